@@ -1,0 +1,31 @@
+// The data set of the document: names, counts, the values and the data
+// file they came from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "numeric/Matrix.h"
+
+class CDataSet {
+public:
+    // Empties the data set (everything but m_bDBase and m_pPendingText).
+    void DeleteContents();
+    void ClearNames();
+
+    double Value(uint16_t row, uint16_t col) const { return theDataMatrix(row, col); }
+
+    std::string m_strNamesLine;
+    std::vector<std::string> m_names;
+    uint16_t m_nRows = 0;
+    uint16_t m_nCols = 0;
+    std::string m_strDataPath;
+    bool m_bDBase = false;
+    bool m_bSavingData = false;
+    // Text waiting for the next save (revised values) or report (a prepared report).
+    const std::string* m_pPendingText = nullptr;
+    // The values, m_nRows x m_nCols, row-major. One data set exists at a
+    // time, so the program-wide matrix is kept here.
+    Matrix theDataMatrix;
+};

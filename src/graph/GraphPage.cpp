@@ -1,0 +1,6 @@
+#include "graph/GraphPage.h"
+
+void CGraphPage::Reset()
+{
+    m_strGraphTitle.clear();
+}

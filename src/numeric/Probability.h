@@ -1,0 +1,16 @@
+// Distribution functions behind every probability and critical value the
+// program prints. Errors show "Probability calculation(%d) stopped due to bad
+// equation data!" and throw the abort exception.
+#pragma once
+
+double LnGamma(double x);
+double BetaContinuedFraction(double a, double b, double x);
+double IncompleteBeta(double a, double b, double x);
+// Two-tailed P(|T| >= |t|) with nu degrees of freedom.
+double TProbability(double t, double nu);
+// Upper-tail P(F' >= F) with nu1, nu2 degrees of freedom.
+double FProbability(double f, double nu1, double nu2);
+// The t value whose two-tailed probability is alpha.
+double TQuantile(double alpha, double nu);
+// z with Phi(z) = p, approximately; clamped to [-5, 5].
+double NormalQuantile(double p);

@@ -1,7 +1,61 @@
+// tarvo-cli: the engine's commands for scripts and batch work.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
-int main()
+#include "cli/Command.h"
+
+namespace {
+
+std::vector<CliCommand>& Commands()
 {
-    std::fprintf(stderr, "usage: tarvo-cli COMMAND ...\n");
-    return 2;
+    static std::vector<CliCommand> commands;
+    return commands;
+}
+
+void PrintUsage(FILE* out)
+{
+    std::fprintf(out, "usage: tarvo-cli COMMAND [ARGS...]\n\ncommands:\n");
+    auto commands = Commands();
+    std::sort(commands.begin(), commands.end(),
+              [](const CliCommand& a, const CliCommand& b) { return std::strcmp(a.name, b.name) < 0; });
+    for (const auto& c : commands) std::fprintf(out, "  tarvo-cli %s\n", c.synopsis);
+    std::fprintf(out, "\n'tarvo-cli COMMAND --help' describes one command.\n");
+}
+
+} // namespace
+
+CCommandRegistration::CCommandRegistration(const CliCommand& command)
+{
+    Commands().push_back(command);
+}
+
+const std::vector<CliCommand>& RegisteredCommands()
+{
+    return Commands();
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintUsage(stdout);
+        return kExitOk;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    for (const auto& c : Commands()) {
+        if (name != c.name) continue;
+        if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+            std::fprintf(stdout, "usage: tarvo-cli %s\n\n%s\n", c.synopsis, c.help);
+            return kExitOk;
+        }
+        return c.run(args);
+    }
+    std::fprintf(stderr, "tarvo-cli: unknown command '%s'\n\n", name.c_str());
+    PrintUsage(stderr);
+    return kExitUsage;
 }

@@ -17,21 +17,6 @@ const DataLimitRow DataLimits[kDataLimitRows] = {
 
 namespace {
 
-// Message numbers and texts of the checks.
-struct EntryMessage {
-    int id;
-    const char* text;
-};
-constexpr EntryMessage kMsgPointersNotSet = {47000, "INTERNAL ERROR: CDataTable & Dialog pointers not set!"};
-constexpr EntryMessage kMsgIncorrectEditId = {47001, "INTERNAL ERROR: Incorrect Edit ID!"};
-constexpr EntryMessage kMsgMinimum = {47002, "Minimum value is: "};
-constexpr EntryMessage kMsgMaximum = {47003, "Maximum value is: "};
-constexpr EntryMessage kMsgTooManyCharacters = {47004, "Too many characters..."};
-constexpr EntryMessage kMsgPleaseEnterData = {47005, "Please enter data..."};
-constexpr EntryMessage kMsgEmptyLine = {47006, "Check for empty line"};
-constexpr EntryMessage kMsgMissingOrExtra = {47007, "Check for missing or extra number"};
-constexpr EntryMessage kMsgOnLine = {47008, "%s on line %d !"};
-
 // A number longer than this is refused while typing.
 constexpr size_t kMaxTypedNumber = 16;
 
@@ -50,15 +35,10 @@ IEditDialog* g_pCurrentDialog = nullptr;
 CDataTable* g_pCurrentTable = nullptr;
 int g_nLastLine = -1;
 
-[[noreturn]] void InternalError(const EntryMessage& message)
+[[noreturn]] void InternalError(int id)
 {
-    ShowText(message.id, message.text, MsgIcon::Stop);
+    ShowMessage(id, MsgIcon::Stop);
     std::exit(1);
-}
-
-void ShowEntryMessage(const EntryMessage& message, MsgIcon icon)
-{
-    ShowText(message.id, message.text, icon);
 }
 
 std::string FormatLimit(const DataLimitRow& limits, double value)
@@ -71,9 +51,9 @@ std::string FormatLimit(const DataLimitRow& limits, double value)
     return buffer;
 }
 
-void ShowLimit(const EntryMessage& prefix, const DataLimitRow& limits, double value)
+void ShowLimit(int prefixId, const DataLimitRow& limits, double value)
 {
-    ShowText(prefix.id, prefix.text + FormatLimit(limits, value), MsgIcon::None);
+    ShowText(prefixId, LoadString(prefixId) + FormatLimit(limits, value), MsgIcon::None);
 }
 
 // The typed character before the caret is taken back.
@@ -189,12 +169,12 @@ int CheckTypedNumber(CNumberField& field)
     const DataLimitRow& limits = field.Limits();
     if (field.m_dNumber > limits.dMax) {
         Reject(field);
-        ShowLimit(kMsgMaximum, limits, limits.dMax);
+        ShowLimit(IDS_MAXIMUM_VALUE_IS, limits, limits.dMax);
         return 0;
     }
     if (field.m_strText.size() > kMaxTypedNumber) {
         Reject(field);
-        ShowEntryMessage(kMsgTooManyCharacters, MsgIcon::Exclamation);
+        ShowMessage(IDS_TOO_MANY_CHARACTERS, MsgIcon::Exclamation);
         return 0;
     }
     if (!CharactersAcceptable(field)) {
@@ -204,15 +184,16 @@ int CheckTypedNumber(CNumberField& field)
     // A minimum of 0 or more is not tested: the number may still grow.
     if (limits.dMin < 0 && field.m_dNumber < limits.dMin) {
         Reject(field);
-        ShowLimit(kMsgMinimum, limits, limits.dMin);
+        ShowLimit(IDS_MINIMUM_VALUE_IS, limits, limits.dMin);
         return 0;
     }
     return 1;
 }
 
-void ShowLineMessage(const EntryMessage& message, int line)
+void ShowLineMessage(int id, int line)
 {
-    ShowText(message.id, FormatString(kMsgOnLine.text, message.text, line), MsgIcon::None);
+    ShowText(id, FormatString(LoadString(IDS_ON_LINE_FORMAT).c_str(), LoadString(id).c_str(), line),
+             MsgIcon::None);
 }
 
 locale_t CLocale()
@@ -270,7 +251,7 @@ void RecordInitialLengths(IEditDialog* dialog, CDataTable& table)
         DataTableEntry& entry = table.Entries()[i];
         IEditControl* control = dialog ? dialog->GetEditControl(entry.nId) : nullptr;
         if (!control)
-            InternalError(kMsgIncorrectEditId);
+            InternalError(IDS_INTERNAL_BAD_EDIT_ID);
         entry.nState = static_cast<uint16_t>(
             std::min<size_t>(control->GetText().size(), UINT16_MAX));
     }
@@ -279,11 +260,11 @@ void RecordInitialLengths(IEditDialog* dialog, CDataTable& table)
 CDataField::CDataField(uint16_t id) : m_nId(id)
 {
     if (!g_pCurrentDialog || !g_pCurrentTable)
-        InternalError(kMsgPointersNotSet);
+        InternalError(IDS_INTERNAL_NO_DATA_TABLE);
     m_pEntry = g_pCurrentTable->Find(id);
     m_pControl = g_pCurrentDialog->GetEditControl(id);
     if (!m_pEntry || !m_pControl || m_pEntry->nLimits >= kDataLimitRows)
-        InternalError(kMsgIncorrectEditId);
+        InternalError(IDS_INTERNAL_BAD_EDIT_ID);
     m_nLimits = m_pEntry->nLimits;
     m_bMultiLine = m_pControl->IsMultiLine();
     if (m_bMultiLine) {
@@ -374,18 +355,18 @@ int CheckRange(CNumberField& field, bool bReport)
         if (!field.m_pEntry->bRequired)
             return 1;
         if (bReport)
-            ShowEntryMessage(kMsgPleaseEnterData, MsgIcon::Exclamation);
+            ShowMessage(IDS_PLEASE_ENTER_DATA, MsgIcon::Exclamation);
         return 0;
     }
     const DataLimitRow& limits = field.Limits();
     if (field.m_dNumber < limits.dMin) {
         if (bReport)
-            ShowLimit(kMsgMinimum, limits, limits.dMin);
+            ShowLimit(IDS_MINIMUM_VALUE_IS, limits, limits.dMin);
         return 0;
     }
     if (field.m_dNumber > limits.dMax) {
         if (bReport)
-            ShowLimit(kMsgMaximum, limits, limits.dMax);
+            ShowLimit(IDS_MAXIMUM_VALUE_IS, limits, limits.dMax);
         return 0;
     }
     field.m_pEntry->nState = 1;
@@ -399,7 +380,7 @@ int CheckNumberList(const std::string& text, bool bReport, CNumberListField& fie
         if (!field.m_pEntry->bRequired)
             return 1;
         if (bReport)
-            ShowEntryMessage(kMsgPleaseEnterData, MsgIcon::Exclamation);
+            ShowMessage(IDS_PLEASE_ENTER_DATA, MsgIcon::Exclamation);
         return 0;
     }
     // Lines end at a CR and the byte after it is skipped, as the data-file
@@ -414,7 +395,7 @@ int CheckNumberList(const std::string& text, bool bReport, CNumberListField& fie
         ++line;
         if (lineText.empty()) {
             if (bReport)
-                ShowLineMessage(kMsgEmptyLine, line);
+                ShowLineMessage(IDS_CHECK_EMPTY_LINE, line);
             return 0;
         }
         unsigned count = 0;
@@ -429,7 +410,7 @@ int CheckNumberList(const std::string& text, bool bReport, CNumberListField& fie
             count = 0;
         if (field.m_nExpected != 0 && count != field.m_nExpected) {
             if (bReport)
-                ShowLineMessage(kMsgMissingOrExtra, line);
+                ShowLineMessage(IDS_CHECK_MISSING_NUMBER, line);
             return 0;
         }
         // Without an expected count, a number out of range still fails

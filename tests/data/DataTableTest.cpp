@@ -133,6 +133,7 @@ private:
 };
 
 struct Shown {
+    int id;
     std::string text;
     MsgIcon icon;
     bool operator==(const Shown&) const = default;
@@ -142,13 +143,13 @@ std::vector<Shown> ShownMessages(const CRecordingServices& rec)
 {
     std::vector<Shown> shown;
     for (const auto& m : rec.m_messages)
-        shown.push_back({m.text, m.icon});
+        shown.push_back({m.id, m.text, m.icon});
     return shown;
 }
 
 void PrintTo(const Shown& s, std::ostream* os)
 {
-    *os << '"' << s.text << "\" icon " << int(s.icon);
+    *os << s.id << " \"" << s.text << "\" icon " << int(s.icon);
 }
 
 class DataTableTest : public ::testing::Test {
@@ -186,16 +187,16 @@ const TypingCase kTypingCases[] = {
     {"LettersAreRefused", kIdEditDataValues, "1,5x", "15", 2, {}},
     {"NegativeValuesPass", kIdEditDataValues, "-2.5 -3e-2", "-2.5 -3e-2", 0, {}},
     {"SeventeenthCharacterIsRefused", kIdEditDataValues, "12345678901234567", "1234567890123456",
-     1, {{"Too many characters...", MsgIcon::Exclamation}}},
+     1, {{IDS_TOO_MANY_CHARACTERS, "Too many characters...", MsgIcon::Exclamation}}},
     {"ValueAboveTheMaximum", kIdEditDataValues, "1e21", "1e2", 1,
-     {{"Maximum value is: 1e+20", MsgIcon::None}}},
+     {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+20", MsgIcon::None}}},
     {"ValueBelowTheMinimum", kIdEditDataValues, "-1e21", "-1e2", 1,
-     {{"Minimum value is: -1e+20", MsgIcon::None}}},
+     {{IDS_MINIMUM_VALUE_IS, "Minimum value is: -1e+20", MsgIcon::None}}},
     {"EveryNumberOfTheCaretLineIsChecked", kIdEditDataValues, "1 2.1234567", "1 2.123456", 1, {}},
     {"EachLineOnItsOwn", kIdEditDataValues, "1.5 2\n3.25 4e-6\n", "1.5 2\r\n3.25 4e-6\r\n", 0, {}},
     {"ConfidenceNineWaitsForMoreDigits", kIdReportSelectConfidence, "9", "9", 0, {}},
     {"ConfidenceHundredIsRefused", kIdReportSelectConfidence, "100", "10", 1,
-     {{"Maximum value is: 1e+02", MsgIcon::None}}},
+     {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+02", MsgIcon::None}}},
     {"ConfidenceMinusIsRefused", kIdReportSelectConfidence, "-", "", 1, {}},
     {"ConfidenceTwoDecimals", kIdPointEstConfidence, "55.555", "55.55", 1, {}},
     {"ConfidenceTakesNoExponent", kIdPointEstConfidence, "9e1", "91", 1, {}},
@@ -251,8 +252,8 @@ TEST_F(DataTableTest, LongLineIsCheckedAsTypedOnItsFirst80Characters)
     CNumberListField field(kIdEditDataValues, 42);
     EXPECT_EQ(CheckNumberList(values.GetText(), true, field), 0);
     EXPECT_EQ(ShownMessages(m_rec),
-              (std::vector<Shown>{{"Maximum value is: 1e+20", MsgIcon::None},
-                                  {"Check for missing or extra number on line 1 !",
+              (std::vector<Shown>{{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+20", MsgIcon::None},
+                                  {IDS_CHECK_MISSING_NUMBER, "Check for missing or extra number on line 1 !",
                                    MsgIcon::None}}));
 }
 
@@ -275,23 +276,23 @@ struct ListCase {
 
 const ListCase kListCases[] = {
     {"MissingNumber", "1 2\r\n3", 2, false, 0,
-     {{"Check for missing or extra number on line 2 !", MsgIcon::None}}},
+     {{IDS_CHECK_MISSING_NUMBER, "Check for missing or extra number on line 2 !", MsgIcon::None}}},
     {"ExtraNumber", "1 2\r\n3 4 5\r\n", 2, false, 0,
-     {{"Check for missing or extra number on line 2 !", MsgIcon::None}}},
+     {{IDS_CHECK_MISSING_NUMBER, "Check for missing or extra number on line 2 !", MsgIcon::None}}},
     {"EmptyLine", "1 2\r\n\r\n3 4", 2, false, 0,
-     {{"Check for empty line on line 2 !", MsgIcon::None}}},
+     {{IDS_CHECK_EMPTY_LINE, "Check for empty line on line 2 !", MsgIcon::None}}},
     {"EmptyFirstLine", "\r\n1 2", 2, false, 0,
-     {{"Check for empty line on line 1 !", MsgIcon::None}}},
+     {{IDS_CHECK_EMPTY_LINE, "Check for empty line on line 1 !", MsgIcon::None}}},
     {"TrailingLineEndIsNoEmptyLine", "1 2\r\n3 4\r\n", 2, true, 2, {}},
     {"TwoTrailingLineEndsAreAnEmptyLine", "1 2\r\n3 4\r\n\r\n", 2, false, 0,
-     {{"Check for empty line on line 3 !", MsgIcon::None}}},
-    {"EmptyText", "", 2, false, 0, {{"Please enter data...", MsgIcon::Exclamation}}},
+     {{IDS_CHECK_EMPTY_LINE, "Check for empty line on line 3 !", MsgIcon::None}}},
+    {"EmptyText", "", 2, false, 0, {{IDS_PLEASE_ENTER_DATA, "Please enter data...", MsgIcon::Exclamation}}},
     {"TabsSeparate", "1\t2\r\n-3e5\t4.5", 2, true, 2, {}},
     {"OutOfRangeThenItsLine", "1 2\r\n1e21 4", 2, false, 0,
-     {{"Maximum value is: 1e+20", MsgIcon::None},
-      {"Check for missing or extra number on line 2 !", MsgIcon::None}}},
+     {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+20", MsgIcon::None},
+      {IDS_CHECK_MISSING_NUMBER, "Check for missing or extra number on line 2 !", MsgIcon::None}}},
     {"OutOfRangeWithAnyCount", "1 -2e20", 0, false, 0,
-     {{"Minimum value is: -1e+20", MsgIcon::None}}},
+     {{IDS_MINIMUM_VALUE_IS, "Minimum value is: -1e+20", MsgIcon::None}}},
     {"AnyCountPerLine", "1 2 3\r\n4", 0, true, 2, {}},
 };
 
@@ -349,9 +350,9 @@ TEST_F(DataTableTest, ConfidenceLevelIsCheckedOnConfirmation)
         {"95", true, 95, {}},
         {"99.99", true, 99.99, {}},
         {"50", true, 50, {}},
-        {"45", false, 0, {{"Minimum value is: 50", MsgIcon::None}}},
-        {"100", false, 0, {{"Maximum value is: 1e+02", MsgIcon::None}}},
-        {"", false, 0, {{"Please enter data...", MsgIcon::Exclamation}}},
+        {"45", false, 0, {{IDS_MINIMUM_VALUE_IS, "Minimum value is: 50", MsgIcon::None}}},
+        {"100", false, 0, {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+02", MsgIcon::None}}},
+        {"", false, 0, {{IDS_PLEASE_ENTER_DATA, "Please enter data...", MsgIcon::Exclamation}}},
     };
     Use(ReportSelectTable());
     for (const NumberCase& c : cases) {

@@ -6,7 +6,10 @@
 //                                      the main window and quits (for
 //                                      checking the look without a person at
 //                                      the screen)
+#include <cstdlib>
+
 #include <QApplication>
+#include <QWidget>
 #include <QTimer>
 
 #include "app/KeloApp.h"
@@ -36,12 +39,18 @@ int main(int argc, char** argv)
     if (!app.InitInstance()) return 1;
     if (!file.isEmpty()) app.OpenDocumentFile(file.toStdString());
     if (!screenshot.isEmpty()) {
+        // The picture is taken while the last command runs, so that a
+        // dialog it opens is in it.
         QTimer::singleShot(300, [&] {
-            for (int id : commands) app.MainFrame()->OnCommand(id);
-            QTimer::singleShot(500, [&] {
-                app.MainFrame()->grab().save(screenshot);
-                qapp.quit();
+            QTimer::singleShot(700, [&] {
+                QWidget* top = QApplication::activeModalWidget();
+                if (!top) top = QApplication::activePopupWidget();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (!top && w->isVisible() && w != app.MainFrame() && w->isWindow()) top = w;
+                (top ? top : app.MainFrame())->grab().save(screenshot);
+                std::_Exit(0);
             });
+            for (int id : commands) app.MainFrame()->OnCommand(id);
         });
     }
     int result = qapp.exec();

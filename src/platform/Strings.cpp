@@ -120,6 +120,13 @@ const std::map<int, std::string>& Table()
         {IDS_DBASE_VALUE_TOO_LONG, "Data File: dBase field value too long!"},
         {IDS_DATA_SAVE_FAILED, "Could not save the data file! The old file was not changed."},
         {IDS_DATA_TOO_WIDE_FOR_DBASE, "Data too wide for a dBase file!"},
+
+        // Equations (numbers from 43000): column codes from 100 on would read
+        // as cross products, and a model can outlive the data it was built on.
+        {IDS_COLUMN_NOT_IN_EQUATION,
+         "Only the first 100 data columns can be used in an equation!"},
+        {IDS_EQUATION_COLUMN_MISSING,
+         "The equation uses a data column that is not in the data set!"},
     };
     return table;
 }

@@ -89,7 +89,10 @@
     X(IDS_DBASE_TOO_MANY_RECORDS, 40505)                                      \
     X(IDS_DBASE_VALUE_TOO_LONG, 40506)                                        \
     X(IDS_DATA_SAVE_FAILED, 40507)                                            \
-    X(IDS_DATA_TOO_WIDE_FOR_DBASE, 40508)
+    X(IDS_DATA_TOO_WIDE_FOR_DBASE, 40508)                                     \
+    /* Equations and the statistics engine (numbers from 43000). */           \
+    X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
+    X(IDS_EQUATION_COLUMN_MISSING, 43001)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

@@ -1,0 +1,121 @@
+// SvdLeastSquares against LAPACK's least-squares SVD driver (dgelss) on the
+// same random, well-conditioned problems, timed side by side; the table at
+// the end gives the time of SvdLeastSquares over the time of dgelss.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <lapacke.h>
+
+#include "numeric/Svd.h"
+
+extern "C" void openblas_set_num_threads(int threads);
+
+namespace {
+
+struct Problem {
+    Matrix x, y;
+    std::vector<double> columnMajorX;
+};
+
+const Problem& GetProblem(uint16_t n, uint16_t p)
+{
+    static std::map<std::pair<uint16_t, uint16_t>, Problem> problems;
+    auto it = problems.find({n, p});
+    if (it != problems.end()) return it->second;
+    std::mt19937_64 rng(n * 977u + p);
+    std::uniform_real_distribution<double> uniform(-1, 1);
+    Problem problem{Matrix(n, p), Matrix(n, 1), {}};
+    for (uint16_t i = 0; i < n; ++i) {
+        for (uint16_t j = 0; j < p; ++j) problem.x(i, j) = uniform(rng);
+        problem.y(i, 0) = uniform(rng);
+    }
+    problem.columnMajorX.resize(size_t(n) * p);
+    for (uint16_t j = 0; j < p; ++j)
+        for (uint16_t i = 0; i < n; ++i) problem.columnMajorX[size_t(j) * n + i] = problem.x(i, j);
+    return problems.emplace(std::make_pair(n, p), std::move(problem)).first->second;
+}
+
+void BM_SvdLeastSquares(benchmark::State& state)
+{
+    const Problem& problem = GetProblem(uint16_t(state.range(0)), uint16_t(state.range(1)));
+    Matrix b, g;
+    for (auto _ : state) {
+        SvdLeastSquares(problem.x, problem.y, b, g);
+        benchmark::DoNotOptimize(b.Data());
+        benchmark::DoNotOptimize(g.Data());
+    }
+}
+
+void BM_Dgelss(benchmark::State& state)
+{
+    const lapack_int n = lapack_int(state.range(0));
+    const lapack_int p = lapack_int(state.range(1));
+    const Problem& problem = GetProblem(uint16_t(n), uint16_t(p));
+    std::vector<double> a(problem.columnMajorX.size()), rhs(static_cast<size_t>(n)), s(static_cast<size_t>(p));
+    lapack_int rank = 0;
+    // The workspace is sized once, so each solve is the driver's own work.
+    double size = 0;
+    LAPACKE_dgelss_work(LAPACK_COL_MAJOR, n, p, 1, a.data(), n, rhs.data(), n, s.data(), -1,
+                        &rank, &size, -1);
+    std::vector<double> work(static_cast<size_t>(size));
+    for (auto _ : state) {
+        std::memcpy(a.data(), problem.columnMajorX.data(), a.size() * sizeof(double));
+        std::memcpy(rhs.data(), problem.y.Data(), rhs.size() * sizeof(double));
+        LAPACKE_dgelss_work(LAPACK_COL_MAJOR, n, p, 1, a.data(), n, rhs.data(), n, s.data(),
+                            -1, &rank, work.data(), lapack_int(work.size()));
+        benchmark::DoNotOptimize(rhs.data());
+    }
+}
+
+const std::vector<std::vector<int64_t>> kSizes = {{6553, 10}, {1000, 3}, {20, 2}};
+
+// Keeps each run's time per iteration so the ratios can be printed last.
+class CRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+    void PrintRatios() const
+    {
+        std::printf("\n%-12s %14s %14s %10s\n", "size", "SvdLeastSq", "dgelss", "ratio");
+        for (const auto& size : kSizes) {
+            const std::string suffix = "/" + std::to_string(size[0]) + "/" + std::to_string(size[1]);
+            auto ours = m_times.find("BM_SvdLeastSquares" + suffix);
+            auto theirs = m_times.find("BM_Dgelss" + suffix);
+            if (ours == m_times.end() || theirs == m_times.end()) continue;
+            std::printf("%-12s %14.0f %14.0f %10.2f\n",
+                        (std::to_string(size[0]) + " x " + std::to_string(size[1])).c_str(),
+                        ours->second, theirs->second, ours->second / theirs->second);
+        }
+    }
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+BENCHMARK(BM_SvdLeastSquares)->ArgsProduct({{6553}, {10}})->Args({1000, 3})->Args({20, 2});
+BENCHMARK(BM_Dgelss)->ArgsProduct({{6553}, {10}})->Args({1000, 3})->Args({20, 2});
+
+int main(int argc, char** argv)
+{
+    // One thread each: the comparison is of the algorithms, not of cores.
+    openblas_set_num_threads(1);
+    benchmark::Initialize(&argc, argv);
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,238 @@
+// Accuracy of SvdLeastSquares against the certified values of the NIST StRD
+// linear-regression sets the program can express (an intercept and at most
+// nine terms). Prints a table of log relative errors and asserts a floor
+// for each set.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "numeric/Svd.h"
+#include "platform/RecordingServices.h"
+
+namespace {
+
+const std::string kDataDir = std::string(TARVO_SHARED_DATA) + "/nist-strd/";
+
+// Just enough JSON for certified.json: objects, arrays, strings, numbers and
+// literals; a number or literal keeps its text.
+struct Json {
+    std::string text;
+    std::vector<std::pair<std::string, Json>> members;
+    std::vector<Json> items;
+
+    const Json& operator[](const std::string& key) const
+    {
+        for (const auto& member : members)
+            if (member.first == key) return member.second;
+        throw std::runtime_error("certified.json: no member " + key);
+    }
+};
+
+class JsonParser {
+public:
+    explicit JsonParser(const std::string& text) : m_text(text) {}
+
+    Json Parse()
+    {
+        Json value;
+        SkipSpace();
+        if (Peek() == '{') {
+            ++m_pos;
+            while (SkipSpace(), Peek() != '}') {
+                std::string key = ParseString();
+                SkipSpace();
+                Expect(':');
+                value.members.emplace_back(key, Parse());
+                SkipSpace();
+                if (Peek() == ',') ++m_pos;
+            }
+            ++m_pos;
+        } else if (Peek() == '[') {
+            ++m_pos;
+            while (SkipSpace(), Peek() != ']') {
+                value.items.push_back(Parse());
+                SkipSpace();
+                if (Peek() == ',') ++m_pos;
+            }
+            ++m_pos;
+        } else if (Peek() == '"') {
+            value.text = ParseString();
+        } else {
+            while (m_pos < m_text.size() && !std::strchr(",}] \t\r\n", m_text[m_pos]))
+                value.text += m_text[m_pos++];
+        }
+        return value;
+    }
+
+private:
+    char Peek() const
+    {
+        if (m_pos >= m_text.size()) throw std::runtime_error("certified.json: truncated");
+        return m_text[m_pos];
+    }
+    void SkipSpace()
+    {
+        while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos])))
+            ++m_pos;
+    }
+    void Expect(char c)
+    {
+        if (Peek() != c) throw std::runtime_error(std::string("certified.json: expected ") + c);
+        ++m_pos;
+    }
+    std::string ParseString()
+    {
+        Expect('"');
+        std::string out;
+        while (Peek() != '"') {
+            char c = m_text[m_pos++];
+            if (c == '\\') c = m_text[m_pos++];   // the values used here carry no escapes
+            out += c;
+        }
+        ++m_pos;
+        return out;
+    }
+
+    const std::string& m_text;
+    size_t m_pos = 0;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const Json& Certified()
+{
+    static const std::unique_ptr<Json> root = [] {
+        const std::string text = ReadFile(kDataDir + "certified.json");
+        return std::make_unique<Json>(JsonParser(text).Parse());
+    }();
+    return *root;
+}
+
+// The data file: a line of names, then one line of numbers per observation.
+std::vector<std::vector<double>> ReadTable(const std::string& path)
+{
+    std::istringstream in(ReadFile(path));
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<double> row;
+        std::string field;
+        while (fields >> field) row.push_back(std::strtod(field.c_str(), nullptr));
+        if (!row.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
+// Digits of agreement with a certified value, capped at 15.
+double LogRelativeError(double computed, double certified)
+{
+    const double error = certified == 0 ? std::fabs(computed)
+                                        : std::fabs(computed - certified) / std::fabs(certified);
+    if (error == 0) return 15;
+    return std::clamp(-std::log10(error), 0.0, 15.0);
+}
+
+struct Fit {
+    std::vector<double> coefficientLre, stdErrorLre;
+};
+
+Fit SolveDataSet(const std::string& name)
+{
+    const Json& set = Certified()["datasets"][name];
+    const auto rows = ReadTable(kDataDir + set["data_file"].text);
+    const size_t n = rows.size();
+    EXPECT_EQ(std::to_string(n), set["n"].text);
+
+    std::map<std::string, size_t> columnOf;
+    for (size_t c = 0; c < set["nist_columns"].items.size(); ++c)
+        columnOf[set["nist_columns"].items[c].text] = c;
+
+    // The intercept, then each term: a column, or "x^k" for a power of one.
+    const auto& terms = set["terms"].items;
+    const uint16_t p = uint16_t(terms.size() + 1);
+    Matrix x(uint16_t(n), p), y(uint16_t(n), 1);
+    for (size_t i = 0; i < n; ++i) {
+        y(uint16_t(i), 0) = rows[i][columnOf.at("y")];
+        x(uint16_t(i), 0) = 1;
+        for (size_t t = 0; t < terms.size(); ++t) {
+            const std::string& term = terms[t].text;
+            const size_t caret = term.find('^');
+            const double base = rows[i][columnOf.at(term.substr(0, caret))];
+            const int power = caret == std::string::npos ? 1 : std::stoi(term.substr(caret + 1));
+            double value = base;
+            for (int k = 1; k < power; ++k) value *= base;
+            x(uint16_t(i), uint16_t(t + 1)) = value;
+        }
+    }
+
+    Matrix b, g;
+    EXPECT_TRUE(SvdLeastSquares(x, y, b, g)) << name;
+    if (b.IsEmpty()) return {};
+
+    // s as the fit forms it: residuals against the fitted values rounded to
+    // double, their squares summed in extended precision.
+    const Matrix residuals = Subtract(y, Multiply(x, b));
+    const double sse = Multiply(Transpose(residuals), residuals)(0, 0);
+    const double s = std::sqrt(std::fabs(sse / double(n - p)));
+
+    Fit fit;
+    const auto& parameters = set["parameters"].items;
+    for (uint16_t k = 0; k < p; ++k) {
+        const double estimate = std::strtod(parameters[k]["estimate"].text.c_str(), nullptr);
+        const double stdDev = std::strtod(parameters[k]["std_dev"].text.c_str(), nullptr);
+        fit.coefficientLre.push_back(LogRelativeError(b(k, 0), estimate));
+        fit.stdErrorLre.push_back(LogRelativeError(std::sqrt(g(k, k)) * s, stdDev));
+    }
+    return fit;
+}
+
+struct Floor { const char* name; double coefficients, stdErrors; };
+const Floor kFloors[] = {
+    {"Norris", 13.0, 13.0},   {"Pontius", 12.5, 12.5},  {"Longley", 11.5, 12.0},
+    {"Wampler1", 12.5, 13.5}, {"Wampler2", 12.0, 14.0}, {"Wampler3", 10.0, 12.5},
+    {"Wampler4", 8.0, 12.5},  {"Wampler5", 6.0, 12.5},
+};
+
+TEST(NistAccuracyTest, CertifiedCoefficientsAndStandardErrors)
+{
+    CRecordingServices services;
+    CScopedServices scope(services);
+    std::printf("%-9s %-4s %8s %8s\n", "data set", "", "LRE b", "LRE se");
+    for (const Floor& floor : kFloors) {
+        const Fit fit = SolveDataSet(floor.name);
+        ASSERT_FALSE(fit.coefficientLre.empty()) << floor.name;
+        for (size_t k = 0; k < fit.coefficientLre.size(); ++k)
+            std::printf("%-9s B%-3zu %8.2f %8.2f\n", floor.name, k, fit.coefficientLre[k],
+                        fit.stdErrorLre[k]);
+        const double minB = *std::min_element(fit.coefficientLre.begin(), fit.coefficientLre.end());
+        const double minSe = *std::min_element(fit.stdErrorLre.begin(), fit.stdErrorLre.end());
+        std::printf("%-9s min  %8.2f %8.2f\n", floor.name, minB, minSe);
+        EXPECT_GE(minB, floor.coefficients) << floor.name;
+        EXPECT_GE(minSe, floor.stdErrors) << floor.name;
+    }
+    // None of these sets is ill-conditioned enough to drop a singular value.
+    EXPECT_TRUE(services.m_messages.empty());
+}
+
+} // namespace

@@ -123,6 +123,11 @@ const std::map<int, std::string>& Table()
         {IDS_DATA_SAVE_FAILED, "Could not save the data file! The old file was not changed."},
         {IDS_DATA_TOO_WIDE_FOR_DBASE, "Data too wide for a dBase file!"},
 
+        // Data files: a name over 79 characters; a file that cannot be
+        // opened (its path is the %s).
+        {IDS_NAME_TOO_LONG, "Data File: a name in the first row is too long!"},
+        {IDS_CANNOT_OPEN_FILE, "Could not open file %s!"},
+
         // Equations (numbers from 43000): column codes from 100 on would read
         // as cross products, and a model can outlive the data it was built on.
         {IDS_COLUMN_NOT_IN_EQUATION,

@@ -92,6 +92,9 @@
     X(IDS_DBASE_VALUE_TOO_LONG, 40506)                                        \
     X(IDS_DATA_SAVE_FAILED, 40507)                                            \
     X(IDS_DATA_TOO_WIDE_FOR_DBASE, 40508)                                     \
+    /* Data files (numbers from 41000). */                                    \
+    X(IDS_NAME_TOO_LONG, 41000)                                               \
+    X(IDS_CANNOT_OPEN_FILE, 41001)                                            \
     /* Equations and the statistics engine (numbers from 43000). */           \
     X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
     X(IDS_EQUATION_COLUMN_MISSING, 43001)

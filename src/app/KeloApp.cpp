@@ -21,6 +21,7 @@
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "report/ResultsWindow.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ CKeloApp::CKeloApp()
 
 CKeloApp::~CKeloApp()
 {
+    SetResultsViewFinder(nullptr);
     DestroyDocument();
     m_pMainFrame.reset();
     if (g_pApp == this) g_pApp = nullptr;
@@ -81,6 +83,10 @@ bool CKeloApp::InitInstance()
     m_pEquationTemplate = std::make_unique<CDocTemplate>(CDocTemplate::Factory(),
                                                          CDocTemplate::Matcher());
     m_pMainFrame = std::make_unique<CMainFrame>(*this);
+    // Reports go to the active window when it is a Results window.
+    SetResultsViewFinder([this]() -> IResultsWindow* {
+        return m_pMainFrame ? dynamic_cast<CKeloView*>(m_pMainFrame->ActiveView()) : nullptr;
+    });
     m_pMainFrame->show();
     return true;
 }

@@ -15,6 +15,8 @@ const std::map<int, std::string>& Table()
         // type and its name
         {IDS_DOC_TEMPLATE, "\nTarvo\nTarvo Document\n\n\nTarvo.Document\nTarvo Document"},
         {IDS_APP_TITLE, "Tarvo Windows Application"},
+        {IDS_IDLE_MESSAGE, "Ready"},
+        {IDS_OUT_OF_MEMORY, "Out of memory."},
         {IDS_FILE_OPEN_TITLE, "File Open"},
 
         // Matrix errors.

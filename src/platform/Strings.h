@@ -13,6 +13,8 @@
     X(IDS_DOC_TEMPLATE, 3)                                                    \
     X(IDS_APP_TITLE, 57344)                                                   \
     X(IDS_FILE_OPEN_TITLE, 61440)                                             \
+    X(IDS_IDLE_MESSAGE, 46000)                                                \
+    X(IDS_OUT_OF_MEMORY, 46001)                                               \
     /* Matrix errors. */                                                     \
     X(IDS_MATRIX_TOO_LARGE, 4)                                                \
     X(IDS_MATRIX_INDEX, 5)                                                    \

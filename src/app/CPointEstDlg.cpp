@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "app/QtEditControl.h"
 #include "app/RegDlgLayout.h"
 #include "app/RegReports.h"
 #include "app/RegressionControlIds.h"
@@ -22,6 +23,8 @@ namespace {
 
 // Values are typed one per line.
 constexpr uint16_t kValuesPerLine = 1;
+// The most text the values box takes, as its data exchange reads it.
+constexpr int kMaxValuesText = 32750;
 
 QLabel* PlaceStatic(QWidget* parent, const CDialogUnits& du, int id, const char* role,
                     const char* text, int x, int y, int w, int h)
@@ -89,12 +92,12 @@ CPointEstDlg::CPointEstDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), m_
     for (QPushButton* button : {calculate, m_pRecord, cancel})
         button->setAutoDefault(false);
 
-    m_controls.Add(kIdConfidence, m_pConfidence);
-    m_controls.Add(kIdValues, m_pValues);
+    m_pConfidenceControl = new CQtEditControl(m_pConfidence);
+    m_pConfidenceControl->m_onChange = [this] { OnConfidenceChanged(); };
+    m_pValuesControl = new CQtEditControl(m_pValues, kMaxValuesText);
+    m_pValuesControl->m_onChange = [this] { OnValuesChanged(); };
     SetCurrentDataTable(this, PointEstimateTable());
 
-    connect(m_pConfidence, &QLineEdit::textChanged, this, &CPointEstDlg::OnConfidenceChanged);
-    connect(m_pValues, &QPlainTextEdit::textChanged, this, &CPointEstDlg::OnValuesChanged);
     connect(calculate, &QPushButton::clicked, this, &CPointEstDlg::OnCalculate);
     connect(m_pRecord, &QPushButton::clicked, this, &CPointEstDlg::OnRecord);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -103,6 +106,15 @@ CPointEstDlg::CPointEstDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), m_
 CPointEstDlg::~CPointEstDlg()
 {
     ReleaseCurrentDataTable(this);
+}
+
+IEditControl* CPointEstDlg::GetEditControl(uint16_t id)
+{
+    if (id == kIdConfidence)
+        return m_pConfidenceControl;
+    if (id == kIdValues)
+        return m_pValuesControl;
+    return nullptr;
 }
 
 void CPointEstDlg::showEvent(QShowEvent* event)

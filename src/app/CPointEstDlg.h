@@ -7,12 +7,12 @@
 
 #include <QDialog>
 
-#include "app/RegEditControls.h"
 #include "data/EditControl.h"
 #include "stats/PointEstimate.h"
 
 class CKeloDoc;
 class QLabel;
+class CQtEditControl;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -23,7 +23,7 @@ public:
     explicit CPointEstDlg(CKeloDoc& doc, QWidget* parent = nullptr);
     ~CPointEstDlg() override;
 
-    IEditControl* GetEditControl(uint16_t id) override { return m_controls.Find(id); }
+    IEditControl* GetEditControl(uint16_t id) override;
     const PointEstimateState& State() const { return m_state; }
 
 public slots:
@@ -58,5 +58,6 @@ private:
     QLineEdit* m_pConfidenceInterval;
     QLineEdit* m_pPredictionInterval;
     QPushButton* m_pRecord;
-    CEditControlMap m_controls;
+    CQtEditControl* m_pConfidenceControl;
+    CQtEditControl* m_pValuesControl;
 };

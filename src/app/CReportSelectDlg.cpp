@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/QtEditControl.h"
 #include "app/RegDlgLayout.h"
 #include "app/RegressionControlIds.h"
 #include "data/DataTable.h"
@@ -42,17 +43,22 @@ CReportSelectDlg::CReportSelectDlg(QWidget* parent) : QDialog(parent)
                                              "correlationMatrix", 8, 80, 118, 12);
     m_pCorrelation->setText(QStringLiteral("Correlation Matrix"));
 
-    m_controls.Add(kIdReportConfidence, m_pConfidence);
+    m_pConfidenceControl = new CQtEditControl(m_pConfidence);
+    m_pConfidenceControl->m_onChange = [this] { OnConfidenceChanged(); };
     SetCurrentDataTable(this, ReportSelectTable());
 
     connect(record, &QPushButton::clicked, this, &CReportSelectDlg::OnRecord);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_pConfidence, &QLineEdit::textChanged, this, &CReportSelectDlg::OnConfidenceChanged);
 }
 
 CReportSelectDlg::~CReportSelectDlg()
 {
     ReleaseCurrentDataTable(this);
+}
+
+IEditControl* CReportSelectDlg::GetEditControl(uint16_t id)
+{
+    return id == kIdReportConfidence ? m_pConfidenceControl : nullptr;
 }
 
 void CReportSelectDlg::showEvent(QShowEvent* event)

@@ -7,10 +7,10 @@
 
 #include <QDialog>
 
-#include "app/RegEditControls.h"
 #include "data/EditControl.h"
 
 class QCheckBox;
+class CQtEditControl;
 class QLineEdit;
 
 class CReportSelectDlg : public QDialog, public IEditDialog {
@@ -19,7 +19,7 @@ public:
     explicit CReportSelectDlg(QWidget* parent = nullptr);
     ~CReportSelectDlg() override;
 
-    IEditControl* GetEditControl(uint16_t id) override { return m_controls.Find(id); }
+    IEditControl* GetEditControl(uint16_t id) override;
 
     // What the dialog opens with; the caller sets simple mode before showing it.
     int m_bRegressionEquation = 1;
@@ -51,5 +51,5 @@ private:
     QCheckBox* m_pIntervals;
     QCheckBox* m_pCorrelation;
     QLineEdit* m_pConfidence;
-    CEditControlMap m_controls;
+    CQtEditControl* m_pConfidenceControl;
 };

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/CReportSelectDlg.h"
+#include "app/ProgramCheckBox.h"
 #include "app/RegDlgLayout.h"
 #include "app/RegReports.h"
 #include "app/RegressionControlIds.h"

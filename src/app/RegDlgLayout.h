@@ -4,7 +4,6 @@
 // their proportions whatever font the desktop gives.
 #pragma once
 
-#include <QCheckBox>
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -59,16 +58,6 @@ inline QString QtText(const std::string& text)
 {
     return QString::fromStdString(text);
 }
-
-// A check box that only the program ticks: a click reaches the handler but
-// leaves the mark alone.
-class CProgramCheckBox : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-protected:
-    void nextCheckState() override {}
-};
 
 // Runs a button or list handler as a command: the abort exception ends the
 // command (its message was shown) and the dialog or form stays open.

@@ -303,10 +303,18 @@ void AccumulateLeft(SvdWork& s)
     }
 }
 
+// GCC's straight-line vectorizer would pair the two stores of a rotation in
+// a vector register, by way of the stack, and stall on store forwarding.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TARVO_SCALAR_STORES [[gnu::optimize("no-tree-slp-vectorize")]]
+#else
+#define TARVO_SCALAR_STORES
+#endif
+
 // Rotations of the column pairs (j, j + 1), j = first ... first + count - 1,
 // one after another on every row of a rows x n matrix.
-[[gnu::optimize("no-tree-slp-vectorize")]] void RotateAdjacent(double* matrix, int rows, int n, int first, const Rotation* rotation,
-                    int count)
+TARVO_SCALAR_STORES void RotateAdjacent(double* matrix, int rows, int n, int first,
+                                        const Rotation* rotation, int count)
 {
     for (int r0 = 0; r0 < rows; r0 += kRowBlock) {
         const int r1 = std::min(rows, r0 + kRowBlock);
@@ -324,7 +332,7 @@ void AccumulateLeft(SvdWork& s)
 }
 
 // Rotations of the column pairs (nm, columns[t]) in turn on every row of a.
-void RotateAgainst(SvdWork& s, int nm, int count)
+TARVO_SCALAR_STORES void RotateAgainst(SvdWork& s, int nm, int count)
 {
     for (int r0 = 0; r0 < s.m; r0 += kRowBlock) {
         const int r1 = std::min(s.m, r0 + kRowBlock);
@@ -462,7 +470,10 @@ long double SignOf(long double a, long double b)
 
 int SvdDecompose(Matrix& a, Matrix& w, Matrix& v)
 {
-    if (a.Rows() < a.Cols()) return 1;
+    const uint16_t n = a.Cols();
+    if (w.Rows() != n || w.Cols() != 1 || v.Rows() != n || v.Cols() != n)
+        AbortWithMessage(IDS_MATRIX_SIZE);
+    if (a.Rows() < n) return 1;
     SvdWork work(a, w, v);
     HouseholderReduce(work);
     AccumulateRight(work);
@@ -472,7 +483,9 @@ int SvdDecompose(Matrix& a, Matrix& w, Matrix& v)
 
 void SvdCovariance(const Matrix& v, const Matrix& w, Matrix& g)
 {
-    const int p = w.Rows();
+    const uint16_t p = w.Rows();
+    if (w.Cols() != 1 || v.Rows() != p || v.Cols() != p || g.Rows() != p || g.Cols() != p)
+        AbortWithMessage(IDS_MATRIX_SIZE);
     CScratch<Real> t(p);
     for (int k = 0; k < p; ++k) t[k] = w(k, 0) != 0 ? 1 / (L(w(k, 0)) * w(k, 0)) : 0;
     for (int i = 0; i < p; ++i) {

@@ -1,6 +1,7 @@
 #include "numeric/Svd.h"
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <random>
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Abort.h"
 #include "platform/RecordingServices.h"
+#include "platform/Strings.h"
 
 namespace {
 
@@ -249,6 +252,35 @@ TEST_F(SvdTest, LeastSquaresInverseTimesNormalMatrixIsTheIdentity)
     const Matrix r = Subtract(y, Multiply(x, b));
     const Matrix xtr = Multiply(Transpose(x), r);
     for (uint16_t j = 0; j < 6; ++j) EXPECT_NEAR(xtr(j, 0), 0, 1e-13);
+}
+
+TEST_F(SvdTest, ShapeMismatchesEndTheCommand)
+{
+    struct Case { const char* what; std::function<void()> call; int id; };
+    const Case cases[] = {
+        {"w too short", [] {
+             Matrix a = RandomDesign(6, 3, 1), w(2, 1), v(3, 3);
+             SvdDecompose(a, w, v);
+         }, IDS_MATRIX_SIZE},
+        {"v too small", [] {
+             Matrix a = RandomDesign(6, 3, 1), w(3, 1), v(2, 2);
+             SvdDecompose(a, w, v);
+         }, IDS_MATRIX_SIZE},
+        {"g too small", [] {
+             Matrix v(3, 3), w(3, 1), g(2, 2);
+             v.Fill(0), w.Fill(1);
+             SvdCovariance(v, w, g);
+         }, IDS_MATRIX_SIZE},
+        {"y of another length", [] {
+             Matrix b, g;
+             SvdLeastSquares(RandomDesign(6, 3, 1), Column({1, 2, 3}), b, g);
+         }, IDS_MATRIX_MULTIPLY},
+    };
+    for (const Case& c : cases) {
+        services.Clear();
+        EXPECT_THROW(c.call(), CUserAbort) << c.what;
+        EXPECT_EQ(services.MessageIds(), std::vector<int>{c.id}) << c.what;
+    }
 }
 
 TEST_F(SvdTest, LeastSquaresOfNonFiniteDataEndsSafely)

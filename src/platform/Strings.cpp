@@ -9,23 +9,191 @@ namespace {
 const std::map<int, std::string>& Table()
 {
     static const std::map<int, std::string> table = {
+        // Main frame and document resources.
+        {IDS_FRAME_TITLE, "Tarvo - Equation Fitting Tools"},
+        // no window title, base name, file-new name, no filter, registry
+        // type and its name
+        {IDS_DOC_TEMPLATE, "\nTarvo\nTarvo Document\n\n\nTarvo.Document\nTarvo Document"},
+        {IDS_APP_TITLE, "Tarvo Windows Application"},
+        {IDS_IDLE_MESSAGE, "Ready"},
+        {IDS_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_FILE_OPEN_TITLE, "File Open"},
+
+        // Matrix errors.
         {IDS_MATRIX_TOO_LARGE, "Matrix: too large"},
         {IDS_MATRIX_INDEX, "Matrix: index is minus or zero"},
         {IDS_MATRIX_SIZE, "Matrix: size incorrect for operation"},
         {IDS_MATRIX_MULTIPLY, "Matrix: multiplication error"},
         {IDS_MATRIX_MEMORY, "Matrix: memory not available"},
+
+        // Data files and the Edit Data dialog.
+        {IDS_FIRST_ROW_BLANK, "Data File: first row is blank!"},
+        {IDS_ENTER_COLUMN_NAMES, "Please enter column names for data!"},
+        {IDS_TOO_LARGE_FOR_EDITOR, "Data File: too large for Editor!"},
+        {IDS_SAVE_TO_CURRENT_FILE,
+         "Revised data can be saved to a\nnew file or to the current file.\n\n"
+         "Save data to the current file?"},
+        {IDS_EDIT_FULL, "Edit is full! Data has been truncated."},
+        {IDS_NOT_ENOUGH_DATA, "Not enough data for calculation or graphing!"},
+        {IDS_TOO_LARGE_FOR_MATRIX, "Data File: too large for matrix!"},
+        {IDS_DBASE_NON_NUMERIC_FIELD, "Data File: detected a non-numeric dBase field!"},
+        {IDS_NOT_DBASE_FILE, "Data File: not a dBase III or IV file!"},
+        {IDS_NAMES_APPEAR_NUMERIC, "Data File: Column names in first row appear numeric"},
+
+        // Results window and the report sink.
+        {IDS_SAVE_RESULTS_QUERY, "Save Results to a file?"},
+        {IDS_COULD_NOT_SAVE_RESULTS, "Could not save Results to file!"},
+        {IDS_NO_RESULTS_WINDOW, "Unable to open Results window!"},
+        {IDS_REPORT_TOO_LARGE, "Report too large for results!\r\nWant to save it to a file?"},
+        {IDS_COULD_NOT_SAVE_REPORT_FILE, "Could not open file to save Results!"},
+        {IDS_NO_TEMP_FILE, "Could not open temporary file!"},
+        {IDS_RESULTS_FULL, "Results window is full!"},
+
+        // Graphs.
+        {IDS_GRAPH_SCALE_FAILED, "Graph: Failed to scale data!"},
+        {IDS_GRAPH_DATA_INCOMPLETE, "Graph: Data to plot incomplete!"},
+        {IDS_PROBABILITY_PLOT_HINT,
+         "For a Probability plot, use 'Normal Z' for X and 'Residuals'\n"
+         "or 'Std. Residuals' for Y. The Y vector will be sorted."},
+        {IDS_GRAPH_SELECT_HELP,
+         "In the Variables List box, select a variable for the X axis. Click on the X "
+         "Check box to set your selection. Next, select a variable for Y in the same "
+         "way. Click on the Plot button to see your graph."},
+        {IDS_ORIGINAL_SCALE_GRAPH,
+         "Y, Y calculated, and residuals are\r\nplotted in terms of original scale data.\n"},
+
+        // Fitting, transforms and the regression dialogs.
+        {IDS_ALTERNATE_STD_RESIDUALS,
+         "Using alternate and less accurate equation for standardized residuals!"},
+        {IDS_SVD_FAILED, "SVD: Unable to calculate equation coefficients!"},
+        {IDS_TRANSFORM_UNSUITABLE, "Data not suitable for this transform!"},
+        {IDS_EQUATION_INCOMPLETE, "Equation is not complete!"},
+        {IDS_EQUATION_DUPLICATE_COLUMNS, "Equation has duplicate columns!"},
+        {IDS_BAD_RADIO_BUTTON, "Incorrect Radio Button ID!"},
+        {IDS_EQUATION_TOO_MANY_COLUMNS, "Too many Data columns for Equation!"},
+        {IDS_EQUATION_DOES_NOT_FIT,
+         "The equation does not fit the data! Sum of squares\r\n"
+         "for Error is greater than sum of squares for Total...\n"},
+        {IDS_WRONG_VALUE_COUNT, "Number of variables entered is incorrect!"},
+        {IDS_SELECT_X_AND_Y, "Please select a variable for both X and Y!"},
+        {IDS_SELECT_EQUATION, "Please select an equation to fit!"},
+        {IDS_CONSTANT_TOO_LARGE, "Equation constant is too large to calculate!"},
+        // The quotation mark before the last line feed is part of the text.
+        {IDS_FORM_CONSTANT_TOO_LARGE,
+         "A constant for the selected equation is too large!\n"
+         "The linearized version will be displayed.\"\n"},
+        {IDS_EQUATION_UNSUITABLE, "Data not suitable for equation!"},
+        {IDS_ORIGINAL_SCALE_ESTIMATE,
+         "Predicted Y and Confidence/Prediction intervals\r\n"
+         "are shown in terms of original scale data."},
+        {IDS_ILL_CONDITIONED, "Making adjustments for an ill-conditioned matrix!"},
+
+        // Texts without a number of their own (numbers from 40001 given
+        // here). The row formats take the row number (%u), the limit
+        // prefixes are followed by the limit, and "%s on line %d !" wraps the
+        // two line messages of a values box.
+        {IDS_ROW_BLANK, "Data File: row %u is blank!"},
+        {IDS_ROW_NON_NUMERIC, "Data File: found non-numeric character in row %u!"},
+        {IDS_ROW_COLUMN_COUNT, "Data File: number of columns different in row %u\n"},
+        {IDS_INTERNAL_NO_DATA_TABLE, "INTERNAL ERROR: CDataTable & Dialog pointers not set!"},
+        {IDS_INTERNAL_BAD_EDIT_ID, "INTERNAL ERROR: Incorrect Edit ID!"},
+        {IDS_MAXIMUM_VALUE_IS, "Maximum value is: "},
+        {IDS_TOO_MANY_CHARACTERS, "Too many characters..."},
+        {IDS_MINIMUM_VALUE_IS, "Minimum value is: "},
+        {IDS_PLEASE_ENTER_DATA, "Please enter data..."},
+        {IDS_CHECK_EMPTY_LINE, "Check for empty line"},
+        {IDS_CHECK_MISSING_NUMBER, "Check for missing or extra number"},
+        {IDS_ON_LINE_FORMAT, "%s on line %d !"},
+        {IDS_PROBABILITY_STOPPED, "Probability calculation(%d) stopped due to bad equation data!"},
+        {IDS_MATH_NEGATIVE, "Calculation stopped. Look for negative data!"},
+        {IDS_MATH_OVERFLOW, "Number too large. Look for data being raised to a power!"},
+        {IDS_MATH_ZERO, "Calculation stopped. Look for a zero data value!"},
+        {IDS_MATH_DIVIDE_BY_ZERO, "Calculation stopped. Look for a divide by zero!"},
+
+        // Rejections of input the program cannot take safely (numbers from
+        // 40500). Row numbers count data lines from 1; the names line has
+        // its own text.
+        {IDS_ROW_TOO_LONG, "Data File: row %u is too long!"},
+        {IDS_FIRST_ROW_TOO_LONG, "Data File: first row is too long!"},
+        {IDS_ENTRY_TOO_LONG, "Data File: entry too long in row %u!"},
+        {IDS_TOO_MANY_COLUMNS, "Data File: too many columns (at most 127)!"},
+        {IDS_DBASE_DAMAGED, "Data File: dBase file is damaged or truncated!"},
+        {IDS_DBASE_TOO_MANY_RECORDS, "Data File: too many records in dBase file!"},
+        {IDS_DBASE_VALUE_TOO_LONG, "Data File: dBase field value too long!"},
+        {IDS_DATA_SAVE_FAILED, "Could not save the data file! The old file was not changed."},
+        {IDS_DATA_TOO_WIDE_FOR_DBASE, "Data too wide for a dBase file!"},
+
+        // Data files: a name over 79 characters; a file that cannot be
+        // opened (its path is the %s).
+        {IDS_NAME_TOO_LONG, "Data File: a name in the first row is too long!"},
+        {IDS_CANNOT_OPEN_FILE, "Could not open file %s!"},
+
+        // Equations (numbers from 43000): column codes from 100 on would read
+        // as cross products, and a model can outlive the data it was built on.
+        {IDS_COLUMN_NOT_IN_EQUATION,
+         "Only the first 100 data columns can be used in an equation!"},
+        {IDS_EQUATION_COLUMN_MISSING,
+         "The equation uses a data column that is not in the data set!"},
+
+        // Graphs (numbers from 45000): a graph holds at most 32767 points.
+        {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},
     };
     return table;
+}
+
+// Keyed by menu command number; the framework's own commands keep their
+// prompts in the same table.
+const std::map<int, std::string>& PromptTable()
+{
+    static const std::map<int, std::string> table = {
+        {57600, "Create a new data file"},
+        {57601, "Open an existing data file"},
+        {57602, "Close the active data file"},
+        {57603, "Save the Results data"},
+        {57604, "Save the Results data with a new name"},
+        {57607, "Print the Results data"},
+        {57608, "Display full pages of Results data"},
+        // the four entries of the recent-file list
+        {57616, "Open this data file"},
+        {57617, "Open this data file"},
+        {57618, "Open this data file"},
+        {57619, "Open this data file"},
+        {57633, "Erase everything in Results window"},
+        {57634, "Copy the Results window selection and put it on the Clipboard"},
+        {57637, "Insert Clipboard contents in Results window"},
+        {57665, "Quit the application; prompts to save Results data"},
+        {32771, "Edit input data numbers and names"},
+        {32773, "Edit construction variables for Scatter graphs"},
+        {32776, "Calculate descriptive statistics for one column of data"},
+        {32777, "Fit an equation to one independent variable"},
+        {32778, "Fit an equation to one or more independent variables"},
+        {32779, "Calculate a value for the dependent variable (Y)"},
+        {32782, "Copy input data to Results window"},
+        {32786, "Plot a single graph per page"},
+        {32788, "Plot two graphs per page"},
+        {32789, "Plot four graphs per page"},
+        {32790, "Make a Histogram or Ogive for a column of data"},
+    };
+    return table;
+}
+
+const std::string& Lookup(const std::map<int, std::string>& table, int key)
+{
+    static const std::string empty;
+    auto it = table.find(key);
+    return it == table.end() ? empty : it->second;
 }
 
 } // namespace
 
 const std::string& LoadString(int id)
 {
-    static const std::string empty;
-    const auto& table = Table();
-    auto it = table.find(id);
-    return it == table.end() ? empty : it->second;
+    return Lookup(Table(), id);
+}
+
+const std::string& LoadCommandPrompt(int command)
+{
+    return Lookup(PromptTable(), command);
 }
 
 std::string FormatString(const char* format, ...)

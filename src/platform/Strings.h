@@ -1,20 +1,116 @@
-// The string table: every numbered message of the program, number -> text.
+// The string table: every message of the program, number -> text, and the
+// status-bar prompts of the menu commands.
 #pragma once
 
 #include <string>
 
-// Message numbers. Texts live in Strings.cpp; code refers to them only by
-// these names.
-enum StringId : int {
-    IDS_MATRIX_TOO_LARGE = 4,
-    IDS_MATRIX_INDEX = 5,
-    IDS_MATRIX_SIZE = 6,
-    IDS_MATRIX_MULTIPLY = 7,
-    IDS_MATRIX_MEMORY = 8,
-};
+// Every message: name and number. The texts live in Strings.cpp; code
+// refers to them only by these names. The list is also what the string-table
+// test walks, so a message added here without a text is caught there.
+#define TARVO_STRING_IDS(X)                                                   \
+    /* Main frame and document resources. */                                 \
+    X(IDS_FRAME_TITLE, 2)                                                     \
+    X(IDS_DOC_TEMPLATE, 3)                                                    \
+    X(IDS_APP_TITLE, 57344)                                                   \
+    X(IDS_FILE_OPEN_TITLE, 61440)                                             \
+    X(IDS_IDLE_MESSAGE, 46000)                                                \
+    X(IDS_OUT_OF_MEMORY, 46001)                                               \
+    /* Matrix errors. */                                                     \
+    X(IDS_MATRIX_TOO_LARGE, 4)                                                \
+    X(IDS_MATRIX_INDEX, 5)                                                    \
+    X(IDS_MATRIX_SIZE, 6)                                                     \
+    X(IDS_MATRIX_MULTIPLY, 7)                                                 \
+    X(IDS_MATRIX_MEMORY, 8)                                                   \
+    /* Data files and the Edit Data dialog. */                               \
+    X(IDS_FIRST_ROW_BLANK, 9)                                                 \
+    X(IDS_ENTER_COLUMN_NAMES, 10)                                             \
+    X(IDS_TOO_LARGE_FOR_EDITOR, 11)                                           \
+    X(IDS_SAVE_TO_CURRENT_FILE, 12)                                           \
+    X(IDS_EDIT_FULL, 26)                                                      \
+    X(IDS_NOT_ENOUGH_DATA, 28)                                                \
+    X(IDS_TOO_LARGE_FOR_MATRIX, 29)                                           \
+    X(IDS_DBASE_NON_NUMERIC_FIELD, 30)                                        \
+    X(IDS_NOT_DBASE_FILE, 31)                                                 \
+    X(IDS_NAMES_APPEAR_NUMERIC, 32796)                                        \
+    /* Results window and the report sink. */                                \
+    X(IDS_SAVE_RESULTS_QUERY, 14)                                             \
+    X(IDS_COULD_NOT_SAVE_RESULTS, 15)                                         \
+    X(IDS_NO_RESULTS_WINDOW, 22)                                              \
+    X(IDS_REPORT_TOO_LARGE, 23)                                               \
+    X(IDS_COULD_NOT_SAVE_REPORT_FILE, 24)                                     \
+    X(IDS_NO_TEMP_FILE, 25)                                                   \
+    X(IDS_RESULTS_FULL, 32811)                                                \
+    /* Graphs. */                                                            \
+    X(IDS_GRAPH_SCALE_FAILED, 16)                                             \
+    X(IDS_GRAPH_DATA_INCOMPLETE, 17)                                          \
+    X(IDS_PROBABILITY_PLOT_HINT, 32792)                                       \
+    X(IDS_GRAPH_SELECT_HELP, 32802)                                           \
+    X(IDS_ORIGINAL_SCALE_GRAPH, 32809)                                        \
+    /* Fitting, transforms and the regression dialogs. */                    \
+    X(IDS_ALTERNATE_STD_RESIDUALS, 34)                                        \
+    X(IDS_SVD_FAILED, 32783)                                                  \
+    X(IDS_TRANSFORM_UNSUITABLE, 32784)                                        \
+    X(IDS_EQUATION_INCOMPLETE, 32793)                                         \
+    X(IDS_EQUATION_DUPLICATE_COLUMNS, 32794)                                  \
+    X(IDS_BAD_RADIO_BUTTON, 32795)                                            \
+    X(IDS_EQUATION_TOO_MANY_COLUMNS, 32797)                                   \
+    X(IDS_EQUATION_DOES_NOT_FIT, 32798)                                       \
+    X(IDS_WRONG_VALUE_COUNT, 32800)                                           \
+    X(IDS_SELECT_X_AND_Y, 32803)                                              \
+    X(IDS_SELECT_EQUATION, 32804)                                             \
+    X(IDS_CONSTANT_TOO_LARGE, 32805)                                          \
+    X(IDS_FORM_CONSTANT_TOO_LARGE, 32806)                                     \
+    X(IDS_EQUATION_UNSUITABLE, 32807)                                         \
+    X(IDS_ORIGINAL_SCALE_ESTIMATE, 32808)                                     \
+    X(IDS_ILL_CONDITIONED, 32810)                                             \
+    /* Message-box texts that carry no number of their own: numbered here */ \
+    /* so that every message box can name its text. */                       \
+    X(IDS_ROW_BLANK, 40001)                                                   \
+    X(IDS_ROW_NON_NUMERIC, 40002)                                             \
+    X(IDS_ROW_COLUMN_COUNT, 40003)                                            \
+    X(IDS_INTERNAL_NO_DATA_TABLE, 40004)                                      \
+    X(IDS_INTERNAL_BAD_EDIT_ID, 40005)                                        \
+    X(IDS_MAXIMUM_VALUE_IS, 40006)                                            \
+    X(IDS_TOO_MANY_CHARACTERS, 40007)                                         \
+    X(IDS_MINIMUM_VALUE_IS, 40008)                                            \
+    X(IDS_PLEASE_ENTER_DATA, 40009)                                           \
+    X(IDS_CHECK_EMPTY_LINE, 40010)                                            \
+    X(IDS_CHECK_MISSING_NUMBER, 40011)                                        \
+    X(IDS_ON_LINE_FORMAT, 40012)                                              \
+    X(IDS_PROBABILITY_STOPPED, 40013)                                         \
+    X(IDS_MATH_NEGATIVE, 40014)                                               \
+    X(IDS_MATH_OVERFLOW, 40015)                                               \
+    X(IDS_MATH_ZERO, 40016)                                                   \
+    X(IDS_MATH_DIVIDE_BY_ZERO, 40017)                                         \
+    /* Rejections of input the program cannot take safely. */                \
+    X(IDS_ROW_TOO_LONG, 40500)                                                \
+    X(IDS_FIRST_ROW_TOO_LONG, 40501)                                          \
+    X(IDS_ENTRY_TOO_LONG, 40502)                                              \
+    X(IDS_TOO_MANY_COLUMNS, 40503)                                            \
+    X(IDS_DBASE_DAMAGED, 40504)                                               \
+    X(IDS_DBASE_TOO_MANY_RECORDS, 40505)                                      \
+    X(IDS_DBASE_VALUE_TOO_LONG, 40506)                                        \
+    X(IDS_DATA_SAVE_FAILED, 40507)                                            \
+    X(IDS_DATA_TOO_WIDE_FOR_DBASE, 40508)                                     \
+    /* Data files (numbers from 41000). */                                    \
+    X(IDS_NAME_TOO_LONG, 41000)                                               \
+    X(IDS_CANNOT_OPEN_FILE, 41001)                                            \
+    /* Equations and the statistics engine (numbers from 43000). */           \
+    X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
+    X(IDS_EQUATION_COLUMN_MISSING, 43001)                                     \
+    /* Graphs (numbers from 45000). */                                        \
+    X(IDS_GRAPH_FIRST_POINTS, 45000)
+
+#define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
+enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };
+#undef TARVO_STRING_ID_ENUMERATOR
 
 // The text of message `id`; an empty string for a number not in the table.
 const std::string& LoadString(int id);
+
+// The status-bar prompt of menu command `command`; an empty string for a
+// command without one.
+const std::string& LoadCommandPrompt(int command);
 
 // printf-style formatting into a std::string, for messages and report lines.
 std::string FormatString(const char* format, ...)

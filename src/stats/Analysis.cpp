@@ -2,6 +2,9 @@
 
 void CAnalysis::Reset()
 {
-    m_nSimpleForm = -1;
-    m_nRegressionState = -2;
+    m_nSimpleForm = kBuildEquationForm;
+    // The fit belongs to data that is gone.
+    ResetRegression(*this);
+    m_simple = SimpleRegressionState{};
+    m_pointEstimate = PointEstimateState{};
 }

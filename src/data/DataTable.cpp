@@ -1,0 +1,465 @@
+#include "data/DataTable.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+#include "platform/Services.h"
+#include "platform/Strings.h"
+
+const DataLimitRow DataLimits[kDataLimitRows] = {
+    {2, 50.0, 99.99, "%-.2g"},
+    {6, -1e20, 1e20, "%-.6g"},
+};
+
+namespace {
+
+// A number longer than this is refused while typing.
+constexpr size_t kMaxTypedNumber = 16;
+
+DataTableEntry g_editDataEntries[] = {
+    {kIdEditDataValues, kLimitsValues, 0, 1},
+};
+DataTableEntry g_pointEstimateEntries[] = {
+    {kIdPointEstConfidence, kLimitsConfidence, 0, 1},
+    {kIdPointEstValues, kLimitsValues, 0, 1},
+};
+DataTableEntry g_reportSelectEntries[] = {
+    {kIdReportSelectConfidence, kLimitsConfidence, 0, 1},
+};
+
+IEditDialog* g_pCurrentDialog = nullptr;
+CDataTable* g_pCurrentTable = nullptr;
+int g_nLastLine = -1;
+
+[[noreturn]] void InternalError(int id)
+{
+    ShowMessage(id, MsgIcon::Stop);
+    std::exit(1);
+}
+
+std::string FormatLimit(const DataLimitRow& limits, double value)
+{
+    char buffer[81];
+    if (limits.nPlaces < 0)
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+    else
+        std::snprintf(buffer, sizeof buffer, limits.format, value);
+    return buffer;
+}
+
+void ShowLimit(int prefixId, const DataLimitRow& limits, double value)
+{
+    ShowText(prefixId, LoadString(prefixId) + FormatLimit(limits, value), MsgIcon::None);
+}
+
+// The typed character before the caret is taken back.
+void Reject(CDataField& field)
+{
+    Services().Beep();
+    field.m_pControl->SendBackspace();
+}
+
+bool IsSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// The tokens of a line: runs of characters other than blank, tab and LF.
+template <typename Visit>
+bool ForEachToken(const std::string& text, Visit visit)
+{
+    size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && IsSeparator(text[pos]))
+            ++pos;
+        if (pos == text.size())
+            break;
+        size_t end = pos;
+        while (end < text.size() && !IsSeparator(text[end]))
+            ++end;
+        if (!visit(text.substr(pos, end - pos)))
+            return false;
+        pos = end;
+    }
+    return true;
+}
+
+// Skip test of the keystroke checks: a check is made unless the control is
+// empty or the text only got shorter on the line last tested (something was
+// deleted, which is never tested).
+bool PassesSkipTest(CDataField& field)
+{
+    uint16_t length = static_cast<uint16_t>(field.m_strText.size());
+    uint16_t& state = field.m_pEntry->nState;
+    if (length == 0) {
+        state = 0;
+        return false;
+    }
+    if (length >= state || field.m_nCaretLine != g_nLastLine) {
+        g_nLastLine = field.m_nCaretLine;
+        state = length;
+        return true;
+    }
+    state = length;
+    return false;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Each character of the text in turn, accepted or refused.
+bool CharactersAcceptable(const CNumberField& field)
+{
+    const DataLimitRow& limits = field.Limits();
+    const std::string& text = field.m_strText;
+    long pointPos = -1;
+    long expPos = -1;
+    bool nonZeroSeen = false;
+    long places = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const long pos = static_cast<long>(i);
+        if (c == '-' && pos == 0 && limits.dMin < 0)
+            continue;
+        if (IsDigit(c)) {
+            if (limits.nPlaces < 0)
+                continue;
+            if (c != '0')
+                nonZeroSeen = true;
+            if (pointPos >= 0 && expPos < 0)
+                places = pos - pointPos;
+            if (expPos >= 0 && expPos < pos) {
+                // The exponent written so far; a negative one adds places.
+                long exponent = std::strtol(text.c_str() + expPos + 1, nullptr, 10);
+                if (exponent < 0)
+                    places += -exponent;
+            }
+            if (places > limits.nPlaces)
+                return false;
+            continue;
+        }
+        if (limits.nPlaces < 0)
+            return false;
+        if (c == '.' && pointPos < 0) {
+            pointPos = pos;
+            continue;
+        }
+        if (!field.m_bAllowExponent)
+            return false;
+        if ((c == 'e' || c == 'E') && expPos < 0 && nonZeroSeen) {
+            expPos = pos;
+            continue;
+        }
+        if ((c == '+' || c == '-') && expPos >= 0 && pos == expPos + 1)
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// Steps of the keystroke check of one number, after the skip test.
+int CheckTypedNumber(CNumberField& field)
+{
+    const DataLimitRow& limits = field.Limits();
+    if (field.m_dNumber > limits.dMax) {
+        Reject(field);
+        ShowLimit(IDS_MAXIMUM_VALUE_IS, limits, limits.dMax);
+        return 0;
+    }
+    if (field.m_strText.size() > kMaxTypedNumber) {
+        Reject(field);
+        ShowMessage(IDS_TOO_MANY_CHARACTERS, MsgIcon::Exclamation);
+        return 0;
+    }
+    if (!CharactersAcceptable(field)) {
+        Reject(field);
+        return 0;
+    }
+    // A minimum of 0 or more is not tested: the number may still grow.
+    if (limits.dMin < 0 && field.m_dNumber < limits.dMin) {
+        Reject(field);
+        ShowLimit(IDS_MINIMUM_VALUE_IS, limits, limits.dMin);
+        return 0;
+    }
+    return 1;
+}
+
+void ShowLineMessage(int id, int line)
+{
+    ShowText(id, FormatString(LoadString(IDS_ON_LINE_FORMAT).c_str(), LoadString(id).c_str(), line),
+             MsgIcon::None);
+}
+
+locale_t CLocale()
+{
+    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
+} // namespace
+
+DataTableEntry* CDataTable::Find(uint16_t id)
+{
+    for (size_t i = 0; i < m_nEntries; ++i)
+        if (m_pEntries[i].nId == id)
+            return &m_pEntries[i];
+    return nullptr;
+}
+
+CDataTable& EditDataTable()
+{
+    static CDataTable table(g_editDataEntries);
+    return table;
+}
+
+CDataTable& PointEstimateTable()
+{
+    static CDataTable table(g_pointEstimateEntries);
+    return table;
+}
+
+CDataTable& ReportSelectTable()
+{
+    static CDataTable table(g_reportSelectEntries);
+    return table;
+}
+
+void SetCurrentDataTable(IEditDialog* dialog, CDataTable& table)
+{
+    g_pCurrentDialog = dialog;
+    g_pCurrentTable = &table;
+    g_nLastLine = -1;
+}
+
+void ReleaseCurrentDataTable(IEditDialog* dialog)
+{
+    if (g_pCurrentDialog == dialog) {
+        g_pCurrentDialog = nullptr;
+        g_pCurrentTable = nullptr;
+    }
+}
+
+void RecordInitialLengths(IEditDialog* dialog, CDataTable& table)
+{
+    for (size_t i = 0; i < table.Count(); ++i) {
+        DataTableEntry& entry = table.Entries()[i];
+        IEditControl* control = dialog ? dialog->GetEditControl(entry.nId) : nullptr;
+        if (!control)
+            InternalError(IDS_INTERNAL_BAD_EDIT_ID);
+        entry.nState = static_cast<uint16_t>(
+            std::min<size_t>(control->GetText().size(), UINT16_MAX));
+    }
+}
+
+CDataField::CDataField(uint16_t id) : m_nId(id)
+{
+    if (!g_pCurrentDialog || !g_pCurrentTable)
+        InternalError(IDS_INTERNAL_NO_DATA_TABLE);
+    m_pEntry = g_pCurrentTable->Find(id);
+    m_pControl = g_pCurrentDialog->GetEditControl(id);
+    if (!m_pEntry || !m_pControl || m_pEntry->nLimits >= kDataLimitRows)
+        InternalError(IDS_INTERNAL_BAD_EDIT_ID);
+    m_nLimits = m_pEntry->nLimits;
+    m_bMultiLine = m_pControl->IsMultiLine();
+    if (m_bMultiLine) {
+        m_nLineCount = m_pControl->GetLineCount();
+        m_nCaretLine = m_pControl->GetCaretLine();
+        m_strText = m_pControl->GetLine(m_nCaretLine).substr(0, kMaxText);
+    } else {
+        m_strText = m_pControl->GetText().substr(0, kMaxText);
+        m_nCaretLine = 0;
+        g_nLastLine = 0;
+    }
+}
+
+CNumberField::CNumberField(uint16_t id) : CDataField(id), m_dNumber(ConvertNumber(m_strText)) {}
+
+void CNumberField::SetText(const std::string& text)
+{
+    m_strText = text;
+    m_dNumber = ConvertNumber(text);
+}
+
+CNumberListField::CNumberListField(uint16_t id, uint16_t nExpected)
+    : CNumberField(id), m_nExpected(nExpected)
+{
+    m_bList = true;
+}
+
+double ConvertNumber(const std::string& text)
+{
+    // The longest prefix of the form [+-]digits[.digits][(e|E)[+-]digits]
+    // with at least one mantissa digit.
+    const size_t n = text.size();
+    size_t i = 0;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < n && IsDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    size_t end = i;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < n && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j < n && IsDigit(text[j])) {
+            while (j < n && IsDigit(text[j]))
+                ++j;
+            end = j;
+        }
+    }
+    const std::string prefix = text.substr(0, end);
+    return strtod_l(prefix.c_str(), nullptr, CLocale());
+}
+
+int CheckAsTyped(CNumberField& field)
+{
+    if (!PassesSkipTest(field))
+        return 0;
+    return CheckTypedNumber(field);
+}
+
+int CheckCaretLineAsTyped(CNumberListField& field)
+{
+    if (!PassesSkipTest(field))
+        return 0;
+    const std::string line = field.m_strText;
+    bool passed = ForEachToken(line, [&](const std::string& token) {
+        field.SetText(token);
+        return CheckTypedNumber(field) == 1;
+    });
+    return passed ? 1 : 0;
+}
+
+int CheckRange(CNumberField& field, bool bReport)
+{
+    field.m_pEntry->nState = 0;
+    if (field.m_strText.empty()) {
+        if (!field.m_pEntry->bRequired)
+            return 1;
+        if (bReport)
+            ShowMessage(IDS_PLEASE_ENTER_DATA, MsgIcon::Exclamation);
+        return 0;
+    }
+    const DataLimitRow& limits = field.Limits();
+    if (field.m_dNumber < limits.dMin) {
+        if (bReport)
+            ShowLimit(IDS_MINIMUM_VALUE_IS, limits, limits.dMin);
+        return 0;
+    }
+    if (field.m_dNumber > limits.dMax) {
+        if (bReport)
+            ShowLimit(IDS_MAXIMUM_VALUE_IS, limits, limits.dMax);
+        return 0;
+    }
+    field.m_pEntry->nState = 1;
+    return 1;
+}
+
+int CheckNumberList(const std::string& text, bool bReport, CNumberListField& field)
+{
+    field.m_pEntry->nState = 0;
+    if (text.empty()) {
+        if (!field.m_pEntry->bRequired)
+            return 1;
+        if (bReport)
+            ShowMessage(IDS_PLEASE_ENTER_DATA, MsgIcon::Exclamation);
+        return 0;
+    }
+    // Lines end at a CR and the byte after it is skipped, as the data-file
+    // reader will see them once the text is saved.
+    size_t pos = 0;
+    int line = 0;
+    while (pos < text.size()) {
+        const size_t cr = text.find('\r', pos);
+        const std::string lineText =
+            text.substr(pos, cr == std::string::npos ? std::string::npos : cr - pos);
+        pos = cr == std::string::npos ? text.size() : std::min(cr + 2, text.size());
+        ++line;
+        if (lineText.empty()) {
+            if (bReport)
+                ShowLineMessage(IDS_CHECK_EMPTY_LINE, line);
+            return 0;
+        }
+        unsigned count = 0;
+        const bool numbersPassed = ForEachToken(lineText, [&](const std::string& token) {
+            field.SetText(token);
+            if (!CheckRange(field, bReport))
+                return false;
+            ++count;
+            return true;
+        });
+        if (!numbersPassed)
+            count = 0;
+        if (field.m_nExpected != 0 && count != field.m_nExpected) {
+            if (bReport)
+                ShowLineMessage(IDS_CHECK_MISSING_NUMBER, line);
+            return 0;
+        }
+        // Without an expected count, a number out of range still fails
+        // its line; its limit message has been shown.
+        if (!numbersPassed)
+            return 0;
+    }
+    field.m_pEntry->nState = 1;
+    field.m_nLines = static_cast<uint16_t>(std::min(line, int(UINT16_MAX)));
+    return 1;
+}
+
+bool DDX_Number(CDataExchange& dx, uint16_t id, double& value)
+{
+    CNumberField field(id);
+    if (dx.m_bSaveAndValidate) {
+        if (!CheckRange(field, true)) {
+            dx.Fail(id);
+            return false;
+        }
+        value = field.m_dNumber;
+        return true;
+    }
+    const std::string text = FormatLimit(field.Limits(), value);
+    if (!text.empty()) {
+        field.SetText(text);
+        if (CheckRange(field, false))
+            field.m_pControl->SetText(text);
+    }
+    return true;
+}
+
+bool DDX_NumberList(CDataExchange& dx, uint16_t id, std::string& text, uint16_t& nLines,
+                    uint16_t nExpected)
+{
+    CNumberListField field(id, nExpected);
+    if (dx.m_bSaveAndValidate) {
+        // The whole text: the control's own limit keeps it within bounds,
+        // and cutting it here would drop typed data without a word.
+        std::string typed = field.m_pControl->GetText();
+        if (!CheckNumberList(typed, true, field)) {
+            dx.Fail(id);
+            return false;
+        }
+        text = std::move(typed);
+        nLines = field.m_nLines;
+        return true;
+    }
+    CheckNumberList(text, false, field);
+    field.m_pControl->SetText(text);
+    return true;
+}

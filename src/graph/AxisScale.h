@@ -1,0 +1,26 @@
+// Axis scaling: a nice step, an axis minimum and maximum that are whole
+// multiples of it and cover the values, both ends expressed as small integers
+// in units of a power of ten.
+#pragma once
+
+#include <cstdint>
+
+class Matrix;
+
+struct AxisScale {
+    int16_t nMin = 0;        // axis minimum in units of 10^nExponent
+    int16_t nMax = 0;        // axis maximum in the same units
+    int16_t nExponent = 0;   // power of ten of the label units
+    int16_t nMinorDivs = 0;  // minor divisions inside each major interval
+};
+
+// 10^k by repeated multiplication (by 0.1 for negative k), the one conversion
+// between label units and real values used by every graph.
+double PowerOfTen(int k);
+
+// Lays out an axis over rows 0 .. count - 1 of `column` with `increments`
+// major intervals. Returns 0 when the axis was chosen, 1 when the values cannot
+// be scaled (out is then all zeros). With zeroBaseRule set, values that are
+// all equal are laid out from 0.
+int ScaleAxis(const Matrix& data, uint16_t column, uint16_t count, int increments,
+              bool zeroBaseRule, AxisScale& out);

@@ -1,0 +1,36 @@
+// The predicted dependent value of the current regression for one set of
+// values of its independent variables, with confidence and prediction
+// intervals on the untransformed scale.
+#pragma once
+
+#include <cstdint>
+
+#include "stats/EquationModel.h"
+
+class CAnalysis;
+class CDataSet;
+
+// One per Point Estimate dialog.
+struct PointEstimateState {
+    EquationModel model;                            // private copy of the fitted model
+    int16_t variables[kMaxIndependent] = {};        // data columns, in slot order
+    int count = 0;
+    double values[kMaxIndependent] = {};            // entered, one per variable
+    double confidenceLevel = 95.0;                  // percent
+    double predicted = 0;
+    double confidenceInterval[2] = {};              // lower, upper
+    double predictionInterval[2] = {};
+    // How many of predicted, confidence interval and prediction interval the
+    // last computation completed (0 ... 3), in that order.
+    int nResults = 0;
+};
+
+// Copies the analysis slice's model and collects its independent variables.
+void BeginPointEstimate(PointEstimateState& state, const CAnalysis& analysis);
+// True when all three results were computed. A transform or inverse
+// transform that cannot take a value shows its message and ends it.
+bool ComputePointEstimate(PointEstimateState& state, const CDataSet& data,
+                          const CAnalysis& analysis);
+// Message 32808 when the dependent variable is transformed; shown after the
+// results.
+void ShowOriginalScaleNote(const PointEstimateState& state);

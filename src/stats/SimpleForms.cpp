@@ -1,0 +1,142 @@
+#include "stats/SimpleForms.h"
+
+#include "data/DataSet.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+#include "stats/Analysis.h"
+
+const SimpleForm kSimpleFormTable[kSimpleForms] = {
+    {"y = a + bx", 1, 0, 0, 0},
+    {"y = ae^(bx)", 1, 2, 0, 0},
+    {"y = ae^(b/x)", 1, 2, 3, 0},
+    {"y = ax^b", 1, 2, 2, 0},
+    {"y = ab^(1/x)", 1, 2, 3, 0},
+    {"y = a + b(log(x))", 1, 0, 2, 0},
+    {"y = x / (ax - b)", 1, 3, 3, 0},
+    {"y = a + b/x", 1, 0, 3, 0},
+    {"y = a / (b + x)", 1, 0, 5, 0},
+    {"y = ax / (b + x)", 1, 0, 6, 0},
+    {"y = ax^(b)e^(cx)", 2, 2, 2, 0},
+    {"y = 1 / (a + be^(-x))", 1, 3, 7, 0},
+};
+
+namespace {
+
+constexpr int kTwoTermMinRows = 4;
+
+EquationModel FormModel(const SimpleForm& form, int xColumn, int yColumn)
+{
+    EquationModel model;
+    const int16_t codes[4] = {int16_t(yColumn), kVarConstant, int16_t(xColumn), int16_t(xColumn)};
+    const int16_t transforms[4] = {form.yTransform, 0, form.firstTransform, form.secondTransform};
+    for (int s = 0; s < 2 + form.xTerms; ++s) {
+        model.SelectSlot(s);
+        model.SetVariable(codes[s]);
+        model.SetTransform(transforms[s]);
+    }
+    model.Finish();
+    return model;
+}
+
+} // namespace
+
+int FitSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis)
+{
+    const int x = state.xVariable, y = state.yVariable, f = state.currentForm;
+    if (x == -1 || y == -1 || x == y) {
+        ShowMessage(IDS_SELECT_X_AND_Y, MsgIcon::Stop);
+        return kFormNoVariables;
+    }
+    // Column codes from 100 on would read as cross products.
+    if (x < 0 || y < 0 || x >= kMaxEquationColumns || y >= kMaxEquationColumns) {
+        ShowMessage(IDS_COLUMN_NOT_IN_EQUATION, MsgIcon::Stop);
+        return kFormNoVariables;
+    }
+    analysis.m_nSimpleForm = kBuildEquationForm;
+    ResetRegression(analysis);
+    if (f < 0 || f >= kSimpleForms) return kFormFailed;
+    state.rSquare[f] = 0;
+    state.stdError[f] = 0;
+    if (f == kTwoTermForm && data.m_nRows < kTwoTermMinRows) return kFormFailed;
+
+    EquationModel model = FormModel(kSimpleFormTable[f], x, y);
+    ResetRegression(analysis);
+    if (!BuildDesign(data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y))
+        return kFormFailed;
+    if (!FitRegression(analysis)) return kFormFailed;
+    if (!state.searching) {
+        analysis.m_nRegressionState = y;
+        analysis.m_model = model;
+        analysis.m_nSimpleForm = f;
+    }
+    state.stdError[f] = analysis.m_result.stdError;
+    state.rSquare[f] = analysis.m_result.ssr / analysis.m_result.sst;
+    return kFormFitted;
+}
+
+void FindBestForms(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis)
+{
+    // The flag is cleared however the search ends, an abort included.
+    struct Searching {
+        SimpleRegressionState& s;
+        explicit Searching(SimpleRegressionState& st) : s(st) { s.searching = true; }
+        ~Searching() { s.searching = false; }
+    } searching(state);
+
+    // The best forms are kept aside until the search is complete, so a search
+    // cut short leaves no half-searched answer to be reused.
+    int bestRSquareForm = -1, bestStdErrorForm = -1;
+    double bestRSquare = 0.0, bestStdError = 1e100;
+    for (int f = 0; f < kSimpleForms; ++f) {
+        state.currentForm = f;
+        const int result = FitSimpleForm(state, data, analysis);
+        if (result == kFormNoVariables) return;
+        if (result != kFormFitted) continue;
+        if (state.rSquare[f] > bestRSquare) {
+            bestRSquareForm = f;
+            bestRSquare = state.rSquare[f];
+        }
+        if (state.stdError[f] < bestStdError && state.stdError[f] != 0) {
+            bestStdErrorForm = f;
+            bestStdError = state.stdError[f];
+        }
+    }
+    state.bestRSquareForm = bestRSquareForm;
+    state.bestStdErrorForm = bestStdErrorForm;
+    // Every trial reset the analysis slice's model; the fit it holds belongs to
+    // whichever form was tried last.
+    analysis.m_nRegressionState = kNoRegression;
+    state.lastCalculatedForm = -1;
+}
+
+void ResetFormResults(SimpleRegressionState& state)
+{
+    state.lastCalculatedForm = -1;
+    state.bestRSquareForm = -1;
+    state.bestStdErrorForm = -1;
+    for (int f = 0; f < kSimpleForms; ++f) {
+        state.rSquare[f] = 0;
+        state.stdError[f] = 0;
+    }
+}
+
+int CalculateSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis)
+{
+    if (state.currentForm < 0 || state.currentForm >= kSimpleForms) {
+        ShowMessage(IDS_SELECT_EQUATION, MsgIcon::Stop);
+        return -1;
+    }
+    state.searching = false;
+    const int result = FitSimpleForm(state, data, analysis);
+    if (result == kFormFitted) state.lastCalculatedForm = state.currentForm;
+    return result;
+}
+
+bool ChooseBestForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis,
+                    bool byRSquare)
+{
+    int& best = byRSquare ? state.bestRSquareForm : state.bestStdErrorForm;
+    if (best == -1) FindBestForms(state, data, analysis);
+    state.currentForm = best;
+    return state.currentForm != -1 && state.currentForm == state.lastCalculatedForm;
+}

@@ -1,0 +1,56 @@
+// The twelve simple regression forms of Y on X, each fitted by linearizing
+// transforms, and the search for the form with the best R^2 or the smallest
+// standard error.
+#pragma once
+
+#include <cstdint>
+
+class CAnalysis;
+class CDataSet;
+
+constexpr int kSimpleForms = 12;
+// Form 10, the only one with two x terms, needs four rows for its three
+// coefficients.
+constexpr int kTwoTermForm = 10;
+
+struct SimpleForm {
+    const char* name;
+    int xTerms;
+    int16_t yTransform;       // 0 = none
+    int16_t firstTransform;
+    int16_t secondTransform;  // form 10 only
+};
+extern const SimpleForm kSimpleFormTable[kSimpleForms];
+
+// One per Simple Linear Regression dialog.
+struct SimpleRegressionState {
+    int xVariable = -1;
+    int yVariable = -1;
+    int currentForm = -1;
+    bool searching = false;
+    int lastCalculatedForm = -1;
+    int bestRSquareForm = -1;
+    int bestStdErrorForm = -1;
+    double rSquare[kSimpleForms] = {};
+    double stdError[kSimpleForms] = {};
+};
+
+// Results of FitSimpleForm.
+enum : int { kFormFitted = 0, kFormFailed = 1, kFormNoVariables = 2 };
+
+// Fits the current form into the analysis slice.
+int FitSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis);
+// Fits all twelve forms and records the best R^2 and standard error forms;
+// the analysis slice holds no regression afterwards.
+void FindBestForms(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis);
+void ResetFormResults(SimpleRegressionState& state);
+
+// The Calculate button: message 32804 and -1 without a form; otherwise the
+// result of FitSimpleForm, remembering the form when it fitted.
+int CalculateSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis);
+// The Best R^2 (byRSquare) and Best Std Err buttons: searches when no search
+// result is held, then makes the best form current (it stays -1 when no form
+// qualified). True when that form is the last one calculated, so Record may
+// be enabled.
+bool ChooseBestForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis,
+                    bool byRSquare);

@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr int kIdsSvdFailed = 32783;
-constexpr int kIdsIllConditioned = 32810;
-constexpr const char* kSvdFailedText = "SVD: Unable to calculate equation coefficients!";
-constexpr const char* kIllConditionedText = "Making adjustments for an ill-conditioned matrix!";
-
 using Real = long double;
 
 // Every scalar and every intermediate below is extended precision; only the
@@ -585,7 +580,7 @@ bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
     }
 
     if (SvdDecompose(u, w, v) != 0) {
-        ShowText(kIdsSvdFailed, kSvdFailedText, MsgIcon::Stop);
+        ShowMessage(IDS_SVD_FAILED, MsgIcon::Stop);
         return false;
     }
 
@@ -598,7 +593,7 @@ bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
             adjusted = true;
         }
     }
-    if (adjusted) ShowText(kIdsIllConditioned, kIllConditionedText, MsgIcon::Information);
+    if (adjusted) ShowMessage(IDS_ILL_CONDITIONED, MsgIcon::Information);
 
     // V W+, as the matrix product forms it: every term of each sum, the
     // zeros of W+ included.

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kSvdFailed = 32783;
-constexpr int kIllConditioned = 32810;
-
 Matrix MakeMatrix(std::initializer_list<std::initializer_list<double>> rows)
 {
     Matrix m(uint16_t(rows.size()), uint16_t(rows.begin()->size()));
@@ -176,7 +173,7 @@ TEST_F(SvdTest, LeastSquaresFailsWithMoreCoefficientsThanObservations)
     Matrix b, g;
     EXPECT_FALSE(SvdLeastSquares(MakeMatrix({{1, 2, 3}, {1, 5, 6}}), Column({1, 2}), b, g));
     ASSERT_EQ(services.m_messages.size(), 1u);
-    EXPECT_EQ(services.m_messages[0].id, kSvdFailed);
+    EXPECT_EQ(services.m_messages[0].id, IDS_SVD_FAILED);
     EXPECT_EQ(services.m_messages[0].text, "SVD: Unable to calculate equation coefficients!");
     EXPECT_EQ(services.m_messages[0].icon, MsgIcon::Stop);
     EXPECT_TRUE(b.IsEmpty());
@@ -188,7 +185,7 @@ TEST_F(SvdTest, LeastSquaresDropsAZeroColumnWithOneNote)
     Matrix b, g;
     ASSERT_TRUE(SvdLeastSquares(MakeMatrix({{1, 0}, {1, 0}, {1, 0}}), Column({2, 4, 9}), b, g));
     ASSERT_EQ(services.m_messages.size(), 1u);
-    EXPECT_EQ(services.m_messages[0].id, kIllConditioned);
+    EXPECT_EQ(services.m_messages[0].id, IDS_ILL_CONDITIONED);
     EXPECT_EQ(services.m_messages[0].text, "Making adjustments for an ill-conditioned matrix!");
     EXPECT_EQ(services.m_messages[0].icon, MsgIcon::Information);
     EXPECT_NEAR(b(0, 0), 5, 1e-15);
@@ -206,7 +203,7 @@ TEST_F(SvdTest, LeastSquaresSplitsCollinearColumnsByTheirBalancedScale)
     Matrix b, g;
     ASSERT_TRUE(SvdLeastSquares(MakeMatrix({{1, 2}, {1, 2}, {1, 2}, {1, 2}}),
                                 Column({1, 2, 3, 4}), b, g));
-    EXPECT_EQ(services.MessageIds(), std::vector<int>{kIllConditioned});
+    EXPECT_EQ(services.MessageIds(), std::vector<int>{IDS_ILL_CONDITIONED});
     EXPECT_NEAR(b(0, 0), 1.25, 1e-15);
     EXPECT_NEAR(b(1, 0), 0.625, 1e-15);
 }

@@ -276,7 +276,7 @@ void CGraphRenderer::DrawYLabels(CDeviceContext& dc)
     dc.DeleteObject(font);
 }
 
-bool CGraphRenderer::MapPoint(int i, DCPoint& point, bool& clamped) const
+bool CGraphRenderer::MapPoint(int i, DCPoint& point) const
 {
     float kx = float(m_nPlotWidth) / float(m_xScale.nMax - m_xScale.nMin);
     float ky = float(m_nPlotHeight) / float(m_yScale.nMax - m_yScale.nMin);
@@ -287,7 +287,6 @@ bool CGraphRenderer::MapPoint(int i, DCPoint& point, bool& clamped) const
     float fx = (xs - float(m_xScale.nMin)) * kx + float(m_nPlotLeft);
     float fy = (ys - float(m_yScale.nMin)) * ky + float(m_nPlotBottom);
     if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
-    clamped = std::fabs(fx) > kCoordinateLimit || std::fabs(fy) > kCoordinateLimit;
     fx = std::clamp(fx, -kCoordinateLimit, kCoordinateLimit);
     fy = std::clamp(fy, -kCoordinateLimit, kCoordinateLimit);
     point = {Nearest(fx), Nearest(fy)};
@@ -344,12 +343,10 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
     // A point that cannot be mapped is not drawn and breaks the line.
     DCPoint previous;
     bool havePrevious = false;
-    bool previousClamped = false;
     int plotTop = m_nPlotBottom + m_nPlotHeight;
     for (int i = 0; i < m_desc.nPoints; ++i) {
         DCPoint current;
-        bool clamped = false;
-        bool valid = MapPoint(i, current, clamped);
+        bool valid = MapPoint(i, current);
         bool last = i == m_desc.nPoints - 1;
         if (!valid) {
             if (havePrevious) DrawMarker(dc, previous, r, squareBrush);
@@ -357,11 +354,11 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
             continue;
         }
         if (!havePrevious) previous = current;
-        // Between a point far beyond one edge and a point beyond the opposite
-        // edge lies a pole of the curve, not a line to draw across the plot.
-        bool acrossPole = (clamped || previousClamped) &&
-                          ((previous.y > plotTop && current.y < m_nPlotBottom) ||
-                           (previous.y < m_nPlotBottom && current.y > plotTop));
+        // Consecutive points beyond opposite edges of the plot straddle a
+        // pole of a curve: the joining line would cross the plot without
+        // showing any of it. (Points of a base graph lie inside its axes.)
+        bool acrossPole = (previous.y > plotTop && current.y < m_nPlotBottom) ||
+                          (previous.y < m_nPlotBottom && current.y > plotTop);
         if (m_desc.nLineStyle > 0 && !bars && !acrossPole) {
             GdiHandle oldPen = dc.SelectObject(m_desc.nLineStyle == 2 ? dottedPen : solidPen);
             Line(dc, previous.x, previous.y, current.x, current.y);
@@ -373,7 +370,6 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
             dc.Rectangle(current.x, Dev(current.y), current.x + barWidth, Dev(m_nPlotBottom));
         }
         previous = current;
-        previousClamped = clamped;
         havePrevious = true;
     }
 

@@ -41,7 +41,7 @@ private:
     void DrawXLabels(CDeviceContext& dc);
     void DrawYLabels(CDeviceContext& dc);
     void DrawData(CDeviceContext& dc);
-    bool MapPoint(int i, DCPoint& point, bool& clamped) const;
+    bool MapPoint(int i, DCPoint& point) const;
     void DrawMarker(CDeviceContext& dc, DCPoint p, int r, GdiHandle squareBrush);
     void Line(CDeviceContext& dc, int x1, int y1, int x2, int y2);
     void Text(CDeviceContext& dc, int x, int yTop, const std::string& text);

@@ -14,3 +14,13 @@ void CDataSet::ClearNames()
 {
     m_names.clear();
 }
+
+const std::string& CDataSet::VariableName(unsigned index) const
+{
+    static const std::string kDerived[kDerivedVariables] = {
+        "Predicted Y", "Residuals", "Std. Residuals", "Normal Z"};
+    static const std::string kNone;
+    if (index < m_nCols) return index < m_names.size() ? m_names[index] : kNone;
+    index -= m_nCols;
+    return index < kDerivedVariables ? kDerived[index] : kNone;
+}

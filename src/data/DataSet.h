@@ -16,6 +16,12 @@ public:
 
     double Value(uint16_t row, uint16_t col) const { return theDataMatrix(row, col); }
 
+    // Variable `index`: a data column below m_nCols, then the four derived
+    // variables of a fit ("Predicted Y", "Residuals", "Std. Residuals",
+    // "Normal Z"); an empty name past them.
+    const std::string& VariableName(unsigned index) const;
+    static constexpr unsigned kDerivedVariables = 4;
+
     std::string m_strNamesLine;
     std::vector<std::string> m_names;
     uint16_t m_nRows = 0;

@@ -1,18 +1,72 @@
-// The document: one data set with its analysis, reports and graphs.
+// The document: one data set with its analysis, reports and graphs. It
+// chooses the data-file reader and writer by the file's name, and shares its
+// path between the data file and the Results file (data-save mode tells
+// which one a save is for).
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "data/Archive.h"
 #include "data/DataSet.h"
 #include "graph/GraphPage.h"
 #include "platform/DocView.h"
 #include "report/ReportState.h"
 #include "stats/Analysis.h"
 
+// Commands the document sends to the main frame.
+constexpr int kCmdEditData = 32771;
+constexpr int kCmdShowResults = 32775;
+
 class CKeloDoc : public CDocumentBase {
 public:
+    // Empties the data set and resets the analysis, report and graph state.
     virtual void DeleteContents();
+    void ClearNames() { m_data.ClearNames(); }
+
+    // A new, empty document; posts Edit Data so that the user starts there.
+    virtual bool OnNewDocument();
+    // Loads the data file `path` (the dBase reader for a .DBF name in any
+    // case, else the text reader). On success the path joins the recent-file
+    // list and becomes m_strDataPath; on failure (the reader has shown its
+    // message) the data set is left empty. The caller sets the document's
+    // path name afterwards, as the framework's open does.
+    virtual bool OnOpenDocument(const std::string& path);
+    // Saves to `path`: in data-save mode the revised data (a dBase table for
+    // a .DBF name, else text), otherwise the Results text. The file is
+    // written next to the target and renamed over it only once it is
+    // complete, so a failed save leaves the old file as it was.
+    virtual bool OnSaveDocument(const std::string& path);
+    // Load: the reader chosen by m_bDBase. Store: the Results text outside
+    // data-save mode; in it the pending values text, if any, with the writer
+    // chosen by m_bDBase. Rejections throw the abort exception.
+    virtual void Serialize(CArchive& ar);
+    // The recent-file list gains the path only in data-save mode.
+    void SetPathName(const std::string& path, bool addToRecentList = true) override;
+    // Sets m_bDBase from the extension of the file-name part of `path`.
+    void IsDBaseFileName(const std::string& path);
+    static bool HasDBaseExtension(const std::string& path);
+
+    // The names and values text of the data file for Edit Data, from the
+    // reader of its kind: 0 on success, 1 after a message.
+    int LoadForEdit(std::string& names, std::string& values);
+
+    // Writes the whole Results text into `ar`; false when there is no Results
+    // window to take it from. Calls m_resultsWriter unless overridden.
+    virtual bool WriteResultsText(CArchive& ar);
+    std::function<bool(CArchive&)> m_resultsWriter;
+
+    const std::string& VariableName(unsigned index) const { return m_data.VariableName(index); }
 
     CDataSet m_data;
     CReportState m_report;
     CGraphPage m_graph;
     CAnalysis m_analysis;
 };
+
+// Writes a file the safe way: `write` fills an archive on a temporary file in
+// the target's folder, which is flushed to disk and renamed over `path` only
+// when everything succeeded. The abort exception from `write` passes on after
+// the temporary file is removed; any other failure returns false and leaves
+// the target untouched.
+bool SaveFileSafely(const std::string& path, const std::function<void(CArchive&)>& write);

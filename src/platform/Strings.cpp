@@ -15,6 +15,8 @@ const std::map<int, std::string>& Table()
         // type and its name
         {IDS_DOC_TEMPLATE, "\nTarvo\nTarvo Document\n\n\nTarvo.Document\nTarvo Document"},
         {IDS_APP_TITLE, "Tarvo Windows Application"},
+        {IDS_IDLE_MESSAGE, "Ready"},
+        {IDS_OUT_OF_MEMORY, "Out of memory."},
         {IDS_FILE_OPEN_TITLE, "File Open"},
 
         // Matrix errors.
@@ -120,6 +122,11 @@ const std::map<int, std::string>& Table()
         {IDS_DBASE_VALUE_TOO_LONG, "Data File: dBase field value too long!"},
         {IDS_DATA_SAVE_FAILED, "Could not save the data file! The old file was not changed."},
         {IDS_DATA_TOO_WIDE_FOR_DBASE, "Data too wide for a dBase file!"},
+
+        // Data files: a name over 79 characters; a file that cannot be
+        // opened (its path is the %s).
+        {IDS_NAME_TOO_LONG, "Data File: a name in the first row is too long!"},
+        {IDS_CANNOT_OPEN_FILE, "Could not open file %s!"},
 
         // Equations (numbers from 43000): column codes from 100 on would read
         // as cross products, and a model can outlive the data it was built on.

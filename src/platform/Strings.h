@@ -13,6 +13,8 @@
     X(IDS_DOC_TEMPLATE, 3)                                                    \
     X(IDS_APP_TITLE, 57344)                                                   \
     X(IDS_FILE_OPEN_TITLE, 61440)                                             \
+    X(IDS_IDLE_MESSAGE, 46000)                                                \
+    X(IDS_OUT_OF_MEMORY, 46001)                                               \
     /* Matrix errors. */                                                     \
     X(IDS_MATRIX_TOO_LARGE, 4)                                                \
     X(IDS_MATRIX_INDEX, 5)                                                    \
@@ -90,6 +92,9 @@
     X(IDS_DBASE_VALUE_TOO_LONG, 40506)                                        \
     X(IDS_DATA_SAVE_FAILED, 40507)                                            \
     X(IDS_DATA_TOO_WIDE_FOR_DBASE, 40508)                                     \
+    /* Data files (numbers from 41000). */                                    \
+    X(IDS_NAME_TOO_LONG, 41000)                                               \
+    X(IDS_CANNOT_OPEN_FILE, 41001)                                            \
     /* Equations and the statistics engine (numbers from 43000). */           \
     X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
     X(IDS_EQUATION_COLUMN_MISSING, 43001)                                     \

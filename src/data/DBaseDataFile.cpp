@@ -1,0 +1,299 @@
+#include "data/DBaseDataFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "data/FileLineReader.h"
+#include "data/TextDataFile.h"
+#include "data/TokenScanner.h"
+#include "platform/Abort.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+
+namespace {
+
+uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+uint32_t Get32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+void Put16(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+void Put32(uint8_t* p, uint32_t v)
+{
+    Put16(p, v);
+    Put16(p + 2, v >> 16);
+}
+
+// Reads exactly `count` bytes at `offset`; a short read means the file is
+// not what its header says.
+void ReadAt(CArchive& ar, uint64_t offset, void* buffer, size_t count)
+{
+    if (!ar.Seek(offset) || ar.Read(buffer, count) != count) AbortWithMessage(IDS_DBASE_DAMAGED);
+}
+
+// A field's value: its bytes without blanks, up to the first zero byte.
+std::string FieldValue(const char* bytes, size_t width)
+{
+    std::string value;
+    for (size_t k = 0; k < width && bytes[k] != '\0'; ++k)
+        if (bytes[k] != ' ') value += bytes[k];
+    if (value.size() > kMaxTokenLength) AbortWithMessage(IDS_DBASE_VALUE_TOO_LONG);
+    return value;
+}
+
+DBaseDate Today()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+} // namespace
+
+size_t CountLines(std::string_view text)
+{
+    size_t n = size_t(std::count(text.begin(), text.end(), '\n'));
+    if (!text.empty() && text.back() != '\n') ++n;
+    return n;
+}
+
+CDBaseDataFile::CDBaseDataFile(CDataSet& data) : m_strPath(data.m_strDataPath), m_data(data)
+{
+}
+
+void CDBaseDataFile::CheckHeaderSizes(uint64_t fileLength)
+{
+    if (m_nHeaderLength < kHeaderSize || m_nHeaderLength > fileLength)
+        AbortWithMessage(IDS_DBASE_DAMAGED);
+    if (m_nRecordLength == 0) AbortWithMessage(IDS_DBASE_DAMAGED);
+    if (m_nHeaderLength + uint64_t(m_nRecords) * m_nRecordLength > fileLength)
+        AbortWithMessage(IDS_DBASE_DAMAGED);
+    if (m_nRecords > kMaxRecords) AbortWithMessage(IDS_DBASE_TOO_MANY_RECORDS);
+}
+
+uint32_t CDBaseDataFile::CountValidRecords(CArchive& ar)
+{
+    uint32_t rows = 0;
+    for (uint32_t i = 0; i < m_nRecords; ++i) {
+        char flag = 0;
+        ReadAt(ar, m_nHeaderLength + uint64_t(i) * m_nRecordLength, &flag, 1);
+        if (flag != '*') ++rows;
+    }
+    return rows;
+}
+
+void CDBaseDataFile::ReadFieldDescriptors(CArchive& ar)
+{
+    m_data.m_strNamesLine.clear();
+    m_data.ClearNames();
+    m_widths.clear();
+    uint32_t fieldBytes = 0;
+    for (uint16_t k = 0; k < m_nFields; ++k) {
+        uint8_t descriptor[kDescriptorSize];
+        ReadAt(ar, kHeaderSize + uint64_t(k) * kDescriptorSize, descriptor, sizeof descriptor);
+        if (descriptor[11] != 'N') AbortWithMessage(IDS_DBASE_NON_NUMERIC_FIELD);
+        m_widths.push_back(descriptor[16]);
+        fieldBytes += descriptor[16];
+        // The name ends at its first zero byte, then at its first blank.
+        std::string name(reinterpret_cast<const char*>(descriptor),
+                         strnlen(reinterpret_cast<const char*>(descriptor), 11));
+        name = name.substr(0, name.find(' '));
+        m_data.m_names.push_back(name);
+        m_data.m_strNamesLine += name;
+        if (k + 1 < m_nFields) m_data.m_strNamesLine += ' ';
+    }
+    // Every field must lie inside the record, after its deletion flag.
+    if (m_nRecordLength < 1 + fieldBytes) AbortWithMessage(IDS_DBASE_DAMAGED);
+}
+
+void CDBaseDataFile::ReadHeader(CArchive& ar)
+{
+    m_header.fill(0);
+    const size_t got = ar.Seek(0) ? ar.Read(m_header.data(), m_header.size()) : 0;
+    if (got == 0 || m_header[0] != 3) AbortWithMessage(IDS_NOT_DBASE_FILE);
+    if (got < kHeaderSize) AbortWithMessage(IDS_DBASE_DAMAGED);
+
+    m_nRecords = Get32(&m_header[4]);
+    m_nHeaderLength = Get16(&m_header[8]);
+    m_nRecordLength = Get16(&m_header[10]);
+    CheckHeaderSizes(ar.Length());
+    m_nFields = uint16_t((m_nHeaderLength - kHeaderSize) / kDescriptorSize);
+
+    const uint32_t rows = CountValidRecords(ar);
+    if (uint64_t(rows) * m_nFields >= 65536) AbortWithMessage(IDS_TOO_LARGE_FOR_MATRIX);
+    if (rows < 2) AbortWithMessage(IDS_NOT_ENOUGH_DATA);
+
+    ReadFieldDescriptors(ar);
+
+    ar.Seek(0);
+    m_nRows = uint16_t(rows);
+    m_data.m_nRows = m_nRows;
+    m_data.m_nCols = m_nFields;
+}
+
+int CDBaseDataFile::ReadRecords(CArchive& ar, bool textMode)
+{
+    Matrix& matrix = m_data.theDataMatrix;
+    if (textMode) {
+        m_strEditText.clear();
+    } else {
+        matrix.Resize(m_nRows, m_nFields);
+        matrix.Fill(0.0);
+    }
+    std::vector<char> record(m_nRecordLength);
+    uint16_t r = 0;
+    for (uint32_t i = 0; i < m_nRecords; ++i) {
+        ReadAt(ar, m_nHeaderLength + uint64_t(i) * m_nRecordLength, record.data(), record.size());
+        if (record[0] == '*') continue;
+        // The file may have changed on disk since ReadHeader counted the rows.
+        if (!textMode && r >= m_nRows) AbortWithMessage(IDS_DBASE_DAMAGED);
+        size_t offset = 1;
+        for (uint16_t j = 0; j < m_nFields; ++j) {
+            const std::string value = FieldValue(record.data() + offset, m_widths[j]);
+            offset += m_widths[j];
+            if (textMode) {
+                m_strEditText += value;
+                if (j + 1 < m_nFields) m_strEditText += '\t';
+            } else {
+                matrix(r, j) = ConvertToken(value);
+            }
+        }
+        ++r;
+        if (textMode) {
+            if (i + 1 < m_nRecords) m_strEditText += "\r\n";
+            if (m_strEditText.size() >= kMaxEditLength) return 1;
+        }
+    }
+    return 0;
+}
+
+int CDBaseDataFile::LoadForEdit(std::string& names, std::string& values)
+{
+    auto file = CFileArchive::Open(m_strPath, CArchive::Mode::Load);
+    if (!file) {
+        ReportOpenFailure(m_strPath);
+        return 1;
+    }
+    ReadHeader(*file);
+    if (ReadRecords(*file, true) == 1) {
+        ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
+        return 1;
+    }
+    values = m_strEditText;
+    names = m_data.m_strNamesLine;
+    return 0;
+}
+
+namespace {
+
+// The widths and decimal counts of the fields, measured over the values text
+// as the writer will lay it out; also the number of records it gives.
+struct FieldLayout {
+    std::vector<size_t> widths;
+    std::vector<size_t> decimals;
+    uint32_t records = 0;
+};
+
+FieldLayout MeasureFields(const std::string& values, size_t fields)
+{
+    FieldLayout layout;
+    layout.widths.assign(fields, 1);
+    layout.decimals.assign(fields, 0);
+    CMemoryArchive text(values);
+    CFileLineReader reader(text);
+    std::string line;
+    while (reader.ReadLine(line) != 0) {
+        if (reader.LineTooLong() || line.size() > CDBaseDataFile::kMaxWriteLine)
+            AbortWithMessage(IDS_DATA_TOO_WIDE_FOR_DBASE);
+        CTokenScanner scanner(line);
+        std::string_view token;
+        for (size_t j = 0; j < fields && scanner.NextToken(token); ++j) {
+            if (token.size() > CDBaseDataFile::kMaxWriteValue)
+                AbortWithMessage(IDS_DATA_TOO_WIDE_FOR_DBASE);
+            layout.widths[j] = std::max(layout.widths[j], token.size() + 1);
+            const size_t point = token.find('.');
+            if (point != std::string_view::npos)
+                layout.decimals[j] = std::max(layout.decimals[j], token.size() - point - 1);
+        }
+        ++layout.records;
+    }
+    return layout;
+}
+
+} // namespace
+
+void CDBaseDataFile::Write(CArchive& ar)
+{
+    static const std::string kNoValues;
+    const std::string& values = m_data.m_pPendingText ? *m_data.m_pPendingText : kNoValues;
+    const std::string& namesLine = m_data.m_strNamesLine;
+    const size_t fields = CountTokens(namesLine);
+    // The header length and the record length are 16-bit.
+    const size_t maxFields = (0xFFFF - kHeaderSize - 1) / kDescriptorSize;
+    if (fields > maxFields) AbortWithMessage(IDS_DATA_TOO_WIDE_FOR_DBASE);
+
+    // First pass: field widths and decimals. The record count is the number
+    // of lines written below, which is CountLines of a CR LF text.
+    const FieldLayout layout = MeasureFields(values, fields);
+    size_t recordLength = 1;
+    for (size_t w : layout.widths) recordLength += w;
+    if (recordLength > 0xFFFF) AbortWithMessage(IDS_DATA_TOO_WIDE_FOR_DBASE);
+
+    // The header.
+    const DBaseDate date = m_date ? *m_date : Today();
+    m_header.fill(0);
+    m_header[0] = 3;
+    m_header[1] = uint8_t(date.year - 1900);
+    m_header[2] = uint8_t(date.month);
+    m_header[3] = uint8_t(date.day);
+    Put32(&m_header[4], layout.records);
+    Put16(&m_header[8], uint32_t(kDescriptorSize * fields + kHeaderSize + 1));
+    Put16(&m_header[10], uint32_t(recordLength));
+    ar.Write(m_header.data(), m_header.size());
+
+    // The field descriptors and the header terminator.
+    CTokenScanner names(namesLine);
+    for (size_t j = 0; j < fields; ++j) {
+        std::string_view name;
+        names.NextToken(name);
+        uint8_t descriptor[kDescriptorSize] = {};
+        std::memcpy(descriptor, name.data(), std::min<size_t>(name.size(), 10));
+        descriptor[11] = 'N';
+        descriptor[16] = uint8_t(layout.widths[j]);
+        descriptor[17] = uint8_t(layout.decimals[j]);
+        ar.Write(descriptor, sizeof descriptor);
+    }
+    ar.Write("\r", 1);
+
+    // The records: not deleted, each value left-aligned in its field and
+    // padded with blanks, which other programs read as well as this one.
+    CMemoryArchive text(values);
+    CFileLineReader reader(text);
+    std::string line;
+    std::string record;
+    while (reader.ReadLine(line) != 0) {
+        record.assign(1, ' ');
+        CTokenScanner scanner(line);
+        for (size_t j = 0; j < fields; ++j) {
+            std::string_view token;
+            if (!scanner.NextToken(token)) token = {};
+            record.append(token);
+            record.append(layout.widths[j] - token.size(), ' ');
+        }
+        ar.Write(record);
+    }
+    const char endOfFile = char(kEndOfFile);
+    ar.Write(&endOfFile, 1);
+    m_nFields = uint16_t(fields);
+    m_nRows = uint16_t(std::min<uint32_t>(layout.records, 0xFFFF));
+}

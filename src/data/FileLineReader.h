@@ -1,0 +1,45 @@
+// Lines of a loading archive as the data files define them: a line ends at a
+// carriage return and the one byte after it (taken to be the line feed) is
+// skipped; the last line needs no CR. A line feed alone does not end a line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "data/Archive.h"
+
+class CFileLineReader {
+public:
+    // The line buffer holds 4095 bytes with its terminating zero.
+    static constexpr size_t kMaxLineLength = 4094;
+
+    // Reads from the start of `archive`.
+    explicit CFileLineReader(CArchive& archive);
+
+    // Reads the next line into `line`, without its CR and cut at its first
+    // zero byte (the line is a zero-terminated string). Returns the new
+    // position, non-zero whenever a line was read; at the end of the file it
+    // positions the file back at its start and returns 0.
+    uint64_t ReadLine(std::string& line);
+    // Whether the line last read had more than kMaxLineLength characters;
+    // `line` then holds only its first kMaxLineLength.
+    bool LineTooLong() const { return m_bTooLong; }
+    void Rewind();
+
+    uint64_t Position() const { return m_nPosition; }
+    uint64_t Length() const { return m_nLength; }
+
+private:
+    // The next byte at the position, or -1 at the end of the file.
+    int NextByte();
+
+    CArchive& m_archive;
+    uint64_t m_nPosition = 0;
+    uint64_t m_nLength;
+    bool m_bTooLong = false;
+    // Bytes read ahead from the archive, starting at file offset m_nChunkStart.
+    char m_chunk[4096];
+    uint64_t m_nChunkStart = 0;
+    size_t m_nChunkSize = 0;
+};

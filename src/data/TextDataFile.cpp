@@ -1,0 +1,151 @@
+#include "data/TextDataFile.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "data/FileLineReader.h"
+#include "data/TokenScanner.h"
+#include "platform/Abort.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+
+namespace {
+
+constexpr std::string_view kNumericCharacters = "0123456789.-+eE";
+
+[[noreturn]] void RejectRow(int id, uint32_t row)
+{
+    AbortWithText(id, FormatString(LoadString(id).c_str(), unsigned(row)));
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+} // namespace
+
+void ReportOpenFailure(const std::string& path)
+{
+    ShowText(IDS_CANNOT_OPEN_FILE,
+             FormatString(LoadString(IDS_CANNOT_OPEN_FILE).c_str(), path.c_str()));
+}
+
+CTextDataFile::CTextDataFile(CDataSet& data) : m_strPath(data.m_strDataPath), m_data(data)
+{
+}
+
+void CTextDataFile::ValidateNames(const std::string& line)
+{
+    // CountNames: names count as numeric when they hold fewer letters
+    // altogether than there are names.
+    CTokenScanner scanner(line);
+    std::string_view name;
+    size_t nNames = 0, nLetters = 0;
+    while (scanner.NextToken(name)) {
+        if (name.size() > kMaxTokenLength) AbortWithMessage(IDS_NAME_TOO_LONG);
+        ++nNames;
+        for (char c : name)
+            if (IsLetter(c)) ++nLetters;
+    }
+    if (nLetters < nNames) AbortWithMessage(IDS_NAMES_APPEAR_NUMERIC);
+    if (nNames > kMaxNames) AbortWithMessage(IDS_TOO_MANY_COLUMNS);
+    m_nCols = static_cast<uint16_t>(nNames);
+}
+
+void CTextDataFile::ValidateRow(const std::string& line, uint32_t row)
+{
+    if (line.empty()) RejectRow(IDS_ROW_BLANK, row);
+    CTokenScanner scanner(line);
+    std::string_view token;
+    size_t nTokens = 0;
+    while (scanner.NextToken(token)) {
+        if (token.size() > kMaxTokenLength) RejectRow(IDS_ENTRY_TOO_LONG, row);
+        if (token.find_first_not_of(kNumericCharacters) != std::string_view::npos)
+            RejectRow(IDS_ROW_NON_NUMERIC, row);
+        ++nTokens;
+    }
+    if (nTokens != m_nCols) RejectRow(IDS_ROW_COLUMN_COUNT, row);
+}
+
+void CTextDataFile::Validate(CArchive& ar)
+{
+    CFileLineReader reader(ar);
+    std::string line;
+    // An empty file counts as a blank line 1.
+    reader.ReadLine(line);
+    if (reader.LineTooLong()) AbortWithMessage(IDS_FIRST_ROW_TOO_LONG);
+    if (line.empty()) AbortWithMessage(IDS_FIRST_ROW_BLANK);
+    ValidateNames(line);
+
+    // Counted in 32 bits, so a file of more than 65535 rows cannot wrap
+    // round to a small count.
+    uint32_t nRows = 0;
+    while (reader.ReadLine(line) != 0) {
+        ++nRows;
+        if (reader.LineTooLong()) RejectRow(IDS_ROW_TOO_LONG, nRows);
+        ValidateRow(line, nRows);
+    }
+    if (nRows < 2) AbortWithMessage(IDS_NOT_ENOUGH_DATA);
+    if (uint64_t(nRows) * m_nCols >= 65536) AbortWithMessage(IDS_TOO_LARGE_FOR_MATRIX);
+
+    m_nRows = static_cast<uint16_t>(nRows);
+    m_data.m_nRows = m_nRows;
+    m_data.m_nCols = m_nCols;
+    reader.Rewind();
+}
+
+void CTextDataFile::Read(CArchive& ar)
+{
+    m_nRows = m_data.m_nRows;
+    m_nCols = m_data.m_nCols;
+    Matrix& matrix = m_data.theDataMatrix;
+    matrix.Resize(m_nRows, m_nCols);
+    // Validate has passed, so every element is written below; the zeros only
+    // matter if the file changed on disk in between.
+    matrix.Fill(0.0);
+
+    CFileLineReader reader(ar);
+    std::string line;
+    reader.ReadLine(line);
+    m_data.m_strNamesLine = line;
+    m_data.ClearNames();
+    CTokenScanner names(line);
+    std::string_view name;
+    while (names.NextToken(name) && m_data.m_names.size() < m_nCols)
+        m_data.m_names.emplace_back(name.substr(0, kMaxStoredNameLength));
+    while (m_data.m_names.size() < m_nCols) m_data.m_names.emplace_back();
+
+    for (uint16_t i = 0; i < m_nRows; ++i) {
+        if (reader.ReadLine(line) == 0) break;
+        CTokenScanner scanner(line);
+        std::string_view token;
+        for (uint16_t j = 0; j < m_nCols && scanner.NextToken(token); ++j)
+            matrix(i, j) = ConvertToken(token);
+    }
+    reader.Rewind();
+}
+
+void CTextDataFile::Write(CArchive& ar)
+{
+    ar.Write(m_data.m_strNamesLine);
+    ar.Write("\r\n");
+    if (m_data.m_pPendingText) ar.Write(*m_data.m_pPendingText);
+}
+
+int CTextDataFile::LoadForEdit(std::string& names, std::string& values)
+{
+    auto file = CFileArchive::Open(m_strPath, CArchive::Mode::Load);
+    if (!file) {
+        ReportOpenFailure(m_strPath);
+        return 1;
+    }
+    m_nFileLength = file->Length();
+    if (m_nFileLength > kMaxEditLength) {
+        ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
+        return 1;
+    }
+    names = m_data.m_strNamesLine;
+    std::string text(static_cast<size_t>(m_nFileLength), '\0');
+    text.resize(file->Read(text.data(), text.size()));
+    const size_t lf = text.find('\n');
+    values = lf == std::string::npos ? text : text.substr(lf + 1);
+    return 0;
+}

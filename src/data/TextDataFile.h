@@ -1,0 +1,47 @@
+// Text data files: a first line of names, then one line of numbers per
+// observation. Validate checks the whole file before anything is stored;
+// Read then fills the data set; Write saves revised data; LoadForEdit gives
+// Edit Data the names and values as text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/Archive.h"
+#include "data/DataSet.h"
+
+class CTextDataFile {
+public:
+    static constexpr size_t kMaxNames = 127;
+    static constexpr size_t kMaxStoredNameLength = 16;
+    // The largest file Edit Data takes, in bytes.
+    static constexpr uint64_t kMaxEditLength = 29500;
+
+    explicit CTextDataFile(CDataSet& data);
+
+    // Checks the whole file; on success stores m_nRows and m_nCols in the
+    // data set and rewinds. A rejection shows its message and throws the
+    // abort exception.
+    void Validate(CArchive& ar);
+    // Reads a file that passed Validate into the matrix and the names.
+    void Read(CArchive& ar);
+    // The names line, CR LF, then the pending values text byte for byte.
+    void Write(CArchive& ar);
+    // 0 with the names and values text of the data file m_strDataPath, or 1
+    // after a message.
+    int LoadForEdit(std::string& names, std::string& values);
+
+    uint16_t m_nCols = 0;
+    uint16_t m_nRows = 0;
+    uint64_t m_nFileLength = 0;
+    std::string m_strPath;
+
+private:
+    void ValidateNames(const std::string& line);
+    void ValidateRow(const std::string& line, uint32_t row);
+
+    CDataSet& m_data;
+};
+
+// Shows the "cannot open" message for `path`; used by every loader.
+void ReportOpenFailure(const std::string& path);

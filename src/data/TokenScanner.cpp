@@ -1,0 +1,79 @@
+#include "data/TokenScanner.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The length of the longest prefix of `s` that is a decimal number.
+size_t DecimalPrefixLength(std::string_view s)
+{
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    // The exponent counts only when at least one digit follows it.
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < s.size() && IsDigit(s[j])) {
+            while (j < s.size() && IsDigit(s[j])) ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+// strtod in the C locale, whatever locale the GUI has set.
+locale_t CLocale()
+{
+    static locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return locale;
+}
+
+} // namespace
+
+CTokenScanner::CTokenScanner(std::string_view text) : m_text(text.substr(0, text.find('\0')))
+{
+}
+
+bool CTokenScanner::NextToken(std::string_view& token)
+{
+    while (m_nPosition < m_text.size() && IsTokenSeparator(m_text[m_nPosition])) ++m_nPosition;
+    if (m_nPosition >= m_text.size()) return false;
+    const size_t start = m_nPosition;
+    while (m_nPosition < m_text.size() && !IsTokenSeparator(m_text[m_nPosition])) ++m_nPosition;
+    token = m_text.substr(start, m_nPosition - start);
+    return true;
+}
+
+size_t CountTokens(std::string_view text)
+{
+    CTokenScanner scanner(text);
+    std::string_view token;
+    size_t n = 0;
+    while (scanner.NextToken(token)) ++n;
+    return n;
+}
+
+double ConvertToken(std::string_view token)
+{
+    size_t start = 0;
+    while (start < token.size() && IsSpace(token[start])) ++start;
+    token.remove_prefix(start);
+    const size_t n = DecimalPrefixLength(token);
+    if (n == 0) return 0.0;
+    const std::string prefix(token.substr(0, n));
+    return strtod_l(prefix.c_str(), nullptr, CLocale());
+}

@@ -1,0 +1,35 @@
+// Text scanning shared by the data-file readers and writers: tokens are runs
+// of characters between blanks, tabs and line feeds, and a token converts to
+// a number by its longest decimal prefix.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Tokens longer than this are refused by the readers.
+constexpr size_t kMaxTokenLength = 79;
+
+constexpr bool IsTokenSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Walks the tokens of a zero-terminated string: the text counts up to its
+// first zero byte, if it has one.
+class CTokenScanner {
+public:
+    explicit CTokenScanner(std::string_view text);
+
+    // The next token, skipping leading separators; false when the text
+    // holds no further token.
+    bool NextToken(std::string_view& token);
+
+private:
+    std::string_view m_text;
+    size_t m_nPosition = 0;
+};
+
+// The number of tokens in `text`; 0 for an empty text.
+size_t CountTokens(std::string_view text);
+
+// The standard decimal conversion of the longest valid prefix (optional
+// sign, digits with an optional decimal point, an optional exponent); 0 when
+// there is none. Leading white space is skipped. Independent of the locale.
+double ConvertToken(std::string_view token);

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "app/ChildFrame.h"
 #include "app/ControlIds.h"
 #include "app/KeloApp.h"
 #include "doc/KeloDoc.h"
@@ -265,6 +266,8 @@ void CGrafView::OnFilePrint()
 void CGrafView::OnFilePrintPreview()
 {
     QPrintPreviewDialog preview(&TheApp()->Printer(), this);
+    if (Frame()) preview.setWindowTitle(Frame()->windowTitle());
+    preview.resize(800, 900);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { PrintPage(*printer); });
     preview.exec();

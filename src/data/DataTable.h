@@ -113,11 +113,6 @@ public:
     uint16_t m_nLines = 0;  // set by a full check that passes
 };
 
-// The standard decimal conversion of the longest valid prefix of `text`
-// (sign, digits with an optional point, optional exponent); 0 when there is
-// none. Independent of the locale.
-double ConvertNumber(const std::string& text);
-
 // Keystroke check of one number; 1 if acceptable. A refused character is
 // removed again with a beep.
 int CheckAsTyped(CNumberField& field);

@@ -5,6 +5,7 @@
 #include "app/RegressionCommands.h"
 #include "app/ResultsSaving.h"
 #include "doc/KeloDoc.h"
+#include "report/ReportSink.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ bool HasSeveralColumnsAndRows(CKeloDoc& doc)
     return doc.m_data.m_nCols > 1u && doc.m_data.m_nRows > 2u;
 }
 bool HasSeveralColumns(CKeloDoc& doc) { return doc.m_data.m_nCols > 1u; }
-bool HasRows(CKeloDoc& doc) { return doc.m_data.m_nRows != 0u; }
+bool HasRows(CKeloDoc& doc) { return CanRecordInputData(doc.m_data); }
 bool HasFit(CKeloDoc& doc) { return doc.m_analysis.m_nRegressionState > -2; }
 bool ResultsModified(CKeloDoc& doc)
 {
@@ -23,6 +24,12 @@ bool ResultsModified(CKeloDoc& doc)
     return doc.IsModified();
 }
 bool ResultsChanged(CKeloDoc& doc) { return doc.m_report.m_bResultsChanged; }
+
+void RecordInput(CKeloDoc& doc, CMainFrame&)
+{
+    ReportDocument report{doc, doc.m_data, doc.m_report, doc.m_analysis};
+    RecordInputData(report);
+}
 
 void SaveResults(CKeloDoc& doc, CMainFrame&) { OnFileSaveResults(doc); }
 void SaveResultsAs(CKeloDoc& doc, CMainFrame&) { OnFileSaveResultsAs(doc); }
@@ -34,7 +41,7 @@ const std::vector<DocCommand> kDocCommands = {
     {ID_STAT_SIMPLE, OnStatSimple, HasSeveralColumnsAndRows},
     {ID_STAT_MULTIPLE, OnStatMultiple, HasSeveralColumnsAndRows},
     {ID_STAT_POINT_ESTIMATE, OnStatPointEstimate, HasFit},
-    {ID_RECORD_INPUT_DATA, nullptr, HasRows},
+    {ID_RECORD_INPUT_DATA, RecordInput, HasRows},
     {ID_GRAPH_SCATTER_ONE, nullptr, HasSeveralColumns},
     {ID_GRAPH_SCATTER_TWO, nullptr, HasSeveralColumns},
     {ID_GRAPH_SCATTER_FOUR, nullptr, HasSeveralColumns},

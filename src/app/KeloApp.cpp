@@ -22,6 +22,7 @@
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "report/ResultsWindow.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ CKeloApp::CKeloApp()
 
 CKeloApp::~CKeloApp()
 {
+    SetResultsViewFinder(nullptr);
     DestroyDocument();
     m_pMainFrame.reset();
     if (g_pApp == this) g_pApp = nullptr;
@@ -70,6 +72,7 @@ CKeloApp::~CKeloApp()
 bool CKeloApp::InitInstance()
 {
     InitResources();
+    LoadRecentFiles();
     SetDialogColours();
     m_pResultsTemplate = std::make_unique<CDocTemplate>(
         [](CKeloDoc& doc) -> CAppView* { return new CKeloView(doc); },
@@ -81,6 +84,10 @@ bool CKeloApp::InitInstance()
         [](CKeloDoc& doc) -> CAppView* { return new CEqView(doc); },
         CDocTemplate::MatchKind<CEqView>());
     m_pMainFrame = std::make_unique<CMainFrame>(*this);
+    // Reports go to the active window when it is a Results window.
+    SetResultsViewFinder([this]() -> IResultsWindow* {
+        return m_pMainFrame ? dynamic_cast<CKeloView*>(m_pMainFrame->ActiveView()) : nullptr;
+    });
     m_pMainFrame->show();
     return true;
 }
@@ -167,19 +174,14 @@ void CKeloApp::OnFileOpen()
 
 void CKeloApp::OnFileMru(int index)
 {
-    const std::vector<std::string> files = RecentFiles();
+    const std::vector<std::string> files = m_recentFiles;
     if (!m_bNoDocument || index < 0 || index >= static_cast<int>(files.size())) return;
     const std::string path = files[static_cast<size_t>(index)];
     if (OpenDocumentFile(path)) return;
     // An entry that no longer opens leaves the list.
     if (!QFileInfo::exists(QString::fromStdString(path))) {
-        std::vector<std::string> kept;
-        for (const auto& f : files) if (f != path) kept.push_back(f);
-        QSettings settings;
-        settings.beginGroup(kRecentGroup);
-        settings.remove("");
-        for (size_t i = 0; i < kept.size(); ++i)
-            settings.setValue(QString("File%1").arg(i + 1), QString::fromStdString(kept[i]));
+        std::erase(m_recentFiles, path);
+        StoreRecentFiles();
     }
 }
 
@@ -232,27 +234,30 @@ void CKeloApp::AddToRecentFileList(const std::string& path)
 {
     if (path.empty()) return;
     const std::string full = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
-    std::vector<std::string> files = RecentFiles();
-    std::erase(files, full);
-    files.insert(files.begin(), full);
-    if (files.size() > static_cast<size_t>(kRecentFileCount)) files.resize(kRecentFileCount);
-    QSettings settings;
-    settings.beginGroup(kRecentGroup);
-    settings.remove("");
-    for (size_t i = 0; i < files.size(); ++i)
-        settings.setValue(QString("File%1").arg(i + 1), QString::fromStdString(files[i]));
+    std::erase(m_recentFiles, full);
+    m_recentFiles.insert(m_recentFiles.begin(), full);
+    if (m_recentFiles.size() > static_cast<size_t>(kRecentFileCount)) m_recentFiles.resize(kRecentFileCount);
+    StoreRecentFiles();
 }
 
-std::vector<std::string> CKeloApp::RecentFiles() const
+void CKeloApp::LoadRecentFiles()
 {
-    std::vector<std::string> files;
+    m_recentFiles.clear();
     QSettings settings;
     settings.beginGroup(kRecentGroup);
     for (int i = 1; i <= kRecentFileCount; ++i) {
         QString path = settings.value(QString("File%1").arg(i)).toString();
-        if (!path.isEmpty()) files.push_back(path.toStdString());
+        if (!path.isEmpty()) m_recentFiles.push_back(path.toStdString());
     }
-    return files;
+}
+
+void CKeloApp::StoreRecentFiles()
+{
+    QSettings settings;
+    settings.beginGroup(kRecentGroup);
+    settings.remove("");
+    for (size_t i = 0; i < m_recentFiles.size(); ++i)
+        settings.setValue(QString("File%1").arg(i + 1), QString::fromStdString(m_recentFiles[i]));
 }
 
 QPrinter& CKeloApp::Printer()

@@ -44,7 +44,7 @@ public:
     void DestroyDocument();
 
     void AddToRecentFileList(const std::string& path);
-    std::vector<std::string> RecentFiles() const;
+    const std::vector<std::string>& RecentFiles() const { return m_recentFiles; }
 
     CKeloDoc* Document() const { return m_pDocument.get(); }
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
@@ -64,6 +64,9 @@ private:
     std::unique_ptr<CKeloDoc> m_pDocument;
     std::unique_ptr<QPrinter> m_pPrinter;
     int m_nUntitled = 0;
+    std::vector<std::string> m_recentFiles;
+    void LoadRecentFiles();
+    void StoreRecentFiles();
 };
 
 // The one application object.

@@ -12,6 +12,7 @@
 
 #include "app/ControlIds.h"
 #include "app/KeloApp.h"
+#include "app/MainFrame.h"
 #include "app/ResultsPrinting.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
@@ -37,6 +38,13 @@ CKeloView::CKeloView(CKeloDoc&)
         // sets the flag itself.
         if (!m_bLoading && Doc()) Doc()->SetModifiedFlag(true);
     });
+    // Clear All, Cut, Copy and Undo follow the text and the selection.
+    auto update = [] {
+        if (TheApp() && TheApp()->MainFrame()) TheApp()->MainFrame()->RequestUpdate();
+    };
+    connect(this, &QPlainTextEdit::textChanged, this, update);
+    connect(this, &QPlainTextEdit::selectionChanged, this, update);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, update);
 }
 
 void CKeloView::OnInitialUpdate()

@@ -7,10 +7,11 @@
 #include <QPlainTextEdit>
 
 #include "app/AppView.h"
+#include "report/ResultsWindow.h"
 
 class QPrinter;
 
-class CKeloView : public QPlainTextEdit, public CAppView {
+class CKeloView : public QPlainTextEdit, public CAppView, public IResultsWindow {
     Q_OBJECT
 public:
     explicit CKeloView(CKeloDoc& doc);
@@ -28,6 +29,10 @@ public:
     std::string GetResultsText() const;
     // Replaces the text; does not touch the document's modified flag.
     void SetResultsText(const std::string& text);
+    // The report sink's view of the window.
+    std::string GetText() const override { return GetResultsText(); }
+    void SetText(const std::string& text) override { SetResultsText(text); }
+
     // Length of GetResultsText() in bytes.
     size_t ResultsLength() const;
 

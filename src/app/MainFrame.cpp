@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -101,6 +102,8 @@ CMainFrame::CMainFrame(CKeloApp& app) : m_app(app)
     CreateStatusBar();
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { RequestUpdate(); });
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { RequestUpdate(); });
     ShowMenu(false);
     UpdateCommandUI();
     resize(1000, 720);

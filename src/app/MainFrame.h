@@ -48,6 +48,8 @@ public:
     QToolBar* ToolBar() const { return m_wndToolBar; }
     void AddChild(CMDIGChildWnd* child);
     bool HasMenu3() const { return m_bMenu3; }
+    // Re-evaluates the enabling rules once the current event is handled.
+    void RequestUpdate();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -69,7 +71,6 @@ private:
     std::optional<bool> FrameCommandEnabled(int id);
     void ArrangeIcons();
     static QString AbbreviatedPath(const QString& path);
-    void RequestUpdate();
 
     CKeloApp& m_app;
     QMdiArea* m_pMdiArea = nullptr;

@@ -7,23 +7,7 @@
 #include "app/KeloView.h"
 #include "doc/KeloDoc.h"
 #include "platform/Strings.h"
-#include <cstring>
-#include <ctime>
-
-namespace {
-
-std::string BuildReportHeader(CKeloDoc& doc, int width)
-{
-    std::string text = "Tarvo - Data File: " + doc.GetTitle();
-    char date[64] = "";
-    std::time_t now = std::time(nullptr);
-    std::strftime(date, sizeof date, "%B %d, %Y", std::localtime(&now));
-    int blanks = width - static_cast<int>(text.size()) - static_cast<int>(std::strlen(date));
-    if (blanks > 0) text.append(static_cast<size_t>(blanks), ' ');
-    return text + date;
-}
-
-} // namespace
+#include "report/ReportHeader.h"
 
 ResultsPageLayout MakeResultsPageLayout(int px, int py, int charHeight, int externalLeading,
                                         int averageCharWidth)
@@ -81,7 +65,7 @@ int PrintResultsText(CKeloDoc& doc, const std::string& text, QPrinter& printer)
     const ResultsPageLayout page = MakeResultsPageLayout(
         px, py, fm.height(), fm.leading() > 0 ? fm.leading() : 0, fm.averageCharWidth());
     const int h = page.lineHeight;
-    doc.m_report.m_strReportHeader = BuildReportHeader(doc, page.headerWidth);
+    doc.m_report.m_strReportHeader = BuildReportHeader(doc.GetTitle(), page.headerWidth);
     const QString header = QString::fromStdString(doc.m_report.m_strReportHeader);
 
     const std::vector<std::string> lines = ResultsPrintLines(text, page.headerWidth);

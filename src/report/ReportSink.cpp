@@ -9,9 +9,12 @@
 #include "platform/DocView.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "report/AnalysisReports.h"
 #include "report/InputDataReport.h"
+#include "report/RegressionEquationReport.h"
 #include "report/ReportState.h"
 #include "report/ResultsWindow.h"
+#include "stats/Analysis.h"
 
 namespace {
 
@@ -34,12 +37,26 @@ void WriteReport(int flag, std::string& out, double level, ReportDocument& doc)
     case kReportInputData:
         WriteInputDataReport(out, doc.data);
         break;
+    case kReportEquation:
+        WriteRegressionEquationReport(out, doc.analysis, doc.data);
+        break;
+    case kReportAnova:
+        WriteAnovaReport(out, doc.analysis, doc.data);
+        break;
+    case kReportCorrelation:
+        WriteCorrelationReport(out, doc.analysis, doc.data);
+        break;
+    case kReportResiduals:
+        WriteResidualReport(out, doc.analysis, doc.data);
+        break;
+    case kReportIntervals:
+        WriteIntervalReport(out, level, doc.analysis, doc.data);
+        break;
     case kReportPreparedEstimate:
     case kReportPreparedDescriptive:
         if (doc.data.m_pPendingText) out += *doc.data.m_pPendingText;
         break;
     default:
-        (void)level;
         break;
     }
 }

@@ -158,6 +158,79 @@ private slots:
         QCOMPARE(doc.m_report.m_strResultsName, std::string("RESULTS.TXT"));
     }
 
+    void recordInputDataTwiceAppendsTwoReports()
+    {
+        CTestApp t;
+        CKeloDoc& doc = t.NewDocument(2, 2);
+        t.ResultsView()->SetResultsText("kept\r\n");
+        t.Frame().OnCommand(ID_RECORD_INPUT_DATA);
+        t.Frame().OnCommand(ID_RECORD_INPUT_DATA);
+        const std::string report = "\r\n\r\nINPUT DATA\r\n\r\n"
+                                   "C1    C2    \r\n"
+                                   "0.5   1.5\r\n"
+                                   "10.5  11.5\r\n";
+        QCOMPARE(t.ResultsView()->GetResultsText(), "kept\r\n" + report + report);
+        QVERIFY(doc.IsModified());
+        QVERIFY(t.Frame().Action(ID_FILE_SAVE)->isEnabled());
+        QVERIFY(t.Frame().Action(ID_EDIT_CLEAR_ALL)->isEnabled());
+        // The sink asked for the Results window through the main frame.
+        QVERIFY(!t.Rec().m_frameCommands.empty());
+        QCOMPARE(t.Rec().m_frameCommands.back(), int(ID_VIEW_RESULTS));
+    }
+
+    void recordFromTheGraphWindowGoesToTheResults()
+    {
+        CTestApp t;
+        t.NewDocument(2, 2);
+        t.Frame().OnFrameCommand(ID_VIEW_GRAPH);
+        t.Frame().OnCommand(ID_RECORD_INPUT_DATA);
+        QVERIFY(t.Rec().m_messages.empty());
+        QVERIFY(t.ResultsView()->GetResultsText().find("INPUT DATA") != std::string::npos);
+        QCOMPARE(t.Frame().ActiveView(), static_cast<CAppView*>(t.ResultsView()));
+    }
+
+    void reportPastTheLimitIsOfferedForSaving_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("No keeps nothing") << int(MsgAnswer::No) << false;
+        QTest::newRow("Yes saves the whole text") << int(MsgAnswer::Yes) << true;
+    }
+
+    void reportPastTheLimitIsOfferedForSaving()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        CTestApp t;
+        CKeloDoc& doc = t.NewDocument(2, 2);
+        // The INPUT DATA report of this data set is 55 bytes: the old text
+        // leaves room for exactly that much and one byte less.
+        const std::string old(52000 - 55 + 1, 'x');
+        t.ResultsView()->SetResultsText(old);
+        doc.SetModifiedFlag(false);
+        const QString file = dir.filePath("big.txt");
+        t.Rec().m_answers = {static_cast<MsgAnswer>(answer)};
+        t.Rec().m_fileAnswers = {file.toStdString()};
+        t.Frame().OnCommand(ID_RECORD_INPUT_DATA);
+        QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_REPORT_TOO_LARGE});
+        QCOMPARE(t.Rec().m_messages[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(t.ResultsView()->GetResultsText(), old);
+        QVERIFY(!doc.IsModified());
+        QCOMPARE(QFile::exists(file), saved);
+        if (saved) QCOMPARE(ReadFile(file).size(), qsizetype(old.size() + 55));
+    }
+
+    void reportReachingTheLimitExactlyIsLoaded()
+    {
+        CTestApp t;
+        t.NewDocument(2, 2);
+        t.ResultsView()->SetResultsText(std::string(52000 - 55, 'x'));
+        t.Frame().OnCommand(ID_RECORD_INPUT_DATA);
+        QVERIFY(t.Rec().m_messages.empty());
+        QCOMPARE(t.ResultsView()->ResultsLength(), size_t(52000));
+    }
+
     void printLinesBreakLongLinesAndExpandTabs()
     {
         QCOMPARE(ResultsPrintLines("a\r\nb\r\n", 10), (std::vector<std::string>{"a", "b"}));

@@ -1,0 +1,324 @@
+#include "doc/KeloDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/RecordingServices.h"
+#include "platform/Strings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeloDocFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::path(testing::TempDir()) /
+                ("tarvo_doc_" + std::to_string(getpid()) + "_" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        return PathOf(name);
+    }
+    static std::string Contents(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // Files in the folder: a save must leave no temporary file behind.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_dir)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Saves revised data as Edit Data does.
+    bool SaveData(CKeloDoc& doc, const std::string& path, const std::string& names,
+                  const std::string& values)
+    {
+        doc.m_data.m_bSavingData = true;
+        doc.m_data.m_strNamesLine = names;
+        doc.m_data.m_pPendingText = &values;
+        const bool saved = doc.OnSaveDocument(path);
+        doc.m_data.m_pPendingText = nullptr;
+        doc.m_data.m_bSavingData = false;
+        return saved;
+    }
+
+    fs::path m_dir;
+    CRecordingServices m_rec;
+    CScopedServices m_scope{m_rec};
+};
+
+TEST(KeloDoc, ChoosesTheDBaseReaderByTheExtensionInAnyCase)
+{
+    struct { const char* path; bool dbase; } cases[] = {
+        {"data.dbf", true}, {"DATA.DBF", true}, {"/a/b/Data.Dbf", true}, {"x.tar.dbf", true},
+        {"data.dbx", false}, {"data.txt", false}, {"data", false}, {"/a.dbf/data", false},
+        {"data.dbf.txt", false},
+    };
+    for (const auto& c : cases) {
+        CKeloDoc doc;
+        doc.m_data.m_bDBase = !c.dbase;
+        doc.IsDBaseFileName(c.path);
+        EXPECT_EQ(doc.m_data.m_bDBase, c.dbase) << c.path;
+    }
+}
+
+TEST(KeloDoc, DeleteContentsKeepsTheDBaseFlagPendingTextAndReportHeader)
+{
+    CKeloDoc doc;
+    const std::string pending = "1 2";
+    doc.m_data.m_bDBase = true;
+    doc.m_data.m_pPendingText = &pending;
+    doc.m_data.m_bSavingData = true;
+    doc.m_data.m_nRows = 2;
+    doc.m_data.m_nCols = 1;
+    doc.m_data.m_names = {"X"};
+    doc.m_data.m_strNamesLine = "X";
+    doc.m_data.m_strDataPath = "/x.dbf";
+    doc.m_data.theDataMatrix.Resize(2, 1);
+    doc.m_report.m_strResultsName = "OTHER.TXT";
+    doc.m_report.m_strReportHeader = "header";
+    doc.m_report.m_bResultsChanged = true;
+    doc.m_analysis.m_nRegressionState = 0;
+    doc.m_analysis.m_nSimpleForm = 3;
+    doc.DeleteContents();
+    EXPECT_EQ(doc.m_data.m_nRows, 0);
+    EXPECT_EQ(doc.m_data.m_nCols, 0);
+    EXPECT_TRUE(doc.m_data.theDataMatrix.IsEmpty());
+    EXPECT_TRUE(doc.m_data.m_names.empty());
+    EXPECT_TRUE(doc.m_data.m_strNamesLine.empty());
+    EXPECT_TRUE(doc.m_data.m_strDataPath.empty());
+    EXPECT_FALSE(doc.m_data.m_bSavingData);
+    EXPECT_EQ(doc.m_report.m_strResultsName, "RESULTS.TXT");
+    EXPECT_FALSE(doc.m_report.m_bResultsChanged);
+    EXPECT_EQ(doc.m_analysis.m_nRegressionState, -2);
+    EXPECT_EQ(doc.m_analysis.m_nSimpleForm, -1);
+    EXPECT_TRUE(doc.m_data.m_bDBase);
+    EXPECT_EQ(doc.m_data.m_pPendingText, &pending);
+    EXPECT_EQ(doc.m_report.m_strReportHeader, "header");
+}
+
+TEST(KeloDoc, NamesDataColumnsThenTheDerivedVariables)
+{
+    CKeloDoc doc;
+    doc.m_data.m_nCols = 2;
+    doc.m_data.m_names = {"X", "Y"};
+    const char* expected[] = {"X", "Y", "Predicted Y", "Residuals", "Std. Residuals", "Normal Z", ""};
+    for (unsigned i = 0; i < 7; ++i) EXPECT_EQ(doc.VariableName(i), expected[i]) << i;
+}
+
+TEST_F(KeloDocFiles, NewDocumentAsksTheFrameForEditData)
+{
+    CKeloDoc doc;
+    EXPECT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(m_rec.m_frameCommands, std::vector<int>{kCmdEditData});
+    EXPECT_EQ(doc.m_data.m_nRows, 0);
+    EXPECT_TRUE(doc.GetPathName().empty());
+}
+
+TEST_F(KeloDocFiles, OpenLoadsTheFileAndRemembersIt)
+{
+    const std::string path = Write("pressure.txt", "X Y\r\n1 2\r\n3 4\r\n");
+    CKeloDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_TRUE(m_rec.m_messages.empty());
+    EXPECT_EQ(doc.m_data.m_nRows, 2);
+    EXPECT_EQ(doc.m_data.m_nCols, 2);
+    EXPECT_EQ(doc.m_data.Value(1, 1), 4);
+    EXPECT_EQ(doc.m_data.m_strDataPath, path);
+    EXPECT_EQ(m_rec.m_recentFiles, std::vector<std::string>{path});
+    EXPECT_FALSE(doc.m_data.m_bDBase);
+}
+
+TEST_F(KeloDocFiles, OpenChoosesTheReaderByName)
+{
+    CKeloDoc writer;
+    ASSERT_TRUE(SaveData(writer, PathOf("t.DbF"), "X Y", "1 2\r\n3 4"));
+    CKeloDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(PathOf("t.DbF")));
+    EXPECT_TRUE(doc.m_data.m_bDBase);
+    EXPECT_EQ(doc.m_data.m_strNamesLine, "X Y");
+    EXPECT_EQ(doc.m_data.Value(1, 0), 3);
+    // The same bytes under a text name go to the text reader, which refuses them.
+    fs::copy_file(PathOf("t.DbF"), PathOf("t.dat"));
+    CKeloDoc text;
+    EXPECT_FALSE(text.OnOpenDocument(PathOf("t.dat")));
+    EXPECT_FALSE(text.m_data.m_bDBase);
+}
+
+TEST_F(KeloDocFiles, FailedOpenShowsOneMessageAndLeavesTheDataSetEmpty)
+{
+    struct { const char* name; std::string bytes; int id; } cases[] = {
+        {"numeric.txt", "1 2\r\n1 2\r\n3 4", IDS_NAMES_APPEAR_NUMERIC},
+        {"short.txt", "X Y\r\n1 2", IDS_NOT_ENOUGH_DATA},
+        {"empty.dbf", "", IDS_NOT_DBASE_FILE},
+    };
+    for (const auto& c : cases) {
+        m_rec.Clear();
+        const std::string path = Write(c.name, c.bytes);
+        CKeloDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path)) << c.name;
+        EXPECT_EQ(m_rec.MessageIds(), std::vector<int>{c.id}) << c.name;
+        EXPECT_EQ(doc.m_data.m_nRows, 0) << c.name;
+        EXPECT_EQ(doc.m_data.m_nCols, 0) << c.name;
+        EXPECT_TRUE(doc.m_data.m_names.empty()) << c.name;
+        EXPECT_TRUE(doc.m_data.m_strNamesLine.empty()) << c.name;
+        EXPECT_TRUE(doc.m_data.theDataMatrix.IsEmpty()) << c.name;
+        EXPECT_TRUE(doc.m_data.m_strDataPath.empty()) << c.name;
+        EXPECT_TRUE(m_rec.m_recentFiles.empty()) << c.name;
+    }
+}
+
+TEST_F(KeloDocFiles, OpenOfAMissingFileSaysSo)
+{
+    CKeloDoc doc;
+    const std::string path = PathOf("missing.txt");
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    ASSERT_EQ(m_rec.MessageIds(), std::vector<int>{IDS_CANNOT_OPEN_FILE});
+    EXPECT_EQ(m_rec.m_messages[0].text, "Could not open file " + path + "!");
+}
+
+TEST_F(KeloDocFiles, OnlyADataSaveAddsToTheRecentList)
+{
+    CKeloDoc doc;
+    doc.SetPathName("RESULTS.TXT");
+    EXPECT_TRUE(m_rec.m_recentFiles.empty());
+    EXPECT_EQ(doc.GetTitle(), "RESULTS.TXT");
+    doc.m_data.m_bSavingData = true;
+    doc.SetPathName("/d/new.txt", false);
+    EXPECT_EQ(m_rec.m_recentFiles, std::vector<std::string>{"/d/new.txt"});
+}
+
+TEST_F(KeloDocFiles, DataSaveWritesTextOrDBaseByTheNewName)
+{
+    CKeloDoc doc;
+    ASSERT_TRUE(SaveData(doc, PathOf("new.txt"), "X Y", "1 2\r\n3 4\r\n"));
+    EXPECT_EQ(Contents(PathOf("new.txt")), "X Y\r\n1 2\r\n3 4\r\n");
+    EXPECT_FALSE(doc.m_data.m_bDBase);
+    ASSERT_TRUE(SaveData(doc, PathOf("new.dbf"), "X Y", "1 2\r\n3 4\r\n"));
+    EXPECT_TRUE(doc.m_data.m_bDBase);
+    const std::string table = Contents(PathOf("new.dbf"));
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table[0], 3);
+    EXPECT_TRUE(m_rec.m_messages.empty());
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"new.dbf", "new.txt"}));
+}
+
+TEST_F(KeloDocFiles, RevisedNamesComeBackCutByTheReader)
+{
+    struct { const char* name; const char* stored; } cases[] = {
+        {"cut.txt", "ABCDEFGHIJKLMNOP"}, {"cut.dbf", "ABCDEFGHIJ"}};
+    for (const auto& c : cases) {
+        CKeloDoc doc;
+        ASSERT_TRUE(SaveData(doc, PathOf(c.name), "ABCDEFGHIJKLMNOPQ Y", "1 2\r\n3 4"));
+        doc.DeleteContents();
+        ASSERT_TRUE(doc.OnOpenDocument(PathOf(c.name)));
+        EXPECT_EQ(doc.m_data.m_names[0], c.stored) << c.name;
+    }
+}
+
+TEST_F(KeloDocFiles, ResultsSaveWritesTheResultsTextAndKeepsTheDBaseFlag)
+{
+    CKeloDoc doc;
+    doc.m_data.m_bDBase = false;
+    doc.SetModifiedFlag(true);
+    doc.m_resultsWriter = [](CArchive& ar) {
+        ar.Write("INPUT DATA\r\n");
+        return true;
+    };
+    ASSERT_TRUE(doc.OnSaveDocument(PathOf("RESULTS.DBF")));
+    EXPECT_EQ(Contents(PathOf("RESULTS.DBF")), "INPUT DATA\r\n");
+    EXPECT_FALSE(doc.m_data.m_bDBase);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(m_rec.m_frameCommands, std::vector<int>{kCmdShowResults});
+}
+
+TEST_F(KeloDocFiles, ResultsSaveWithoutAResultsWindowKeepsTheOldFile)
+{
+    const std::string path = Write("RESULTS.TXT", "old results");
+    CKeloDoc doc;
+    doc.SetModifiedFlag(true);
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    ASSERT_EQ(m_rec.MessageIds(), std::vector<int>{IDS_COULD_NOT_SAVE_RESULTS});
+    EXPECT_EQ(m_rec.m_messages[0].text, "Could not save Results to file!");
+    EXPECT_EQ(Contents(path), "old results");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(Entries(), std::vector<std::string>{"RESULTS.TXT"});
+}
+
+TEST_F(KeloDocFiles, DataSaveDoesNotMarkUnsavedResultsAsSaved)
+{
+    CKeloDoc doc;
+    doc.SetModifiedFlag(true);
+    ASSERT_TRUE(SaveData(doc, PathOf("d.txt"), "X", "1\r\n2"));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(KeloDocFiles, FailedDataSaveLeavesTheOldFileAsItWas)
+{
+    const std::string old = "X Y\r\n1 2\r\n3 4\r\n";
+    const std::string path = Write("keep.dbf", old);
+    CKeloDoc doc;
+    // The writer refuses a value too wide for a dBase field.
+    EXPECT_FALSE(SaveData(doc, path, "X Y", "1 " + std::string(60, '1') + "\r\n1 2"));
+    EXPECT_EQ(m_rec.MessageIds(), std::vector<int>{IDS_DATA_TOO_WIDE_FOR_DBASE});
+    EXPECT_EQ(Contents(path), old);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"keep.dbf"});
+}
+
+TEST_F(KeloDocFiles, SaveThatCannotBeWrittenSaysSoAndChangesNothing)
+{
+    // The target is a folder, so the finished file cannot be renamed over it;
+    // and a target in a missing folder cannot even be started.
+    fs::create_directory(PathOf("taken.txt"));
+    struct { std::string path; } cases[] = {{PathOf("taken.txt")}, {PathOf("nowhere/d.txt")}};
+    for (const auto& c : cases) {
+        m_rec.Clear();
+        CKeloDoc doc;
+        EXPECT_FALSE(SaveData(doc, c.path, "X", "1\r\n2")) << c.path;
+        ASSERT_EQ(m_rec.MessageIds(), std::vector<int>{IDS_DATA_SAVE_FAILED}) << c.path;
+        EXPECT_EQ(m_rec.m_messages[0].text,
+                  "Could not save the data file! The old file was not changed.");
+    }
+    EXPECT_TRUE(fs::is_directory(PathOf("taken.txt")));
+    EXPECT_TRUE(fs::is_empty(PathOf("taken.txt")));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"taken.txt"});
+}
+
+TEST_F(KeloDocFiles, SaveKeepsPermissionsAndSymbolicLinks)
+{
+    const std::string real = Write("real.txt", "X\r\n1\r\n2");
+    chmod(real.c_str(), 0640);
+    fs::create_symlink(real, PathOf("link.txt"));
+    CKeloDoc doc;
+    ASSERT_TRUE(SaveData(doc, PathOf("link.txt"), "Y", "5\r\n6"));
+    EXPECT_TRUE(fs::is_symlink(PathOf("link.txt")));
+    EXPECT_EQ(Contents(real), "Y\r\n5\r\n6");
+    struct stat st;
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+} // namespace

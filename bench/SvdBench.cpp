@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -12,10 +13,10 @@
 #include <vector>
 
 #include <lapacke.h>
+#include <unistd.h>
 
 #include "numeric/Svd.h"
 
-extern "C" void openblas_set_num_threads(int threads);
 
 namespace {
 
@@ -111,7 +112,13 @@ BENCHMARK(BM_Dgelss)->ArgsProduct({{6553}, {10}})->Args({1000, 3})->Args({20, 2}
 int main(int argc, char** argv)
 {
     // One thread each: the comparison is of the algorithms, not of cores.
-    openblas_set_num_threads(1);
+    // OpenBLAS reads the setting when it is loaded, before main, and its
+    // idle worker threads would otherwise spin beside the timed code; so the
+    // program starts itself again with the setting in place.
+    if (!std::getenv("OPENBLAS_NUM_THREADS")) {
+        setenv("OPENBLAS_NUM_THREADS", "1", 1);
+        execv("/proc/self/exe", argv);
+    }
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

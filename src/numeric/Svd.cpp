@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/Services.h"
@@ -19,6 +21,400 @@ using Real = long double;
 // Every scalar and every intermediate below is extended precision; only the
 // values stored back into a, w, e and v are rounded to double.
 Real L(double value) { return static_cast<Real>(value); }
+
+struct Rotation {
+    Real co, si;
+};
+
+// Working space on the stack for the usual small sizes, on the heap beyond,
+// so a small solve makes no allocation of its own.
+template <class T, size_t kLocal = 16>
+class CScratch {
+public:
+    explicit CScratch(size_t size)
+        : m_heap(size > kLocal ? std::make_unique<T[]>(size) : nullptr),
+          m_data(m_heap ? m_heap.get() : m_local)
+    {
+    }
+    CScratch(const CScratch&) = delete;
+    CScratch& operator=(const CScratch&) = delete;
+    T& operator[](size_t i) { return m_data[i]; }
+    const T& operator[](size_t i) const { return m_data[i]; }
+    T* data() { return m_data; }
+
+private:
+    T m_local[kLocal];
+    std::unique_ptr<T[]> m_heap;
+    T* m_data;
+};
+
+// The working state of one decomposition. The matrix stays row-major. Where
+// the algorithm works down a column (a dot product, an update, a plane
+// rotation), the loops here take the rows in cache-sized blocks and keep a
+// few columns' sums in flight at once: memory is read in order, and every
+// element still sees the same operations in the same order.
+struct SvdWork {
+    int m, n;
+    double* a;   // m x n
+    double* w;   // n
+    double* v;   // n x n
+    CScratch<double> e;
+    CScratch<Real> sums;
+    CScratch<Real> factors;
+    CScratch<Rotation> rotationsV;
+    CScratch<Rotation> rotationsA;
+    CScratch<int> columns;
+    Real anorm = 0;
+
+    SvdWork(Matrix& matrix, Matrix& wOut, Matrix& vOut)
+        : m(matrix.Rows()), n(matrix.Cols()), a(matrix.Data()), w(wOut.Data()),
+          v(vOut.Data()), e(n), sums(n), factors(n), rotationsV(n), rotationsA(n), columns(n)
+    {
+        std::fill_n(e.data(), n, 0.0);
+    }
+    double* Row(int r) { return a + size_t(r) * n; }
+    double& A(int r, int c) { return a[size_t(r) * n + c]; }
+    double& V(int r, int c) { return v[size_t(r) * n + c]; }
+};
+
+// Rows are taken in blocks small enough to stay in the first-level cache
+// while every column of the block is worked on.
+constexpr int kRowBlock = 64;
+
+// sums[j] = sum over rows k = first ... m - 1 of a(k, i) a(k, j), for every
+// j = l ... n - 1, each sum taken in row order. Three columns go at a time so
+// that three independent sums are in flight.
+void DotWithColumn(SvdWork& s, int i, int first, int l)
+{
+    const int m = s.m, n = s.n;
+    Real* sums = s.sums.data();
+    for (int j = l; j < n; ++j) sums[j] = 0;
+    for (int k0 = first; k0 < m; k0 += kRowBlock) {
+        const int k1 = std::min(m, k0 + kRowBlock);
+        int j = l;
+        for (; j + 2 < n; j += 3) {
+            Real s0 = sums[j], s1 = sums[j + 1], s2 = sums[j + 2];
+            for (int k = k0; k < k1; ++k) {
+                const double* row = s.Row(k);
+                const Real aki = row[i];
+                s0 += aki * row[j];
+                s1 += aki * row[j + 1];
+                s2 += aki * row[j + 2];
+            }
+            sums[j] = s0, sums[j + 1] = s1, sums[j + 2] = s2;
+        }
+        for (; j < n; ++j) {
+            Real s0 = sums[j];
+            for (int k = k0; k < k1; ++k) {
+                const double* row = s.Row(k);
+                s0 += L(row[i]) * row[j];
+            }
+            sums[j] = s0;
+        }
+    }
+}
+
+// a(k, j) += factors[j] a(k, i) for rows k = first ... m - 1 and columns
+// j = l ... n - 1, then a(k, i) *= last.
+void UpdateFromColumn(SvdWork& s, int i, int first, int l, Real last)
+{
+    const int m = s.m, n = s.n;
+    const Real* factors = s.factors.data();
+    for (int k0 = first; k0 < m; k0 += kRowBlock) {
+        const int k1 = std::min(m, k0 + kRowBlock);
+        int j = l;
+        for (; j + 1 < n; j += 2) {
+            const Real f0 = factors[j], f1 = factors[j + 1];
+            for (int k = k0; k < k1; ++k) {
+                double* row = s.Row(k);
+                const Real aki = row[i];
+                row[j] = double(row[j] + f0 * aki);
+                row[j + 1] = double(row[j + 1] + f1 * aki);
+            }
+        }
+        for (; j < n; ++j) {
+            const Real f0 = factors[j];
+            for (int k = k0; k < k1; ++k) {
+                double* row = s.Row(k);
+                row[j] = double(row[j] + f0 * L(row[i]));
+            }
+        }
+        for (int k = k0; k < k1; ++k) {
+            double* row = s.Row(k);
+            row[i] = double(L(row[i]) * last);
+        }
+    }
+}
+
+// The column step of reduction i: the reflection that clears column i below
+// the diagonal, applied to the later columns. Returns the scale; g is set.
+Real ReduceColumn(SvdWork& s, int i, Real& g)
+{
+    const int m = s.m, n = s.n, l = i + 1;
+    Real scale = 0, sum = 0;
+    g = 0;
+    for (int k = i; k < m; ++k) scale += std::fabs(L(s.A(k, i)));
+    if (scale == 0) return scale;
+    for (int k = i; k < m; ++k) {
+        s.A(k, i) = double(L(s.A(k, i)) / scale);
+        sum += L(s.A(k, i)) * s.A(k, i);
+    }
+    const Real f = s.A(i, i);
+    g = -SignOf(std::sqrt(sum), f);
+    const Real h = f * g - sum;
+    s.A(i, i) = double(f - g);
+    // Each later column's update reads only that column and column i, so
+    // every dot product can be taken before any update.
+    DotWithColumn(s, i, i, l);
+    for (int j = l; j < n; ++j) s.factors[j] = s.sums[j] / h;
+    UpdateFromColumn(s, i, i, l, scale);
+    return scale;
+}
+
+// The row step of reduction i: the reflection that clears row i right of the
+// superdiagonal, applied to the later rows. Returns the scale; g is set.
+Real ReduceRow(SvdWork& s, int i, Real& g)
+{
+    const int m = s.m, n = s.n, l = i + 1;
+    double* rowI = s.Row(i);
+    Real scale = 0, sum = 0;
+    g = 0;
+    for (int k = l; k < n; ++k) scale += std::fabs(L(rowI[k]));
+    if (scale == 0) return scale;
+    for (int k = l; k < n; ++k) {
+        rowI[k] = double(L(rowI[k]) / scale);
+        sum += L(rowI[k]) * rowI[k];
+    }
+    const Real f = rowI[l];
+    g = -SignOf(std::sqrt(sum), f);
+    const Real h = f * g - sum;
+    rowI[l] = double(f - g);
+    for (int k = l; k < n; ++k) s.e[k] = double(rowI[k] / h);
+    const double* e = s.e.data();
+    // Rows two at a time, so that two dot products are in flight.
+    int j = l;
+    for (; j + 1 < m; j += 2) {
+        double* row0 = s.Row(j);
+        double* row1 = s.Row(j + 1);
+        Real dot0 = 0, dot1 = 0;
+        for (int k = l; k < n; ++k) {
+            const Real aik = rowI[k];
+            dot0 += aik * row0[k];
+            dot1 += aik * row1[k];
+        }
+        for (int k = l; k < n; ++k) {
+            row0[k] = double(row0[k] + dot0 * e[k]);
+            row1[k] = double(row1[k] + dot1 * e[k]);
+        }
+    }
+    for (; j < m; ++j) {
+        double* row = s.Row(j);
+        Real dot = 0;
+        for (int k = l; k < n; ++k) dot += L(row[k]) * rowI[k];
+        for (int k = l; k < n; ++k) row[k] = double(row[k] + dot * e[k]);
+    }
+    for (int k = l; k < n; ++k) rowI[k] = double(rowI[k] * scale);
+    return scale;
+}
+
+// Householder reduction to bidiagonal form: w the diagonal, e the
+// superdiagonal (e[0] = 0).
+void HouseholderReduce(SvdWork& s)
+{
+    Real g = 0, scale = 0;
+    for (int i = 0; i < s.n; ++i) {
+        s.e[i] = double(scale * g);
+        scale = ReduceColumn(s, i, g);
+        s.w[i] = double(scale * g);
+        scale = g = 0;
+        if (i != s.n - 1) scale = ReduceRow(s, i, g);
+        s.anorm = std::max(s.anorm, std::fabs(L(s.w[i])) + std::fabs(L(s.e[i])));
+    }
+}
+
+void AccumulateRight(SvdWork& s)
+{
+    const int n = s.n;
+    Real g = 0;
+    int l = n;
+    for (int i = n - 1; i >= 0; --i) {
+        if (i < n - 1) {
+            const double* rowI = s.Row(i);
+            if (g != 0) {
+                for (int j = l; j < n; ++j) s.V(j, i) = double((L(rowI[j]) / rowI[l]) / g);
+                for (int j = l; j < n; ++j) {
+                    Real sum = 0;
+                    for (int k = l; k < n; ++k) sum += L(rowI[k]) * s.V(k, j);
+                    for (int k = l; k < n; ++k) s.V(k, j) = double(s.V(k, j) + sum * s.V(k, i));
+                }
+            }
+            for (int j = l; j < n; ++j) s.V(i, j) = s.V(j, i) = 0;
+        }
+        s.V(i, i) = 1;
+        g = s.e[i];
+        l = i;
+    }
+}
+
+void AccumulateLeft(SvdWork& s)
+{
+    const int m = s.m, n = s.n;
+    for (int i = std::min(m, n) - 1; i >= 0; --i) {
+        const int l = i + 1;
+        Real g = s.w[i];
+        for (int j = l; j < n; ++j) s.A(i, j) = 0;
+        if (g != 0) {
+            g = 1 / g;
+            // As in the column step: all dot products first, then the
+            // updates, each row visited once.
+            DotWithColumn(s, i, l, l);
+            const Real aii = s.A(i, i);
+            for (int j = l; j < n; ++j) s.factors[j] = (s.sums[j] / aii) * g;
+            UpdateFromColumn(s, i, i, l, g);
+        } else {
+            for (int j = i; j < m; ++j) s.A(j, i) = 0;
+        }
+        s.A(i, i) = double(s.A(i, i) + L(1));
+    }
+}
+
+// Rotations of the column pairs (j, j + 1), j = first ... first + count - 1,
+// one after another on every row of a rows x n matrix.
+[[gnu::optimize("no-tree-slp-vectorize")]] void RotateAdjacent(double* matrix, int rows, int n, int first, const Rotation* rotation,
+                    int count)
+{
+    for (int r0 = 0; r0 < rows; r0 += kRowBlock) {
+        const int r1 = std::min(rows, r0 + kRowBlock);
+        for (int t = 0; t < count; ++t) {
+            const Real co = rotation[t].co, si = rotation[t].si;
+            const int j = first + t;
+            for (int r = r0; r < r1; ++r) {
+                double* row = matrix + size_t(r) * n;
+                const Real y = row[j];
+                const Real z = row[j + 1];
+                row[j] = double(y * co + z * si);
+                row[j + 1] = double(z * co - y * si);
+            }
+        }
+    }
+}
+
+// Rotations of the column pairs (nm, columns[t]) in turn on every row of a.
+void RotateAgainst(SvdWork& s, int nm, int count)
+{
+    for (int r0 = 0; r0 < s.m; r0 += kRowBlock) {
+        const int r1 = std::min(s.m, r0 + kRowBlock);
+        for (int t = 0; t < count; ++t) {
+            const Real co = s.rotationsA[t].co, si = s.rotationsA[t].si;
+            const int i = s.columns[t];
+            for (int r = r0; r < r1; ++r) {
+                double* row = s.Row(r);
+                const Real y = row[nm];
+                const Real z = row[i];
+                row[nm] = double(y * co + z * si);
+                row[i] = double(z * co - y * si);
+            }
+        }
+    }
+}
+
+// Implicit-shift QR diagonalization of the bidiagonal form. The rotation
+// angles depend only on w and e, so each sweep's angles are found first and
+// the rotations of a and v applied after, row by row.
+bool Diagonalize(SvdWork& s)
+{
+    const int n = s.n;
+    const Real anorm = s.anorm;
+    double* e = s.e.data();
+    for (int k = n - 1; k >= 0; --k) {
+        for (int its = 1; its <= kSvdMaxIterations; ++its) {
+            bool cancel = true;
+            int l = k, nm = 0;
+            // e[0] is always 0, so the test ends at l = 0 at the latest; the
+            // explicit stop keeps a NaN anorm from running below row 0.
+            for (; l >= 0; --l) {
+                nm = l - 1;
+                if (l == 0 || std::fabs(L(e[l])) + anorm == anorm) {
+                    cancel = false;
+                    break;
+                }
+                if (std::fabs(L(s.w[nm])) + anorm == anorm) break;
+            }
+            if (cancel) {
+                Real co = 0, si = 1;
+                int count = 0;
+                for (int i = l; i <= k; ++i) {
+                    const Real f = si * e[i];
+                    e[i] = double(co * e[i]);
+                    if (std::fabs(f) + anorm == anorm) break;
+                    const Real g = s.w[i];
+                    Real h = Hypotenuse(f, g);
+                    s.w[i] = double(h);
+                    h = 1 / h;
+                    co = g * h;
+                    si = -f * h;
+                    s.columns[count] = i;
+                    s.rotationsA[count++] = {co, si};
+                }
+                RotateAgainst(s, nm, count);
+            }
+            Real z = s.w[k];
+            if (l == k) {
+                if (z < 0) {
+                    s.w[k] = double(-z);
+                    for (int j = 0; j < n; ++j) s.V(j, k) = double(-L(s.V(j, k)));
+                }
+                break;
+            }
+            if (its == kSvdMaxIterations) return false;
+
+            // Shift from the bottom 2 x 2 minor.
+            Real x = s.w[l];
+            nm = k - 1;
+            Real y = s.w[nm];
+            Real g = e[nm];
+            Real h = e[k];
+            Real f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2 * h * y);
+            g = Hypotenuse(f, 1);
+            f = ((x - z) * (x + z) + h * ((y / (f + SignOf(g, f))) - h)) / x;
+
+            // QR sweep.
+            Real co = 1, si = 1;
+            for (int j = l; j <= nm; ++j) {
+                const int i = j + 1;
+                g = e[i];
+                y = s.w[i];
+                h = si * g;
+                g = co * g;
+                z = Hypotenuse(f, h);
+                e[j] = double(z);
+                co = f / z;
+                si = h / z;
+                f = x * co + g * si;
+                g = g * co - x * si;
+                h = y * si;
+                y = y * co;
+                s.rotationsV[j - l] = {co, si};
+                z = Hypotenuse(f, h);
+                s.w[j] = double(z);
+                if (z != 0) {
+                    z = 1 / z;
+                    co = f * z;
+                    si = h * z;
+                }
+                f = co * g + si * y;
+                x = co * y - si * g;
+                s.rotationsA[j - l] = {co, si};
+            }
+            RotateAdjacent(s.v, n, n, l, s.rotationsV.data(), nm - l + 1);
+            RotateAdjacent(s.a, s.m, n, l, s.rotationsA.data(), nm - l + 1);
+            e[l] = 0;
+            e[k] = double(f);
+            s.w[k] = double(x);
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -42,206 +438,18 @@ long double SignOf(long double a, long double b)
 
 int SvdDecompose(Matrix& a, Matrix& w, Matrix& v)
 {
-    const int m = a.Rows();
-    const int n = a.Cols();
-    if (m < n) return 1;
-    std::vector<double> e(n, 0.0);
-
-    // Householder reduction to bidiagonal form.
-    Real g = 0, scale = 0, anorm = 0, s = 0, f = 0, h = 0;
-    int l = 0;
-    for (int i = 0; i < n; ++i) {
-        l = i + 1;
-        e[i] = double(scale * g);
-        g = s = scale = 0;
-        if (i < m) {
-            for (int k = i; k < m; ++k) scale += std::fabs(L(a(k, i)));
-            if (scale != 0) {
-                for (int k = i; k < m; ++k) {
-                    a(k, i) = double(L(a(k, i)) / scale);
-                    s += L(a(k, i)) * a(k, i);
-                }
-                f = a(i, i);
-                g = -SignOf(std::sqrt(s), f);
-                h = f * g - s;
-                a(i, i) = double(f - g);
-                for (int j = l; j < n; ++j) {
-                    s = 0;
-                    for (int k = i; k < m; ++k) s += L(a(k, i)) * a(k, j);
-                    f = s / h;
-                    for (int k = i; k < m; ++k) a(k, j) = double(a(k, j) + f * a(k, i));
-                }
-                for (int k = i; k < m; ++k) a(k, i) = double(a(k, i) * scale);
-            }
-        }
-        w(i, 0) = double(scale * g);
-        g = s = scale = 0;
-        if (i < m && i != n - 1) {
-            for (int k = l; k < n; ++k) scale += std::fabs(L(a(i, k)));
-            if (scale != 0) {
-                for (int k = l; k < n; ++k) {
-                    a(i, k) = double(L(a(i, k)) / scale);
-                    s += L(a(i, k)) * a(i, k);
-                }
-                f = a(i, l);
-                g = -SignOf(std::sqrt(s), f);
-                h = f * g - s;
-                a(i, l) = double(f - g);
-                for (int k = l; k < n; ++k) e[k] = double(a(i, k) / h);
-                for (int j = l; j < m; ++j) {
-                    s = 0;
-                    for (int k = l; k < n; ++k) s += L(a(j, k)) * a(i, k);
-                    for (int k = l; k < n; ++k) a(j, k) = double(a(j, k) + s * e[k]);
-                }
-                for (int k = l; k < n; ++k) a(i, k) = double(a(i, k) * scale);
-            }
-        }
-        anorm = std::max(anorm, std::fabs(L(w(i, 0))) + std::fabs(L(e[i])));
-    }
-
-    // Accumulation of the right-hand transformations.
-    for (int i = n - 1; i >= 0; --i) {
-        if (i < n - 1) {
-            if (g != 0) {
-                for (int j = l; j < n; ++j) v(j, i) = double((L(a(i, j)) / a(i, l)) / g);
-                for (int j = l; j < n; ++j) {
-                    s = 0;
-                    for (int k = l; k < n; ++k) s += L(a(i, k)) * v(k, j);
-                    for (int k = l; k < n; ++k) v(k, j) = double(v(k, j) + s * v(k, i));
-                }
-            }
-            for (int j = l; j < n; ++j) v(i, j) = v(j, i) = 0;
-        }
-        v(i, i) = 1;
-        g = e[i];
-        l = i;
-    }
-
-    // Accumulation of the left-hand transformations.
-    for (int i = std::min(m, n) - 1; i >= 0; --i) {
-        l = i + 1;
-        g = w(i, 0);
-        for (int j = l; j < n; ++j) a(i, j) = 0;
-        if (g != 0) {
-            g = 1 / g;
-            for (int j = l; j < n; ++j) {
-                s = 0;
-                for (int k = l; k < m; ++k) s += L(a(k, i)) * a(k, j);
-                f = (s / a(i, i)) * g;
-                for (int k = i; k < m; ++k) a(k, j) = double(a(k, j) + f * a(k, i));
-            }
-            for (int j = i; j < m; ++j) a(j, i) = double(a(j, i) * g);
-        } else {
-            for (int j = i; j < m; ++j) a(j, i) = 0;
-        }
-        a(i, i) = double(a(i, i) + L(1));
-    }
-
-    // Diagonalization of the bidiagonal form by implicit-shift QR sweeps.
-    for (int k = n - 1; k >= 0; --k) {
-        for (int its = 1; its <= kSvdMaxIterations; ++its) {
-            bool cancel = true;
-            int nm = 0;
-            // e[0] is always 0, so the test ends at l = 0 at the latest; the
-            // explicit stop keeps a NaN anorm from running below row 0.
-            for (l = k; l >= 0; --l) {
-                nm = l - 1;
-                if (l == 0 || std::fabs(L(e[l])) + anorm == anorm) {
-                    cancel = false;
-                    break;
-                }
-                if (std::fabs(L(w(nm, 0))) + anorm == anorm) break;
-            }
-            if (cancel) {
-                Real co = 0, si = 1;
-                for (int i = l; i <= k; ++i) {
-                    f = si * e[i];
-                    e[i] = double(co * e[i]);
-                    if (std::fabs(f) + anorm == anorm) break;
-                    g = w(i, 0);
-                    h = Hypotenuse(f, g);
-                    w(i, 0) = double(h);
-                    h = 1 / h;
-                    co = g * h;
-                    si = -f * h;
-                    for (int j = 0; j < m; ++j) {
-                        const Real y = a(j, nm);
-                        const Real z = a(j, i);
-                        a(j, nm) = double(y * co + z * si);
-                        a(j, i) = double(z * co - y * si);
-                    }
-                }
-            }
-            Real z = w(k, 0);
-            if (l == k) {
-                if (z < 0) {
-                    w(k, 0) = double(-z);
-                    for (int j = 0; j < n; ++j) v(j, k) = double(-L(v(j, k)));
-                }
-                break;
-            }
-            if (its == kSvdMaxIterations) return 1;
-
-            // Shift from the bottom 2 x 2 minor.
-            Real x = w(l, 0);
-            nm = k - 1;
-            Real y = w(nm, 0);
-            g = e[nm];
-            h = e[k];
-            f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2 * h * y);
-            g = Hypotenuse(f, 1);
-            f = ((x - z) * (x + z) + h * ((y / (f + SignOf(g, f))) - h)) / x;
-
-            // QR sweep.
-            Real co = 1, si = 1;
-            for (int j = l; j <= nm; ++j) {
-                const int i = j + 1;
-                g = e[i];
-                y = w(i, 0);
-                h = si * g;
-                g = co * g;
-                z = Hypotenuse(f, h);
-                e[j] = double(z);
-                co = f / z;
-                si = h / z;
-                f = x * co + g * si;
-                g = g * co - x * si;
-                h = y * si;
-                y = y * co;
-                for (int r = 0; r < n; ++r) {
-                    x = v(r, j);
-                    z = v(r, i);
-                    v(r, j) = double(x * co + z * si);
-                    v(r, i) = double(z * co - x * si);
-                }
-                z = Hypotenuse(f, h);
-                w(j, 0) = double(z);
-                if (z != 0) {
-                    z = 1 / z;
-                    co = f * z;
-                    si = h * z;
-                }
-                f = co * g + si * y;
-                x = co * y - si * g;
-                for (int r = 0; r < m; ++r) {
-                    y = a(r, j);
-                    z = a(r, i);
-                    a(r, j) = double(y * co + z * si);
-                    a(r, i) = double(z * co - y * si);
-                }
-            }
-            e[l] = 0;
-            e[k] = double(f);
-            w(k, 0) = double(x);
-        }
-    }
-    return 0;
+    if (a.Rows() < a.Cols()) return 1;
+    SvdWork work(a, w, v);
+    HouseholderReduce(work);
+    AccumulateRight(work);
+    AccumulateLeft(work);
+    return Diagonalize(work) ? 0 : 1;
 }
 
 void SvdCovariance(const Matrix& v, const Matrix& w, Matrix& g)
 {
     const int p = w.Rows();
-    std::vector<Real> t(p);
+    CScratch<Real> t(p);
     for (int k = 0; k < p; ++k) t[k] = w(k, 0) != 0 ? 1 / (L(w(k, 0)) * w(k, 0)) : 0;
     for (int i = 0; i < p; ++i) {
         for (int j = 0; j <= i; ++j) {
@@ -254,38 +462,75 @@ void SvdCovariance(const Matrix& v, const Matrix& w, Matrix& g)
 
 namespace {
 
-// The power of two that brings a column's Euclidean norm into [0.5, 1); 1
-// for a column that is all zero or not finite. Scaling by it is exact, so
-// the decomposition sees the same numbers, only balanced.
-double ColumnScale(const Matrix& x, int column)
+// For each column, the power of two that brings its Euclidean norm into
+// [0.5, 1); 1 for a column that is all zero or not finite. Scaling by it is
+// exact, so the decomposition sees the same numbers, only balanced.
+void ColumnScales(const Matrix& x, double* scales)
 {
-    Real sum = 0;
-    for (int i = 0; i < x.Rows(); ++i) sum += L(x(i, column)) * x(i, column);
-    const Real norm = std::sqrt(sum);
-    if (!(norm > 0) || !std::isfinite(norm)) return 1;
-    int exponent = 0;
-    std::frexp(norm, &exponent);
-    return std::ldexp(1.0, -exponent);
+    const int n = x.Rows(), p = x.Cols();
+    CScratch<Real> sums(p);
+    std::fill_n(sums.data(), p, 0);
+    for (int i = 0; i < n; ++i) {
+        const double* row = x.Data() + size_t(i) * p;
+        for (int j = 0; j < p; ++j) sums[j] += L(row[j]) * row[j];
+    }
+    for (int j = 0; j < p; ++j) {
+        scales[j] = 1;
+        const Real norm = std::sqrt(sums[j]);
+        if (!(norm > 0) || !std::isfinite(norm)) continue;
+        int exponent = 0;
+        std::frexp(norm, &exponent);
+        scales[j] = std::ldexp(1.0, -exponent);
+    }
+}
+
+// out[i] = sum over rows j of s(j, i) vec[j] for an n x p row-major s, each
+// sum taken in row order as a matrix product takes it; three at a time, over
+// rows in cache-sized blocks.
+void TransposedProduct(const double* s, int n, int p, const double* vec, Real* out)
+{
+    std::fill_n(out, p, 0);
+    for (int j0 = 0; j0 < n; j0 += kRowBlock) {
+        const int j1 = std::min(n, j0 + kRowBlock);
+        int i = 0;
+        for (; i + 2 < p; i += 3) {
+            Real s0 = out[i], s1 = out[i + 1], s2 = out[i + 2];
+            for (int j = j0; j < j1; ++j) {
+                const double* row = s + size_t(j) * p;
+                const Real vj = vec[j];
+                s0 += vj * row[i];
+                s1 += vj * row[i + 1];
+                s2 += vj * row[i + 2];
+            }
+            out[i] = s0, out[i + 1] = s1, out[i + 2] = s2;
+        }
+        for (; i < p; ++i) {
+            Real s0 = out[i];
+            for (int j = j0; j < j1; ++j) s0 += L(vec[j]) * s[size_t(j) * p + i];
+            out[i] = s0;
+        }
+    }
 }
 
 } // namespace
 
 bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
 {
-    const uint16_t p = x.Cols();
-    Matrix w(p, 1), v(p, p), a(x);
+    const uint16_t n = x.Rows(), p = x.Cols();
+    Matrix w(p, 1), v(p, p), u(x);
     w.Fill(0);
     v.Fill(0);
 
     // Equilibrate the columns: when they differ greatly in scale the
     // decomposition of the raw matrix loses digits the reports print.
-    std::vector<double> d(p);
-    for (int j = 0; j < p; ++j) {
-        d[j] = ColumnScale(x, j);
-        for (int i = 0; i < x.Rows(); ++i) a(i, j) *= d[j];
+    CScratch<double> d(p);
+    ColumnScales(x, d.data());
+    for (int i = 0; i < n; ++i) {
+        double* row = u.Data() + size_t(i) * p;
+        for (int j = 0; j < p; ++j) row[j] *= d[j];
     }
 
-    if (SvdDecompose(a, w, v) != 0) {
+    if (SvdDecompose(u, w, v) != 0) {
         ShowText(kIdsSvdFailed, kSvdFailedText, MsgIcon::Stop);
         return false;
     }
@@ -301,26 +546,67 @@ bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
     }
     if (adjusted) ShowText(kIdsIllConditioned, kIllConditionedText, MsgIcon::Information);
 
-    Matrix wPlus(p, p);
-    wPlus.Fill(0);
-    for (int k = 0; k < p; ++k)
-        if (std::fabs(w(k, 0)) > 0) wPlus(k, k) = 1 / w(k, 0);
-    const Matrix solver = Multiply(Multiply(v, wPlus), Transpose(a));
+    // V W+, as the matrix product forms it: every term of each sum, the
+    // zeros of W+ included.
+    CScratch<double> wPlus(p);
+    for (int k = 0; k < p; ++k) wPlus[k] = std::fabs(w(k, 0)) > 0 ? 1 / w(k, 0) : 0.0;
+    CScratch<double, 256> vw(size_t(p) * p);
+    for (int i = 0; i < p; ++i)
+        for (int k = 0; k < p; ++k) {
+            Real sum = 0;
+            for (int l = 0; l < p; ++l) sum += L(v(i, l)) * (l == k ? wPlus[l] : 0.0);
+            vw[size_t(i) * p + k] = double(sum);
+        }
+    if (y.Rows() != n) AbortWithMessage(IDS_MATRIX_MULTIPLY);
+    if (y.Cols() != 1) AbortWithMessage(IDS_MATRIX_SIZE);
 
-    // c solves the equilibrated problem; b = D c.
-    b = Multiply(solver, y);
-    for (int j = 0; j < p; ++j) b(j, 0) *= d[j];
+    // The solver (V W+) U', column j of it from row j of U, each element a
+    // sum rounded to double as a matrix product rounds it. Row j of U is not
+    // read again, so column j of the solver takes its place.
+    CScratch<double> column(p);
+    for (int j = 0; j < n; ++j) {
+        double* uRow = u.Data() + size_t(j) * p;
+        int i = 0;
+        for (; i + 2 < p; i += 3) {
+            const double* vw0 = vw.data() + size_t(i) * p;
+            const double* vw1 = vw0 + p;
+            const double* vw2 = vw1 + p;
+            Real s0 = 0, s1 = 0, s2 = 0;
+            for (int k = 0; k < p; ++k) {
+                const Real ujk = uRow[k];
+                s0 += ujk * vw0[k];
+                s1 += ujk * vw1[k];
+                s2 += ujk * vw2[k];
+            }
+            column[i] = double(s0), column[i + 1] = double(s1), column[i + 2] = double(s2);
+        }
+        for (; i < p; ++i) {
+            const double* vwRow = vw.data() + size_t(i) * p;
+            Real sum = 0;
+            for (int k = 0; k < p; ++k) sum += L(vwRow[k]) * uRow[k];
+            column[i] = double(sum);
+        }
+        std::memcpy(uRow, column.data(), p * sizeof(double));
+    }
+    const double* solverT = u.Data();
+
+    // c = solver y solves the equilibrated problem; b = D c.
+    CScratch<Real> sums(p);
+    TransposedProduct(solverT, n, p, y.Data(), sums.data());
+    b.Resize(p, 1);
+    for (int i = 0; i < p; ++i) b(i, 0) = double(sums[i]) * d[i];
 
     // One step of refinement on the residual, summed in extended precision,
     // recovers the digits the first solve left behind.
-    Matrix r(x.Rows(), 1);
-    for (int i = 0; i < x.Rows(); ++i) {
-        Real sum = y(i, 0);
-        for (int j = 0; j < p; ++j) sum -= L(x(i, j)) * b(j, 0);
-        r(i, 0) = double(sum);
+    std::vector<double> r(n);
+    for (int j = 0; j < n; ++j) {
+        const double* xRow = x.Data() + size_t(j) * p;
+        Real sum = y(j, 0);
+        for (int k = 0; k < p; ++k) sum -= L(xRow[k]) * b(k, 0);
+        r[j] = double(sum);
     }
-    const Matrix delta = Multiply(solver, r);
-    for (int j = 0; j < p; ++j) b(j, 0) += d[j] * delta(j, 0);
+    TransposedProduct(solverT, n, p, r.data(), sums.data());
+    for (int i = 0; i < p; ++i) b(i, 0) += d[i] * double(sums[i]);
 
     g.Resize(p, p);
     SvdCovariance(v, w, g);

@@ -77,6 +77,15 @@ struct BrushDesc {
 
 enum class DeviceCap { LogPixelsX, LogPixelsY, HorzRes, VertRes };
 
+// The screen is laid out as a 640 x 480 logical screen at 96 pixels per inch,
+// whatever the monitor, so that text keeps its proportion to the graphs.
+struct DeviceCaps {
+    int logPixelsX = 96;
+    int logPixelsY = 96;
+    int horzRes = 640;
+    int vertRes = 480;
+};
+
 // 0 is no object. The stock objects are selected when a context starts and
 // are never deleted.
 using GdiHandle = int;

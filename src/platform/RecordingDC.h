@@ -23,13 +23,6 @@ struct RecordedOp {
     std::optional<DCRect> clip;  // for Clip: the new clip, none when removed
 };
 
-struct DeviceCaps {
-    int logPixelsX = 96;
-    int logPixelsY = 96;
-    int horzRes = 640;
-    int vertRes = 480;
-};
-
 class CRecordingDC : public CDeviceContext {
 public:
     explicit CRecordingDC(const DeviceCaps& caps = {}, bool printing = false)

@@ -15,6 +15,8 @@ const std::map<int, std::string>& Table()
         // type and its name
         {IDS_DOC_TEMPLATE, "\nTarvo\nTarvo Document\n\n\nTarvo.Document\nTarvo Document"},
         {IDS_APP_TITLE, "Tarvo Windows Application"},
+        {IDS_IDLE_MESSAGE, "Ready"},
+        {IDS_OUT_OF_MEMORY, "Out of memory."},
         {IDS_FILE_OPEN_TITLE, "File Open"},
 
         // Matrix errors.
@@ -132,6 +134,9 @@ const std::map<int, std::string>& Table()
          "Only the first 100 data columns can be used in an equation!"},
         {IDS_EQUATION_COLUMN_MISSING,
          "The equation uses a data column that is not in the data set!"},
+
+        // Graphs (numbers from 45000): a graph holds at most 32767 points.
+        {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},
     };
     return table;
 }

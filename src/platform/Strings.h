@@ -13,6 +13,8 @@
     X(IDS_DOC_TEMPLATE, 3)                                                    \
     X(IDS_APP_TITLE, 57344)                                                   \
     X(IDS_FILE_OPEN_TITLE, 61440)                                             \
+    X(IDS_IDLE_MESSAGE, 46000)                                                \
+    X(IDS_OUT_OF_MEMORY, 46001)                                               \
     /* Matrix errors. */                                                     \
     X(IDS_MATRIX_TOO_LARGE, 4)                                                \
     X(IDS_MATRIX_INDEX, 5)                                                    \
@@ -95,7 +97,9 @@
     X(IDS_CANNOT_OPEN_FILE, 41001)                                            \
     /* Equations and the statistics engine (numbers from 43000). */           \
     X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
-    X(IDS_EQUATION_COLUMN_MISSING, 43001)
+    X(IDS_EQUATION_COLUMN_MISSING, 43001)                                     \
+    /* Graphs (numbers from 45000). */                                        \
+    X(IDS_GRAPH_FIRST_POINTS, 45000)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

@@ -1,0 +1,29 @@
+// What every window of a document offers the main frame: its widget, its
+// first update and the commands it handles itself (which come before the
+// document's in the routing).
+#pragma once
+
+#include <optional>
+
+#include "platform/DocView.h"
+
+class QWidget;
+class CKeloDoc;
+class CMDIGChildWnd;
+
+class CAppView : public CViewBase {
+public:
+    virtual QWidget* Widget() = 0;
+    // After the view is placed in its frame: sets the caption and draws.
+    virtual void OnInitialUpdate() {}
+    // Runs command `id` if the view handles it; false when it does not.
+    virtual bool OnCommand(int /*id*/) { return false; }
+    // Whether command `id` is enabled, or nothing when the view does not
+    // handle it.
+    virtual std::optional<bool> CommandEnabled(int /*id*/) { return std::nullopt; }
+
+    CKeloDoc* Doc() const;
+    CMDIGChildWnd* Frame() const;
+    // The caption of the view's frame: the document title and `suffix`.
+    void SetFrameCaption(const char* suffix);
+};

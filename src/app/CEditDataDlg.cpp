@@ -1,0 +1,206 @@
+#include "app/CEditDataDlg.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/QtEditControl.h"
+#include "data/DataTable.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+
+namespace {
+
+int CountNames(const std::string& text)
+{
+    int count = 0;
+    bool inToken = false;
+    for (char c : text) {
+        const bool separator = c == ' ' || c == '\t' || c == '\n';
+        if (!separator && !inToken)
+            ++count;
+        inToken = !separator;
+    }
+    return count;
+}
+
+QLabel* CenteredLabel(const char* text, uint16_t id, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setProperty("controlId", id);
+    return label;
+}
+
+QLineEdit* CountBox(uint16_t id, const char* role, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(true);
+    edit->setObjectName(QString::fromLatin1(role));
+    edit->setProperty("controlId", id);
+    edit->setFixedWidth(QFontMetrics(edit->font()).horizontalAdvance(QStringLiteral("000000")) + 12);
+    return edit;
+}
+
+} // namespace
+
+CEditDataDlg::CEditDataDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Edit Data"));
+    setProperty("controlId", int(IDD));
+    setObjectName(QStringLiteral("editDataDialog"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(
+        CenteredLabel("Note: Put a 'Space' between each Name and variable", IDC_NOTE, this));
+    layout->addWidget(
+        CenteredLabel("Enter variable NAMES as follows:  X1  X2  X3...  Y", IDC_NAMES_LABEL, this));
+    m_pNames = new QLineEdit(this);
+    m_pNames->setObjectName(QStringLiteral("names"));
+    m_pNames->setProperty("controlId", int(IDC_NAMES));
+    m_pNames->setMaxLength(kMaxNames);
+    layout->addWidget(m_pNames);
+    layout->addWidget(CenteredLabel("Enter VARIABLES as follows:        x1  x2   x3...  y",
+                                    IDC_VALUES_LABEL, this));
+    m_pValues = new QPlainTextEdit(this);
+    m_pValues->setObjectName(QStringLiteral("values"));
+    m_pValues->setProperty("controlId", int(IDC_VALUES));
+    m_pValues->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_pValues->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pValues->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(m_pValues, 1);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Rows:"), this));
+    m_pRows = CountBox(IDC_ROWS, "rows", this);
+    row->addWidget(m_pRows);
+    row->addSpacing(8);
+    row->addWidget(new QLabel(QStringLiteral("Columns:"), this));
+    m_pCols = CountBox(IDC_COLS, "columns", this);
+    row->addWidget(m_pCols);
+    row->addStretch(1);
+    m_pPaste = new QPushButton(QStringLiteral("Paste"), this);
+    m_pPaste->setObjectName(QStringLiteral("paste"));
+    m_pPaste->setProperty("controlId", int(IDC_PASTE));
+    m_pPaste->setAutoDefault(false);
+    m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_pCancel->setObjectName(QStringLiteral("cancel"));
+    m_pCancel->setProperty("controlId", 2);
+    m_pCancel->setAutoDefault(false);
+    m_pOk = new QPushButton(QStringLiteral("OK"), this);
+    m_pOk->setObjectName(QStringLiteral("ok"));
+    m_pOk->setProperty("controlId", 1);
+    m_pOk->setDefault(true);
+    row->addWidget(m_pPaste);
+    row->addWidget(m_pCancel);
+    row->addWidget(m_pOk);
+    layout->addLayout(row);
+
+    // 259 x 202 dialog units of an 8-point dialog font.
+    const QFontMetrics metrics(font());
+    resize(259 * metrics.averageCharWidth() / 4, 202 * metrics.height() / 8);
+
+    m_pValuesControl = new CQtEditControl(m_pValues, kMaxValues);
+    m_pValuesControl->m_onChange = [this] { OnValuesChanged(); };
+    m_pValuesControl->m_onFull = [] { ShowMessage(IDS_EDIT_FULL, MsgIcon::Stop); };
+    connect(m_pNames, &QLineEdit::textEdited, this, [this] { OnNamesChanged(); });
+    connect(m_pPaste, &QPushButton::clicked, this, [this] { OnPaste(); });
+    connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pOk, &QPushButton::clicked, this, &CEditDataDlg::accept);
+
+    SetCurrentDataTable(this, EditDataTable());
+}
+
+CEditDataDlg::~CEditDataDlg()
+{
+    ReleaseCurrentDataTable(this);
+}
+
+IEditControl* CEditDataDlg::GetEditControl(uint16_t id)
+{
+    return id == IDC_VALUES ? m_pValuesControl : nullptr;
+}
+
+int CEditDataDlg::DoModal()
+{
+    OnInitDialog();
+    return exec();
+}
+
+void CEditDataDlg::OnInitDialog()
+{
+    DoDataExchange(false);
+    const std::optional<std::string> clip = Services().ClipboardText();
+    m_pPaste->setEnabled(clip && clip->size() >= kMinPaste && clip->size() <= kMaxPaste);
+    RecordInitialLengths(this, EditDataTable());
+}
+
+bool CEditDataDlg::DoDataExchange(bool save)
+{
+    if (!save) {
+        m_pCols->setText(QString::number(m_nColsShown));
+        m_pRows->setText(QString::number(m_nRowsShown));
+        // A names line read from a file may be longer than typing allows;
+        // it is shown whole rather than cut.
+        const QString names = QString::fromStdString(m_strNames);
+        m_pNames->setMaxLength(std::max<int>(kMaxNames, int(names.size())));
+        m_pNames->setText(names);
+    } else {
+        m_nColsShown = static_cast<uint16_t>(m_pCols->text().toUShort());
+        m_nRowsShown = static_cast<uint16_t>(m_pRows->text().toUShort());
+        m_strNames = m_pNames->text().toStdString();
+    }
+    CDataExchange dx(*this, save);
+    if (!DDX_NumberList(dx, IDC_VALUES, m_strValues, m_nRowsShown, m_nColsShown)) {
+        m_pValues->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void CEditDataDlg::accept()
+{
+    if (m_nColsShown < 1) {
+        ShowMessage(IDS_ENTER_COLUMN_NAMES, MsgIcon::Stop);
+        m_pNames->setFocus();
+        return;
+    }
+    if (!DoDataExchange(true))
+        return;
+    if (m_nRowsShown < 2) {
+        ShowMessage(IDS_NOT_ENOUGH_DATA, MsgIcon::Stop);
+        m_pValues->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+void CEditDataDlg::OnNamesChanged()
+{
+    m_nColsShown = static_cast<uint16_t>(CountNames(m_pNames->text().toStdString()));
+    m_pCols->setText(QString::number(m_nColsShown));
+    m_bChanged = true;
+}
+
+void CEditDataDlg::OnValuesChanged()
+{
+    CNumberListField field(IDC_VALUES, m_nColsShown);
+    field.m_bAllowExponent = true;
+    CheckCaretLineAsTyped(field);
+    m_pRows->setText(QString::number(m_pValuesControl->GetLineCount()));
+    m_bChanged = true;
+}
+
+void CEditDataDlg::OnPaste()
+{
+    if (const std::optional<std::string> clip = Services().ClipboardText())
+        m_pValuesControl->InsertText(*clip);
+    m_pValues->setFocus();
+}

@@ -1,0 +1,231 @@
+#include "app/CGraphSelectDlg.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/ProgramCheckBox.h"
+#include "doc/KeloDoc.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+
+namespace {
+
+const char* const kDerivedNames[] = {"Predicted Y", "Residuals", "Std. Residuals", "Normal Z"};
+constexpr int kNormalZ = 3;
+
+template <typename Widget>
+Widget* Tagged(Widget* widget, uint16_t id, const QString& role)
+{
+    widget->setObjectName(role);
+    if (id != 0)
+        widget->setProperty("controlId", id);
+    return widget;
+}
+
+QString Role(const char* what, int g)
+{
+    return QString::fromLatin1(what) + QString::number(g + 1);
+}
+
+} // namespace
+
+CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Graph Variable Selection"));
+    setObjectName(QStringLiteral("graphSelectDialog"));
+    setProperty("controlId", int(IDD));
+
+    m_pList = Tagged(new QListWidget(this), IDC_VARIABLES, QStringLiteral("variables"));
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Variables"), this));
+    left->addWidget(m_pList, 1);
+    m_pPlot = Tagged(new QPushButton(QStringLiteral("Plot"), this), 1, QStringLiteral("plot"));
+    m_pPlot->setDefault(true);
+    auto* cancel =
+        Tagged(new QPushButton(QStringLiteral("Cancel"), this), 2, QStringLiteral("cancel"));
+    cancel->setAutoDefault(false);
+    m_pHelp = Tagged(new QPushButton(QStringLiteral("Help"), this), IDC_HELP, QStringLiteral("help"));
+    m_pHelp->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_pPlot);
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_pHelp);
+    left->addLayout(buttons);
+
+    // The groups sit where the graphs sit on a four-graph page: 1 top left,
+    // 2 bottom left, 3 top right, 4 bottom right.
+    auto* grid = new QGridLayout;
+    grid->addWidget(Tagged(new QLabel(QStringLiteral("Graph Page Layout"), this), IDC_LAYOUT_LABEL,
+                           QStringLiteral("layoutLabel")),
+                    0, 0, 1, 1, Qt::AlignHCenter);
+    for (int g = 0; g < 4; ++g) {
+        const GraphIds& ids = kGraphIds[g];
+        GraphControls& c = m_controls[size_t(g)];
+        c.group = Tagged(new QGroupBox(this), ids.group, Role("group", g));
+        c.x = Tagged(new CProgramCheckBox(QStringLiteral(" X"), c.group), ids.x, Role("x", g));
+        c.xName = Tagged(new QLineEdit(c.group), ids.xName, Role("xName", g));
+        c.y = Tagged(new CProgramCheckBox(QStringLiteral(" Y"), c.group), ids.y, Role("y", g));
+        c.yName = Tagged(new QLineEdit(c.group), ids.yName, Role("yName", g));
+        c.fitted = Tagged(new QCheckBox(QStringLiteral(" Fitted Curve"), c.group), ids.fitted,
+                          Role("fitted", g));
+        c.trend = Tagged(new QCheckBox(QStringLiteral(" Trend Line"), c.group), ids.trend,
+                         Role("trend", g));
+        c.xName->setReadOnly(true);
+        c.yName->setReadOnly(true);
+        auto* box = new QGridLayout(c.group);
+        box->addWidget(c.x, 0, 0);
+        box->addWidget(c.xName, 0, 1);
+        box->addWidget(c.y, 1, 0);
+        box->addWidget(c.yName, 1, 1);
+        box->addWidget(c.fitted, 2, 0, 1, 2);
+        box->addWidget(c.trend, 3, 0, 1, 2);
+        grid->addWidget(c.group, 1 + g % 2, g / 2);
+        connect(c.x, &QCheckBox::clicked, this, [this, g] { OnAxisClicked(g, true); });
+        connect(c.y, &QCheckBox::clicked, this, [this, g] { OnAxisClicked(g, false); });
+    }
+
+    grid->setRowStretch(3, 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(grid);
+
+    // The list and the left-hand groups take the narrow share of the width,
+    // so a page of one or two graphs loses only the right-hand groups.
+    constexpr int kSpacing = 8;
+    constexpr int kMargin = 10;
+    layout->setSpacing(kSpacing);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    grid->setSpacing(kSpacing);
+    buttons->setSpacing(kSpacing / 2);
+    const QFontMetrics metrics(font());
+    const int column = std::max(metrics.horizontalAdvance(QStringLiteral(" Std. Residuals ")) + 80,
+                                buttons->sizeHint().width());
+    const int narrow = 2 * kMargin + column + kSpacing + column + 40;
+    m_nFullWidth = int(std::ceil(narrow / kNarrowWidth));
+    m_pList->setFixedWidth(column);
+    for (int g = 0; g < 4; ++g)
+        m_controls[size_t(g)].group->setFixedWidth(g < 2 ? column + 40
+                                                         : m_nFullWidth - narrow - kSpacing);
+
+    connect(m_pList, &QListWidget::currentRowChanged, this, [this] { OnSelectionChanged(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pPlot, &QPushButton::clicked, this, &CGraphSelectDlg::accept);
+    connect(m_pHelp, &QPushButton::clicked, this,
+            [] { ShowMessage(IDS_GRAPH_SELECT_HELP, MsgIcon::Information); });
+}
+
+int CGraphSelectDlg::DoModal()
+{
+    OnInitDialog();
+    return exec();
+}
+
+void CGraphSelectDlg::OnInitDialog()
+{
+    // Only the graphs of the page are offered.
+    const int shown = m_nLayout == 1 ? 1 : m_nLayout == 2 ? 2 : 4;
+    for (int g = 0; g < 4; ++g)
+        m_controls[size_t(g)].group->setVisible(g < shown);
+    layout()->activate();
+    const int width = shown < 4 ? int(m_nFullWidth * kNarrowWidth) : m_nFullWidth;
+    setFixedWidth(width);
+
+    m_nSel = -1;
+    for (size_t g = 0; g < 4; ++g) {
+        m_graph[g] = GraphChoice{};
+        GraphControls& c = m_controls[g];
+        c.x->setChecked(false);
+        c.y->setChecked(false);
+        c.xName->clear();
+        c.yName->clear();
+        c.fitted->setChecked(false);
+        c.trend->setChecked(false);
+        c.fitted->setEnabled(false);
+        c.trend->setEnabled(false);
+    }
+
+    m_pList->clear();
+    m_nCols = m_pDoc ? int16_t(m_pDoc->m_data.m_nCols) : 0;
+    if (m_pDoc)
+        for (const std::string& name : m_pDoc->m_data.m_names)
+            m_pList->addItem(QString::fromStdString(name));
+    // The derived variables exist only with a fit.
+    if (m_nFitY >= -1)
+        for (const char* name : kDerivedNames)
+            m_pList->addItem(QString::fromLatin1(name));
+}
+
+void CGraphSelectDlg::OnSelectionChanged()
+{
+    const int selection = m_pList->currentRow();
+    if (selection < 0)
+        return;
+    if (selection == m_nCols + kNormalZ)
+        ShowMessage(IDS_PROBABILITY_PLOT_HINT, MsgIcon::Information);
+    m_nSel = int16_t(selection);
+}
+
+void CGraphSelectDlg::OnAxisClicked(int g, bool xAxis)
+{
+    if (m_nSel < 0)
+        return;
+    GraphChoice& graph = m_graph[size_t(g)];
+    GraphControls& c = m_controls[size_t(g)];
+    c.fitted->setChecked(false);
+    c.trend->setChecked(false);
+    c.fitted->setEnabled(false);
+    c.trend->setEnabled(false);
+    graph.bFitted = graph.bTrend = 0;
+
+    CProgramCheckBox* box = xAxis ? c.x : c.y;
+    QLineEdit* name = xAxis ? c.xName : c.yName;
+    int16_t& variable = xAxis ? graph.nX : graph.nY;
+    if (box->isChecked()) {
+        box->setChecked(false);
+        name->clear();
+        variable = -1;
+    } else {
+        box->setChecked(true);
+        name->setText(m_pList->item(m_nSel)->text());
+        variable = m_nSel;
+    }
+
+    // A fitted curve exists only for the fitted equation's own X and Y.
+    if (graph.nX == m_nFitX && graph.nY == m_nFitY)
+        c.fitted->setEnabled(true);
+    if (graph.nX >= 0 && graph.nY >= 0)
+        c.trend->setEnabled(true);
+}
+
+void CGraphSelectDlg::accept()
+{
+    for (size_t g = 0; g < 4; ++g) {
+        m_graph[g].bFitted = m_controls[g].fitted->isChecked() ? 1 : 0;
+        m_graph[g].bTrend = m_controls[g].trend->isChecked() ? 1 : 0;
+    }
+    auto incomplete = [this](size_t g) { return m_graph[g].nX < 0 || m_graph[g].nY < 0; };
+    bool refused = false;
+    if (m_nLayout == 1)
+        refused = incomplete(0);
+    else if (m_nLayout == 2)
+        refused = incomplete(0) && incomplete(1);
+    else
+        refused = incomplete(0) && incomplete(1) && incomplete(2) && incomplete(3);
+    if (refused) {
+        ShowMessage(IDS_GRAPH_DATA_INCOMPLETE, MsgIcon::Stop);
+        return;
+    }
+    if (m_nFitY >= -1 && m_bFitYTransformed)
+        ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
+    QDialog::accept();
+}

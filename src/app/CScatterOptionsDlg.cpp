@@ -1,0 +1,110 @@
+#include "app/CScatterOptionsDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QComboBox* DropDown(uint16_t id, const char* role, QWidget* parent)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(role));
+    list->setProperty("controlId", id);
+    return list;
+}
+
+} // namespace
+
+CScatterOptionsDlg::CScatterOptionsDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Scatter Graph Options"));
+    setObjectName(QStringLiteral("scatterOptionsDialog"));
+    setProperty("controlId", int(IDD));
+
+    m_pTitle = new QLineEdit(this);
+    m_pTitle->setObjectName(QStringLiteral("title"));
+    m_pTitle->setProperty("controlId", int(IDC_TITLE));
+    m_pTitle->setMaxLength(kMaxTitle);
+    m_pXInc = DropDown(IDC_X_INCREMENTS, "xIncrements", this);
+    m_pYInc = DropDown(IDC_Y_INCREMENTS, "yIncrements", this);
+    m_pPointSize = DropDown(IDC_POINT_SIZE, "pointSize", this);
+    m_pPointSize->addItem(QStringLiteral("Small"));
+    m_pPointSize->addItem(QStringLiteral("Large"));
+    m_pGrid = new QCheckBox(QStringLiteral("Add Graph Grid"), this);
+    m_pGrid->setObjectName(QStringLiteral("grid"));
+    m_pGrid->setProperty("controlId", int(IDC_GRID));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Graph Title:"), m_pTitle);
+    form->addRow(QStringLiteral("X Grid Increments:"), m_pXInc);
+    form->addRow(QStringLiteral("Y Grid Increments:"), m_pYInc);
+    form->addRow(QStringLiteral("Point Size:"), m_pPointSize);
+    form->addRow(m_pGrid);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_pOk = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    m_pOk->setObjectName(QStringLiteral("ok"));
+    m_pOk->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &CScatterOptionsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+int CScatterOptionsDlg::DoModal()
+{
+    OnInitDialog();
+    return exec();
+}
+
+void CScatterOptionsDlg::OnInitDialog()
+{
+    m_pPointSize->setCurrentIndex(m_nPointSizeIndex);
+    m_pXInc->clear();
+    m_pYInc->clear();
+    for (int n = 2; n <= 10; ++n) {
+        m_pXInc->addItem(QString::asprintf("%d", n));
+        m_pYInc->addItem(QString::asprintf("%d", n));
+    }
+    m_pXInc->setCurrentIndex(m_nXIncIndex);
+    m_pYInc->setCurrentIndex(m_nYIncIndex);
+    // An existing title is kept exactly as it is edited.
+    if (!m_strTitle.empty())
+        m_bAddSeparator = false;
+    DoDataExchange(false);
+}
+
+void CScatterOptionsDlg::DoDataExchange(bool save)
+{
+    if (save) {
+        m_strTitle = m_pTitle->text().toStdString();
+        m_nXIncIndex = m_pXInc->currentIndex();
+        m_nYIncIndex = m_pYInc->currentIndex();
+        m_nPointSizeIndex = m_pPointSize->currentIndex();
+        m_bGrid = m_pGrid->isChecked();
+    } else {
+        m_pTitle->setText(QString::fromStdString(m_strTitle));
+        m_pXInc->setCurrentIndex(m_nXIncIndex);
+        m_pYInc->setCurrentIndex(m_nYIncIndex);
+        m_pPointSize->setCurrentIndex(m_nPointSizeIndex);
+        m_pGrid->setChecked(m_bGrid);
+    }
+}
+
+void CScatterOptionsDlg::accept()
+{
+    DoDataExchange(true);
+    if (!m_strTitle.empty() && m_bAddSeparator)
+        m_strTitle += " - ";
+    QDialog::accept();
+}

@@ -1,0 +1,57 @@
+// Scatter Graph Options (dialog 126): title, grid increments, point size and
+// grid of the scatter graphs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class CScatterOptionsDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum : uint16_t {
+        IDD = 126,
+        IDC_TITLE = 104,
+        IDC_X_INCREMENTS = 110,
+        IDC_Y_INCREMENTS = 112,
+        IDC_GRID = 123,
+        IDC_POINT_SIZE = 125,
+    };
+    static constexpr int kMaxTitle = 30;
+
+    explicit CScatterOptionsDlg(QWidget* parent = nullptr);
+
+    int DoModal();
+    void OnInitDialog();
+    void DoDataExchange(bool save);
+    // OK: a title typed into an empty title field is followed by " - ".
+    void accept() override;
+
+    QLineEdit* TitleEdit() const { return m_pTitle; }
+    QComboBox* XIncrementsList() const { return m_pXInc; }
+    QComboBox* YIncrementsList() const { return m_pYInc; }
+    QComboBox* PointSizeList() const { return m_pPointSize; }
+    QCheckBox* GridBox() const { return m_pGrid; }
+    QPushButton* OkButton() const { return m_pOk; }
+
+    bool m_bAddSeparator = true;
+    std::string m_strTitle;
+    int m_nXIncIndex = -1;
+    int m_nYIncIndex = -1;
+    int m_nPointSizeIndex = -1;
+    bool m_bGrid = true;
+
+private:
+    QLineEdit* m_pTitle;
+    QComboBox* m_pXInc;
+    QComboBox* m_pYInc;
+    QComboBox* m_pPointSize;
+    QCheckBox* m_pGrid;
+    QPushButton* m_pOk;
+};

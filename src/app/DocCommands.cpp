@@ -1,0 +1,64 @@
+#include "app/DocCommands.h"
+
+#include "app/ControlIds.h"
+#include "app/MainFrame.h"
+#include "app/ResultsSaving.h"
+#include "doc/KeloDoc.h"
+#include "report/ReportSink.h"
+
+namespace {
+
+// Enabling rules. Counts are unsigned 16-bit, the regression state signed.
+bool HasSeveralColumnsAndRows(CKeloDoc& doc)
+{
+    return doc.m_data.m_nCols > 1u && doc.m_data.m_nRows > 2u;
+}
+bool HasSeveralColumns(CKeloDoc& doc) { return doc.m_data.m_nCols > 1u; }
+bool HasRows(CKeloDoc& doc) { return CanRecordInputData(doc.m_data); }
+bool HasFit(CKeloDoc& doc) { return doc.m_analysis.m_nRegressionState > -2; }
+bool ResultsModified(CKeloDoc& doc)
+{
+    // Save Results As stays available from the first time Save Results is.
+    if (doc.IsModified()) doc.m_report.m_bResultsChanged = true;
+    return doc.IsModified();
+}
+bool ResultsChanged(CKeloDoc& doc) { return doc.m_report.m_bResultsChanged; }
+
+void RecordInput(CKeloDoc& doc, CMainFrame&)
+{
+    ReportDocument report{doc, doc.m_data, doc.m_report, doc.m_analysis};
+    RecordInputData(report);
+}
+
+void SaveResults(CKeloDoc& doc, CMainFrame&) { OnFileSaveResults(doc); }
+void SaveResultsAs(CKeloDoc& doc, CMainFrame&) { OnFileSaveResultsAs(doc); }
+
+const std::vector<DocCommand> kDocCommands = {
+    {ID_EDIT_DATA, nullptr, nullptr},
+    {ID_SCATTER_OPTIONS, nullptr, nullptr},
+    {ID_STAT_DESCRIPTIVE, nullptr, nullptr},
+    {ID_STAT_SIMPLE, nullptr, HasSeveralColumnsAndRows},
+    {ID_STAT_MULTIPLE, nullptr, HasSeveralColumnsAndRows},
+    {ID_STAT_POINT_ESTIMATE, nullptr, HasFit},
+    {ID_RECORD_INPUT_DATA, RecordInput, HasRows},
+    {ID_GRAPH_SCATTER_ONE, nullptr, HasSeveralColumns},
+    {ID_GRAPH_SCATTER_TWO, nullptr, HasSeveralColumns},
+    {ID_GRAPH_SCATTER_FOUR, nullptr, HasSeveralColumns},
+    {ID_GRAPH_HISTOGRAM, nullptr, nullptr},
+    {ID_FILE_SAVE, SaveResults, ResultsModified},
+    {ID_FILE_SAVE_AS, SaveResultsAs, ResultsChanged},
+};
+
+} // namespace
+
+const std::vector<DocCommand>& DocCommands()
+{
+    return kDocCommands;
+}
+
+const DocCommand* FindDocCommand(int id)
+{
+    for (const DocCommand& c : kDocCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}

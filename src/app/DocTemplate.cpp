@@ -1,0 +1,27 @@
+#include "app/DocTemplate.h"
+
+#include <QMdiArea>
+
+#include "app/AppView.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "doc/KeloDoc.h"
+
+CMDIGChildWnd* CDocTemplate::CreateNewFrame(CKeloDoc& doc, CMainFrame& frame) const
+{
+    if (!m_factory) return nullptr;
+    CAppView* view = m_factory(doc);
+    if (!view) return nullptr;
+    doc.AddView(view);
+    auto* child = new CMDIGChildWnd(view);
+    frame.AddChild(child);
+    return child;
+}
+
+void CDocTemplate::InitialUpdateFrame(CMDIGChildWnd* child) const
+{
+    if (!child) return;
+    child->show();
+    child->View()->OnInitialUpdate();
+    child->mdiArea()->setActiveSubWindow(child);
+}

@@ -1,0 +1,271 @@
+#include "app/KeloApp.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QPageSetupDialog>
+#include <QPalette>
+#include <QPrinter>
+#include <QSettings>
+
+#include "app/AboutDlg.h"
+#include "app/ChildFrame.h"
+#include "app/ControlIds.h"
+#include "app/DocLifecycle.h"
+#include "app/DocTemplate.h"
+#include "app/GrafView.h"
+#include "app/KeloView.h"
+#include "app/MainFrame.h"
+#include "app/ResultsSaving.h"
+#include "doc/KeloDoc.h"
+#include "platform/Abort.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+#include "report/ResultsWindow.h"
+
+namespace {
+
+CKeloApp* g_pApp = nullptr;
+
+const char* const kRecentGroup = "Recent File List";
+
+// Dialogs and message boxes on light gray with black text.
+void SetDialogColours()
+{
+    QPalette palette = QApplication::palette();
+    const QColor gray(192, 192, 192);
+    palette.setColor(QPalette::Window, gray);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Button, gray);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    QApplication::setPalette(palette, "QDialog");
+    QApplication::setPalette(palette, "QMessageBox");
+}
+
+} // namespace
+
+// The resource initializer must be named outside any namespace.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(tarvo);
+}
+
+CKeloApp* TheApp()
+{
+    return g_pApp;
+}
+
+CKeloApp::CKeloApp()
+{
+    g_pApp = this;
+}
+
+CKeloApp::~CKeloApp()
+{
+    SetResultsViewFinder(nullptr);
+    DestroyDocument();
+    m_pMainFrame.reset();
+    if (g_pApp == this) g_pApp = nullptr;
+}
+
+bool CKeloApp::InitInstance()
+{
+    InitResources();
+    LoadRecentFiles();
+    SetDialogColours();
+    m_pResultsTemplate = std::make_unique<CDocTemplate>(
+        [](CKeloDoc& doc) -> CAppView* { return new CKeloView(doc); },
+        CDocTemplate::MatchKind<CKeloView>());
+    m_pGraphTemplate = std::make_unique<CDocTemplate>(
+        [](CKeloDoc& doc) -> CAppView* { return new CGrafView(doc); },
+        CDocTemplate::MatchKind<CGrafView>());
+    // The Build Equation form joins when its view exists.
+    m_pEquationTemplate = std::make_unique<CDocTemplate>(CDocTemplate::Factory(),
+                                                         CDocTemplate::Matcher());
+    m_pMainFrame = std::make_unique<CMainFrame>(*this);
+    // Reports go to the active window when it is a Results window.
+    SetResultsViewFinder([this]() -> IResultsWindow* {
+        return m_pMainFrame ? dynamic_cast<CKeloView*>(m_pMainFrame->ActiveView()) : nullptr;
+    });
+    m_pMainFrame->show();
+    return true;
+}
+
+int CKeloApp::ExitInstance()
+{
+    DestroyDocument();
+    m_pResultsTemplate.reset();
+    m_pGraphTemplate.reset();
+    m_pEquationTemplate.reset();
+    return 0;
+}
+
+CKeloDoc* CKeloApp::CreateDocument(bool open, const std::string& path)
+{
+    if (!m_pMainFrame || !m_pResultsTemplate) return nullptr;
+    auto doc = std::make_unique<CKeloDoc>();
+    CMDIGChildWnd* child = m_pResultsTemplate->CreateNewFrame(*doc, *m_pMainFrame);
+    if (!child) return nullptr;
+    bool ok = false;
+    try {
+        ok = open ? OpenDocumentData(*doc, path) : NewDocumentData(*doc);
+    } catch (const CUserAbort&) {
+        ok = false;
+    }
+    if (!ok) {
+        child->DetachView();
+        delete child;
+        return nullptr;
+    }
+    if (open) {
+        doc->SetPathName(QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString(), false);
+    } else {
+        doc->SetTitle("Tarvo" + std::to_string(++m_nUntitled));
+    }
+    m_pDocument = std::move(doc);
+    m_bNoDocument = false;
+    m_pResultsTemplate->InitialUpdateFrame(child);
+    return m_pDocument.get();
+}
+
+CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path)
+{
+    if (!m_bNoDocument) return nullptr;
+    CKeloDoc* doc = CreateDocument(true, path);
+    if (!doc) return nullptr;
+    if (CMDIGChildWnd* child = m_pMainFrame->ActiveChild()) child->showMaximized();
+    m_pMainFrame->UpdateCommandUI();
+    return doc;
+}
+
+void CKeloApp::OnFileNew()
+{
+    if (!m_bNoDocument) return;
+    if (CreateDocument(false, "")) {
+        m_pMainFrame->UpdateCommandUI();
+        // A new data set starts in the Edit Data dialog.
+        m_pMainFrame->OnFrameCommand(ID_EDIT_DATA);
+    }
+}
+
+bool CKeloApp::DoPromptFileName(std::string& fileName, int titleId, bool open)
+{
+    FilePrompt prompt;
+    prompt.save = !open;
+    prompt.title = LoadString(titleId);
+    prompt.defaultName = fileName;
+    prompt.filters = {"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
+                      "dBase Files (.dbf)|*.dbf", "All Files (*.*)|*.*"};
+    prompt.confirmOverwrite = true;
+    std::optional<std::string> chosen = Services().PromptFileName(prompt);
+    if (!chosen) return false;
+    fileName = *chosen;
+    return true;
+}
+
+void CKeloApp::OnFileOpen()
+{
+    if (!m_bNoDocument) return;
+    std::string name;
+    if (!DoPromptFileName(name, IDS_FILE_OPEN_TITLE, true)) return;
+    OpenDocumentFile(name);
+}
+
+void CKeloApp::OnFileMru(int index)
+{
+    const std::vector<std::string> files = m_recentFiles;
+    if (!m_bNoDocument || index < 0 || index >= static_cast<int>(files.size())) return;
+    const std::string path = files[static_cast<size_t>(index)];
+    if (OpenDocumentFile(path)) return;
+    // An entry that no longer opens leaves the list.
+    if (!QFileInfo::exists(QString::fromStdString(path))) {
+        std::erase(m_recentFiles, path);
+        StoreRecentFiles();
+    }
+}
+
+void CKeloApp::OnFilePrintSetup()
+{
+    QPageSetupDialog dialog(&Printer(), m_pMainFrame.get());
+    dialog.exec();
+}
+
+void CKeloApp::OnAppAbout()
+{
+    CAboutDlg about(m_pMainFrame.get());
+    about.exec();
+}
+
+void CKeloApp::OnAppExit()
+{
+    if (m_pMainFrame) m_pMainFrame->close();
+}
+
+bool CKeloApp::CloseDocument()
+{
+    if (!m_pDocument) return true;
+    if (!SaveModified(*m_pDocument)) return false;
+    DestroyDocument();
+    if (m_pMainFrame) m_pMainFrame->UpdateCommandUI();
+    return true;
+}
+
+void CKeloApp::DestroyDocument()
+{
+    if (!m_pDocument) return;
+    if (m_pMainFrame) {
+        for (QMdiSubWindow* w : m_pMainFrame->MdiArea()->subWindowList()) {
+            auto* child = qobject_cast<CMDIGChildWnd*>(w);
+            if (!child || !child->View() || child->View()->GetDocument() != m_pDocument.get()) continue;
+            child->DetachView();
+            child->hide();
+            m_pMainFrame->MdiArea()->removeSubWindow(child);
+            // The frame may be the one whose close started this.
+            child->deleteLater();
+        }
+    }
+    m_pDocument->DeleteContents();
+    m_pDocument.reset();
+    m_bNoDocument = true;
+}
+
+void CKeloApp::AddToRecentFileList(const std::string& path)
+{
+    if (path.empty()) return;
+    const std::string full = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    std::erase(m_recentFiles, full);
+    m_recentFiles.insert(m_recentFiles.begin(), full);
+    if (m_recentFiles.size() > static_cast<size_t>(kRecentFileCount)) m_recentFiles.resize(kRecentFileCount);
+    StoreRecentFiles();
+}
+
+void CKeloApp::LoadRecentFiles()
+{
+    m_recentFiles.clear();
+    QSettings settings;
+    settings.beginGroup(kRecentGroup);
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        QString path = settings.value(QString("File%1").arg(i)).toString();
+        if (!path.isEmpty()) m_recentFiles.push_back(path.toStdString());
+    }
+}
+
+void CKeloApp::StoreRecentFiles()
+{
+    QSettings settings;
+    settings.beginGroup(kRecentGroup);
+    settings.remove("");
+    for (size_t i = 0; i < m_recentFiles.size(); ++i)
+        settings.setValue(QString("File%1").arg(i + 1), QString::fromStdString(m_recentFiles[i]));
+}
+
+QPrinter& CKeloApp::Printer()
+{
+    if (!m_pPrinter) {
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The pages are laid out from the printable area of an ordinary
+        // printer, which keeps about a quarter inch clear on every side.
+        m_pPrinter->setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+    }
+    return *m_pPrinter;
+}

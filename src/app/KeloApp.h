@@ -1,0 +1,73 @@
+// The application object: the templates, the main frame, the one open
+// document and the recent-file list.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDocTemplate;
+class CKeloDoc;
+class CMainFrame;
+class QPrinter;
+
+class CKeloApp {
+public:
+    CKeloApp();
+    ~CKeloApp();
+    CKeloApp(const CKeloApp&) = delete;
+    CKeloApp& operator=(const CKeloApp&) = delete;
+
+    // Creates the templates and the main frame and shows it; false when the
+    // frame cannot be made.
+    bool InitInstance();
+    int ExitInstance();
+
+    // Opens `path` as the document, or does nothing while a data set is
+    // open. Returns the document, or nullptr.
+    CKeloDoc* OpenDocumentFile(const std::string& path);
+    // A file-name prompt with the data-file filters; true on OK.
+    bool DoPromptFileName(std::string& fileName, int titleId, bool open);
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileMru(int index);
+    void OnFilePrintSetup();
+    void OnAppAbout();
+    // Closes the document and the main window; stays when the user cancels.
+    void OnAppExit();
+
+    // Asks about unsaved Results and closes the document; false when the
+    // user keeps it.
+    bool CloseDocument();
+    // Removes the document and all its windows without asking.
+    void DestroyDocument();
+
+    void AddToRecentFileList(const std::string& path);
+    const std::vector<std::string>& RecentFiles() const { return m_recentFiles; }
+
+    CKeloDoc* Document() const { return m_pDocument.get(); }
+    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    QPrinter& Printer();
+
+    std::unique_ptr<CDocTemplate> m_pResultsTemplate;
+    std::unique_ptr<CDocTemplate> m_pGraphTemplate;
+    std::unique_ptr<CDocTemplate> m_pEquationTemplate;
+    // No data set is open: New Data and Open Data are available.
+    bool m_bNoDocument = true;
+
+private:
+    // A new document with its Results window; nullptr when it cannot be made.
+    CKeloDoc* CreateDocument(bool open, const std::string& path);
+
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CKeloDoc> m_pDocument;
+    std::unique_ptr<QPrinter> m_pPrinter;
+    int m_nUntitled = 0;
+    std::vector<std::string> m_recentFiles;
+    void LoadRecentFiles();
+    void StoreRecentFiles();
+};
+
+// The one application object.
+CKeloApp* TheApp();

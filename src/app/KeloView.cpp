@@ -1,0 +1,193 @@
+#include "app/KeloView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QTextBlock>
+
+#include "app/ControlIds.h"
+#include "app/KeloApp.h"
+#include "app/MainFrame.h"
+#include "app/ResultsPrinting.h"
+#include "doc/KeloDoc.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+
+QFont ResultsFont(int pixelsPerInch)
+{
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(pixelsPerInch * 10 / 72);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+CKeloView::CKeloView(CKeloDoc&)
+{
+    setObjectName("resultsView");
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    int dpi = QApplication::primaryScreen() ? QApplication::primaryScreen()->logicalDotsPerInchY() : 96;
+    setFont(ResultsFont(dpi));
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        // Typing changes the Results like a report does; loading a report
+        // sets the flag itself.
+        if (!m_bLoading && Doc()) Doc()->SetModifiedFlag(true);
+    });
+    // Clear All, Cut, Copy and Undo follow the text and the selection.
+    auto update = [] {
+        if (TheApp() && TheApp()->MainFrame()) TheApp()->MainFrame()->RequestUpdate();
+    };
+    connect(this, &QPlainTextEdit::textChanged, this, update);
+    connect(this, &QPlainTextEdit::selectionChanged, this, update);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, update);
+}
+
+void CKeloView::OnInitialUpdate()
+{
+    SetFrameCaption(" - Results");
+}
+
+std::string CKeloView::GetResultsText() const
+{
+    QString text = toPlainText();
+    text.replace(QChar::ParagraphSeparator, '\n');
+    QByteArray bytes = m_bLatin1 ? text.toLatin1() : text.toUtf8();
+    std::string out;
+    out.reserve(static_cast<size_t>(bytes.size()) + static_cast<size_t>(blockCount()));
+    for (char c : bytes) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+void CKeloView::SetResultsText(const std::string& text)
+{
+    std::string lf;
+    lf.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        lf += text[i];
+    }
+    QByteArray bytes(lf.data(), static_cast<qsizetype>(lf.size()));
+    QString decoded = QString::fromUtf8(bytes);
+    // Bytes that are not UTF-8 (a data file written on an old system) are
+    // shown as Latin-1 so that saving gives back the same bytes.
+    m_bLatin1 = decoded.contains(QChar::ReplacementCharacter) && !lf.empty();
+    if (m_bLatin1) decoded = QString::fromLatin1(bytes);
+    m_bLoading = true;
+    setPlainText(decoded);
+    m_bLoading = false;
+    moveCursor(QTextCursor::End);
+}
+
+size_t CKeloView::ResultsLength() const
+{
+    return GetResultsText().size();
+}
+
+bool CKeloView::CanClearAll() const
+{
+    if (document()->blockCount() > 1) return true;
+    return !textCursor().block().text().isEmpty();
+}
+
+void CKeloView::OnEditClearAll()
+{
+    m_bLoading = true;
+    clear();
+    m_bLoading = false;
+    if (CKeloDoc* doc = Doc()) {
+        doc->SetModifiedFlag(false);
+        doc->m_report.m_bResultsChanged = false;
+    }
+}
+
+bool CKeloView::OnCommand(int id)
+{
+    switch (id) {
+    case ID_EDIT_CLEAR_ALL: OnEditClearAll(); return true;
+    case ID_EDIT_CUT: cut(); return true;
+    case ID_EDIT_COPY: copy(); return true;
+    case ID_EDIT_PASTE: paste(); return true;
+    case ID_EDIT_UNDO: undo(); return true;
+    case ID_FILE_PRINT: OnFilePrint(); return true;
+    case ID_FILE_PRINT_PREVIEW: OnFilePrintPreview(); return true;
+    default: return false;
+    }
+}
+
+std::optional<bool> CKeloView::CommandEnabled(int id)
+{
+    switch (id) {
+    case ID_EDIT_CLEAR_ALL: return CanClearAll();
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY: return textCursor().hasSelection();
+    case ID_EDIT_PASTE: return canPaste();
+    case ID_EDIT_UNDO: return document()->isUndoAvailable();
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW: return true;
+    default: return std::nullopt;
+    }
+}
+
+bool CKeloView::Fits(const QString& text) const
+{
+    QByteArray bytes = m_bLatin1 ? text.toLatin1() : text.toUtf8();
+    size_t added = static_cast<size_t>(bytes.size()) + static_cast<size_t>(text.count('\n'));
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, '\n');
+    QByteArray removedBytes = m_bLatin1 ? selected.toLatin1() : selected.toUtf8();
+    size_t removed = static_cast<size_t>(removedBytes.size()) + static_cast<size_t>(selected.count('\n'));
+    size_t now = ResultsLength();
+    return now - std::min(now, removed) + added <= kTextLimit;
+}
+
+void CKeloView::keyPressEvent(QKeyEvent* event)
+{
+    QString typed = event->text();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) typed = "\n";
+    bool inserts = !typed.isEmpty() && (typed.at(0).isPrint() || typed == "\n" || typed == "\t");
+    if (inserts && !Fits(typed)) {
+        ShowMessage(IDS_RESULTS_FULL, MsgIcon::Stop);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CKeloView::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText() && !Fits(source->text())) {
+        ShowMessage(IDS_RESULTS_FULL, MsgIcon::Stop);
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void CKeloView::OnFilePrint()
+{
+    QPrinter& printer = TheApp()->Printer();
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintResults(printer);
+}
+
+void CKeloView::OnFilePrintPreview()
+{
+    QPrintPreviewDialog preview(&TheApp()->Printer(), this);
+    preview.setWindowTitle(windowTitle());
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* printer) { PrintResults(*printer); });
+    preview.exec();
+}
+
+int CKeloView::PrintResults(QPrinter& printer)
+{
+    if (!Doc()) return 0;
+    return ::PrintResultsText(*Doc(), GetResultsText(), printer);
+}

@@ -1,0 +1,132 @@
+#include "app/QtServices.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStatusBar>
+
+#include "app/KeloApp.h"
+#include "app/MainFrame.h"
+#include "platform/Strings.h"
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Stop: return QMessageBox::Critical;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QString QtFileFilter(const std::string& entry)
+{
+    size_t bar = entry.find('|');
+    if (bar == std::string::npos) return QString::fromStdString(entry);
+    // The dialog reads its patterns from the last parentheses; it shows only
+    // the name part because details are hidden.
+    QString pattern = QString::fromStdString(entry.substr(bar + 1));
+    if (pattern == "*.*") pattern = "*";
+    return QString::fromStdString(entry.substr(0, bar)) + " (" + pattern + ")";
+}
+
+MsgAnswer CQtServices::MessageBox(int, const std::string& text, MsgIcon icon,
+                                  MsgButtons buttons)
+{
+    QMessageBox box(ToQtIcon(icon), QString::fromStdString(LoadString(IDS_APP_TITLE)),
+                    QString::fromLocal8Bit(text.c_str()).replace("\r\n", "\n"),
+                    QMessageBox::NoButton, m_app.MainFrame());
+    switch (buttons) {
+    case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+    }
+    // A wait cursor set by the command must not hide the pointer over the box.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    int answer = box.exec();
+    QApplication::restoreOverrideCursor();
+    switch (answer) {
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    default: break;
+    }
+    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+}
+
+std::optional<std::string> CQtServices::PromptFileName(const FilePrompt& prompt)
+{
+    QFileDialog dialog(m_app.MainFrame(), QString::fromStdString(prompt.title));
+    dialog.setAcceptMode(prompt.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(prompt.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !prompt.confirmOverwrite);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    QStringList filters;
+    for (const auto& f : prompt.filters) filters << QtFileFilter(f);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!prompt.defaultName.empty()) dialog.selectFile(QString::fromStdString(prompt.defaultName));
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    QApplication::restoreOverrideCursor();
+    if (!ok) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> CQtServices::ClipboardText()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || clipboard->text().isEmpty()) return std::nullopt;
+    return clipboard->text().toStdString();
+}
+
+void CQtServices::SetClipboardText(const std::string& text)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(QString::fromStdString(text));
+}
+
+void CQtServices::Beep()
+{
+    QApplication::beep();
+}
+
+void CQtServices::BeginWaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CQtServices::EndWaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+void CQtServices::AddToRecentFileList(const std::string& path)
+{
+    m_app.AddToRecentFileList(path);
+}
+
+void CQtServices::SendFrameCommand(int command)
+{
+    if (CMainFrame* frame = m_app.MainFrame()) frame->OnFrameCommand(command);
+}
+
+void CQtServices::StatusNote(const std::string& text)
+{
+    if (CMainFrame* frame = m_app.MainFrame())
+        frame->statusBar()->showMessage(QString::fromStdString(text), 5000);
+}

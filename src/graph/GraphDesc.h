@@ -1,0 +1,50 @@
+// What one graph of a page shows: the data, the markers and lines, the
+// axes' increments, the titles and the rectangle it is drawn in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/DeviceContext.h"
+
+class Matrix;
+
+// Page units, y growing upward: top > bottom.
+struct PageRect {
+    int16_t left = 0;
+    int16_t top = 0;
+    int16_t right = 0;
+    int16_t bottom = 0;
+    bool operator==(const PageRect&) const = default;
+};
+
+struct GraphDesc {
+    int16_t nPoints = 0;             // 0 marks an empty slot
+    const Matrix* pXData = nullptr;
+    int16_t nXCol = 0;               // also the X variable index of a scatter graph
+    const Matrix* pYData = nullptr;
+    int16_t nYCol = 0;               // also the Y variable index of a scatter graph
+    int16_t nMarker = 0;             // 0 none, 1 filled square, 2 circle, 3 diagonal cross
+    int16_t nPointSize = 0;          // 0 Small, 1 Large
+    int16_t nLineStyle = 0;          // 0 none, 1 solid, 2 dotted
+    int16_t nXIncrements = 5;
+    int16_t nYIncrements = 4;
+    Colour crLine = 0;
+    std::string strTitle;
+    std::string strXTitle;
+    std::string strYTitle;
+    PageRect rcGraph;
+    int16_t bGrid = 0;
+    int16_t bBars = 0;               // bars, and the zero-base rule on the Y axis
+    int16_t nXFixedIncrements = 0;   // > 0: the X axis is the next three fields
+    int16_t nXFixedMin = 0;
+    int16_t nXFixedMax = 0;
+    int16_t nXFixedExponent = 0;
+    int16_t bTrendLine = 0;
+    int16_t bFittedCurve = 0;
+};
+
+constexpr Colour kColourBlack = MakeRgb(0, 0, 0);
+constexpr Colour kColourRed = MakeRgb(255, 0, 0);
+constexpr Colour kColourBlue = MakeRgb(0, 0, 255);
+constexpr Colour kColourCyan = MakeRgb(0, 255, 255);

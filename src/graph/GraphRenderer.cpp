@@ -1,0 +1,379 @@
+#include "graph/GraphRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/Matrix.h"
+#include "platform/DeviceContext.h"
+#include "platform/Strings.h"
+
+namespace {
+
+int Nearest(float v)
+{
+    return int(std::trunc(v + 0.5f));
+}
+
+// Device coordinates are 16-bit; a mapped point is kept well inside that
+// range so that offsets added by the page mapping cannot wrap it. The plot
+// is far smaller than the bound, so a clamped end point does not visibly
+// bend the part of a line that lies inside it.
+constexpr float kCoordinateLimit = 16000.0f;
+
+// Page points reach the context with y negated; the page mapping of the
+// graph window turns that into a y-down position on the page.
+constexpr int Dev(int pageY) { return -pageY; }
+
+const char* const kMultiplierProbe = " X10E55 ";
+
+} // namespace
+
+CGraphRenderer::CGraphRenderer()
+{
+    m_font.height = 16;
+    m_font.width = 0;
+    m_font.escapement = 0;
+    m_font.weight = 600;
+    m_font.face = "Arial";
+}
+
+CGraphRenderer& TheGraphRenderer()
+{
+    static CGraphRenderer renderer;
+    return renderer;
+}
+
+bool CGraphRenderer::DataFits(const GraphDesc& desc) const
+{
+    if (!desc.pXData || !desc.pYData) return false;
+    if (desc.nXCol < 0 || desc.nYCol < 0) return false;
+    if (desc.nXCol >= desc.pXData->Cols() || desc.nYCol >= desc.pYData->Cols()) return false;
+    return desc.nPoints <= desc.pXData->Rows() && desc.nPoints <= desc.pYData->Rows();
+}
+
+int CGraphRenderer::ComputeTextHeight(const CDeviceContext& dc) const
+{
+    int vertRes = dc.GetDeviceCaps(DeviceCap::VertRes);
+    float share = vertRes > 0 ? 100.0f * m_fGraphHeight / float(vertRes) : 0.0f;
+    float percentage = dc.IsPrinting() ? 4.83f - 0.0133f * share : 8.6f - 0.056f * share;
+    return Nearest(percentage * m_fGraphHeight * 0.01f);
+}
+
+int CGraphRenderer::DrawGraph(CDeviceContext& dc, GraphDesc desc, bool bOverlay)
+{
+    m_desc = std::move(desc);
+    m_bAxesDrawn = bOverlay;
+    if (m_desc.nPoints < 2) return kTooFewPoints;
+    // A description that no longer matches its data is not drawn, and an
+    // overlay needs the axes of a base graph.
+    if (!DataFits(m_desc)) return kTooFewPoints;
+    if (m_bAxesDrawn && !m_bHaveAxes) return kTooFewPoints;
+
+    m_fGraphHeight = float(m_desc.rcGraph.top - m_desc.rcGraph.bottom);
+    m_nTextHeight = ComputeTextHeight(dc);
+    m_font.height = m_nTextHeight;
+    m_font.weight = 600;
+    m_font.escapement = 0;
+    GdiHandle font = dc.CreateFont(m_font);
+    GdiHandle oldFont = dc.SelectObject(font);
+
+    if (!m_bAxesDrawn) {
+        m_bHaveAxes = false;
+        if (!ScaleAxes(dc) || !LayOut()) {
+            dc.SelectObject(oldFont);
+            dc.DeleteObject(font);
+            return kScaleFailed;
+        }
+        DrawFrame(dc);
+        DrawTitle(dc);
+        DrawXLabels(dc);
+        DrawYLabels(dc);
+        m_bAxesDrawn = true;
+        m_bHaveAxes = true;
+    }
+    DrawData(dc);
+    dc.SelectObject(oldFont);
+    dc.DeleteObject(font);
+    return kDrawn;
+}
+
+bool CGraphRenderer::ScaleAxes(CDeviceContext&)
+{
+    uint16_t count = uint16_t(m_desc.nPoints);
+    if (ScaleAxis(*m_desc.pYData, uint16_t(m_desc.nYCol), count, m_desc.nYIncrements,
+                  m_desc.bBars != 0, m_yScale) != 0) {
+        return false;
+    }
+    if (ScaleAxis(*m_desc.pXData, uint16_t(m_desc.nXCol), count, m_desc.nXIncrements,
+                  false, m_xScale) != 0) {
+        return false;
+    }
+    m_nXIncrements = m_desc.nXIncrements;
+    m_nYIncrements = m_desc.nYIncrements;
+    m_nXMinorDivs = m_xScale.nMinorDivs;
+    m_nYMinorDivs = m_yScale.nMinorDivs;
+    if (m_desc.nXFixedIncrements > 0) {
+        m_nXMinorDivs = m_desc.nXIncrements / m_desc.nXFixedIncrements;
+        m_nXIncrements = m_desc.nXFixedIncrements;
+        m_desc.nXIncrements = m_desc.nXFixedIncrements;
+        m_xScale.nMin = m_desc.nXFixedMin;
+        m_xScale.nMax = m_desc.nXFixedMax;
+        m_xScale.nExponent = m_desc.nXFixedExponent;
+        m_xScale.nMinorDivs = int16_t(m_nXMinorDivs);
+    }
+    // Whole minor divisions only; an axis without span cannot be mapped.
+    m_nXMinorDivs = std::max(m_nXMinorDivs, 1);
+    m_nYMinorDivs = std::max(m_nYMinorDivs, 1);
+    return m_xScale.nMax > m_xScale.nMin && m_yScale.nMax > m_yScale.nMin;
+}
+
+bool CGraphRenderer::LayOut()
+{
+    const PageRect& rc = m_desc.rcGraph;
+    int t = m_nTextHeight;
+    m_nTick = Nearest(m_fGraphHeight * 0.015f);
+    m_nDash = Nearest(m_fGraphHeight * 0.005f);
+    int k = m_nTick;
+    int e = m_nDash;
+
+    // Cut to whole minor divisions so every tick falls on a device unit.
+    m_nPlotLeft = rc.left + 4 * t + 2 * k;
+    m_nPlotWidth = rc.right - m_nPlotLeft - 2 * t;
+    m_nPlotWidth -= m_nPlotWidth % (m_nXIncrements * m_nXMinorDivs);
+    m_nPlotBottom = rc.bottom + 2 * t + 2 * k + 3 * e;
+    m_nPlotHeight = rc.top - m_nPlotBottom - (t + t / 4 + 3 * e);
+    m_nPlotHeight -= m_nPlotHeight % (m_nYIncrements * m_nYMinorDivs);
+    return m_nPlotWidth > 0 && m_nPlotHeight > 0;
+}
+
+void CGraphRenderer::Line(CDeviceContext& dc, int x1, int y1, int x2, int y2)
+{
+    dc.MoveTo(x1, Dev(y1));
+    dc.LineTo(x2, Dev(y2));
+}
+
+void CGraphRenderer::Text(CDeviceContext& dc, int x, int yTop, const std::string& text)
+{
+    dc.TextOut(x, Dev(yTop), text);
+}
+
+void CGraphRenderer::DrawFrame(CDeviceContext& dc)
+{
+    int left = m_nPlotLeft, bottom = m_nPlotBottom;
+    int width = m_nPlotWidth, height = m_nPlotHeight;
+    int k = m_nTick, e = m_nDash;
+    int sx = width / m_nXIncrements, sy = height / m_nYIncrements;
+    int mx = sx / m_nXMinorDivs, my = sy / m_nYMinorDivs;
+    int xMinorCount = m_nXIncrements * m_nXMinorDivs;
+    int yMinorCount = m_nYIncrements * m_nYMinorDivs;
+
+    GdiHandle axisPen = dc.CreatePen(PenStyle::Solid, 2, kColourBlack);
+    GdiHandle oldPen = dc.SelectObject(axisPen);
+    Line(dc, left, bottom, left + width, bottom);
+    Line(dc, left, bottom, left, bottom + height);
+    dc.SelectObject(oldPen);
+    dc.DeleteObject(axisPen);
+
+    for (int i = 0; i <= m_nXIncrements; ++i)
+        Line(dc, left + i * sx, bottom - k, left + i * sx, bottom - 2 * k);
+    for (int i = 0; i <= xMinorCount; ++i)
+        Line(dc, left + i * mx, bottom, left + i * mx, bottom - k);
+    if (m_desc.bGrid == 1) {
+        for (int i = 1; i <= m_nXIncrements; ++i) {
+            int x = left + i * sx;
+            for (int j = 0; j <= yMinorCount; ++j) {
+                int y = bottom + j * my;
+                Line(dc, x, y - e, x, y + e);
+            }
+        }
+    }
+    for (int i = 0; i <= m_nYIncrements; ++i)
+        Line(dc, left - k, bottom + i * sy, left - 2 * k, bottom + i * sy);
+    for (int j = 0; j <= yMinorCount; ++j)
+        Line(dc, left, bottom + j * my, left - k, bottom + j * my);
+    if (m_desc.bGrid == 1) {
+        for (int i = 1; i <= m_nYIncrements; ++i) {
+            int y = bottom + i * sy;
+            int first = 0;
+            // The top line leaves room for the Y multiplier label.
+            if (i == m_nYIncrements && m_yScale.nExponent != 0 && mx > 0) {
+                int w = dc.GetTextExtent(kMultiplierProbe).cx;
+                first = w / (width / xMinorCount) + 1;
+            }
+            for (int j = first; j <= xMinorCount; ++j) {
+                int x = left + j * mx;
+                Line(dc, x - e, y, x + e, y);
+            }
+        }
+    }
+}
+
+void CGraphRenderer::DrawTitle(CDeviceContext& dc)
+{
+    int t = m_nTextHeight;
+    FontDesc titleFont = m_font;
+    titleFont.weight = 700;
+    titleFont.height = t + t / 4;
+    GdiHandle font = dc.CreateFont(titleFont);
+    GdiHandle previous = dc.SelectObject(font);
+    DCSize size = dc.GetTextExtent(m_desc.strTitle);
+    int x = m_nPlotLeft + (m_nPlotWidth - size.cx) / 2;
+    int cellBottom = m_nPlotBottom + m_nPlotHeight + 2 * m_nDash;
+    Text(dc, x, cellBottom + size.cy, m_desc.strTitle);
+    dc.SelectObject(previous);
+    dc.DeleteObject(font);
+}
+
+void CGraphRenderer::DrawXLabels(CDeviceContext& dc)
+{
+    int sx = m_nPlotWidth / m_nXIncrements;
+    int step = (m_xScale.nMax - m_xScale.nMin) / m_nXIncrements;
+    int top = m_nPlotBottom - 2 * m_nTick;
+    int labelHeight = 0;
+    for (int i = 0; i <= m_nXIncrements; ++i) {
+        std::string label = FormatString("%d", m_xScale.nMin + i * step);
+        DCSize size = dc.GetTextExtent(label);
+        labelHeight = size.cy;
+        Text(dc, m_nPlotLeft + i * sx - size.cx / 2, top, label);
+    }
+    int next = top - (m_nDash + labelHeight);
+    if (m_xScale.nExponent != 0) {
+        std::string multiplier = FormatString("X10E%d", m_xScale.nExponent);
+        Text(dc, m_nPlotLeft - dc.GetTextExtent(multiplier).cx / 2, next, multiplier);
+    }
+    DCSize title = dc.GetTextExtent(m_desc.strXTitle);
+    Text(dc, m_nPlotLeft + (m_nPlotWidth - title.cx) / 2, next, m_desc.strXTitle);
+}
+
+void CGraphRenderer::DrawYLabels(CDeviceContext& dc)
+{
+    int t = m_nTextHeight, k = m_nTick, e = m_nDash;
+    int sy = m_nPlotHeight / m_nYIncrements;
+    int step = (m_yScale.nMax - m_yScale.nMin) / m_nYIncrements;
+    int right = m_nPlotLeft - 2 * k - e - 2;
+    int cw = 0;
+    for (int i = 0; i <= m_nYIncrements; ++i) {
+        std::string label = FormatString("%d", m_yScale.nMin + i * step);
+        DCSize size = dc.GetTextExtent(label);
+        Text(dc, right - size.cx, m_nPlotBottom + i * sy + t / 2, label);
+        cw = size.cx / int(label.size());
+    }
+    if (m_yScale.nExponent != 0) {
+        std::string multiplier = FormatString("X10E%d", m_yScale.nExponent);
+        Text(dc, m_nPlotLeft + cw, m_nPlotBottom + m_nPlotHeight + t / 2, multiplier);
+    }
+
+    // The Y title reads upward, centred along the axis.
+    DCSize title = dc.GetTextExtent(m_desc.strYTitle);
+    FontDesc rotated = m_font;
+    rotated.escapement = 900;
+    GdiHandle font = dc.CreateFont(rotated);
+    GdiHandle previous = dc.SelectObject(font);
+    int x = m_nPlotLeft - 2 * k - 2 * e - 5 * cw - title.cy;
+    int y = m_nPlotBottom + (m_nPlotHeight - title.cx) / 2;
+    dc.TextOut(x, Dev(y), m_desc.strYTitle);
+    dc.SelectObject(previous);
+    dc.DeleteObject(font);
+}
+
+bool CGraphRenderer::MapPoint(int i, DCPoint& point) const
+{
+    float kx = float(m_nPlotWidth) / float(m_xScale.nMax - m_xScale.nMin);
+    float ky = float(m_nPlotHeight) / float(m_yScale.nMax - m_yScale.nMin);
+    double xValue = (*m_desc.pXData)(uint16_t(i), uint16_t(m_desc.nXCol));
+    double yValue = (*m_desc.pYData)(uint16_t(i), uint16_t(m_desc.nYCol));
+    float xs = float(xValue * PowerOfTen(-m_xScale.nExponent));
+    float ys = float(yValue * PowerOfTen(-m_yScale.nExponent));
+    float fx = (xs - float(m_xScale.nMin)) * kx + float(m_nPlotLeft);
+    float fy = (ys - float(m_yScale.nMin)) * ky + float(m_nPlotBottom);
+    if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
+    fx = std::clamp(fx, -kCoordinateLimit, kCoordinateLimit);
+    fy = std::clamp(fy, -kCoordinateLimit, kCoordinateLimit);
+    point = {Nearest(fx), Nearest(fy)};
+    return true;
+}
+
+void CGraphRenderer::DrawMarker(CDeviceContext& dc, DCPoint p, int r, GdiHandle squareBrush)
+{
+    switch (m_desc.nMarker) {
+    case 1: {
+        GdiHandle previous = squareBrush ? dc.SelectObject(squareBrush) : 0;
+        dc.Rectangle(p.x - r, Dev(p.y + r), p.x + r, Dev(p.y - r));
+        if (previous) dc.SelectObject(previous);
+        break;
+    }
+    case 2:
+        dc.Ellipse(p.x - r, Dev(p.y + r), p.x + r, Dev(p.y - r));
+        break;
+    case 3:
+        // Each diagonal one unit longer at its far end, so its end pixel is set.
+        Line(dc, p.x - r, p.y - r, p.x + r + 1, p.y + r + 1);
+        Line(dc, p.x - r, p.y + r, p.x + r + 1, p.y - r - 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGraphRenderer::DrawData(CDeviceContext& dc)
+{
+    bool bars = m_desc.bBars == 1;
+    GdiHandle barBrush = 0, oldBrush = 0;
+    GdiHandle solidPen = 0, dottedPen = 0, squareBrush = 0;
+    int barWidth = 0;
+    if (bars) {
+        barBrush = dc.CreateSolidBrush(kColourCyan);
+        oldBrush = dc.SelectObject(barBrush);
+        barWidth = m_nPlotWidth / (m_nXIncrements * m_nXMinorDivs) + 1;
+    } else {
+        solidPen = dc.CreatePen(PenStyle::Solid, 1, m_desc.crLine);
+        dottedPen = dc.CreatePen(PenStyle::Dot, 1, m_desc.crLine);
+        squareBrush = dc.CreateSolidBrush(kColourBlue);
+    }
+
+    float b = m_fGraphHeight * 0.005f;
+    if (m_desc.nPointSize == 1) b *= 1.3f;
+    int r = std::max(Nearest(b), m_desc.nPointSize + 2);
+
+    DCPoint corner1 = dc.LPtoDP({m_nPlotLeft - r, Dev(m_nPlotBottom + m_nPlotHeight + r)});
+    DCPoint corner2 = dc.LPtoDP({m_nPlotLeft + m_nPlotWidth + r, Dev(m_nPlotBottom - r)});
+    dc.SelectClipRect(DCRect{std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y),
+                             std::max(corner1.x, corner2.x), std::max(corner1.y, corner2.y)});
+
+    // A point that cannot be mapped is not drawn and breaks the line.
+    DCPoint previous;
+    bool havePrevious = false;
+    for (int i = 0; i < m_desc.nPoints; ++i) {
+        DCPoint current;
+        bool valid = MapPoint(i, current);
+        bool last = i == m_desc.nPoints - 1;
+        if (!valid) {
+            if (havePrevious) DrawMarker(dc, previous, r, squareBrush);
+            havePrevious = false;
+            continue;
+        }
+        if (!havePrevious) previous = current;
+        if (m_desc.nLineStyle > 0 && !bars) {
+            GdiHandle oldPen = dc.SelectObject(m_desc.nLineStyle == 2 ? dottedPen : solidPen);
+            Line(dc, previous.x, previous.y, current.x, current.y);
+            dc.SelectObject(oldPen);
+        }
+        DrawMarker(dc, previous, r, squareBrush);
+        if (last) DrawMarker(dc, current, r, squareBrush);
+        if (bars) {
+            dc.Rectangle(current.x, Dev(current.y), current.x + barWidth, Dev(m_nPlotBottom));
+        }
+        previous = current;
+        havePrevious = true;
+    }
+
+    dc.SelectClipRect(std::nullopt);
+    if (bars) {
+        dc.SelectObject(oldBrush);
+        dc.DeleteObject(barBrush);
+    } else {
+        dc.DeleteObject(solidPen);
+        dc.DeleteObject(dottedPen);
+        dc.DeleteObject(squareBrush);
+    }
+}

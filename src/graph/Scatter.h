@@ -1,0 +1,48 @@
+// Scatter graphs: one variable against another, a data column or, once a
+// fit exists, one of the four derived variables; with a red trend line and
+// the blue fitted curve of the current equation on request. "Normal Z"
+// against a derived variable is a probability plot (Y sorted).
+#pragma once
+
+#include <string>
+
+#include "graph/GraphDesc.h"
+#include "graph/GraphDoc.h"
+#include "numeric/Matrix.h"
+
+class CDeviceContext;
+class CGraphRenderer;
+
+// Derived variable k has the variable index m_nCols + k.
+enum DerivedVariable { kPredictedY = 0, kResiduals = 1, kStdResiduals = 2, kNormalZ = 3 };
+constexpr int kDerivedVariableCount = 4;
+extern const char* const kDerivedVariableNames[kDerivedVariableCount];
+
+// A graph holds at most this many points.
+constexpr int kMaxGraphPoints = 32767;
+
+// Fills slot `slot` of the page from the scatter options; an index below 0
+// (or one that is no variable) marks the slot empty.
+void SetupScatterGraph(GraphDoc doc, int slot, int xIndex, int yIndex, bool bTrend, bool bFitted);
+
+// Draws one scatter graph and its overlays; desc is the caller's copy of a
+// slot with its rectangle set.
+void DrawScatterGraph(CDeviceContext& dc, GraphDoc doc, GraphDesc desc);
+
+// m_nRows x 1 values of the variable with index `index` (m_nCols ... m_nCols
+// + 3) from the last fit; an empty matrix when they cannot be computed.
+Matrix ComputeDerivedVariable(GraphDoc doc, int index);
+
+// The two ends of the least-squares line through the drawn points, clipped
+// to the renderer's current axes, into the 2 x 2 matrix M.
+void ComputeTrendLine(const GraphDesc& desc, const CGraphRenderer& renderer, Matrix& M);
+
+// Column 0 of M: M.Rows() even steps from the smallest to the largest value
+// of the graph's X column.
+void SampleXRange(const GraphDesc& desc, Matrix& M);
+
+// 101 x 2 (x, y) of the fitted curve: through the equation model, or in the
+// closed form of simple forms 8 and 9, whose linear terms contain Y. Empty
+// when the curve cannot be computed (the reason was shown).
+Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc);
+Matrix ClosedFormCurve(GraphDoc doc, const GraphDesc& desc);

@@ -1,0 +1,129 @@
+#include "paint/PageExport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cctype>
+
+#include "paint/PainterDC.h"
+
+namespace {
+
+constexpr int kPdfResolution = 300;
+
+std::string LowerExtension(const std::string& path)
+{
+    auto dot = path.find_last_of('.');
+    auto slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+} // namespace
+
+std::optional<PageFormat> PageFormatFromPath(const std::string& path)
+{
+    std::string ext = LowerExtension(path);
+    if (ext == "png") return PageFormat::Png;
+    if (ext == "svg") return PageFormat::Svg;
+    if (ext == "pdf") return PageFormat::Pdf;
+    return std::nullopt;
+}
+
+DeviceCaps ScreenDeviceCaps()
+{
+    return DeviceCaps{96, 96, 640, 480};
+}
+
+DeviceCaps PdfDeviceCaps()
+{
+    // Letter, no margins: the whole sheet is printable.
+    return DeviceCaps{kPdfResolution, kPdfResolution, kPdfResolution * 17 / 2,
+                      kPdfResolution * 11};
+}
+
+bool WriteScreenPage(const std::string& path, PageFormat format, DCSize size,
+                     const PageDrawer& draw, std::string& error)
+{
+    if (size.cx <= 0 || size.cy <= 0) {
+        error = "the page is empty";
+        return false;
+    }
+    QString qpath = QString::fromStdString(path);
+    if (format == PageFormat::Png) {
+        QImage image(size.cx, size.cy, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        // 96 pixels per inch, so that viewers show the page at its size.
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        {
+            QPainter painter(&image);
+            CPainterDC dc(painter, ScreenDeviceCaps(), false);
+            draw(dc);
+        }
+        if (!image.save(qpath, "PNG")) {
+            error = "cannot write " + path;
+            return false;
+        }
+        return true;
+    }
+    if (format == PageFormat::Svg) {
+        QFile probe(qpath);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            error = "cannot write " + path;
+            return false;
+        }
+        probe.close();
+        QSvgGenerator svg;
+        svg.setFileName(qpath);
+        svg.setSize(QSize(size.cx, size.cy));
+        svg.setViewBox(QRect(0, 0, size.cx, size.cy));
+        svg.setResolution(96);
+        QPainter painter;
+        if (!painter.begin(&svg)) {
+            error = "cannot write " + path;
+            return false;
+        }
+        painter.fillRect(QRect(0, 0, size.cx, size.cy), Qt::white);
+        CPainterDC dc(painter, ScreenDeviceCaps(), false);
+        draw(dc);
+        painter.end();
+        return true;
+    }
+    error = "not a screen page format";
+    return false;
+}
+
+bool WritePrintedPage(const std::string& path, const PageDrawer& draw, std::string& error)
+{
+    QString qpath = QString::fromStdString(path);
+    QFile probe(qpath);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    probe.close();
+    QPdfWriter pdf(qpath);
+    pdf.setResolution(kPdfResolution);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                  QMarginsF(0, 0, 0, 0)));
+    pdf.setCreator("Tarvo");
+    QPainter painter;
+    if (!painter.begin(&pdf)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    CPainterDC dc(painter, PdfDeviceCaps(), true);
+    draw(dc);
+    painter.end();
+    return true;
+}

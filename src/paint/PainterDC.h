@@ -1,0 +1,39 @@
+// The device context over a QPainter: the screen (graph window, PNG and SVG
+// export), the printer, print preview and PDF. Drawing is done in device
+// pixels; the context's own mapping turns logical units into them.
+#pragma once
+
+#include <QFont>
+
+#include "platform/DeviceContext.h"
+
+class QPainter;
+
+class CPainterDC : public CDeviceContext {
+public:
+    // caps are what the context reports; printing selects the paper rules of
+    // the text height.
+    CPainterDC(QPainter& painter, const DeviceCaps& caps, bool printing);
+
+    int GetDeviceCaps(DeviceCap cap) const override;
+    bool IsPrinting() const override { return m_bPrinting; }
+    DCSize GetTextExtent(const std::string& text) const override;
+    TextMetrics GetTextMetrics() const override;
+
+    // The Qt font that stands for a font description on this device.
+    QFont ToQFont(const FontDesc& desc) const;
+
+protected:
+    void DrawText(DCPoint device, const std::string& text) override;
+    void DrawLine(DCPoint from, DCPoint to) override;
+    void DrawRectangle(const DCRect& box) override;
+    void DrawEllipse(const DCRect& box) override;
+    void SetClip(const std::optional<DCRect>& deviceRect) override;
+
+private:
+    void ApplyPenAndBrush();
+
+    QPainter& m_painter;
+    DeviceCaps m_caps;
+    bool m_bPrinting;
+};

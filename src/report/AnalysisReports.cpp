@@ -1,0 +1,150 @@
+#include "report/AnalysisReports.h"
+
+#include <cmath>
+#include <vector>
+
+#include "numeric/Probability.h"
+#include "platform/Strings.h"
+#include "report/RegressionEquationReport.h"
+#include "report/ReportNames.h"
+#include "stats/Analysis.h"
+#include "stats/MathHook.h"
+
+namespace {
+
+constexpr double kSmallProbability = 0.0001;
+// Correlations this close to 1 get probability 0.
+constexpr double kPerfectCorrelation = 0.99999;
+constexpr double kPercent = 0.01;
+
+const std::string& DependentName(const CAnalysis& analysis, const CDataSet& data)
+{
+    return VariableName(data, analysis.m_model.variable[0]);
+}
+
+// Rows the listings may read: those of X, Y and the fitted values alike.
+uint16_t ListedRows(const CAnalysis& analysis)
+{
+    uint16_t n = analysis.m_X.Rows();
+    if (analysis.m_Y.Rows() < n) n = analysis.m_Y.Rows();
+    if (analysis.m_result.fitted.Rows() < n) n = analysis.m_result.fitted.Rows();
+    return n;
+}
+
+// Narrower cells for the wide matrices, so that ten columns fit the line.
+int CellWidth(int p)
+{
+    switch (p) {
+    case 10: return 7;
+    case 9: return 8;
+    case 8: return 9;
+    default: return 10;
+    }
+}
+
+double CorrelationProbability(double r, int row, int column, uint16_t n)
+{
+    if (row == column || n <= 2 || r >= kPerfectCorrelation) return 0;
+    const double t = r / MathSqrt(std::fabs((1 - r * r) / (n - 2)));
+    return TProbability(t, n - 2);
+}
+
+} // namespace
+
+void WriteAnovaReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
+{
+    const RegressionResult& r = analysis.m_result;
+    out += "\r\n\r\nANALYSIS OF VARIANCE\r\n\r\n";
+    out += FormatString("Dependent Variable: %s\r\n", DependentName(analysis, data).c_str());
+    out += "                          Sum of            Mean         F\r\n";
+    out += "Source         DF         Squares          Square    Statistic     Prob > F\r\n\r\n";
+    out += FormatString("%-10s%7u%16.8g%16.8g%13.5g", "Regression", unsigned(r.p - 1), r.ssr, r.msr,
+                        r.fRatio);
+    if (r.probF < kSmallProbability)
+        out += FormatString("%13s\r\n", "< .0001");
+    else
+        out += FormatString("%13.4g\r\n", r.probF);
+    out += FormatString("%-10s%7u%16.8g%16.8g\r\n", "Residual", unsigned(r.n - r.p), r.sse, r.mse);
+    out += FormatString("%-10s%7u%16.8g\r\n", "Total", unsigned(r.n - 1), r.sst);
+}
+
+void WriteResidualReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
+{
+    out += "\r\n\r\nRESIDUAL LISTING\r\n";
+    out += "                          Predicted      Std. Dev.                     Std.\r\n";
+    out += FormatString("Obsv  %13s         Value      of Predicted        Residual   Resid.\r\n\r\n",
+                        DependentName(analysis, data).c_str());
+    const bool alternate = LeverageCheck(analysis);
+    const uint16_t n = ListedRows(analysis);
+    for (uint16_t i = 0; i < n; ++i) {
+        out += FormatString("%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n", i + 1, analysis.m_Y(i, 0),
+                            PredictedValue(analysis, i), PredictedStdDev(analysis, i),
+                            ResidualValue(analysis, i), StandardizedResidual(analysis, i, alternate));
+    }
+}
+
+void WriteCorrelationReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
+{
+    const RegressionResult& result = analysis.m_result;
+    const int p = analysis.m_X.Cols();
+    const int w = CellWidth(p);
+    const uint16_t n = ListedRows(analysis);
+
+    // Column 0 (the intercept) stands for the dependent variable. A copy is
+    // changed, so the fit's X stays as it is.
+    Matrix d(n, uint16_t(p));
+    for (uint16_t i = 0; i < n; ++i) {
+        d(i, 0) = analysis.m_Y(i, 0);
+        for (uint16_t k = 1; k < p; ++k) d(i, k) = analysis.m_X(i, k);
+    }
+    const Matrix r = CorrelationMatrix(d);
+
+    std::vector<std::string> labels(static_cast<size_t>(p));
+    for (int k = 0; k < p; ++k) labels[size_t(k)] = FormatTermLabel(k == 0 ? 0 : k + 1, analysis, data);
+
+    out += "\r\n\r\nCORRELATION COEFFICIENTS / PROBABILITY\r\n\r\n";
+    const std::string blank = FormatString("%*.*s", w, w - 1, "          ");
+    out += blank;
+    for (int k = 0; k < p; ++k) out += FormatString("%*.*s", w, w - 1, labels[size_t(k)].c_str());
+    out += "\r\n";
+
+    for (int row = 0; row < p; ++row) {
+        std::string coefficients = "\r\n" + FormatString("%-*.*s", w, w - 1, labels[size_t(row)].c_str());
+        std::string probabilities = "\r\n" + blank;
+        for (int col = 0; col <= row; ++col) {
+            const double value = r(uint16_t(row), uint16_t(col));
+            coefficients += FormatString("%*.4g", w, value);
+            const double prob = CorrelationProbability(value, row, col, result.n);
+            if (prob < kSmallProbability)
+                probabilities += FormatString("%*s", w, "<.0001");
+            else
+                probabilities += FormatString("%*.4f", w, prob);
+        }
+        out += coefficients;
+        out += probabilities;
+        out += "\r\n";
+    }
+    out += "\r\n";
+}
+
+void WriteIntervalReport(std::string& out, double level, const CAnalysis& analysis,
+                         const CDataSet& data)
+{
+    const RegressionResult& r = analysis.m_result;
+    out += FormatString("\r\n\r\nCONFIDENCE / PREDICTION INTERVALS AT THE %.4g%% LEVEL\r\n\r\n", level);
+    out += "                          Predicted      Confidence/Prediction Interval\r\n";
+    out += FormatString("Obsv  %13s         Value                   Lower         Upper\r\n\r\n",
+                        DependentName(analysis, data).c_str());
+    const double alpha = (100 - level) * kPercent;
+    const double t = TQuantile(alpha, int(r.n) - int(r.p));
+    const uint16_t n = ListedRows(analysis);
+    for (uint16_t i = 0; i < n; ++i) {
+        const double h = Leverage(analysis, i);
+        const double yHat = PredictedValue(analysis, i);
+        const double c = MathSqrt(h) * r.stdError * t;
+        out += FormatString("%-5d%14.8g%16.8g    CI = [%12.6g, %12.6g]\r\n", i + 1, analysis.m_Y(i, 0),
+                            yHat, yHat - c, yHat + c);
+        const double q = MathSqrt(1 + h) * r.stdError * t;
+        out += FormatString("%45s%12.6g, %12.6g]\r\n", "PI = [", yHat - q, yHat + q);
+    }
+}

@@ -1,0 +1,75 @@
+#include "report/InputDataReport.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "data/DataSet.h"
+#include "platform/Strings.h"
+
+namespace {
+
+constexpr size_t kLineWidth = 78;
+constexpr int kNameChars = 8;
+const char* const kContinuation = "   ";
+
+std::string ValueText(double value)
+{
+    return FormatString("%.9g", value);
+}
+
+// The larger of the widest value plus 2 and the name length plus 1, the
+// latter at most 9.
+std::vector<int> ColumnWidths(const CDataSet& data)
+{
+    std::vector<int> widths(data.m_nCols);
+    for (uint16_t j = 0; j < data.m_nCols; ++j) {
+        size_t longest = 0;
+        for (uint16_t i = 0; i < data.m_nRows; ++i)
+            longest = std::max(longest, ValueText(data.Value(i, j)).size());
+        const size_t nameLength = j < data.m_names.size() ? data.m_names[j].size() : 0;
+        widths[j] = int(std::max(longest + 2, std::min(nameLength + 1, size_t(9))));
+    }
+    return widths;
+}
+
+// Ends the line and starts a continuation when the next cell would pass the
+// line width.
+void WrapBefore(std::string& out, std::string& line, int width)
+{
+    if (size_t(width) + line.size() > kLineWidth) {
+        out += line;
+        out += "\r\n";
+        line = kContinuation;
+    }
+}
+
+} // namespace
+
+void WriteInputDataReport(std::string& out, const CDataSet& data)
+{
+    const std::vector<int> widths = ColumnWidths(data);
+    out += "\r\n\r\nINPUT DATA\r\n\r\n";
+
+    std::string line;
+    for (uint16_t j = 0; j < data.m_nCols; ++j) {
+        WrapBefore(out, line, widths[j]);
+        const std::string& name = j < data.m_names.size() ? data.m_names[j] : std::string();
+        line += FormatString("%-*.*s", widths[j], kNameChars, name.c_str());
+    }
+    out += line;
+    out += "\r\n";
+
+    for (uint16_t i = 0; i < data.m_nRows; ++i) {
+        line.clear();
+        for (uint16_t j = 0; j < data.m_nCols; ++j) {
+            WrapBefore(out, line, widths[j]);
+            const double value = data.Value(i, j);
+            // The last cell takes the exact size of its value, so that no
+            // line ends in blanks; the others use the width as precision too.
+            const int width = j + 1 == data.m_nCols ? int(ValueText(value).size()) : widths[j];
+            line += FormatString("%-*.*g", width, width, value);
+        }
+        out += line;
+        out += "\r\n";
+    }
+}

@@ -1,0 +1,216 @@
+#include "app/CGraphSelectDlg.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/ProgramCheckBox.h"
+#include "doc/KeloDoc.h"
+#include "platform/RecordingServices.h"
+#include "platform/Strings.h"
+
+class CGraphSelectDlgTest : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutAFitOnlyDataColumnsAndNoFittedCurve();
+    void fittedCurveOnlyForTheFitsOwnXAndY_data();
+    void fittedCurveOnlyForTheFitsOwnXAndY();
+    void clickingAMarkedBoxClearsTheChoice();
+    void normalZAndHelpExplainThemselves();
+    void plotNeedsACompleteGraph_data();
+    void plotNeedsACompleteGraph();
+    void plotPointsOutTheOriginalScale();
+    void smallLayoutsHideTheirOtherGraphsAndNarrow();
+    void screenshots();
+};
+
+namespace {
+
+void SetData(CKeloDoc& doc)
+{
+    doc.m_data.m_names = {"Dose", "Response", "Batch"};
+    doc.m_data.m_nCols = 3;
+    doc.m_data.m_nRows = 10;
+}
+
+struct Dialog {
+    explicit Dialog(int16_t layout, int16_t fitY = -2, int16_t fitX = -2)
+    {
+        SetData(doc);
+        dlg.m_pDoc = &doc;
+        dlg.m_nLayout = layout;
+        dlg.m_nFitY = fitY;
+        dlg.m_nFitX = fitX;
+        dlg.OnInitDialog();
+        dlg.show();
+    }
+    void Choose(int g, int x, int y)
+    {
+        if (x >= 0) {
+            dlg.VariableList()->setCurrentRow(x);
+            QTest::mouseClick(dlg.Graph(g).x, Qt::LeftButton);
+        }
+        if (y >= 0) {
+            dlg.VariableList()->setCurrentRow(y);
+            QTest::mouseClick(dlg.Graph(g).y, Qt::LeftButton);
+        }
+    }
+    CKeloDoc doc;
+    CGraphSelectDlg dlg;
+};
+
+} // namespace
+
+void CGraphSelectDlgTest::withoutAFitOnlyDataColumnsAndNoFittedCurve()
+{
+    Dialog d(1);
+    QCOMPARE(d.dlg.VariableList()->count(), 3);
+    d.Choose(0, 0, 1);
+    QCOMPARE(d.dlg.Graph(0).xName->text(), QStringLiteral("Dose"));
+    QCOMPARE(d.dlg.Graph(0).yName->text(), QStringLiteral("Response"));
+    QVERIFY(d.dlg.Graph(0).trend->isEnabled());
+    QVERIFY(!d.dlg.Graph(0).fitted->isEnabled());
+}
+
+void CGraphSelectDlgTest::fittedCurveOnlyForTheFitsOwnXAndY_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("fitted");
+    QTest::addColumn<bool>("trend");
+    QTest::newRow("fit's X and Y") << 0 << 1 << true << true;
+    QTest::newRow("roles swapped") << 1 << 0 << false << true;
+    QTest::newRow("X only") << 0 << -1 << false << false;
+    QTest::newRow("residuals on X") << 0 << 4 << false << true;
+}
+
+void CGraphSelectDlgTest::fittedCurveOnlyForTheFitsOwnXAndY()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(bool, fitted);
+    QFETCH(bool, trend);
+    Dialog d(2, 1, 0);
+    QCOMPARE(d.dlg.VariableList()->count(), 7);
+    QCOMPARE(d.dlg.VariableList()->item(3)->text(), QStringLiteral("Predicted Y"));
+    QCOMPARE(d.dlg.VariableList()->item(6)->text(), QStringLiteral("Normal Z"));
+    d.Choose(1, x, y);
+    QCOMPARE(d.dlg.Graph(1).fitted->isEnabled(), fitted);
+    QCOMPARE(d.dlg.Graph(1).trend->isEnabled(), trend);
+    QVERIFY(!d.dlg.Graph(0).trend->isEnabled());
+}
+
+void CGraphSelectDlgTest::clickingAMarkedBoxClearsTheChoice()
+{
+    Dialog d(1, 1, 0);
+    d.Choose(0, 0, 1);
+    d.dlg.Graph(0).fitted->click();
+    d.dlg.Graph(0).trend->click();
+    QVERIFY(d.dlg.Graph(0).fitted->isChecked() && d.dlg.Graph(0).trend->isChecked());
+    QTest::mouseClick(d.dlg.Graph(0).x, Qt::LeftButton);
+    QVERIFY(!d.dlg.Graph(0).x->isChecked());
+    QVERIFY(d.dlg.Graph(0).xName->text().isEmpty());
+    QCOMPARE(int(d.dlg.m_graph[0].nX), -1);
+    QVERIFY(!d.dlg.Graph(0).fitted->isEnabled() && !d.dlg.Graph(0).fitted->isChecked());
+    QVERIFY(!d.dlg.Graph(0).trend->isEnabled() && !d.dlg.Graph(0).trend->isChecked());
+}
+
+void CGraphSelectDlgTest::normalZAndHelpExplainThemselves()
+{
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    Dialog d(1, 1, 0);
+    d.dlg.VariableList()->setCurrentRow(2);
+    d.dlg.VariableList()->setCurrentRow(6);
+    QTest::mouseClick(d.dlg.HelpButton(), Qt::LeftButton);
+    QCOMPARE(rec.MessageIds(), (std::vector<int>{IDS_PROBABILITY_PLOT_HINT, IDS_GRAPH_SELECT_HELP}));
+    QCOMPARE(rec.m_messages[0].icon, MsgIcon::Information);
+    QCOMPARE(rec.m_messages[1].icon, MsgIcon::Information);
+    QCOMPARE(int(d.dlg.m_nSel), 6);
+}
+
+void CGraphSelectDlgTest::plotNeedsACompleteGraph_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("graph");  // the one graph chosen, -1 none
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("one, empty") << 1 << -1 << false;
+    QTest::newRow("one, complete") << 1 << 0 << true;
+    QTest::newRow("two, both empty") << 2 << -1 << false;
+    QTest::newRow("two, first complete") << 2 << 0 << true;
+    QTest::newRow("two, second complete") << 2 << 1 << true;
+    QTest::newRow("four, all empty") << 4 << -1 << false;
+    QTest::newRow("four, fourth complete") << 4 << 3 << true;
+}
+
+void CGraphSelectDlgTest::plotNeedsACompleteGraph()
+{
+    QFETCH(int, layout);
+    QFETCH(int, graph);
+    QFETCH(bool, accepted);
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    Dialog d{int16_t(layout)};
+    if (graph >= 0)
+        d.Choose(graph, 0, 1);
+    // A graph with only its X counts as empty.
+    if (layout > 1)
+        d.Choose(graph == 0 ? layout - 1 : 0, 2, -1);
+    QTest::mouseClick(d.dlg.PlotButton(), Qt::LeftButton);
+    QCOMPARE(d.dlg.result() == QDialog::Accepted, accepted);
+    QCOMPARE(d.dlg.isVisible(), !accepted);
+    QCOMPARE(rec.MessageIds(), accepted ? std::vector<int>{} : std::vector<int>{IDS_GRAPH_DATA_INCOMPLETE});
+}
+
+void CGraphSelectDlgTest::plotPointsOutTheOriginalScale()
+{
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    Dialog d(1, 1, 0);
+    d.dlg.m_bFitYTransformed = true;
+    d.Choose(0, 0, 1);
+    d.dlg.Graph(0).fitted->click();
+    QTest::mouseClick(d.dlg.PlotButton(), Qt::LeftButton);
+    QCOMPARE(d.dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(rec.MessageIds(), std::vector<int>{IDS_ORIGINAL_SCALE_GRAPH});
+    QCOMPARE(rec.m_messages[0].icon, MsgIcon::Information);
+    QCOMPARE(int(d.dlg.m_graph[0].bFitted), 1);
+    QCOMPARE(int(d.dlg.m_graph[0].bTrend), 0);
+}
+
+void CGraphSelectDlgTest::smallLayoutsHideTheirOtherGraphsAndNarrow()
+{
+    for (int layout : {1, 2, 4}) {
+        Dialog d{int16_t(layout)};
+        const int shown = layout;
+        for (int g = 0; g < 4; ++g)
+            QCOMPARE(d.dlg.Graph(g).group->isVisible(), g < shown);
+        const int expected = layout == 4 ? d.dlg.FullWidth()
+                                         : int(d.dlg.FullWidth() * CGraphSelectDlg::kNarrowWidth);
+        QCOMPARE(d.dlg.width(), expected);
+        // The groups kept on the page lie inside the narrowed window.
+        for (int g = 0; g < shown; ++g) {
+            const QRect box = d.dlg.Graph(g).group->geometry();
+            QVERIFY2(box.right() < d.dlg.width(),
+                     qPrintable(QStringLiteral("layout %1 graph %2 right %3 width %4")
+                                    .arg(layout).arg(g + 1).arg(box.right()).arg(d.dlg.width())));
+        }
+    }
+}
+
+void CGraphSelectDlgTest::screenshots()
+{
+    QDir().mkpath(QStringLiteral(TARVO_SHOTS));
+    for (int layout : {1, 2, 4}) {
+        Dialog d{int16_t(layout), 1, 0};
+        d.Choose(0, 0, 1);
+        QVERIFY(d.dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CGraphSelectDlg-%1.png").arg(layout)));
+    }
+}
+
+QTEST_MAIN(CGraphSelectDlgTest)
+#include "CGraphSelectDlgTest.moc"

@@ -1,0 +1,150 @@
+#include "app/CHistogramDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/ProgramCheckBox.h"
+#include "doc/KeloDoc.h"
+#include "platform/RecordingServices.h"
+#include "platform/Strings.h"
+
+class CHistogramDlgTest : public QObject {
+    Q_OBJECT
+private slots:
+    void barCountFollowsTheRowCount_data();
+    void barCountFollowsTheRowCount();
+    void xBoxTakesTheSelectedColumnAndGivesItBack();
+    void plotNeedsAVariable();
+    void plotTakesKindNormalCurveAndBars();
+    void screenshot();
+};
+
+namespace {
+
+void SetData(CKeloDoc& doc, uint16_t rows)
+{
+    doc.m_data.m_names = {"Height", "Weight"};
+    doc.m_data.m_nCols = 2;
+    doc.m_data.m_nRows = rows;
+}
+
+} // namespace
+
+void CHistogramDlgTest::barCountFollowsTheRowCount_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("bars");
+    QTest::newRow("2") << 2 << "3";
+    QTest::newRow("7") << 7 << "3";
+    QTest::newRow("8") << 8 << "5";
+    QTest::newRow("30") << 30 << "5";
+    QTest::newRow("32") << 32 << "7";
+    QTest::newRow("2047") << 2047 << "11";
+    QTest::newRow("5000") << 5000 << "14";
+    QTest::newRow("16383") << 16383 << "14";
+    QTest::newRow("16384") << 16384 << "17";
+    QTest::newRow("40000") << 40000 << "17";
+}
+
+void CHistogramDlgTest::barCountFollowsTheRowCount()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, bars);
+    CKeloDoc doc;
+    SetData(doc, uint16_t(rows));
+    CHistogramDlg dlg(doc);
+    dlg.OnInitDialog();
+    QCOMPARE(dlg.BarsList()->currentText(), bars);
+    QVERIFY(dlg.FrequencyButton()->isChecked());
+    QCOMPARE(dlg.VariableList()->count(), 2);
+}
+
+void CHistogramDlgTest::xBoxTakesTheSelectedColumnAndGivesItBack()
+{
+    CKeloDoc doc;
+    SetData(doc, 30);
+    CHistogramDlg dlg(doc);
+    dlg.OnInitDialog();
+    dlg.show();
+    QTest::mouseClick(dlg.XBox(), Qt::LeftButton);
+    QVERIFY(!dlg.XBox()->isChecked());
+    QCOMPARE(dlg.m_nVar, -1);
+
+    dlg.VariableList()->setCurrentRow(1);
+    QTest::mouseClick(dlg.XBox(), Qt::LeftButton);
+    QVERIFY(dlg.XBox()->isChecked());
+    QCOMPARE(dlg.XName()->text(), QStringLiteral("Weight"));
+    QCOMPARE(dlg.m_nVar, 1);
+
+    QTest::mouseClick(dlg.XBox(), Qt::LeftButton);
+    QVERIFY(!dlg.XBox()->isChecked());
+    QVERIFY(dlg.XName()->text().isEmpty());
+    QCOMPARE(dlg.m_nVar, -1);
+}
+
+void CHistogramDlgTest::plotNeedsAVariable()
+{
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    CKeloDoc doc;
+    SetData(doc, 30);
+    CHistogramDlg dlg(doc);
+    dlg.OnInitDialog();
+    dlg.show();
+    QTest::mouseClick(dlg.PlotButton(), Qt::LeftButton);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(rec.MessageIds(), std::vector<int>{IDS_GRAPH_DATA_INCOMPLETE});
+    QCOMPARE(rec.m_messages[0].text, std::string("Graph: Data to plot incomplete!"));
+    QCOMPARE(rec.m_messages[0].icon, MsgIcon::Stop);
+}
+
+void CHistogramDlgTest::plotTakesKindNormalCurveAndBars()
+{
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    CKeloDoc doc;
+    SetData(doc, 30);
+    CHistogramDlg dlg(doc);
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.VariableList()->setCurrentRow(0);
+    QTest::mouseClick(dlg.XBox(), Qt::LeftButton);
+    QTest::mouseClick(dlg.NormalBox(), Qt::LeftButton);
+    QTest::mouseClick(dlg.OgiveButton(), Qt::LeftButton);
+    // The ogive has no normal curve: the box is disabled but keeps its mark.
+    QVERIFY(!dlg.NormalBox()->isEnabled());
+    QVERIFY(dlg.NormalBox()->isChecked());
+    QTest::mouseClick(dlg.RelativeButton(), Qt::LeftButton);
+    QVERIFY(dlg.NormalBox()->isEnabled());
+    QTest::mouseClick(dlg.OgiveButton(), Qt::LeftButton);
+    dlg.BarsList()->setCurrentIndex(7);
+    QTest::mouseClick(dlg.PlotButton(), Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(rec.m_messages.empty());
+    QCOMPARE(dlg.m_nVar, 0);
+    QVERIFY(dlg.m_bOgive && !dlg.m_bFrequency && !dlg.m_bRelative);
+    QVERIFY(dlg.m_bNormal);
+    QCOMPARE(dlg.m_nBars, 23);
+}
+
+void CHistogramDlgTest::screenshot()
+{
+    CKeloDoc doc;
+    SetData(doc, 30);
+    CHistogramDlg dlg(doc);
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.VariableList()->setCurrentRow(0);
+    QTest::mouseClick(dlg.XBox(), Qt::LeftButton);
+    QDir().mkpath(QStringLiteral(TARVO_SHOTS));
+    QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CHistogramDlg.png")));
+}
+
+QTEST_MAIN(CHistogramDlgTest)
+#include "CHistogramDlgTest.moc"

@@ -1,0 +1,90 @@
+#include "app/CScatterOptionsDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class CScatterOptionsDlgTest : public QObject {
+    Q_OBJECT
+private slots:
+    void listsHoldTwoToTenAndShowTheCurrentOptions();
+    void separatorFollowsOnlyATitleTypedIntoAnEmptyField_data();
+    void separatorFollowsOnlyATitleTypedIntoAnEmptyField();
+    void screenshot();
+};
+
+void CScatterOptionsDlgTest::listsHoldTwoToTenAndShowTheCurrentOptions()
+{
+    CScatterOptionsDlg dlg;
+    dlg.m_nXIncIndex = 5 - 2;
+    dlg.m_nYIncIndex = 4 - 2;
+    dlg.m_nPointSizeIndex = 1;
+    dlg.m_bGrid = false;
+    dlg.OnInitDialog();
+    for (QComboBox* list : {dlg.XIncrementsList(), dlg.YIncrementsList()}) {
+        QCOMPARE(list->count(), 9);
+        QCOMPARE(list->itemText(0), QStringLiteral("2"));
+        QCOMPARE(list->itemText(8), QStringLiteral("10"));
+    }
+    QCOMPARE(dlg.XIncrementsList()->currentText(), QStringLiteral("5"));
+    QCOMPARE(dlg.YIncrementsList()->currentText(), QStringLiteral("4"));
+    QCOMPARE(dlg.PointSizeList()->currentText(), QStringLiteral("Large"));
+    QVERIFY(!dlg.GridBox()->isChecked());
+
+    dlg.show();
+    dlg.XIncrementsList()->setCurrentIndex(8);
+    dlg.GridBox()->click();
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    QCOMPARE(dlg.m_nXIncIndex, 8);
+    QCOMPARE(dlg.m_nYIncIndex, 2);
+    QCOMPARE(dlg.m_nPointSizeIndex, 1);
+    QVERIFY(dlg.m_bGrid);
+}
+
+void CScatterOptionsDlgTest::separatorFollowsOnlyATitleTypedIntoAnEmptyField_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("new title") << "" << "Growth" << "Growth - ";
+    QTest::newRow("left empty") << "" << "" << "";
+    QTest::newRow("edited title") << "Growth - " << "Rate" << "Rate";
+    QTest::newRow("kept title") << "Growth - " << "" << "Growth - ";
+}
+
+void CScatterOptionsDlgTest::separatorFollowsOnlyATitleTypedIntoAnEmptyField()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    CScatterOptionsDlg dlg;
+    dlg.m_strTitle = before.toStdString();
+    dlg.OnInitDialog();
+    dlg.show();
+    if (!typed.isEmpty()) {
+        dlg.TitleEdit()->clear();
+        QTest::keyClicks(dlg.TitleEdit(), typed);
+    }
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(QString::fromStdString(dlg.m_strTitle), after);
+}
+
+void CScatterOptionsDlgTest::screenshot()
+{
+    CScatterOptionsDlg dlg;
+    dlg.m_strTitle = "Growth - ";
+    dlg.m_nXIncIndex = 3;
+    dlg.m_nYIncIndex = 2;
+    dlg.m_nPointSizeIndex = 0;
+    dlg.OnInitDialog();
+    dlg.show();
+    QDir().mkpath(QStringLiteral(TARVO_SHOTS));
+    QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CScatterOptionsDlg.png")));
+}
+
+QTEST_MAIN(CScatterOptionsDlgTest)
+#include "CScatterOptionsDlgTest.moc"

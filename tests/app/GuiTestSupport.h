@@ -1,0 +1,46 @@
+// What the GUI tests share: the recording services wired to the main frame,
+// a fresh application per test, and documents with data set up directly.
+#pragma once
+
+#include <memory>
+
+#include "app/KeloApp.h"
+#include "platform/RecordingServices.h"
+
+class CKeloDoc;
+class CKeloView;
+class CMainFrame;
+
+// Records every message and prompt, and delivers window commands to the
+// main frame as the desktop services do.
+class CGuiTestServices : public CRecordingServices {
+public:
+    void SendFrameCommand(int command) override;
+    CKeloApp* m_pApp = nullptr;
+};
+
+// An application with its main frame, on recording services, with its own
+// settings file.
+class CTestApp {
+public:
+    CTestApp();
+    ~CTestApp();
+    CKeloApp& App() { return *m_pApp; }
+    CMainFrame& Frame();
+    CGuiTestServices& Rec() { return m_services; }
+
+    // A new document holding `rows` x `cols` values (row i, column j holds
+    // i * 10 + j + 0.5) named C1, C2, ...
+    CKeloDoc& NewDocument(unsigned rows, unsigned cols);
+    CKeloView* ResultsView();
+    // Runs posted events (the frame's posted commands and updates).
+    static void Settle();
+
+private:
+    CGuiTestServices m_services;
+    std::unique_ptr<CScopedServices> m_pScope;
+    std::unique_ptr<CKeloApp> m_pApp;
+};
+
+// Points the program's settings at a private folder for the whole run.
+void UsePrivateSettings();

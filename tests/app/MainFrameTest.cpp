@@ -1,0 +1,218 @@
+// The main frame driven offscreen: the one-data-set rule, the enabling rules
+// of the document commands, the window commands and closing with unsaved
+// Results.
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTest>
+
+#include "GuiTestSupport.h"
+#include "app/ChildFrame.h"
+#include "app/ControlIds.h"
+#include "app/DocCommands.h"
+#include "app/GrafView.h"
+#include "app/KeloView.h"
+#include "app/MainFrame.h"
+#include "doc/KeloDoc.h"
+#include "platform/Strings.h"
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { UsePrivateSettings(); }
+
+    void startsWithMenu2AndNewOpenEnabled()
+    {
+        CTestApp t;
+        QVERIFY(!t.Frame().HasMenu3());
+        QStringList titles;
+        for (QAction* a : t.Frame().menuBar()->actions()) titles << a->text();
+        QCOMPARE(titles, QStringList({"&File", "&Edit", "&View", "&Help"}));
+        QVERIFY(t.Frame().Action(ID_FILE_NEW)->isEnabled());
+        QVERIFY(t.Frame().Action(ID_FILE_OPEN)->isEnabled());
+        QVERIFY(!t.Frame().Action(ID_FILE_CLOSE)->isEnabled());
+        QVERIFY(!t.Frame().Action(ID_RECORD_INPUT_DATA)->isEnabled());
+        QCOMPARE(t.Frame().Action(ID_FILE_NEW)->shortcut(), QKeySequence("Ctrl+N"));
+        QCOMPARE(t.Frame().Action(ID_FILE_NEW)->statusTip(), QString("Create a new data file"));
+    }
+
+    void newAndOpenAreDisabledWhileADataSetIsOpen()
+    {
+        CTestApp t;
+        t.NewDocument(3, 2);
+        QVERIFY(t.Frame().HasMenu3());
+        QVERIFY(!t.Frame().Action(ID_FILE_NEW)->isEnabled());
+        QVERIFY(!t.Frame().Action(ID_FILE_OPEN)->isEnabled());
+        // Opening anything while the data set is open does nothing.
+        QVERIFY(t.App().OpenDocumentFile(TARVO_SOURCE_DIR "/examples/pressure.txt") == nullptr);
+        t.App().OnFileNew();
+        QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 1);
+
+        t.Frame().OnCommand(ID_FILE_CLOSE);
+        t.Settle();
+        QVERIFY(t.App().Document() == nullptr);
+        QVERIFY(t.Frame().Action(ID_FILE_NEW)->isEnabled());
+        QVERIFY(t.Frame().Action(ID_FILE_OPEN)->isEnabled());
+        QVERIFY(!t.Frame().HasMenu3());
+    }
+
+    void enablingRulesFollowTheDataSet_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<bool>("fit");
+        QTest::addColumn<bool>("regression");
+        QTest::addColumn<bool>("scatter");
+        QTest::addColumn<bool>("record");
+        QTest::addColumn<bool>("pointEstimate");
+        QTest::newRow("empty data set") << 0 << 0 << false << false << false << false << false;
+        QTest::newRow("1 column") << 10 << 1 << false << false << false << true << false;
+        QTest::newRow("2 rows") << 2 << 3 << false << false << true << true << false;
+        QTest::newRow("3 rows") << 3 << 2 << false << true << true << true << false;
+        QTest::newRow("3 rows with a fit") << 3 << 2 << true << true << true << true << true;
+    }
+
+    void enablingRulesFollowTheDataSet()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(bool, fit);
+        QFETCH(bool, regression);
+        QFETCH(bool, scatter);
+        QFETCH(bool, record);
+        QFETCH(bool, pointEstimate);
+        CTestApp t;
+        CKeloDoc& doc = t.NewDocument(static_cast<unsigned>(rows), static_cast<unsigned>(cols));
+        if (fit) doc.m_analysis.m_nRegressionState = 1;
+        t.Frame().UpdateCommandUI();
+        const std::pair<int, bool> rules[] = {
+            {ID_STAT_SIMPLE, regression},       {ID_STAT_MULTIPLE, regression},
+            {ID_GRAPH_SCATTER_ONE, scatter},    {ID_GRAPH_SCATTER_TWO, scatter},
+            {ID_GRAPH_SCATTER_FOUR, scatter},   {ID_RECORD_INPUT_DATA, record},
+            {ID_STAT_POINT_ESTIMATE, pointEstimate},
+            {ID_EDIT_DATA, true},               {ID_SCATTER_OPTIONS, true},
+            {ID_STAT_DESCRIPTIVE, true},        {ID_GRAPH_HISTOGRAM, true},
+        };
+        for (auto [id, expected] : rules) {
+            const DocCommand* cmd = FindDocCommand(id);
+            QVERIFY2(cmd, qPrintable(QString::number(id)));
+            const bool rule = !cmd->enabled || cmd->enabled(doc);
+            QVERIFY2(rule == expected, qPrintable(QString("rule of %1").arg(id)));
+            // The menu item follows the rule once the command has an action.
+            QVERIFY2(t.Frame().Action(id)->isEnabled() == (expected && cmd->run != nullptr),
+                     qPrintable(QString("menu item %1").arg(id)));
+        }
+    }
+
+    void graphCommandTwiceOpensOneGraphWindow()
+    {
+        CTestApp t;
+        t.NewDocument(5, 2);
+        t.Frame().OnFrameCommand(ID_VIEW_GRAPH);
+        QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 2);
+        QVERIFY(dynamic_cast<CGrafView*>(t.Frame().ActiveView()));
+        QCOMPARE(t.Frame().ActiveChild()->windowTitle(), QString("Tarvo1 - Graph"));
+
+        t.Frame().OnFrameCommand(ID_VIEW_RESULTS);
+        QVERIFY(dynamic_cast<CKeloView*>(t.Frame().ActiveView()));
+        t.Frame().OnFrameCommand(ID_VIEW_GRAPH);
+        QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 2);
+        QVERIFY(dynamic_cast<CGrafView*>(t.Frame().ActiveView()));
+    }
+
+    void windowCommandsWithoutADocumentDoNothing()
+    {
+        CTestApp t;
+        t.Frame().OnFrameCommand(ID_VIEW_GRAPH);
+        t.Frame().OnFrameCommand(ID_VIEW_RESULTS);
+        t.Frame().OnFrameCommand(ID_VIEW_EQUATION);
+        QVERIFY(t.Frame().MdiArea()->subWindowList().isEmpty());
+    }
+
+    void closingWithUnsavedResults_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("stillOpen");
+        QTest::newRow("Cancel keeps the document") << int(MsgAnswer::Cancel) << true;
+        QTest::newRow("No closes it") << int(MsgAnswer::No) << false;
+        QTest::newRow("Yes with the save cancelled keeps it") << int(MsgAnswer::Yes) << true;
+    }
+
+    void closingWithUnsavedResults()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, stillOpen);
+        CTestApp t;
+        t.NewDocument(3, 2);
+        t.ResultsView()->SetResultsText("some results\r\n");
+        t.App().Document()->SetModifiedFlag(true);
+        t.Rec().m_answers = {static_cast<MsgAnswer>(answer)};
+        t.Frame().OnCommand(ID_FILE_CLOSE);
+        t.Settle();
+        QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_SAVE_RESULTS_QUERY});
+        QCOMPARE(t.Rec().m_messages[0].buttons, MsgButtons::YesNoCancel);
+        QCOMPARE(t.App().Document() != nullptr, stillOpen);
+        QCOMPARE(t.App().m_bNoDocument, !stillOpen);
+    }
+
+    void closingTheResultsWindowAsksLikeClose()
+    {
+        CTestApp t;
+        t.NewDocument(3, 2);
+        t.App().Document()->SetModifiedFlag(true);
+        t.Rec().m_answers = {MsgAnswer::Cancel};
+        t.Frame().ActiveChild()->close();
+        t.Settle();
+        QVERIFY(t.App().Document() != nullptr);
+        QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 1);
+        t.Rec().m_answers = {MsgAnswer::No};
+        t.Frame().ActiveChild()->close();
+        t.Settle();
+        QVERIFY(t.App().Document() == nullptr);
+    }
+
+    void exitWithUnsavedResultsAndCancelKeepsRunning()
+    {
+        CTestApp t;
+        t.NewDocument(3, 2);
+        t.App().Document()->SetModifiedFlag(true);
+        t.Frame().show();
+        t.Rec().m_answers = {MsgAnswer::Cancel};
+        t.Frame().OnCommand(ID_APP_EXIT);
+        t.Settle();
+        QVERIFY(t.Frame().isVisible());
+        QVERIFY(t.App().Document() != nullptr);
+    }
+
+    void recentFileListKeepsFourNewestFirst()
+    {
+        CTestApp t;
+        for (const char* f : {"/tmp/a.txt", "/tmp/b.txt", "/tmp/c.txt", "/tmp/d.txt", "/tmp/e.txt", "/tmp/c.txt"})
+            t.App().AddToRecentFileList(f);
+        QCOMPARE(t.App().RecentFiles(),
+                 (std::vector<std::string>{"/tmp/c.txt", "/tmp/e.txt", "/tmp/d.txt", "/tmp/b.txt"}));
+        t.Frame().UpdateCommandUI();
+        QCOMPARE(t.Frame().Action(ID_FILE_MRU_FILE1)->text(), QString("&1 /tmp/c.txt"));
+        QVERIFY(t.Frame().Action(ID_FILE_MRU_FILE4)->isVisible());
+        QSettings().clear();
+    }
+
+    void openDataPromptsWithTheFourFilters()
+    {
+        CTestApp t;
+        t.Rec().m_fileAnswers = {std::nullopt};
+        t.Frame().OnCommand(ID_FILE_OPEN);
+        QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
+        const FilePrompt& p = t.Rec().m_filePrompts[0];
+        QVERIFY(!p.save);
+        QCOMPARE(p.title, std::string("File Open"));
+        QCOMPARE(p.filters, (std::vector<std::string>{"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
+                                                      "dBase Files (.dbf)|*.dbf", "All Files (*.*)|*.*"}));
+        QVERIFY(t.App().Document() == nullptr);
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"

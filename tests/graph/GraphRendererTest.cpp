@@ -1,0 +1,279 @@
+#include "graph/GraphRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "numeric/Matrix.h"
+#include "platform/RecordingDC.h"
+
+namespace {
+
+using Kind = RecordedOp::Kind;
+
+Matrix Points(const std::vector<std::pair<double, double>>& xy)
+{
+    Matrix m(uint16_t(xy.size()), 2);
+    for (size_t i = 0; i < xy.size(); ++i) {
+        m(uint16_t(i), 0) = xy[i].first;
+        m(uint16_t(i), 1) = xy[i].second;
+    }
+    return m;
+}
+
+GraphDesc Scatter(const Matrix& m, PageRect rc)
+{
+    GraphDesc d;
+    d.nPoints = int16_t(m.Rows());
+    d.pXData = &m;
+    d.nXCol = 0;
+    d.pYData = &m;
+    d.nYCol = 1;
+    d.nMarker = 1;
+    d.nPointSize = 1;
+    d.nXIncrements = 5;
+    d.nYIncrements = 4;
+    d.bGrid = 1;
+    d.strTitle = "Data";
+    d.strXTitle = "X";
+    d.strYTitle = "Y";
+    d.rcGraph = rc;
+    return d;
+}
+
+const PageRect kScreenGraph{0, 384, 576, 0};
+
+// Device y of a page y with the identity mapping the tests use.
+int PageY(int deviceY) { return -deviceY; }
+
+struct TextHeightCase {
+    DeviceCaps caps;
+    bool printing;
+    PageRect rc;
+    int t, k, e;
+};
+
+TEST(GraphRenderer, TextHeightAndTickSizesFollowTheGraphHeight)
+{
+    const TextHeightCase cases[] = {
+        // 6 x 4 inches on the 96 ppi screen of 480 lines.
+        {{96, 96, 640, 480}, false, kScreenGraph, 16, 6, 2},
+        // The same 4 inches on a 300 dpi printer with 11 printable inches.
+        {{300, 300, 2550, 3300}, true, {0, 1200, 1800, 0}, 52, 18, 6},
+    };
+    Matrix m = Points({{0, 0}, {100, 10}});
+    for (const auto& c : cases) {
+        CRecordingDC dc(c.caps, c.printing);
+        CGraphRenderer renderer;
+        ASSERT_EQ(renderer.DrawGraph(dc, Scatter(m, c.rc), false), CGraphRenderer::kDrawn);
+        EXPECT_EQ(renderer.TextHeight(), c.t);
+        EXPECT_EQ(renderer.TickLength(), c.k);
+        EXPECT_EQ(renderer.DashHalfLength(), c.e);
+        EXPECT_EQ(dc.FindText("0")->font.height, c.t);
+        EXPECT_EQ(dc.FindText("Data")->font.height, c.t + c.t / 4);
+        EXPECT_EQ(dc.FindText("Data")->font.weight, 700);
+        EXPECT_EQ(dc.FindText("0")->font.weight, 600);
+        EXPECT_EQ(dc.FindText("0")->font.face, "Arial");
+    }
+}
+
+TEST(GraphRenderer, PlotAreaIsCutToWholeMinorDivisions)
+{
+    CRecordingDC dc;
+    CGraphRenderer renderer;
+    Matrix m = Points({{0, 0}, {100, 10}});
+    ASSERT_EQ(renderer.DrawGraph(dc, Scatter(m, kScreenGraph), false), 0);
+    ASSERT_EQ(renderer.GetXScale().nMinorDivs, 4);
+    int t = 16, k = 6, e = 2;
+    EXPECT_EQ(renderer.PlotLeft(), 4 * t + 2 * k);
+    EXPECT_EQ(renderer.PlotWidth(), 460);  // 576 - 76 - 32 = 468, cut to a multiple of 20
+    EXPECT_EQ(renderer.PlotBottom(), 2 * t + 2 * k + 3 * e);
+    int yDivs = 4 * renderer.GetYScale().nMinorDivs;
+    int raw = 384 - renderer.PlotBottom() - (t + t / 4 + 3 * e);
+    EXPECT_EQ(renderer.PlotHeight(), raw - raw % yDivs);
+
+    // The axes are drawn 2 units wide; every tick lies on a whole unit.
+    auto lines = dc.OpsOfKind(Kind::Line);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].pen.width, 2);
+    EXPECT_EQ(lines[0].a, (DCPoint{76, PageY(renderer.PlotBottom())}));
+    EXPECT_EQ(lines[0].b, (DCPoint{76 + 460, PageY(renderer.PlotBottom())}));
+    EXPECT_EQ(lines[2].pen.width, 1);
+
+    // X labels centred on their ticks, 2k below the axis.
+    const RecordedOp* label = dc.FindText("100");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->a.x, 76 + 460 - 3 * (t / 2) / 2);
+    EXPECT_EQ(PageY(label->a.y), renderer.PlotBottom() - 2 * k);
+    // The Y title is rotated; the others are not.
+    EXPECT_EQ(dc.FindText("Y")->font.escapement, 900);
+    EXPECT_EQ(dc.FindText("X")->font.escapement, 0);
+}
+
+TEST(GraphRenderer, MultiplierLabelAndShortenedTopGridLine)
+{
+    CRecordingDC dc;
+    CGraphRenderer renderer;
+    Matrix m = Points({{0, 0.3}, {100, 1.7}, {50, 1.0}});
+    GraphDesc d = Scatter(m, kScreenGraph);
+    d.nYIncrements = 5;
+    ASSERT_EQ(renderer.DrawGraph(dc, d, false), 0);
+    ASSERT_EQ(renderer.GetYScale().nExponent, -1);
+    const RecordedOp* multiplier = dc.FindText("X10E-1");
+    ASSERT_NE(multiplier, nullptr);
+    int t = renderer.TextHeight();
+    int left = renderer.PlotLeft();
+    int top = renderer.PlotBottom() + renderer.PlotHeight();
+    // cw from the last Y label, "20": two characters of t / 2.
+    int cw = (2 * (t / 2)) / 2;
+    EXPECT_EQ(multiplier->a.x, left + cw);
+    EXPECT_EQ(PageY(multiplier->a.y), top + t / 2);
+
+    // Horizontal dashes on the top line start right of " X10E55 ".
+    int mx = renderer.PlotWidth() / (5 * renderer.GetXScale().nMinorDivs);
+    int first = (8 * (t / 2)) / mx + 1;
+    int e = renderer.DashHalfLength();
+    int leftmost = 1 << 30;
+    int leftmostBelow = 1 << 30;
+    for (const auto& op : dc.OpsOfKind(Kind::Line)) {
+        if (op.a.y != op.b.y || op.b.x - op.a.x != 2 * e) continue;
+        if (PageY(op.a.y) == top) leftmost = std::min(leftmost, op.a.x);
+        if (PageY(op.a.y) == top - renderer.PlotHeight() / 5)
+            leftmostBelow = std::min(leftmostBelow, op.a.x);
+    }
+    EXPECT_EQ(leftmost, left + first * mx - e);
+    EXPECT_EQ(leftmostBelow, left - e);
+}
+
+TEST(GraphRenderer, MarkerHalfSizesHaveAFloor)
+{
+    struct MarkerCase { int16_t height; int16_t size; int r; };
+    const MarkerCase cases[] = {
+        {100, 0, 2}, {100, 1, 3}, {384, 0, 2}, {384, 1, 3}, {1200, 0, 6}, {1200, 1, 8},
+    };
+    Matrix m = Points({{0, 0}, {10, 10}});
+    for (const auto& c : cases) {
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        GraphDesc d = Scatter(m, {0, c.height, int16_t(c.height * 3 / 2), 0});
+        d.nPointSize = c.size;
+        d.bGrid = 0;
+        ASSERT_EQ(renderer.DrawGraph(dc, d, false), 0);
+        auto boxes = dc.OpsOfKind(Kind::Rectangle);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0].b.x - boxes[0].a.x, 2 * c.r) << c.height << " " << c.size;
+        EXPECT_EQ(boxes[0].brush.colour, kColourBlue);
+    }
+}
+
+TEST(GraphRenderer, ReleasesEveryObjectItCreates)
+{
+    Matrix m = Points({{0, 0}, {10, 10}, {5, 2}});
+    for (int16_t bars = 0; bars <= 1; ++bars) {
+        for (int16_t marker = 0; marker <= 3; ++marker) {
+            CRecordingDC dc;
+            CGraphRenderer renderer;
+            GraphDesc d = Scatter(m, kScreenGraph);
+            d.bBars = bars;
+            d.nMarker = marker;
+            d.nLineStyle = 2;
+            ASSERT_EQ(renderer.DrawGraph(dc, d, false), 0);
+            ASSERT_EQ(renderer.DrawGraph(dc, d, true), 0);
+            EXPECT_EQ(dc.LiveObjects(), 0);
+            EXPECT_EQ(dc.SelectedFont().face, "System");
+            EXPECT_EQ(dc.SelectedPen(), PenDesc{});
+            EXPECT_EQ(dc.SelectedBrush(), BrushDesc{});
+        }
+    }
+}
+
+TEST(GraphRenderer, FailuresDrawNothing)
+{
+    Matrix flat = Points({{0, 3}, {10, 3}});
+    Matrix one = Points({{0, 3}});
+    CGraphRenderer renderer;
+    {
+        CRecordingDC dc;
+        EXPECT_EQ(renderer.DrawGraph(dc, Scatter(flat, kScreenGraph), false), CGraphRenderer::kScaleFailed);
+        EXPECT_TRUE(dc.m_ops.empty());
+        EXPECT_EQ(dc.LiveObjects(), 0);
+        // No overlay over axes that were never drawn.
+        EXPECT_EQ(renderer.DrawGraph(dc, Scatter(flat, kScreenGraph), true), CGraphRenderer::kTooFewPoints);
+    }
+    {
+        CRecordingDC dc;
+        EXPECT_EQ(renderer.DrawGraph(dc, Scatter(one, kScreenGraph), false), CGraphRenderer::kTooFewPoints);
+        // A description that claims more points than its matrix holds.
+        GraphDesc stale = Scatter(flat, kScreenGraph);
+        stale.nPoints = 5;
+        EXPECT_EQ(renderer.DrawGraph(dc, stale, false), CGraphRenderer::kTooFewPoints);
+        EXPECT_TRUE(dc.m_ops.empty());
+    }
+}
+
+TEST(GraphRenderer, PointsThatCannotBeMappedBreakTheLine)
+{
+    CRecordingDC dc;
+    CGraphRenderer renderer;
+    Matrix base = Points({{0, 0}, {10, 10}});
+    ASSERT_EQ(renderer.DrawGraph(dc, Scatter(base, kScreenGraph), false), 0);
+    dc.m_ops.clear();
+    const double inf = std::numeric_limits<double>::infinity();
+    Matrix curve = Points({{1, 1}, {2, 1e30}, {3, inf}, {4, 2}, {5, -1e30}, {6, 3}});
+    GraphDesc overlay = Scatter(curve, kScreenGraph);
+    overlay.nMarker = 0;
+    overlay.nLineStyle = 1;
+    ASSERT_EQ(renderer.DrawGraph(dc, overlay, true), 0);
+    auto lines = dc.OpsOfKind(Kind::Line);
+    for (const auto& op : lines) {
+        EXPECT_LE(std::abs(op.a.y), 16000);
+        EXPECT_LE(std::abs(op.b.y), 16000);
+    }
+    // 0 -> 0 (first), 0 -> 1; 3 starts afresh: 3 -> 3, 3 -> 4, 4 -> 5.
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[2].a, lines[2].b);
+    auto clips = dc.OpsOfKind(Kind::Clip);
+    ASSERT_EQ(clips.size(), 2u);
+    ASSERT_TRUE(clips[0].clip.has_value());
+    EXPECT_FALSE(clips[1].clip.has_value());
+    // The clip is the plot widened by the marker half-size.
+    int r = 3;
+    EXPECT_EQ(clips[0].clip->left, renderer.PlotLeft() - r);
+    EXPECT_EQ(clips[0].clip->bottom, PageY(renderer.PlotBottom() - r));
+}
+
+TEST(GraphRenderer, BarsRunFromEachPointToThePlotBottom)
+{
+    Matrix m = Points({{0, 4}, {5, 5}, {10, 5}, {15, 5}, {20, 1}, {25, 0}});
+    GraphDesc d = Scatter(m, kScreenGraph);
+    d.nPoints = 5;
+    d.bBars = 1;
+    d.nMarker = 0;
+    d.nXIncrements = 6;
+    d.nXFixedIncrements = 3;
+    d.nXFixedMin = -5;
+    d.nXFixedMax = 25;
+    d.nXFixedExponent = 0;
+    CRecordingDC dc;
+    CGraphRenderer renderer;
+    ASSERT_EQ(renderer.DrawGraph(dc, d, false), 0);
+    EXPECT_EQ(renderer.GetXScale().nMin, -5);
+    EXPECT_EQ(renderer.GetXScale().nMax, 25);
+    EXPECT_EQ(renderer.GetXScale().nMinorDivs, 2);
+    EXPECT_NE(dc.FindText("-5"), nullptr);
+    EXPECT_NE(dc.FindText("25"), nullptr);
+    auto bars = dc.OpsOfKind(Kind::Rectangle);
+    ASSERT_EQ(bars.size(), 5u);
+    int barWidth = renderer.PlotWidth() / 6 + 1;
+    int sx = renderer.PlotWidth() / 6;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        EXPECT_EQ(bars[i].brush.colour, kColourCyan);
+        EXPECT_EQ(bars[i].b.x - bars[i].a.x, barWidth);
+        EXPECT_EQ(bars[i].a.x, renderer.PlotLeft() + int(i + 1) * sx);
+        EXPECT_EQ(bars[i].b.y, PageY(renderer.PlotBottom()));
+    }
+}
+
+} // namespace

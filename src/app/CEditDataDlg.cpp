@@ -73,6 +73,7 @@ CEditDataDlg::CEditDataDlg(QWidget* parent) : QDialog(parent)
     m_pValues->setObjectName(QStringLiteral("values"));
     m_pValues->setProperty("controlId", int(IDC_VALUES));
     m_pValues->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_pValues->setTabChangesFocus(true);
     m_pValues->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pValues->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(m_pValues, 1);

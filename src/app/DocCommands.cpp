@@ -2,6 +2,7 @@
 
 #include "app/ControlIds.h"
 #include "app/MainFrame.h"
+#include "app/RegressionCommands.h"
 #include "app/ResultsSaving.h"
 #include "doc/KeloDoc.h"
 #include "report/ReportSink.h"
@@ -37,9 +38,9 @@ const std::vector<DocCommand> kDocCommands = {
     {ID_EDIT_DATA, nullptr, nullptr},
     {ID_SCATTER_OPTIONS, nullptr, nullptr},
     {ID_STAT_DESCRIPTIVE, nullptr, nullptr},
-    {ID_STAT_SIMPLE, nullptr, HasSeveralColumnsAndRows},
-    {ID_STAT_MULTIPLE, nullptr, HasSeveralColumnsAndRows},
-    {ID_STAT_POINT_ESTIMATE, nullptr, HasFit},
+    {ID_STAT_SIMPLE, OnStatSimple, HasSeveralColumnsAndRows},
+    {ID_STAT_MULTIPLE, OnStatMultiple, HasSeveralColumnsAndRows},
+    {ID_STAT_POINT_ESTIMATE, OnStatPointEstimate, HasFit},
     {ID_RECORD_INPUT_DATA, RecordInput, HasRows},
     {ID_GRAPH_SCATTER_ONE, nullptr, HasSeveralColumns},
     {ID_GRAPH_SCATTER_TWO, nullptr, HasSeveralColumns},

@@ -12,6 +12,7 @@
 #include "app/ChildFrame.h"
 #include "app/ControlIds.h"
 #include "app/DocLifecycle.h"
+#include "app/CEqView.h"
 #include "app/DocTemplate.h"
 #include "app/GrafView.h"
 #include "app/KeloView.h"
@@ -79,9 +80,9 @@ bool CKeloApp::InitInstance()
     m_pGraphTemplate = std::make_unique<CDocTemplate>(
         [](CKeloDoc& doc) -> CAppView* { return new CGrafView(doc); },
         CDocTemplate::MatchKind<CGrafView>());
-    // The Build Equation form joins when its view exists.
-    m_pEquationTemplate = std::make_unique<CDocTemplate>(CDocTemplate::Factory(),
-                                                         CDocTemplate::Matcher());
+    m_pEquationTemplate = std::make_unique<CDocTemplate>(
+        [](CKeloDoc& doc) -> CAppView* { return new CEqView(doc); },
+        CDocTemplate::MatchKind<CEqView>());
     m_pMainFrame = std::make_unique<CMainFrame>(*this);
     // Reports go to the active window when it is a Results window.
     SetResultsViewFinder([this]() -> IResultsWindow* {

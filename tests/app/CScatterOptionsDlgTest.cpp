@@ -1,5 +1,10 @@
 #include "app/CScatterOptionsDlg.h"
 
+// Screenshots go to the build folder; the build names it.
+#ifndef TARVO_SHOTS
+#define TARVO_SHOTS "shots"
+#endif
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>

@@ -1,0 +1,391 @@
+#include "app/CEqView.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/CReportSelectDlg.h"
+#include "app/ChildFrame.h"
+#include "app/EquationPicture.h"
+#include "app/KeloApp.h"
+#include "app/RegDlgLayout.h"
+#include "app/RegReports.h"
+#include "doc/KeloDoc.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+#include "stats/Regression.h"
+
+using namespace RegIds;
+
+namespace {
+
+// Template 106 in dialog units.
+constexpr int kFormWidth = 507;
+constexpr int kFormHeight = 199;
+constexpr int kYColumn = 42;
+constexpr int kFirstXColumn = 95;
+constexpr int kColumnPitch = 41;
+constexpr int kVariableRow = 11;
+constexpr int kTransformRow = 53;
+constexpr int kRadioRow = 75;
+
+int ColumnOf(int slot)
+{
+    return slot == 0 ? kYColumn : kFirstXColumn + kColumnPitch * (slot - 1);
+}
+
+// The form panel: paints the equation picture under its controls.
+class CEqFormPanel : public QWidget {
+public:
+    CEqFormPanel(CEqView& view, QWidget* parent) : QWidget(parent), m_view(view) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_view.DrawPicture(painter);
+    }
+
+private:
+    CEqView& m_view;
+};
+
+} // namespace
+
+CEqView::CEqView(CKeloDoc& doc) : m_pDoc(&doc)
+{
+    setObjectName(QStringLiteral("CEqView"));
+    setWidgetResizable(false);
+    m_pForm = new CEqFormPanel(*this, this);
+    m_pForm->setObjectName(QStringLiteral("equationForm"));
+    CreateControls();
+    setWidget(m_pForm);
+    ApplyColours();
+}
+
+CEqView::~CEqView()
+{
+    m_model.Clear();
+    // The fit goes with the form, unless the document itself is going (its
+    // windows are then removed after it).
+    CKeloApp* app = TheApp();
+    if (m_pDoc && (!app || app->Document() == m_pDoc))
+        ResetRegression(m_pDoc->m_analysis);
+}
+
+void CEqView::CreateControls()
+{
+    const CDialogUnits du(font());
+    m_pForm->setFixedSize(du.Size(kFormWidth, kFormHeight));
+
+    auto label = [&](const char* role, const char* text, int x, int y, int w, int h) {
+        auto* control = PlaceControl<QLabel>(m_pForm, du, 0, role, x, y, w, h);
+        control->setText(QString::fromLatin1(text));
+        return control;
+    };
+    label("variableLabel", "Variable:", 2, kVariableRow + 2, 39, 9);
+    label("equationLabel", "Equation:", 2, 34, 39, 9);
+    label("transformLabel", "Transform:", 2, kTransformRow + 2, 39, 9);
+    label("selectLabel", "Select:", 2, kRadioRow + 1, 39, 9);
+
+    static const char* const kSlotTexts[kSlotCount] = {"y",  "x0", "x1", "x2", "x3", "x4",
+                                                       "x5", "x6", "x7", "x8", "x9"};
+    for (int s = 0; s < kSlotCount; ++s) {
+        const int x = ColumnOf(s);
+        m_pVariableFields[s] = PlaceControl<QLineEdit>(m_pForm, du, kSlotVariableIds[s],
+                                                       "slotVariable", x, kVariableRow, 30, 13);
+        m_pTransformFields[s] = PlaceControl<QLineEdit>(
+            m_pForm, du, kSlotTransformIds[s], "slotTransform", x, kTransformRow, 30, 13);
+        m_pVariableFields[s]->setReadOnly(true);
+        m_pTransformFields[s]->setReadOnly(true);
+        // Text on the left of the button.
+        m_pRadios[s] = PlaceControl<QRadioButton>(m_pForm, du, kSlotRadioIds[s], "slotRadio",
+                                                  x + 3, kRadioRow, 24, 10);
+        m_pRadios[s]->setText(QString::fromLatin1(kSlotTexts[s]));
+        m_pRadios[s]->setLayoutDirection(Qt::RightToLeft);
+        const int id = kSlotRadioIds[s];
+        connect(m_pRadios[s], &QRadioButton::clicked, this, [this, id] { OnSlotClicked(id); });
+    }
+    m_pPicturePlaceholder = PlaceControl<QGroupBox>(m_pForm, du, kIdPictureGroup,
+                                                    "pictureGroup", 50, 29, 443, 19);
+
+    label("variableSelectionLabel", "Variable Selection", 42, 96, 96, 9);
+    m_pVariableChoice = PlaceControl<QComboBox>(m_pForm, du, kIdVariableChoice,
+                                                "variableChoice", 42, 106, 96, 14);
+    m_pVariableChoice->setMaxVisibleItems(12);
+    label("transformSelectionLabel", "Transform Selection", 150, 96, 80, 9);
+    m_pTransformChoice = PlaceControl<QComboBox>(m_pForm, du, kIdTransformChoice,
+                                                 "transformChoice", 150, 106, 72, 14);
+    m_pTransformChoice->setMaxVisibleItems(13);
+
+    auto* group = PlaceControl<QGroupBox>(m_pForm, du, 0, "resultsGroup", 236, 92, 180, 52);
+    group->setTitle(QStringLiteral("Summary of Results"));
+    group->lower();
+    label("stdErrorLabel", "Standard Error of Estimate:", 242, 107, 112, 9);
+    m_pStdError = PlaceControl<QLineEdit>(m_pForm, du, kIdStdError, "stdError", 358, 105, 52, 13);
+    label("rSquareLabel", "Coef. of Determination - R^2:", 242, 125, 112, 9);
+    m_pRSquare = PlaceControl<QLineEdit>(m_pForm, du, kIdRSquare, "rSquare", 358, 123, 52, 13);
+    m_pStdError->setReadOnly(true);
+    m_pRSquare->setReadOnly(true);
+
+    auto button = [&](int id, const char* role, const char* text, int y) {
+        auto* control = PlaceControl<QPushButton>(m_pForm, du, id, role, 430, y, 62, 14);
+        control->setText(QString::fromLatin1(text));
+        control->setAutoDefault(false);
+        return control;
+    };
+    auto* calculate = button(kIdCalculate, "calculate", "Calculate", 94);
+    m_pRecord = button(kIdOk, "record", "Record", 112);
+    auto* clear = button(kIdClearEquation, "clearEquation", "Clear Equation", 130);
+    auto* defaults = button(kIdDefaultData, "defaultData", "Default Data", 148);
+    auto* close = button(kIdCloseForm, "close", "Close", 166);
+
+    // Only the user's choices: refilling a list changes no slot.
+    connect(m_pVariableChoice, &QComboBox::activated, this, &CEqView::OnVariableSelected);
+    connect(m_pTransformChoice, &QComboBox::activated, this, &CEqView::OnTransformSelected);
+    connect(calculate, &QPushButton::clicked, this, &CEqView::OnCalculate);
+    connect(m_pRecord, &QPushButton::clicked, this, &CEqView::OnRecord);
+    connect(clear, &QPushButton::clicked, this, &CEqView::OnClearEquation);
+    connect(defaults, &QPushButton::clicked, this, &CEqView::OnDefaultData);
+    connect(close, &QPushButton::clicked, this, &CEqView::OnClose);
+}
+
+void CEqView::ApplyColours()
+{
+    // The form's background (and so its static texts) and its buttons are
+    // light gray; edits and lists keep their own colours.
+    const QColor gray = BackgroundColour();
+    for (QWidget* area : {static_cast<QWidget*>(this), viewport(), m_pForm}) {
+        QPalette palette = area->palette();
+        palette.setColor(QPalette::Window, gray);
+        area->setPalette(palette);
+        area->setAutoFillBackground(true);
+    }
+    const QList<QAbstractButton*> buttons = m_pForm->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : buttons) {
+        QPalette palette = b->palette();
+        palette.setColor(QPalette::Button, gray);
+        palette.setColor(QPalette::Window, gray);
+        b->setPalette(palette);
+    }
+}
+
+void CEqView::OnInitialUpdate()
+{
+    SetFrameCaption(" - Build Equation");
+    if (m_pPicturePlaceholder) {
+        m_pictureRect = m_pPicturePlaceholder->geometry();
+        delete m_pPicturePlaceholder;
+        m_pPicturePlaceholder = nullptr;
+        m_picture = MakeEquationPicture(m_pictureRect.width());
+    }
+    m_pRecord->setEnabled(false);
+    SelectSlotY();
+    // n rows allow at most n - 1 right-hand slots: y and x0 ... x(n-2).
+    const int rows = m_pDoc->m_data.m_nRows;
+    for (int s = 0; s < kSlotCount; ++s)
+        m_pRadios[s]->setEnabled(s < rows);
+    m_pForm->update();
+}
+
+void CEqView::OnUpdate(CViewBase*, long)
+{
+    m_pForm->update();
+}
+
+void CEqView::DrawPicture(QPainter& painter) const
+{
+    if (m_picture.isNull() || m_pictureRect.isEmpty())
+        return;
+    painter.drawImage(m_pictureRect, m_picture);
+}
+
+void CEqView::SelectSlotY()
+{
+    for (QRadioButton* radio : m_pRadios) {
+        if (radio->isChecked()) {
+            radio->setAutoExclusive(false);
+            radio->setChecked(false);
+            radio->setAutoExclusive(true);
+        }
+    }
+    m_pRadios[0]->setChecked(true);
+    m_pRadios[0]->setFocus();
+    // As a posted click, so the lists are filled once the current command is done.
+    QMetaObject::invokeMethod(
+        this, [this] { OnSlotClicked(kSlotRadioIds[0]); }, Qt::QueuedConnection);
+}
+
+void CEqView::OnSlotClicked(int id)
+{
+    const int* found = std::find(std::begin(kSlotRadioIds), std::end(kSlotRadioIds), id);
+    if (found == std::end(kSlotRadioIds)) {
+        ShowMessage(IDS_BAD_RADIO_BUTTON, MsgIcon::Stop);
+        return;
+    }
+    const int slot = int(found - std::begin(kSlotRadioIds));
+    if (!m_model.SelectSlot(slot)) {
+        m_pVariableChoice->clear();
+        m_pTransformChoice->clear();
+        return;
+    }
+    FillVariableList();
+    FillTransformList();
+    if (slot == 1) {
+        const int constant = m_pVariableChoice->findData(int(kVarConstant));
+        m_pVariableChoice->setCurrentIndex(constant);
+        OnVariableSelected(constant);
+    }
+}
+
+void CEqView::FillVariableList()
+{
+    m_pVariableChoice->clear();
+    for (const ModelChoice& choice : m_model.VariableChoices(m_pDoc->m_data.m_names))
+        m_pVariableChoice->addItem(QtText(choice.label), int(choice.code));
+    m_pVariableChoice->setCurrentIndex(-1);
+}
+
+void CEqView::FillTransformList()
+{
+    m_pTransformChoice->clear();
+    for (const ModelChoice& choice : m_model.TransformChoices())
+        m_pTransformChoice->addItem(QtText(choice.label), int(choice.code));
+    m_pTransformChoice->setCurrentIndex(-1);
+}
+
+void CEqView::OnVariableSelected(int index)
+{
+    if (index < 0 || index >= m_pVariableChoice->count())
+        return;
+    const int16_t code = int16_t(m_pVariableChoice->itemData(index).toInt());
+    const int slot = m_model.cursor;
+    m_model.SetVariable(code);
+    m_pVariableFields[slot]->setText(code == kVarUnset ? QString()
+                                                       : m_pVariableChoice->itemText(index));
+    m_pTransformFields[slot]->clear();
+    m_model.SetTransform(0);
+    FillTransformList();
+}
+
+void CEqView::OnTransformSelected(int index)
+{
+    if (index < 0 || index >= m_pTransformChoice->count())
+        return;
+    const int16_t code = int16_t(m_pTransformChoice->itemData(index).toInt());
+    m_pTransformFields[m_model.cursor]->setText(code == 0 ? QString()
+                                                          : m_pTransformChoice->itemText(index));
+    m_model.SetTransform(code);
+}
+
+void CEqView::ClearSlotFields(int first)
+{
+    for (int s = std::max(first, 0); s < kSlotCount; ++s) {
+        m_pVariableFields[s]->clear();
+        m_pTransformFields[s]->clear();
+    }
+}
+
+void CEqView::ClearResults()
+{
+    m_pStdError->clear();
+    m_pRSquare->clear();
+}
+
+void CEqView::OnCalculate()
+{
+    RunCommand([&] {
+        // A slot set after a free one is dropped, on the screen too.
+        const int orphan = m_model.Finish();
+        if (orphan >= 0) {
+            ClearSlotFields(orphan);
+            ClearResults();
+        }
+        if (m_model.FindDuplicate() != 0) {
+            ShowMessage(IDS_EQUATION_DUPLICATE_COLUMNS, MsgIcon::Stop);
+            return;
+        }
+        // y, the intercept slot and at least one term.
+        if (m_model.slotCount < 3) {
+            ShowMessage(IDS_EQUATION_INCOMPLETE, MsgIcon::Stop);
+            return;
+        }
+        CAnalysis& analysis = m_pDoc->m_analysis;
+        m_pRecord->setEnabled(false);
+        ResetRegression(analysis);
+        if (!BuildDesign(m_pDoc->m_data.theDataMatrix, m_model, false, analysis.m_X,
+                         analysis.m_Y))
+            return;
+        if (!FitRegression(analysis))
+            return;
+        analysis.m_nRegressionState = m_model.variable[0];
+        analysis.m_model = m_model;
+        analysis.m_nSimpleForm = kBuildEquationForm;
+        m_pRecord->setEnabled(true);
+        const RegressionResult& result = analysis.m_result;
+        m_pStdError->setText(QtText(FormatString("%g", result.stdError)));
+        m_pRSquare->setText(QtText(FormatString("%g", result.ssr / result.sst)));
+        m_pDoc->UpdateAllViews(nullptr);
+    });
+}
+
+void CEqView::OnRecord()
+{
+    // The full report choice, the correlation matrix included.
+    CReportSelectDlg select(this);
+    select.m_bSimpleMode = false;
+    if (select.exec() != QDialog::Accepted)
+        return;
+    RunCommand(
+        [&] { RecordRegressionReports(*m_pDoc, select.m_outputFlags, select.m_dConfidence); });
+}
+
+void CEqView::OnClearEquation()
+{
+    m_model.Clear();
+    ClearSlotFields(0);
+    ClearResults();
+    m_pRecord->setEnabled(false);
+    SelectSlotY();
+}
+
+void CEqView::OnDefaultData()
+{
+    const CDataSet& data = m_pDoc->m_data;
+    if (data.m_nCols > 10) {
+        ShowMessage(IDS_EQUATION_TOO_MANY_COLUMNS, MsgIcon::None);
+        return;
+    }
+    const int k = std::min<int>(data.m_nCols, int(data.m_nRows) - 1);
+    // The form opens only for two columns and three rows; nothing to lay out below that.
+    if (k < 2)
+        return;
+    auto name = [&](int column) {
+        return size_t(column) < data.m_names.size() ? QtText(data.m_names[size_t(column)])
+                                                    : QString();
+    };
+    m_model.variable[0] = int16_t(k - 1);
+    m_pVariableFields[0]->setText(name(k - 1));
+    m_model.variable[1] = kVarConstant;
+    m_pVariableFields[1]->setText(QStringLiteral("1"));
+    for (int s = 2; s <= k; ++s) {
+        m_model.variable[s] = int16_t(s - 2);
+        m_pVariableFields[s]->setText(name(s - 2));
+    }
+    m_model.CountSlots();
+    SelectSlotY();
+}
+
+void CEqView::OnClose()
+{
+    // As the frame's own close, once this command is done.
+    if (CMDIGChildWnd* frame = Frame())
+        QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+}

@@ -1,0 +1,227 @@
+#include "app/CPointEstDlg.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "app/QtEditControl.h"
+#include "app/RegDlgLayout.h"
+#include "app/RegReports.h"
+#include "app/RegressionControlIds.h"
+#include "data/DataTable.h"
+#include "doc/KeloDoc.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+#include "stats/Regression.h"
+
+using namespace RegIds;
+
+namespace {
+
+// Values are typed one per line.
+constexpr uint16_t kValuesPerLine = 1;
+// The most text the values box takes, as its data exchange reads it.
+constexpr int kMaxValuesText = 32750;
+
+QLabel* PlaceStatic(QWidget* parent, const CDialogUnits& du, int id, const char* role,
+                    const char* text, int x, int y, int w, int h)
+{
+    auto* label = PlaceControl<QLabel>(parent, du, id, role, x, y, w, h);
+    label->setText(QString::fromLatin1(text));
+    return label;
+}
+
+} // namespace
+
+CPointEstDlg::CPointEstDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
+{
+    setObjectName(QStringLiteral("CPointEstDlg"));
+    setWindowTitle(QStringLiteral("Point Estimate"));
+    const CDialogUnits du(font());
+    setFixedSize(du.Size(253, 226));
+
+    PlaceStatic(this, du, 0, "confidenceLabel", "Confidence Level (%):", 6, 8, 76, 9);
+    m_pConfidence = PlaceControl<QLineEdit>(this, du, kIdConfidence, "confidence",
+                                            83, 6, 27, 13);
+
+    auto* group = PlaceControl<QGroupBox>(this, du, 0, "valuesGroup", 6, 26, 182, 134);
+    group->lower();
+    PlaceStatic(this, du, 0, "variablesHeading",
+                "Independent\nVariables\n----------------------", 17, 36, 55, 26)
+        ->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    PlaceStatic(this, du, 0, "valuesHeading", "Enter all\nValues:\n------------",
+                77, 36, 40, 26)
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    PlaceStatic(this, du, 0, "meansHeading", "Variable\n  Mean\n-----------", 123, 36, 53, 26);
+
+    m_pValues = PlaceControl<QPlainTextEdit>(this, du, kIdValues, "values", 77, 68, 40, 84);
+    m_pValues->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_pValues->setTabChangesFocus(true);
+    for (int i = 0; i < kMaxIndependent; ++i) {
+        m_pNames[i] = PlaceControl<QLabel>(this, du, kNameStaticIds[i], "variableName",
+                                           17, 70 + 8 * i, 55, 8);
+        m_pNames[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_pMeans[i] = PlaceControl<QLabel>(this, du, kMeanStaticIds[i], "variableMean",
+                                           123, 70 + 8 * i, 53, 8);
+    }
+
+    m_pPredictedLabel = PlaceStatic(this, du, kIdPredictedLabel, "predictedLabel",
+                                    "Predicted :", 10, 172, 90, 9);
+    m_pPredicted = PlaceControl<QLineEdit>(this, du, kIdPredicted, "predicted", 102, 170, 51, 13);
+    PlaceStatic(this, du, kIdConfidenceLabel, "confidenceIntervalLabel", "Confidence Interval:",
+                10, 188, 90, 9);
+    m_pConfidenceInterval = PlaceControl<QLineEdit>(this, du, kIdConfidenceInterval,
+                                                    "confidenceInterval", 102, 186, 86, 13);
+    PlaceStatic(this, du, kIdPredictionLabel, "predictionIntervalLabel", "Prediction Interval:",
+                10, 204, 90, 9);
+    m_pPredictionInterval = PlaceControl<QLineEdit>(this, du, kIdPredictionInterval,
+                                                    "predictionInterval", 102, 202, 86, 13);
+    for (QLineEdit* edit : {m_pPredicted, m_pConfidenceInterval, m_pPredictionInterval})
+        edit->setReadOnly(true);
+
+    auto* calculate = PlaceControl<QPushButton>(this, du, kIdCalculate, "calculate",
+                                                199, 29, 44, 14);
+    calculate->setText(QStringLiteral("Calculate"));
+    m_pRecord = PlaceControl<QPushButton>(this, du, kIdOk, "record", 199, 147, 44, 14);
+    m_pRecord->setText(QStringLiteral("Record"));
+    auto* cancel = PlaceControl<QPushButton>(this, du, kIdCancel, "cancel", 199, 88, 44, 14);
+    cancel->setText(QStringLiteral("Cancel"));
+    for (QPushButton* button : {calculate, m_pRecord, cancel})
+        button->setAutoDefault(false);
+
+    m_pConfidenceControl = new CQtEditControl(m_pConfidence);
+    m_pConfidenceControl->m_onChange = [this] { OnConfidenceChanged(); };
+    m_pValuesControl = new CQtEditControl(m_pValues, kMaxValuesText);
+    m_pValuesControl->m_onChange = [this] { OnValuesChanged(); };
+    SetCurrentDataTable(this, PointEstimateTable());
+
+    connect(calculate, &QPushButton::clicked, this, &CPointEstDlg::OnCalculate);
+    connect(m_pRecord, &QPushButton::clicked, this, &CPointEstDlg::OnRecord);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+CPointEstDlg::~CPointEstDlg()
+{
+    ReleaseCurrentDataTable(this);
+}
+
+IEditControl* CPointEstDlg::GetEditControl(uint16_t id)
+{
+    if (id == kIdConfidence)
+        return m_pConfidenceControl;
+    if (id == kIdValues)
+        return m_pValuesControl;
+    return nullptr;
+}
+
+void CPointEstDlg::showEvent(QShowEvent* event)
+{
+    OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CPointEstDlg::OnInitDialog()
+{
+    if (m_bInitialized)
+        return;
+    m_bInitialized = true;
+    m_dConfidence = 95.0;
+    m_bMultiValue = 1;
+    CDataExchange dx(*this, false);
+    DDX_Number(dx, kIdConfidence, m_dConfidence);
+    DDX_NumberList(dx, kIdValues, m_strValues, m_nValues, kValuesPerLine);
+
+    const CDataSet& data = m_doc.m_data;
+    BeginPointEstimate(m_state, m_doc.m_analysis);
+    for (int i = 0; i < kMaxIndependent; ++i) {
+        if (i >= m_state.count)
+            continue;
+        const int column = m_state.variables[i];
+        if (column >= 0 && size_t(column) < data.m_names.size())
+            m_pNames[i]->setText(QtText(data.m_names[size_t(column)]));
+        const double mean = ColumnMean(data, column, m_doc.m_analysis.m_result);
+        m_pMeans[i]->setText(QtText(FormatString("%.8g", mean)));
+    }
+    const int yColumn = m_state.model.variable[0];
+    const std::string yName = yColumn >= 0 && size_t(yColumn) < data.m_names.size()
+                                  ? data.m_names[size_t(yColumn)]
+                                  : std::string();
+    m_pPredictedLabel->setText(QtText(FormatString("Predicted %s:", yName.c_str())));
+    m_pRecord->setEnabled(false);
+    RecordInitialLengths(this, PointEstimateTable());
+    m_bChecking = true;
+}
+
+void CPointEstDlg::OnConfidenceChanged()
+{
+    if (!m_bChecking)
+        return;
+    CNumberField field(kIdConfidence);
+    CheckAsTyped(field);
+}
+
+void CPointEstDlg::OnValuesChanged()
+{
+    if (!m_bChecking)
+        return;
+    CNumberListField field(kIdValues, kValuesPerLine);
+    field.m_bAllowExponent = true;
+    CheckCaretLineAsTyped(field);
+}
+
+void CPointEstDlg::OnCalculate()
+{
+    OnInitDialog();
+    CDataExchange dx(*this, true);
+    if (!DDX_Number(dx, kIdConfidence, m_dConfidence)) {
+        m_pConfidence->setFocus();
+        return;
+    }
+    if (!DDX_NumberList(dx, kIdValues, m_strValues, m_nValues, kValuesPerLine)) {
+        m_pValues->setFocus();
+        return;
+    }
+    if (m_nValues != m_state.count) {
+        ShowMessage(IDS_WRONG_VALUE_COUNT, MsgIcon::Stop);
+        m_pValues->setFocus();
+        return;
+    }
+    // The values in the order typed, one per line.
+    const QStringList tokens =
+        QString::fromStdString(m_strValues).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                  Qt::SkipEmptyParts);
+    for (int i = 0; i < m_state.count && i < tokens.size(); ++i)
+        m_state.values[i] = ConvertNumber(tokens[i].toStdString());
+    m_state.confidenceLevel = m_dConfidence;
+
+    bool complete = false;
+    RunCommand([&] {
+        complete = ComputePointEstimate(m_state, m_doc.m_data, m_doc.m_analysis);
+    });
+    ShowResults();
+    if (complete) {
+        m_pRecord->setEnabled(true);
+        ShowOriginalScaleNote(m_state);
+    }
+}
+
+// The results the computation reached, in their order.
+void CPointEstDlg::ShowResults()
+{
+    if (m_state.nResults >= 1)
+        m_pPredicted->setText(QtText(FormatString("%.8g", m_state.predicted)));
+    if (m_state.nResults >= 2)
+        m_pConfidenceInterval->setText(QtText(FormatString(
+            "[%-.6g, %.6g]", m_state.confidenceInterval[0], m_state.confidenceInterval[1])));
+    if (m_state.nResults >= 3)
+        m_pPredictionInterval->setText(QtText(FormatString(
+            "[%-.6g, %.6g]", m_state.predictionInterval[0], m_state.predictionInterval[1])));
+}
+
+void CPointEstDlg::OnRecord()
+{
+    RunCommand([&] { RecordPointEstimate(m_doc, m_state); });
+}

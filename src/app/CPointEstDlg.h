@@ -1,0 +1,63 @@
+// "Point Estimate" (template 111): values of the current regression's
+// independent variables and a confidence level in, the predicted value and
+// its confidence and prediction intervals out, and the Record button.
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+
+#include "data/EditControl.h"
+#include "stats/PointEstimate.h"
+
+class CKeloDoc;
+class QLabel;
+class CQtEditControl;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class CPointEstDlg : public QDialog, public IEditDialog {
+    Q_OBJECT
+public:
+    explicit CPointEstDlg(CKeloDoc& doc, QWidget* parent = nullptr);
+    ~CPointEstDlg() override;
+
+    IEditControl* GetEditControl(uint16_t id) override;
+    const PointEstimateState& State() const { return m_state; }
+
+public slots:
+    // The dialog's opening; runs once, when it is first shown.
+    void OnInitDialog();
+    void OnConfidenceChanged();
+    void OnValuesChanged();
+    void OnCalculate();
+    void OnRecord();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowResults();
+
+    CKeloDoc& m_doc;
+    bool m_bInitialized = false;
+    bool m_bChecking = false;
+    PointEstimateState m_state;
+    double m_dConfidence = 95.0;
+    std::string m_strValues;
+    uint16_t m_nValues = 0;
+    int m_bMultiValue = 0;
+
+    QLineEdit* m_pConfidence;
+    QPlainTextEdit* m_pValues;
+    QLabel* m_pNames[kMaxIndependent];
+    QLabel* m_pMeans[kMaxIndependent];
+    QLabel* m_pPredictedLabel;
+    QLineEdit* m_pPredicted;
+    QLineEdit* m_pConfidenceInterval;
+    QLineEdit* m_pPredictionInterval;
+    QPushButton* m_pRecord;
+    CQtEditControl* m_pConfidenceControl;
+    CQtEditControl* m_pValuesControl;
+};

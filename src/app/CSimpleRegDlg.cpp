@@ -1,0 +1,220 @@
+#include "app/CSimpleRegDlg.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/CReportSelectDlg.h"
+#include "app/ProgramCheckBox.h"
+#include "app/RegDlgLayout.h"
+#include "app/RegReports.h"
+#include "app/RegressionControlIds.h"
+#include "doc/KeloDoc.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+
+using namespace RegIds;
+
+CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
+{
+    setObjectName(QStringLiteral("CSimpleRegDlg"));
+    setWindowTitle(QStringLiteral("Simple Linear Regression (X, Y)"));
+    const CDialogUnits du(font());
+    setFixedSize(du.Size(283, 161));
+
+    auto* variablesLabel = PlaceControl<QLabel>(this, du, 0, "variablesLabel", 10, 7, 47, 9);
+    variablesLabel->setText(QStringLiteral("Variables"));
+    m_pVariables = PlaceControl<QListWidget>(this, du, kIdVariableList, "variables",
+                                             10, 17, 47, 135);
+
+    auto* selectGroup = PlaceControl<QGroupBox>(this, du, 0, "selectGroup", 64, 13, 212, 34);
+    selectGroup->setTitle(QStringLiteral("Select Regression Variables X and Y"));
+    selectGroup->lower();
+    m_pXCheck = PlaceControl<CProgramCheckBox>(this, du, kIdXCheck, "xCheck", 70, 28, 20, 10);
+    m_pXCheck->setText(QStringLiteral(" X"));
+    m_pYCheck = PlaceControl<CProgramCheckBox>(this, du, kIdYCheck, "yCheck", 161, 28, 20, 10);
+    m_pYCheck->setText(QStringLiteral(" Y"));
+    m_pXName = PlaceControl<QLineEdit>(this, du, kIdXName, "xName", 92, 27, 53, 13);
+    m_pXName->setReadOnly(true);
+    m_pYName = PlaceControl<QLineEdit>(this, du, kIdYName, "yName", 183, 27, 53, 13);
+    m_pYName->setReadOnly(true);
+
+    auto* formLabel = PlaceControl<QLabel>(this, du, 0, "formLabel", 66, 57, 98, 9);
+    formLabel->setText(QStringLiteral("Select an Equation to fit:"));
+    m_pForms = PlaceControl<QComboBox>(this, du, kIdFormList, "forms", 166, 55, 109, 14);
+    m_pForms->setMaxVisibleItems(kSimpleForms);
+
+    auto* resultsGroup = PlaceControl<QGroupBox>(this, du, 0, "resultsGroup", 62, 78, 112, 76);
+    resultsGroup->setTitle(QStringLiteral("Results Summary"));
+    resultsGroup->lower();
+    auto* stdErrLabel = PlaceControl<QLabel>(this, du, 0, "stdErrorLabel", 68, 91, 104, 9);
+    stdErrLabel->setText(QStringLiteral("Standard Error of Estimate:"));
+    m_pStdError = PlaceControl<QLineEdit>(this, du, kIdStdError, "stdError", 70, 102, 49, 13);
+    m_pStdError->setReadOnly(true);
+    auto* rSquareLabel = PlaceControl<QLabel>(this, du, 0, "rSquareLabel", 68, 122, 104, 9);
+    rSquareLabel->setText(QStringLiteral("Coef. of Determination - R^2:"));
+    m_pRSquare = PlaceControl<QLineEdit>(this, du, kIdRSquare, "rSquare", 70, 133, 49, 13);
+
+    auto* calculate = PlaceControl<QPushButton>(this, du, kIdCalculate, "calculate",
+                                                235, 80, 41, 14);
+    calculate->setText(QStringLiteral("Calculate"));
+    auto* bestR2 = PlaceControl<QPushButton>(this, du, kIdBestRSquare, "bestRSquare",
+                                             178, 80, 45, 14);
+    bestR2->setText(QStringLiteral("Best R^2"));
+    auto* bestSe = PlaceControl<QPushButton>(this, du, kIdBestStdErr, "bestStdErr",
+                                             178, 109, 45, 14);
+    bestSe->setText(QStringLiteral("Best Std Err"));
+    m_pRecord = PlaceControl<QPushButton>(this, du, kIdOk, "record", 235, 138, 41, 14);
+    m_pRecord->setText(QStringLiteral("Record"));
+    auto* close = PlaceControl<QPushButton>(this, du, kIdCancel, "close", 235, 109, 41, 14);
+    close->setText(QStringLiteral("Close"));
+    for (QPushButton* button : {calculate, bestR2, bestSe, m_pRecord, close})
+        button->setAutoDefault(false);
+
+    connect(m_pVariables, &QListWidget::currentRowChanged, this,
+            &CSimpleRegDlg::OnVariableSelChange);
+    connect(m_pXCheck, &QCheckBox::clicked, this, &CSimpleRegDlg::OnXClicked);
+    connect(m_pYCheck, &QCheckBox::clicked, this, &CSimpleRegDlg::OnYClicked);
+    // Only the user's choices: the program's own selections change no state.
+    connect(m_pForms, &QComboBox::activated, this, &CSimpleRegDlg::OnFormSelChange);
+    connect(calculate, &QPushButton::clicked, this, &CSimpleRegDlg::OnCalculate);
+    connect(bestR2, &QPushButton::clicked, this, &CSimpleRegDlg::OnBestRSquare);
+    connect(bestSe, &QPushButton::clicked, this, &CSimpleRegDlg::OnBestStdErr);
+    connect(m_pRecord, &QPushButton::clicked, this, &CSimpleRegDlg::OnRecord);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CSimpleRegDlg::showEvent(QShowEvent* event)
+{
+    OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CSimpleRegDlg::OnInitDialog()
+{
+    if (m_bInitialized)
+        return;
+    m_bInitialized = true;
+    // Only the data columns: the derived variables are not regressed on.
+    const CDataSet& data = m_doc.m_data;
+    m_nVariables = data.m_nCols;
+    for (int column = 0; column < m_nVariables && size_t(column) < data.m_names.size(); ++column)
+        m_pVariables->addItem(QtText(data.m_names[size_t(column)]));
+    m_pVariables->setCurrentRow(-1);
+    m_nSelected = -1;
+    m_state = SimpleRegressionState();
+    for (const SimpleForm& form : kSimpleFormTable)
+        m_pForms->addItem(QString::fromLatin1(form.name));
+    m_pForms->setCurrentIndex(-1);
+    ResetFormResults(m_state);
+    m_pRecord->setEnabled(false);
+}
+
+void CSimpleRegDlg::OnVariableSelChange()
+{
+    const int row = m_pVariables->currentRow();
+    if (row >= 0)
+        m_nSelected = row;
+}
+
+void CSimpleRegDlg::ChooseVariable(CProgramCheckBox* box, QLineEdit* name, int& variable)
+{
+    if (m_nSelected < 0)
+        return;
+    if (box->isChecked()) {
+        box->setChecked(false);
+        name->clear();
+        variable = -1;
+    } else {
+        box->setChecked(true);
+        name->setText(m_pVariables->item(m_nSelected)->text());
+        variable = m_nSelected;
+    }
+    ResetFormResults(m_state);
+}
+
+void CSimpleRegDlg::OnXClicked()
+{
+    ChooseVariable(m_pXCheck, m_pXName, m_state.xVariable);
+}
+
+void CSimpleRegDlg::OnYClicked()
+{
+    ChooseVariable(m_pYCheck, m_pYName, m_state.yVariable);
+}
+
+void CSimpleRegDlg::ShowCachedResults()
+{
+    const int form = m_state.currentForm;
+    m_pRecord->setEnabled(false);
+    m_pStdError->setText(QtText(FormatString("%g", m_state.stdError[form])));
+    m_pRSquare->setText(QtText(FormatString("%g", m_state.rSquare[form])));
+    m_pRecord->setEnabled(form == m_state.lastCalculatedForm);
+}
+
+void CSimpleRegDlg::OnFormSelChange(int index)
+{
+    if (index < 0 || index >= kSimpleForms)
+        return;
+    m_state.currentForm = index;
+    ShowCachedResults();
+}
+
+void CSimpleRegDlg::OnCalculate()
+{
+    if (m_state.currentForm < 0) {
+        ShowMessage(IDS_SELECT_EQUATION, MsgIcon::Stop);
+        return;
+    }
+    m_pRecord->setEnabled(false);
+    m_pStdError->clear();
+    m_pRSquare->clear();
+    RunCommand([&] {
+        const int result = CalculateSimpleForm(m_state, m_doc.m_data, m_doc.m_analysis);
+        if (result == kFormFitted) {
+            const int form = m_state.currentForm;
+            m_pRecord->setEnabled(true);
+            m_pStdError->setText(QtText(FormatString("%g", m_state.stdError[form])));
+            m_pRSquare->setText(QtText(FormatString("%g", m_state.rSquare[form])));
+            m_pForms->setFocus();
+        }
+    });
+    m_doc.UpdateAllViews(nullptr);
+}
+
+void CSimpleRegDlg::ShowBestForm(bool byRSquare)
+{
+    RunCommand([&] {
+        const bool canRecord =
+            ChooseBestForm(m_state, m_doc.m_data, m_doc.m_analysis, byRSquare);
+        m_pForms->setCurrentIndex(m_state.currentForm);
+        // With no qualifying form the list has no selection and the fields
+        // keep their text.
+        if (m_state.currentForm >= 0)
+            ShowCachedResults();
+        m_pRecord->setEnabled(canRecord);
+        m_pForms->setFocus();
+    });
+}
+
+void CSimpleRegDlg::OnBestRSquare()
+{
+    ShowBestForm(true);
+}
+
+void CSimpleRegDlg::OnBestStdErr()
+{
+    ShowBestForm(false);
+}
+
+void CSimpleRegDlg::OnRecord()
+{
+    CReportSelectDlg select(this);
+    select.m_bSimpleMode = true;
+    if (select.exec() != QDialog::Accepted)
+        return;
+    RunCommand([&] { RecordRegressionReports(m_doc, select.m_outputFlags, select.m_dConfidence); });
+}

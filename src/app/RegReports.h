@@ -1,0 +1,15 @@
+// What the Record buttons of the regression dialogs and of the Build
+// Equation form hand to the report sink.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class CKeloDoc;
+struct PointEstimateState;
+
+// The choices of Select Reports to Record become the document's report
+// flags, and the reports are appended to the Results window.
+void RecordRegressionReports(CKeloDoc& doc, const std::array<uint8_t, 8>& flags, double level);
+// The point estimate report of `state`.
+void RecordPointEstimate(CKeloDoc& doc, const PointEstimateState& state);

@@ -1,0 +1,129 @@
+#include "app/CDescStatsDlg.h"
+
+// Screenshots go to the build folder; the build names it.
+#ifndef TARVO_SHOTS
+#define TARVO_SHOTS "shots"
+#endif
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/ProgramCheckBox.h"
+#include "doc/KeloDoc.h"
+#include "platform/RecordingServices.h"
+
+class CDescStatsDlgTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tickingWithNothingSelectedDoesNothing();
+    void tickShowsTheSummaryAndUntickEmptiesIt();
+    void anotherSelectionWaitsForTheBox();
+    void screenshot();
+};
+
+namespace {
+
+// Column A holds 1, 2, 3, 4; column B holds 10, 40, 20, 30.5. The expected
+// figures were worked out separately (sample variance with divisor n - 1).
+void SetData(CKeloDoc& doc)
+{
+    doc.m_data.m_names = {"A", "B"};
+    doc.m_data.m_nCols = 2;
+    doc.m_data.m_nRows = 4;
+    doc.m_data.theDataMatrix.Resize(4, 2);
+    const double values[4][2] = {{1, 10}, {2, 40}, {3, 20}, {4, 30.5}};
+    for (uint16_t i = 0; i < 4; ++i)
+        for (uint16_t j = 0; j < 2; ++j)
+            doc.m_data.theDataMatrix(i, j) = values[i][j];
+}
+
+QStringList Results(const CDescStatsDlg& dlg)
+{
+    QStringList texts;
+    for (uint16_t id : CDescStatsDlg::kResultIds)
+        texts << dlg.ResultEdit(id)->text();
+    return texts;
+}
+
+const QStringList kEmpty = {"", "", "", "", "", "", ""};
+
+} // namespace
+
+void CDescStatsDlgTest::tickingWithNothingSelectedDoesNothing()
+{
+    CKeloDoc doc;
+    SetData(doc);
+    CDescStatsDlg dlg(doc);
+    dlg.OnInitDialog();
+    dlg.show();
+    QCOMPARE(dlg.VariableList()->count(), 2);
+    QVERIFY(!dlg.RecordButton()->isEnabled());
+    QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
+    QVERIFY(!dlg.CalculateBox()->isChecked());
+    QCOMPARE(Results(dlg), kEmpty);
+    QVERIFY(!dlg.RecordButton()->isEnabled());
+}
+
+void CDescStatsDlgTest::tickShowsTheSummaryAndUntickEmptiesIt()
+{
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    CKeloDoc doc;
+    SetData(doc);
+    CDescStatsDlg dlg(doc);
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.VariableList()->setCurrentRow(0);
+    QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
+    QVERIFY(dlg.CalculateBox()->isChecked());
+    QCOMPARE(dlg.VariableEdit()->text(), QStringLiteral("A"));
+    // n, minimum, mean, median, maximum, variance (n - 1), standard deviation.
+    QCOMPARE(Results(dlg), (QStringList{"4", "1", "2.5", "2.5", "4", "1.66666667", "1.29099445"}));
+    QVERIFY(dlg.RecordButton()->isEnabled());
+
+    QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
+    QVERIFY(!dlg.CalculateBox()->isChecked());
+    QVERIFY(dlg.VariableEdit()->text().isEmpty());
+    QCOMPARE(Results(dlg), kEmpty);
+    // Record stays available once a variable has been calculated.
+    QVERIFY(dlg.RecordButton()->isEnabled());
+    QVERIFY(rec.m_messages.empty());
+}
+
+void CDescStatsDlgTest::anotherSelectionWaitsForTheBox()
+{
+    CKeloDoc doc;
+    SetData(doc);
+    CDescStatsDlg dlg(doc);
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.VariableList()->setCurrentRow(0);
+    QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
+    dlg.VariableList()->setCurrentRow(1);
+    QCOMPARE(dlg.VariableEdit()->text(), QStringLiteral("A"));
+    QCOMPARE(dlg.ResultEdit(CDescStatsDlg::IDC_MEAN)->text(), QStringLiteral("2.5"));
+    QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
+    QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
+    QCOMPARE(dlg.VariableEdit()->text(), QStringLiteral("B"));
+    QCOMPARE(Results(dlg), (QStringList{"4", "10", "25.125", "25.25", "40", "168.395833",
+                                        "12.976742"}));
+}
+
+void CDescStatsDlgTest::screenshot()
+{
+    CKeloDoc doc;
+    SetData(doc);
+    CDescStatsDlg dlg(doc);
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.VariableList()->setCurrentRow(1);
+    QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
+    QDir().mkpath(QStringLiteral(TARVO_SHOTS));
+    QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CDescStatsDlg.png")));
+}
+
+QTEST_MAIN(CDescStatsDlgTest)
+#include "CDescStatsDlgTest.moc"

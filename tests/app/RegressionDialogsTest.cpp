@@ -1,0 +1,447 @@
+// The Simple Linear Regression, Point Estimate and Select Reports to Record
+// dialogs, driven through their real widgets offscreen.
+#include <functional>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "RegTestData.h"
+#include "app/CPointEstDlg.h"
+#include "app/CReportSelectDlg.h"
+#include "app/CSimpleRegDlg.h"
+#include "app/RegDlgLayout.h"
+#include "app/RegressionControlIds.h"
+#include "platform/RecordingServices.h"
+#include "platform/Strings.h"
+#include "report/ResultsWindow.h"
+
+using namespace RegIds;
+
+namespace {
+
+// Runs `action` on the modal dialog of type T once it is open.
+template <class T>
+void WhenModal(std::function<void(T&)> action)
+{
+    QTimer::singleShot(0, [action] {
+        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "the expected modal dialog is not open");
+        action(*dialog);
+    });
+}
+
+QString Text(QWidget* root, int id)
+{
+    if (auto* edit = FindControlAs<QLineEdit>(root, id))
+        return edit->text();
+    if (auto* label = FindControlAs<QLabel>(root, id))
+        return label->text();
+    return QStringLiteral("<no control %1>").arg(id);
+}
+
+void Click(QWidget* root, int id)
+{
+    auto* button = FindControlAs<QAbstractButton>(root, id);
+    QVERIFY(button);
+    button->click();
+}
+
+// Picks variable `row` of the list and ticks or unticks X (Y).
+void Choose(CSimpleRegDlg& dlg, int row, int checkId)
+{
+    FindControlAs<QListWidget>(&dlg, kIdVariableList)->setCurrentRow(row);
+    Click(&dlg, checkId);
+}
+
+void ChooseForm(CSimpleRegDlg& dlg, int form)
+{
+    auto* forms = FindControlAs<QComboBox>(&dlg, kIdFormList);
+    forms->setCurrentIndex(form);
+    emit forms->activated(form);
+}
+
+bool RecordEnabled(QWidget* root)
+{
+    return FindControlAs<QPushButton>(root, kIdOk)->isEnabled();
+}
+
+} // namespace
+
+class RegressionDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_services = std::make_unique<CRecordingServices>();
+        m_scope = std::make_unique<CScopedServices>(*m_services);
+    }
+    void cleanup()
+    {
+        m_scope.reset();
+        m_services.reset();
+    }
+
+    void reportSelectOpensWithItsDefaults();
+    void reportSelectMapsTheBoxesToTheOutputFlags();
+    void reportSelectKeepsABadConfidenceLevelOpen();
+    void tickingXWithoutASelectionDoesNothing();
+    void tickingXAgainUntick();
+    void sameVariableForXAndYIsRefusedByCalculate();
+    void calculateWithoutAFormShows32804();
+    void calculateShowsTheFitAndEnablesRecord();
+    void bestRSquareShowsCachedFiguresButRecordWaitsForCalculate();
+    void cancellingTheReportSelectionRecordsNothing();
+    void simpleRecordNeverOffersTheCorrelationMatrix();
+    void pointEstimateListsTheIndependentVariables();
+    void pointEstimateRefusesTheWrongNumberOfValues();
+    void pointEstimateShowsItsResultsAndRecords();
+    void pointEstimateNotesTheOriginalScale();
+
+private:
+    std::unique_ptr<CRecordingServices> m_services;
+    std::unique_ptr<CScopedServices> m_scope;
+};
+
+void RegressionDialogsTest::reportSelectOpensWithItsDefaults()
+{
+    CReportSelectDlg dlg;
+    dlg.OnInitDialog();
+    QVERIFY(FindControlAs<QCheckBox>(&dlg, kIdRegressionEquation)->isChecked());
+    QVERIFY(FindControlAs<QCheckBox>(&dlg, kIdAnova)->isChecked());
+    QVERIFY(!FindControlAs<QCheckBox>(&dlg, kIdResidualList)->isChecked());
+    QVERIFY(!FindControlAs<QCheckBox>(&dlg, kIdIntervals)->isChecked());
+    QVERIFY(FindControlAs<QCheckBox>(&dlg, kIdCorrelationMatrix)->isChecked());
+    QCOMPARE(Text(&dlg, kIdReportConfidence), QStringLiteral("95"));
+    QVERIFY(!FindControlAs<QCheckBox>(&dlg, kIdCorrelationMatrix)->isHidden());
+}
+
+void RegressionDialogsTest::reportSelectMapsTheBoxesToTheOutputFlags()
+{
+    struct Case {
+        bool simple;
+        bool equation, anova, residuals, intervals, correlation;
+        std::array<uint8_t, 8> flags;
+    };
+    const Case cases[] = {
+        {false, true, true, false, false, true, {0, 1, 1, 1, 0, 0, 0, 0}},
+        {false, false, false, true, true, false, {0, 0, 0, 0, 1, 1, 0, 0}},
+        // Simple mode forces the correlation matrix off, ticked or not.
+        {true, true, true, true, true, true, {0, 1, 1, 0, 1, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CReportSelectDlg dlg;
+        dlg.m_bSimpleMode = c.simple;
+        dlg.OnInitDialog();
+        FindControlAs<QCheckBox>(&dlg, kIdRegressionEquation)->setChecked(c.equation);
+        FindControlAs<QCheckBox>(&dlg, kIdAnova)->setChecked(c.anova);
+        FindControlAs<QCheckBox>(&dlg, kIdResidualList)->setChecked(c.residuals);
+        FindControlAs<QCheckBox>(&dlg, kIdIntervals)->setChecked(c.intervals);
+        FindControlAs<QCheckBox>(&dlg, kIdCorrelationMatrix)->setChecked(c.correlation);
+        FindControlAs<QLineEdit>(&dlg, kIdReportConfidence)->setText(QStringLiteral("99.5"));
+        dlg.OnRecord();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(dlg.m_outputFlags == c.flags);
+        QCOMPARE(dlg.m_dConfidence, 99.5);
+    }
+}
+
+void RegressionDialogsTest::reportSelectKeepsABadConfidenceLevelOpen()
+{
+    CReportSelectDlg dlg;
+    dlg.OnInitDialog();
+    auto* level = FindControlAs<QLineEdit>(&dlg, kIdReportConfidence);
+    // 45 passes the keystroke checks (the minimum is not tested while typing).
+    level->clear();
+    level->setText(QStringLiteral("45"));
+    m_services->Clear();
+    dlg.OnRecord();
+    QVERIFY(dlg.result() != int(QDialog::Accepted));
+    QCOMPARE(m_services->m_messages.size(), size_t(1));
+    QCOMPARE(QtText(m_services->m_messages[0].text), QStringLiteral("Minimum value is: 50"));
+    QVERIFY(dlg.m_outputFlags == (std::array<uint8_t, 8>{}));
+}
+
+void RegressionDialogsTest::tickingXWithoutASelectionDoesNothing()
+{
+    auto doc = MakeLineDoc();
+    CSimpleRegDlg dlg(*doc);
+    dlg.OnInitDialog();
+    Click(&dlg, kIdXCheck);
+    QVERIFY(!FindControlAs<QCheckBox>(&dlg, kIdXCheck)->isChecked());
+    QVERIFY(Text(&dlg, kIdXName).isEmpty());
+    QCOMPARE(dlg.State().xVariable, -1);
+    QVERIFY(m_services->m_messages.empty());
+}
+
+void RegressionDialogsTest::tickingXAgainUntick()
+{
+    auto doc = MakeLineDoc();
+    CSimpleRegDlg dlg(*doc);
+    dlg.OnInitDialog();
+    Choose(dlg, 0, kIdXCheck);
+    QVERIFY(FindControlAs<QCheckBox>(&dlg, kIdXCheck)->isChecked());
+    QCOMPARE(Text(&dlg, kIdXName), QStringLiteral("X"));
+    QCOMPARE(dlg.State().xVariable, 0);
+    Click(&dlg, kIdXCheck);
+    QVERIFY(!FindControlAs<QCheckBox>(&dlg, kIdXCheck)->isChecked());
+    QVERIFY(Text(&dlg, kIdXName).isEmpty());
+    QCOMPARE(dlg.State().xVariable, -1);
+}
+
+void RegressionDialogsTest::sameVariableForXAndYIsRefusedByCalculate()
+{
+    auto doc = MakeLineDoc();
+    CSimpleRegDlg dlg(*doc);
+    dlg.OnInitDialog();
+    Choose(dlg, 1, kIdXCheck);
+    Click(&dlg, kIdYCheck);
+    QVERIFY(FindControlAs<QCheckBox>(&dlg, kIdYCheck)->isChecked());
+    QCOMPARE(Text(&dlg, kIdYName), QStringLiteral("Y"));
+    ChooseForm(dlg, 0);
+    dlg.OnCalculate();
+    QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_SELECT_X_AND_Y});
+    QVERIFY(!RecordEnabled(&dlg));
+    QCOMPARE(doc->m_analysis.m_nRegressionState, kNoRegression);
+}
+
+void RegressionDialogsTest::calculateWithoutAFormShows32804()
+{
+    auto doc = MakeLineDoc();
+    CSimpleRegDlg dlg(*doc);
+    dlg.OnInitDialog();
+    Choose(dlg, 0, kIdXCheck);
+    Choose(dlg, 1, kIdYCheck);
+    dlg.OnCalculate();
+    QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_SELECT_EQUATION});
+    QCOMPARE(doc->m_analysis.m_nRegressionState, kNoRegression);
+}
+
+void RegressionDialogsTest::calculateShowsTheFitAndEnablesRecord()
+{
+    auto doc = MakeLineDoc();
+    CSimpleRegDlg dlg(*doc);
+    dlg.OnInitDialog();
+    QVERIFY(!RecordEnabled(&dlg));
+    Choose(dlg, 0, kIdXCheck);
+    Choose(dlg, 1, kIdYCheck);
+    ChooseForm(dlg, 0);
+    dlg.OnCalculate();
+    QVERIFY(m_services->m_messages.empty());
+    QCOMPARE(Text(&dlg, kIdStdError), QStringLiteral("0.894427"));
+    QCOMPARE(Text(&dlg, kIdRSquare), QStringLiteral("0.6"));
+    QVERIFY(RecordEnabled(&dlg));
+    QCOMPARE(doc->m_analysis.m_nRegressionState, 1);
+    QCOMPARE(doc->m_analysis.m_nSimpleForm, 0);
+
+    // Another form shows its (empty) cached figures and disables Record;
+    // back on the calculated form Record returns.
+    ChooseForm(dlg, 3);
+    QCOMPARE(Text(&dlg, kIdStdError), QStringLiteral("0"));
+    QVERIFY(!RecordEnabled(&dlg));
+    ChooseForm(dlg, 0);
+    QCOMPARE(Text(&dlg, kIdRSquare), QStringLiteral("0.6"));
+    QVERIFY(RecordEnabled(&dlg));
+
+    // Changing Y forgets the cached results.
+    Choose(dlg, 1, kIdYCheck);
+    ChooseForm(dlg, 0);
+    QCOMPARE(Text(&dlg, kIdRSquare), QStringLiteral("0"));
+    QVERIFY(!RecordEnabled(&dlg));
+}
+
+void RegressionDialogsTest::bestRSquareShowsCachedFiguresButRecordWaitsForCalculate()
+{
+    auto doc = MakeLineDoc();
+    CSimpleRegDlg dlg(*doc);
+    dlg.OnInitDialog();
+    Choose(dlg, 0, kIdXCheck);
+    Choose(dlg, 1, kIdYCheck);
+    ChooseForm(dlg, 0);
+    dlg.OnCalculate();
+    QVERIFY(RecordEnabled(&dlg));
+
+    // The search leaves Record disabled, whichever form it picks.
+    dlg.OnBestRSquare();
+    const int best = dlg.State().bestRSquareForm;
+    QVERIFY(best >= 0);
+    auto* forms = FindControlAs<QComboBox>(&dlg, kIdFormList);
+    QCOMPARE(forms->currentIndex(), best);
+    QCOMPARE(Text(&dlg, kIdRSquare),
+             QtText(FormatString("%g", dlg.State().rSquare[best])));
+    QCOMPARE(Text(&dlg, kIdStdError),
+             QtText(FormatString("%g", dlg.State().stdError[best])));
+    QVERIFY(dlg.State().rSquare[best] > 0);
+    QVERIFY(!RecordEnabled(&dlg));
+    QCOMPARE(doc->m_analysis.m_nRegressionState, kNoRegression);
+
+    dlg.OnCalculate();
+    QVERIFY(RecordEnabled(&dlg));
+    QCOMPARE(doc->m_analysis.m_nSimpleForm, best);
+    // The second button reuses the search; Record follows the form shown.
+    dlg.OnBestStdErr();
+    const int bestSe = dlg.State().bestStdErrorForm;
+    QCOMPARE(forms->currentIndex(), bestSe);
+    QCOMPARE(RecordEnabled(&dlg), bestSe == best);
+}
+
+void RegressionDialogsTest::cancellingTheReportSelectionRecordsNothing()
+{
+    auto doc = MakeLineDoc();
+    CMemoryResultsWindow results;
+    results.SetText("earlier text\r\n");
+    CScopedResultsViewFinder finder(results);
+    doc->m_report.m_reportFlags = {1, 0, 0, 0, 0, 0, 0, 1};
+    CSimpleRegDlg dlg(*doc);
+    dlg.OnInitDialog();
+    Choose(dlg, 0, kIdXCheck);
+    Choose(dlg, 1, kIdYCheck);
+    ChooseForm(dlg, 0);
+    dlg.OnCalculate();
+    WhenModal<CReportSelectDlg>([](CReportSelectDlg& select) {
+        Click(&select, kIdCancel);
+    });
+    dlg.OnRecord();
+    QCOMPARE(results.Text(), std::string("earlier text\r\n"));
+    QVERIFY(doc->m_report.m_reportFlags == (std::array<uint8_t, 8>{1, 0, 0, 0, 0, 0, 0, 1}));
+    QVERIFY(!doc->IsModified());
+}
+
+void RegressionDialogsTest::simpleRecordNeverOffersTheCorrelationMatrix()
+{
+    auto doc = MakeLineDoc();
+    CMemoryResultsWindow results;
+    CScopedResultsViewFinder finder(results);
+    CSimpleRegDlg dlg(*doc);
+    dlg.OnInitDialog();
+    Choose(dlg, 0, kIdXCheck);
+    Choose(dlg, 1, kIdYCheck);
+    ChooseForm(dlg, 0);
+    dlg.OnCalculate();
+    bool offered = true;
+    WhenModal<CReportSelectDlg>([&offered](CReportSelectDlg& select) {
+        offered = select.findChild<QCheckBox*>(QStringLiteral("correlationMatrix"))->isVisible();
+        Click(&select, kIdOk);
+    });
+    dlg.OnRecord();
+    QVERIFY(!offered);
+    QVERIFY(doc->m_report.m_reportFlags == (std::array<uint8_t, 8>{0, 1, 1, 0, 0, 0, 0, 0}));
+    QVERIFY(doc->IsModified());
+}
+
+void RegressionDialogsTest::pointEstimateListsTheIndependentVariables()
+{
+    // y = Q on x0 = 1, x1 = P, x2 = log(P): P is asked for once.
+    auto doc = MakeRegDoc({"P", "Q"}, {{1, 2.5}, {2, 3.9}, {3, 6.1}, {4, 8.2}, {5, 9.7}, {6, 12.4}});
+    CAnalysis& analysis = doc->m_analysis;
+    analysis.m_model.SelectSlot(0);
+    analysis.m_model.SetVariable(1);
+    analysis.m_model.SelectSlot(1);
+    analysis.m_model.SetVariable(kVarConstant);
+    analysis.m_model.SelectSlot(2);
+    analysis.m_model.SetVariable(0);
+    analysis.m_model.SelectSlot(3);
+    analysis.m_model.SetVariable(0);
+    analysis.m_model.SetTransform(kTransLog);
+    analysis.m_model.Finish();
+    QVERIFY(BuildDesign(doc->m_data.theDataMatrix, analysis.m_model, false, analysis.m_X,
+                        analysis.m_Y));
+    QVERIFY(FitRegression(analysis));
+    analysis.m_nRegressionState = 1;
+
+    CPointEstDlg dlg(*doc);
+    dlg.OnInitDialog();
+    QCOMPARE(dlg.State().count, 1);
+    QCOMPARE(Text(&dlg, kNameStaticIds[0]), QStringLiteral("P"));
+    QCOMPARE(Text(&dlg, kMeanStaticIds[0]), QStringLiteral("3.5"));
+    QVERIFY(Text(&dlg, kNameStaticIds[1]).isEmpty());
+    QCOMPARE(Text(&dlg, kIdPredictedLabel), QStringLiteral("Predicted Q:"));
+    QCOMPARE(Text(&dlg, kIdConfidence), QStringLiteral("95"));
+    QVERIFY(!RecordEnabled(&dlg));
+}
+
+void RegressionDialogsTest::pointEstimateRefusesTheWrongNumberOfValues()
+{
+    auto doc = MakeLineDoc();
+    CSimpleRegDlg fit(*doc);
+    fit.OnInitDialog();
+    Choose(fit, 0, kIdXCheck);
+    Choose(fit, 1, kIdYCheck);
+    ChooseForm(fit, 0);
+    fit.OnCalculate();
+
+    CPointEstDlg dlg(*doc);
+    dlg.OnInitDialog();
+    FindControlAs<QPlainTextEdit>(&dlg, kIdValues)->setPlainText(QStringLiteral("1\n2"));
+    m_services->Clear();
+    dlg.OnCalculate();
+    QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_WRONG_VALUE_COUNT});
+    QVERIFY(Text(&dlg, kIdPredicted).isEmpty());
+    QVERIFY(!RecordEnabled(&dlg));
+}
+
+void RegressionDialogsTest::pointEstimateShowsItsResultsAndRecords()
+{
+    auto doc = MakeLineDoc();
+    CMemoryResultsWindow results;
+    CScopedResultsViewFinder finder(results);
+    CSimpleRegDlg fit(*doc);
+    fit.OnInitDialog();
+    Choose(fit, 0, kIdXCheck);
+    Choose(fit, 1, kIdYCheck);
+    ChooseForm(fit, 0);
+    fit.OnCalculate();
+
+    CPointEstDlg dlg(*doc);
+    dlg.OnInitDialog();
+    FindControlAs<QPlainTextEdit>(&dlg, kIdValues)->setPlainText(QStringLiteral("3"));
+    dlg.OnCalculate();
+    QVERIFY(m_services->m_messages.empty());
+    // At the mean of x the prediction is the mean of Y, 4.
+    QCOMPARE(Text(&dlg, kIdPredicted), QStringLiteral("4"));
+    const PointEstimateState& state = dlg.State();
+    QCOMPARE(Text(&dlg, kIdConfidenceInterval),
+             QtText(FormatString("[%-.6g, %.6g]", state.confidenceInterval[0],
+                                 state.confidenceInterval[1])));
+    QCOMPARE(Text(&dlg, kIdPredictionInterval),
+             QtText(FormatString("[%-.6g, %.6g]", state.predictionInterval[0],
+                                 state.predictionInterval[1])));
+    QVERIFY(state.predictionInterval[0] < state.confidenceInterval[0]);
+    QVERIFY(RecordEnabled(&dlg));
+
+    dlg.OnRecord();
+    QVERIFY(results.Text().find("POINT ESTIMATE AT THE 95% CONFIDENCE LEVEL") !=
+            std::string::npos);
+    QVERIFY(results.Text().find("Predicted Y = 4\r\n") != std::string::npos);
+}
+
+void RegressionDialogsTest::pointEstimateNotesTheOriginalScale()
+{
+    auto doc = MakeLineDoc();
+    CSimpleRegDlg fit(*doc);
+    fit.OnInitDialog();
+    Choose(fit, 0, kIdXCheck);
+    Choose(fit, 1, kIdYCheck);
+    ChooseForm(fit, 1);  // y = ae^(bx): ln y is fitted
+    fit.OnCalculate();
+    QVERIFY(RecordEnabled(&fit));
+
+    CPointEstDlg dlg(*doc);
+    dlg.OnInitDialog();
+    FindControlAs<QPlainTextEdit>(&dlg, kIdValues)->setPlainText(QStringLiteral("2.5"));
+    m_services->Clear();
+    dlg.OnCalculate();
+    QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE});
+    QVERIFY(!Text(&dlg, kIdPredictionInterval).isEmpty());
+    QVERIFY(RecordEnabled(&dlg));
+}
+
+QTEST_MAIN(RegressionDialogsTest)
+#include "RegressionDialogsTest.moc"

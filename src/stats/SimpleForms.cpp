@@ -130,6 +130,9 @@ int CalculateSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAna
         return -1;
     }
     state.searching = false;
+    // The fit resets the analysis slice, so whatever it ends with, the form
+    // calculated before is no longer held and cannot be recorded.
+    state.lastCalculatedForm = -1;
     const int result = FitSimpleForm(state, data, analysis);
     if (result == kFormFitted) state.lastCalculatedForm = state.currentForm;
     return result;

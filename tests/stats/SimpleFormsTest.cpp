@@ -319,6 +319,40 @@ TEST(SimpleForms, CalculateAndTheBestButtons)
     EXPECT_TRUE(rec.m_messages.empty());
 }
 
+TEST(SimpleForms, AFailedCalculateForgetsTheFormCalculatedBefore)
+{
+    // Form 0 fits both data sets; form 3 (log x) fails on x = 0, form 11
+    // ends the command on x = 800.
+    struct Case {
+        const char* name;
+        CDataSet data;
+        int failing;
+        bool aborts;
+    };
+    const Case cases[] = {
+        {"fails", MakeDataSet({"x", "y"}, {{0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}}), 3, false},
+        {"aborts", ExponentialUnderflowAtTheEnd(), 11, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingServices rec;
+        CScopedServices scope(rec);
+        CAnalysis a;
+        SimpleRegressionState s = Chosen(0, 1, 0);
+        ASSERT_EQ(CalculateSimpleForm(s, c.data, a), kFormFitted);
+        s.currentForm = c.failing;
+        if (c.aborts)
+            EXPECT_THROW(CalculateSimpleForm(s, c.data, a), CUserAbort);
+        else
+            EXPECT_EQ(CalculateSimpleForm(s, c.data, a), kFormFailed);
+        EXPECT_FALSE(rec.m_messages.empty());
+        // The slice holds no fit, so choosing form 0 again must not enable
+        // Record.
+        EXPECT_EQ(a.m_nRegressionState, kNoRegression);
+        EXPECT_EQ(s.lastCalculatedForm, -1);
+    }
+}
+
 TEST(SimpleForms, NoQualifyingFormLeavesNoBest)
 {
     // Y has no spread: every form fails with "does not fit".

@@ -204,4 +204,27 @@ TEST_F(EquationTextTest, CoefficientRowsLabelTermsOfABuildEquationFit)
               "X*Y                             5                1           5    0.004105\r\n");
 }
 
+TEST_F(EquationTextTest, TooLargeConstantPrintsTheLinearEquationUnderBothHeadings)
+{
+    SetEquation(m_analysis, MakeModel({{0, 2}, {-1}, {1}}), 1, {-710, 0.5});
+    RegressionResult& r = m_analysis.m_result;
+    r.n = 10;
+    r.p = 2;
+    r.inverseXtX.Resize(2, 2);
+    r.inverseXtX.Fill(0);
+    r.inverseXtX(0, 0) = r.inverseXtX(1, 1) = 1;
+    r.stdError = 1;
+    std::string out;
+    WriteRegressionEquationReport(out, m_analysis, m_data);
+    EXPECT_EQ(out.substr(0, out.find("\r\nR Square")),
+              "\r\n\r\nREGRESSION EQUATION\r\n\r\n"
+              "The regression equation is:\r\n\r\n"
+              "log(Y) = -710 + 0.5X\r\n"
+              "\r\nThe linearized regression equation is:\r\n\r\n"
+              "log(Y) = -710 + 0.5X\r\n");
+    EXPECT_EQ(m_rec.MessageIds(), (std::vector<int>{IDS_CONSTANT_TOO_LARGE}));
+    // The stored coefficients stay those of the linear fit.
+    EXPECT_EQ(r.coefficients(0, 0), -710);
+}
+
 } // namespace

@@ -81,19 +81,16 @@ bool OpenData(CKeloDoc& doc, const std::string& path)
 // Writes the document's page to `out`; the format follows the extension.
 int WritePage(CKeloDoc& doc, const std::string& out, CGraphCliServices& services)
 {
-    auto format = PageFormatFromPath(out);
     GraphDoc graphs{doc.m_data, doc.m_analysis, doc.m_graph};
+    std::string title = doc.GetTitle();
     std::string error;
-    bool written = false;
-    if (*format == PageFormat::Pdf) {
-        std::string title = doc.GetTitle();
-        written = WritePrintedPage(out, [&](CDeviceContext& dc) {
+    bool written = ExportPage(
+        out, ScreenPageSize(doc.m_graph.m_nGraphsPerPage),
+        [&](CDeviceContext& dc) { DrawScreenPage(dc, graphs); },
+        [&](CDeviceContext& dc) {
             PrintGraphPage(dc, graphs, [&](int width) { return BuildReportHeader(title, width); });
-        }, error);
-    } else {
-        written = WriteScreenPage(out, *format, ScreenPageSize(doc.m_graph.m_nGraphsPerPage),
-                                  [&](CDeviceContext& dc) { DrawScreenPage(dc, graphs); }, error);
-    }
+        },
+        error);
     if (!written) {
         std::fprintf(stderr, "tarvo-cli: %s\n", error.c_str());
         return kExitFailed;

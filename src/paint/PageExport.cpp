@@ -173,3 +173,15 @@ bool WritePrintedPage(const std::string& path, const PageDrawer& draw, std::stri
     painter.end();
     return true;
 }
+
+bool ExportPage(const std::string& path, DCSize screenSize, const PageDrawer& drawScreen,
+                const PageDrawer& drawPrinted, std::string& error)
+{
+    auto format = PageFormatFromPath(path);
+    if (!format) {
+        error = "the file name must end in .png, .svg or .pdf";
+        return false;
+    }
+    if (*format == PageFormat::Pdf) return WritePrintedPage(path, drawPrinted, error);
+    return WriteScreenPage(path, *format, screenSize, drawScreen, error);
+}

@@ -133,6 +133,8 @@ TEST_F(GraphCommands, RefusedRequestsSayWhy)
         {"graph '" + kFixture + "' --page 1 --plot Dose:Nothing --out OUT", 2, "no variable 'Nothing'"},
         {"histogram '" + kFixture + "' Weight --bars 4 --out OUT", 2, "--bars takes"},
         {"graph /no/such/file.txt --page 1 --plot 1:2 --out OUT", 1, ""},
+        {"graph '" + kFixture + "' --page 1 --plot 1:2 --out /no/such/dir/page.png", 1, "cannot write"},
+        {"histogram '" + kFixture + "' Weight --out /no/such/dir/page.pdf", 1, "cannot write"},
     };
     for (const auto& c : cases) {
         std::string args = c.args.find("OUT") != std::string::npos ? WithOut(c.args, out) : c.args;

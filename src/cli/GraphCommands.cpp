@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliSupport.h"
 #include "cli/Command.h"
+#include "cli/FitSupport.h"
 #include "doc/KeloDoc.h"
 #include "graph/GraphDoc.h"
 #include "graph/PageDrawing.h"
@@ -131,7 +133,7 @@ std::optional<PlotRequest> ParsePlot(const std::string& spec)
 
 const char* const kGraphSynopsis =
     "graph FILE --page 1|2|4 --plot XCOL:YCOL[:trend][:fitted] ... "
-    "[--x COL --y COL --form N] [--title T] [--grid on|off] [--points small|large] "
+    "[--x COL --y COL --form N | --model MODEL] [--title T] [--grid on|off] [--points small|large] "
     "[--xinc N] [--yinc N] --out PATH";
 
 struct GraphOptions {
@@ -140,6 +142,7 @@ struct GraphOptions {
     std::vector<std::string> plots;
     std::string fitX, fitY;
     int form = -1;
+    std::string model;
     std::optional<std::string> title;
     std::optional<bool> grid;
     std::optional<int> pointSize;
@@ -173,6 +176,8 @@ std::optional<std::string> ParseGraphOptions(const std::vector<std::string>& arg
             auto n = ParseInt(value());
             if (!n || *n < 0 || *n >= kSimpleForms) return std::string("--form takes 0 to 11");
             o.form = *n;
+        } else if (a == "--model") {
+            o.model = value();
         } else if (a == "--title") {
             std::string t = value();
             if (t.size() > 30) return std::string("--title takes at most 30 characters");
@@ -203,22 +208,28 @@ std::optional<std::string> ParseGraphOptions(const std::vector<std::string>& arg
     bool anyFit = !o.fitX.empty() || !o.fitY.empty() || o.form >= 0;
     if (anyFit && (o.fitX.empty() || o.fitY.empty() || o.form < 0))
         return std::string("a fit needs --x, --y and --form");
+    if (anyFit && !o.model.empty()) return std::string("--model and --form exclude each other");
     return std::nullopt;
 }
 
-int FitForm(CKeloDoc& doc, const GraphOptions& o)
+// The fit the graphs draw from: Calculate of the Simple Linear Regression
+// dialog or of the Build Equation form.
+int Fit(CKeloDoc& doc, const GraphOptions& o)
 {
-    SimpleRegressionState& state = doc.m_analysis.m_simple;
-    state = SimpleRegressionState{};
-    state.xVariable = FindVariable(doc, o.fitX, false);
-    state.yVariable = FindVariable(doc, o.fitY, false);
-    if (state.xVariable < 0 || state.yVariable < 0) {
-        std::fprintf(stderr, "tarvo-cli: no column '%s'\n",
-                     (state.xVariable < 0 ? o.fitX : o.fitY).c_str());
+    if (!o.model.empty()) {
+        try {
+            return CalculateModel(doc, o.model) ? kExitOk : kExitFailed;
+        } catch (const CUsageError& e) {
+            return Usage(kGraphSynopsis, e.what());
+        }
+    }
+    int x = FindVariable(doc, o.fitX, false);
+    int y = FindVariable(doc, o.fitY, false);
+    if (x < 0 || y < 0) {
+        std::fprintf(stderr, "tarvo-cli: no column '%s'\n", (x < 0 ? o.fitX : o.fitY).c_str());
         return kExitUsage;
     }
-    state.currentForm = o.form;
-    return FitSimpleForm(state, doc.m_data, doc.m_analysis) == kFormFitted ? kExitOk : kExitFailed;
+    return CalculateSimple(doc, x, y, o.form) ? kExitOk : kExitFailed;
 }
 
 int RunGraph(const std::vector<std::string>& args)
@@ -230,8 +241,8 @@ int RunGraph(const std::vector<std::string>& args)
     try {
         CKeloDoc doc;
         if (!OpenData(doc, o.file)) return kExitFailed;
-        if (o.form >= 0) {
-            int fit = FitForm(doc, o);
+        if (o.form >= 0 || !o.model.empty()) {
+            int fit = Fit(doc, o);
             if (fit != kExitOk) return fit;
         }
         CGraphPage& page = doc.m_graph;
@@ -366,17 +377,17 @@ const CCommandRegistration graphRegistration({
     "Draws a page of 1, 2 or 4 scatter graphs of FILE, one --plot per graph in\n"
     "page order (top left, bottom left, top right, bottom right); graphs\n"
     "without a --plot stay empty. XCOL and YCOL name a column, or give its\n"
-    "number from 1. With a fit (--x COL --y COL --form N, N one of the\n"
-    "twelve simple forms 0 to 11) the derived variables 'Predicted Y',\n"
-    "'Residuals', 'Std. Residuals' and 'Normal Z' can be plotted too; 'Normal\n"
-    "Z' against a derived variable is a probability plot. ':trend' adds the\n"
-    "least-squares line, ':fitted' the fitted curve (only for the fit's own X\n"
-    "and Y). --title, --grid, --points, --xinc and --yinc are the scatter\n"
-    "options (defaults: no title, grid on, large points, 5 and 4 increments).\n"
-    "--out PATH ending in .png or .svg writes the screen page at 96 pixels\n"
-    "per inch (576 x 384 pixels for one graph); .pdf the printed page with\n"
-    "its header line. A graph that cannot be drawn is reported on standard\n"
-    "error (exit code 1).",
+    "number from 1. With a fit (--x COL --y COL --form N for simple form N,\n"
+    "0 to 11, or --model MODEL as for 'fit') the derived variables\n"
+    "'Predicted Y', 'Residuals', 'Std. Residuals' and 'Normal Z' can be\n"
+    "plotted too; 'Normal Z' against a derived variable is a probability\n"
+    "plot. ':trend' adds the least-squares line, ':fitted' the fitted curve\n"
+    "(only for the fit's own X and Y). --title, --grid, --points, --xinc and\n"
+    "--yinc are the scatter options (defaults: no title, grid on, large\n"
+    "points, 5 and 4 increments). --out PATH ending in .png or .svg writes\n"
+    "the screen page at 96 pixels per inch (576 x 384 pixels for one graph);\n"
+    ".pdf the printed page with its header line. A graph that cannot be\n"
+    "drawn is reported on standard error (exit code 1).",
     RunGraph,
 });
 

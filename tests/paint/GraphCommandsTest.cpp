@@ -53,6 +53,9 @@ const CommandCase kCases[] = {
     {"scatter4", "graph '" + kFixture + "' --page 4 --plot Dose:Response --plot 'Normal Z:Residuals' "
                  "--plot 'Dose:Std. Residuals' --plot 'Predicted Y:Response' --x Dose --y Response "
                  "--form 0 --out OUT", 624, 648},
+    {"model", "graph '" + kFixture + "' --page 2 --plot Dose:Response:fitted:trend "
+              "--plot 'Normal Z:Std. Residuals' --model 'log(Response) ~ Dose + Dose^2' --out OUT",
+     576, 792},
     {"histogram", "histogram '" + kFixture + "' Weight --normal --out OUT", 576, 384},
     {"ogive", "histogram '" + kFixture + "' 3 --mode ogive --bars 7 --out OUT", 576, 384},
 };
@@ -132,6 +135,9 @@ TEST_F(GraphCommands, RefusedRequestsSayWhy)
          "--out must end in .png, .svg or .pdf"},
         {"graph '" + kFixture + "' --page 1 --plot Dose:Nothing --out OUT", 2, "no variable 'Nothing'"},
         {"histogram '" + kFixture + "' Weight --bars 4 --out OUT", 2, "--bars takes"},
+        {"graph '" + kFixture + "' --page 1 --plot 1:2 --model 'Response ~ Nothing' --out OUT", 2, "--model"},
+        {"graph '" + kFixture + "' --page 1 --plot 1:2 --model 'Response ~ Dose' --x Dose --y Response "
+         "--form 0 --out OUT", 2, "--model and --form exclude each other"},
         {"graph /no/such/file.txt --page 1 --plot 1:2 --out OUT", 1, ""},
         {"graph '" + kFixture + "' --page 1 --plot 1:2 --out /no/such/dir/page.png", 1, "cannot write"},
         {"histogram '" + kFixture + "' Weight --out /no/such/dir/page.pdf", 1, "cannot write"},

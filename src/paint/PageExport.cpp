@@ -168,7 +168,7 @@ bool WritePrintedPage(const std::string& path, const PageDrawer& draw, std::stri
         error = "cannot write " + path;
         return false;
     }
-    CPainterDC dc(painter, PdfDeviceCaps(), true);
+    CPainterDC dc(painter, PaintDeviceCaps(pdf), true);
     draw(dc);
     painter.end();
     return true;

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include "PaintTestSupport.h"
+#include "paint/PageExport.h"
 
 namespace {
 
@@ -87,6 +92,25 @@ TEST_F(PainterFixture, RotatedTextReadsUpwardFromItsPoint)
     EXPECT_GT(NonWhitePixels(image, QRect(50, 20, 17, 70)), 50);
     EXPECT_EQ(NonWhitePixels(image, QRect(0, 0, 49, 100)), 0);
     EXPECT_EQ(NonWhitePixels(image, QRect(0, 91, 200, 9)), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PaintDeviceCaps, ThePdfSheetReportsItsResolutionAndPrintableArea)
+{
+    EnsureGuiApplication();
+    QTemporaryDir dir;
+    QPdfWriter pdf(dir.filePath("caps.pdf"));
+    pdf.setResolution(300);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    DeviceCaps caps = PaintDeviceCaps(pdf);
+    DeviceCaps expected = PdfDeviceCaps();
+    EXPECT_EQ(caps.logPixelsX, expected.logPixelsX);
+    EXPECT_EQ(caps.logPixelsY, expected.logPixelsY);
+    EXPECT_EQ(caps.horzRes, expected.horzRes);
+    EXPECT_EQ(caps.vertRes, expected.vertRes);
 }
 
 } // namespace

@@ -95,6 +95,7 @@ TEST_F(GraphCommands, SvgIsAValidDrawnPage)
         QPainter painter(&image);
         svg.render(&painter, QRectF(0, 0, c.width, c.height));
         painter.end();
+        image.save(QString::fromStdString(out + ".png"));  // to look at
         EXPECT_GT(NonWhitePixels(image, QRect(100, 60, 300, 200)), 200) << c.name;
     }
 }

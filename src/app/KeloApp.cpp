@@ -145,11 +145,8 @@ CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path)
 void CKeloApp::OnFileNew()
 {
     if (!m_bNoDocument) return;
-    if (CreateDocument(false, "")) {
-        m_pMainFrame->UpdateCommandUI();
-        // A new data set starts in the Edit Data dialog.
-        m_pMainFrame->OnFrameCommand(ID_EDIT_DATA);
-    }
+    // The new document posts Edit Data, so a new data set starts there.
+    if (CreateDocument(false, "")) m_pMainFrame->UpdateCommandUI();
 }
 
 bool CKeloApp::DoPromptFileName(std::string& fileName, int titleId, bool open)

@@ -563,9 +563,13 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-    event->acceptProposedAction();
+    if (OpenDroppedFile(*event->mimeData())) event->acceptProposedAction();
+}
+
+bool CMainFrame::OpenDroppedFile(const QMimeData& mime)
+{
+    const QList<QUrl> urls = mime.urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile() || !m_app.m_bNoDocument) return false;
     const std::string path = urls.first().toLocalFile().toStdString();
     // Opening runs message boxes; let the drag finish first.
     QTimer::singleShot(0, this, [this, path] {
@@ -575,6 +579,7 @@ void CMainFrame::dropEvent(QDropEvent* event)
         }
         UpdateCommandUI();
     });
+    return true;
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)

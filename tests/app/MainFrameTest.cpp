@@ -5,7 +5,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QFile>
+#include <QMimeData>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 #include "GuiTestSupport.h"
@@ -197,6 +201,55 @@ private slots:
         QCOMPARE(t.Frame().Action(ID_FILE_MRU_FILE1)->text(), QString("&1 /tmp/c.txt"));
         QVERIFY(t.Frame().Action(ID_FILE_MRU_FILE4)->isVisible());
         QSettings().clear();
+    }
+
+    void openDataOpensTheChosenFileMaximized()
+    {
+        CTestApp t;
+        const std::string path = TARVO_SOURCE_DIR "/examples/pressure.txt";
+        t.Rec().m_fileAnswers = {path};
+        t.Frame().OnCommand(ID_FILE_OPEN);
+        CKeloDoc* doc = t.App().Document();
+        QVERIFY(doc);
+        QVERIFY(doc->m_data.m_nRows >= 2);
+        QCOMPARE(doc->GetTitle(), std::string("pressure.txt"));
+        QCOMPARE(t.Frame().ActiveChild()->windowTitle(), QString("pressure.txt - Results"));
+        QVERIFY(t.Frame().ActiveChild()->isMaximized());
+        QVERIFY(!t.App().m_bNoDocument);
+        QVERIFY(t.Frame().Action(ID_RECORD_INPUT_DATA)->isEnabled());
+        QCOMPARE(t.Rec().m_recentFiles, std::vector<std::string>{path});
+    }
+
+    void aFileThatFailsToLoadLeavesNoDocument()
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath("bad.txt");
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("A B\r\n1 2\r\n");  // one data row is too few
+        f.close();
+        CTestApp t;
+        QVERIFY(t.App().OpenDocumentFile(bad.toStdString()) == nullptr);
+        QVERIFY(!t.Rec().m_messages.empty());
+        QVERIFY(t.App().m_bNoDocument);
+        QVERIFY(t.Frame().MdiArea()->subWindowList().isEmpty());
+        QVERIFY(t.Frame().Action(ID_FILE_OPEN)->isEnabled());
+    }
+
+    void droppingAFileOpensIt()
+    {
+        CTestApp t;
+        const QString path = TARVO_SOURCE_DIR "/examples/pressure.txt";
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        QVERIFY(t.Frame().OpenDroppedFile(mime));
+        t.Settle();
+        QVERIFY(t.App().Document());
+        QCOMPARE(t.App().Document()->GetTitle(), std::string("pressure.txt"));
+        // A second drop while the data set is open is refused.
+        QVERIFY(!t.Frame().OpenDroppedFile(mime));
+        t.Settle();
+        QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 1);
     }
 
     void openDataPromptsWithTheFourFilters()

@@ -16,6 +16,7 @@ CReportSelectDlg::CReportSelectDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CReportSelectDlg"));
     setWindowTitle(QStringLiteral("Select Reports to Record"));
+    ShowGrayedText(this);
     const CDialogUnits du(font());
     setFixedSize(du.Size(187, 97));
 

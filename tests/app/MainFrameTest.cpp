@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QFile>
 #include <QMimeData>
@@ -40,6 +41,44 @@ private slots:
         QVERIFY(!t.Frame().Action(ID_RECORD_INPUT_DATA)->isEnabled());
         QCOMPARE(t.Frame().Action(ID_FILE_NEW)->shortcut(), QKeySequence("Ctrl+N"));
         QCOMPARE(t.Frame().Action(ID_FILE_NEW)->statusTip(), QString("Create a new data file"));
+    }
+
+    void menu3HoldsEveryItemInOrder()
+    {
+        CTestApp t;
+        t.NewDocument(3, 2);
+        QVERIFY(t.Frame().HasMenu3());
+        // Items as "text|shortcut", "-" for a separator, "name>" for a popup.
+        auto items = [](QMenu* menu) {
+            QStringList out;
+            for (QAction* a : menu->actions()) {
+                if (!a->isVisible()) continue;
+                if (a->isSeparator()) out << "-";
+                else if (a->menu()) out << a->text() + ">";
+                else out << a->text() + (a->shortcut().isEmpty() ? "" : "|" + a->shortcut().toString());
+            }
+            return out.join(", ");
+        };
+        QStringList menus;
+        for (QAction* a : t.Frame().menuBar()->actions()) menus << a->text() + ": " + items(a->menu());
+        const QStringList expected = {
+            "&File: &New Data|Ctrl+N, &Open Data...|Ctrl+O, &Close, &Save Results|Ctrl+S, "
+            "Save Results &As..., -, &Print...|Ctrl+P, Print Pre&view, P&rint Setup..., -, "
+            "Recent File, -, E&xit",
+            "&Edit: Clear &All, -, Input &Data, &Scatter Graph Options, -, Cu&t|Ctrl+X, "
+            "&Copy|Ctrl+C, &Paste|Ctrl+V, -",
+            "&View: &Toolbar, &Status Bar",
+            "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Point Estimate",
+            "&Graphs: Scatter>, &Histogram",
+            "&Window: &Cascade, &Tile, &Arrange Icons, -, &1 Tarvo1 - Results",
+            "&Help: &Contents, &Using Help, -, &About Tarvo...",
+        };
+        QCOMPARE(menus, expected);
+        QCOMPARE(t.Frame().Action(ID_EDIT_CUT)->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")}));
+        QCOMPARE(t.Frame().Action(ID_EDIT_UNDO)->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}));
+        QCOMPARE(t.Frame().Action(ID_HELP)->shortcut(), QKeySequence("F1"));
     }
 
     void newAndOpenAreDisabledWhileADataSetIsOpen()

@@ -13,23 +13,11 @@
 
 #include "app/QtEditControl.h"
 #include "data/DataTable.h"
+#include "data/TokenScanner.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 
 namespace {
-
-int CountNames(const std::string& text)
-{
-    int count = 0;
-    bool inToken = false;
-    for (char c : text) {
-        const bool separator = c == ' ' || c == '\t' || c == '\n';
-        if (!separator && !inToken)
-            ++count;
-        inToken = !separator;
-    }
-    return count;
-}
 
 QLabel* CenteredLabel(const char* text, uint16_t id, QWidget* parent)
 {
@@ -185,7 +173,7 @@ void CEditDataDlg::accept()
 
 void CEditDataDlg::OnNamesChanged()
 {
-    m_nColsShown = static_cast<uint16_t>(CountNames(m_pNames->text().toStdString()));
+    m_nColsShown = static_cast<uint16_t>(CountTokens(m_pNames->text().toStdString()));
     m_pCols->setText(QString::number(m_nColsShown));
     m_bChanged = true;
 }

@@ -112,6 +112,9 @@ CKeloDoc* CKeloApp::CreateDocument(bool open, const std::string& path)
         ok = open ? OpenDocumentData(*doc, path) : NewDocumentData(*doc);
     } catch (const CUserAbort&) {
         ok = false;
+    } catch (const std::exception& e) {
+        ShowText(IDS_COMMAND_FAILED, FormatString(LoadString(IDS_COMMAND_FAILED).c_str(), e.what()));
+        ok = false;
     }
     if (!ok) {
         child->DetachView();

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTextBlock>
 
+#include "app/ChildFrame.h"
 #include "app/ControlIds.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
@@ -180,7 +181,8 @@ void CKeloView::OnFilePrint()
 void CKeloView::OnFilePrintPreview()
 {
     QPrintPreviewDialog preview(&TheApp()->Printer(), this);
-    preview.setWindowTitle(windowTitle());
+    if (Frame()) preview.setWindowTitle(Frame()->windowTitle());
+    preview.resize(800, 900);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { PrintResults(*printer); });
     preview.exec();

@@ -391,6 +391,10 @@ void CMainFrame::OnCommand(int id)
         // The message has been shown; the command simply ends.
     } catch (const std::bad_alloc&) {
         ShowMessage(IDS_OUT_OF_MEMORY, MsgIcon::Stop);
+    } catch (const std::exception& e) {
+        // Nothing may leave a command for the event loop, which would end
+        // the program and lose the user's Results.
+        ShowText(IDS_COMMAND_FAILED, FormatString(LoadString(IDS_COMMAND_FAILED).c_str(), e.what()));
     }
     UpdateCommandUI();
 }

@@ -1,12 +1,10 @@
 #include "data/DataTable.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <locale.h>
 
+#include "data/TokenScanner.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 
@@ -63,28 +61,15 @@ void Reject(CDataField& field)
     field.m_pControl->SendBackspace();
 }
 
-bool IsSeparator(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n';
-}
-
-// The tokens of a line: runs of characters other than blank, tab and LF.
+// Each token of `text` in turn, until `visit` refuses one.
 template <typename Visit>
 bool ForEachToken(const std::string& text, Visit visit)
 {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        while (pos < text.size() && IsSeparator(text[pos]))
-            ++pos;
-        if (pos == text.size())
-            break;
-        size_t end = pos;
-        while (end < text.size() && !IsSeparator(text[end]))
-            ++end;
-        if (!visit(text.substr(pos, end - pos)))
+    CTokenScanner scanner(text);
+    std::string_view token;
+    while (scanner.NextToken(token))
+        if (!visit(std::string(token)))
             return false;
-        pos = end;
-    }
     return true;
 }
 
@@ -196,12 +181,6 @@ void ShowLineMessage(int id, int line)
              MsgIcon::None);
 }
 
-locale_t CLocale()
-{
-    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
-}
-
 } // namespace
 
 DataTableEntry* CDataTable::Find(uint16_t id)
@@ -278,55 +257,18 @@ CDataField::CDataField(uint16_t id) : m_nId(id)
     }
 }
 
-CNumberField::CNumberField(uint16_t id) : CDataField(id), m_dNumber(ConvertNumber(m_strText)) {}
+CNumberField::CNumberField(uint16_t id) : CDataField(id), m_dNumber(ConvertToken(m_strText)) {}
 
 void CNumberField::SetText(const std::string& text)
 {
     m_strText = text;
-    m_dNumber = ConvertNumber(text);
+    m_dNumber = ConvertToken(text);
 }
 
 CNumberListField::CNumberListField(uint16_t id, uint16_t nExpected)
     : CNumberField(id), m_nExpected(nExpected)
 {
     m_bList = true;
-}
-
-double ConvertNumber(const std::string& text)
-{
-    // The longest prefix of the form [+-]digits[.digits][(e|E)[+-]digits]
-    // with at least one mantissa digit.
-    const size_t n = text.size();
-    size_t i = 0;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    while (i < n && IsDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && IsDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0;
-    size_t end = i;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < n && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        if (j < n && IsDigit(text[j])) {
-            while (j < n && IsDigit(text[j]))
-                ++j;
-            end = j;
-        }
-    }
-    const std::string prefix = text.substr(0, end);
-    return strtod_l(prefix.c_str(), nullptr, CLocale());
 }
 
 int CheckAsTyped(CNumberField& field)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/EditControl.h"
+#include "data/TokenScanner.h"
 
 // One row of the limits table.
 struct DataLimitRow {
@@ -113,10 +114,9 @@ public:
     uint16_t m_nLines = 0;  // set by a full check that passes
 };
 
-// The standard decimal conversion of the longest valid prefix of `text`
-// (sign, digits with an optional point, optional exponent); 0 when there is
-// none. Independent of the locale.
-double ConvertNumber(const std::string& text);
+// The number a typed text stands for: the standard decimal conversion of
+// its longest valid prefix, as the data files are read.
+inline double ConvertNumber(const std::string& text) { return ConvertToken(text); }
 
 // Keystroke check of one number; 1 if acceptable. A refused character is
 // removed again with a beep.

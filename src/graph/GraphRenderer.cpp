@@ -343,6 +343,7 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
     // A point that cannot be mapped is not drawn and breaks the line.
     DCPoint previous;
     bool havePrevious = false;
+    int plotTop = m_nPlotBottom + m_nPlotHeight;
     for (int i = 0; i < m_desc.nPoints; ++i) {
         DCPoint current;
         bool valid = MapPoint(i, current);
@@ -353,7 +354,12 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
             continue;
         }
         if (!havePrevious) previous = current;
-        if (m_desc.nLineStyle > 0 && !bars) {
+        // Consecutive points beyond opposite edges of the plot straddle a
+        // pole of a curve: the joining line would cross the plot without
+        // showing any of it. (Points of a base graph lie inside its axes.)
+        bool acrossPole = (previous.y > plotTop && current.y < m_nPlotBottom) ||
+                          (previous.y < m_nPlotBottom && current.y > plotTop);
+        if (m_desc.nLineStyle > 0 && !bars && !acrossPole) {
             GdiHandle oldPen = dc.SelectObject(m_desc.nLineStyle == 2 ? dottedPen : solidPen);
             Line(dc, previous.x, previous.y, current.x, current.y);
             dc.SelectObject(oldPen);

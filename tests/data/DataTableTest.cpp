@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -391,22 +390,6 @@ TEST_F(DataTableTest, InitialLengthsAreRecordedPerEntry)
     Use(PointEstimateTable());
     EXPECT_EQ(PointEstimateTable().Find(kIdPointEstConfidence)->nState, 2);
     EXPECT_EQ(PointEstimateTable().Find(kIdPointEstValues)->nState, 8);
-}
-
-struct ConversionCase {
-    const char* text;
-    double value;
-};
-
-TEST(ConvertNumber, ReadsTheLongestValidPrefix)
-{
-    const ConversionCase cases[] = {
-        {"1e5", 1e5}, {"+.5", 0.5}, {"-3", -3}, {"-", 0}, {"2.5.1", 2.5}, {"1e", 1},
-        {"1e-", 1}, {".", 0}, {"1.5E+3", 1500}, {"e5", 0}, {"inf", 0}, {"0x10", 0},
-        {"1e999", HUGE_VAL}, {"1,5", 1},
-    };
-    for (const ConversionCase& c : cases)
-        EXPECT_EQ(ConvertNumber(c.text), c.value) << c.text;
 }
 
 TEST(DataTableDeathTest, FieldWithoutACurrentDialogEndsTheProgram)

@@ -36,6 +36,13 @@ constexpr int kVariableRow = 11;
 constexpr int kTransformRow = 53;
 constexpr int kRadioRow = 75;
 
+// The slot fields are narrow: show a long name from its start.
+void SetField(QLineEdit* field, const QString& text)
+{
+    field->setText(text);
+    field->setCursorPosition(0);
+}
+
 int ColumnOf(int slot)
 {
     return slot == 0 ? kYColumn : kFirstXColumn + kColumnPitch * (slot - 1);
@@ -162,9 +169,12 @@ void CEqView::ApplyColours()
     // The form's background (and so its static texts) and its buttons are
     // light gray; edits and lists keep their own colours.
     const QColor gray = BackgroundColour();
+    // Grayed text must stay visible on the gray.
+    const QColor grayed(128, 128, 128);
     for (QWidget* area : {static_cast<QWidget*>(this), viewport(), m_pForm}) {
         QPalette palette = area->palette();
         palette.setColor(QPalette::Window, gray);
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, grayed);
         area->setPalette(palette);
         area->setAutoFillBackground(true);
     }
@@ -173,6 +183,8 @@ void CEqView::ApplyColours()
         QPalette palette = b->palette();
         palette.setColor(QPalette::Button, gray);
         palette.setColor(QPalette::Window, gray);
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, grayed);
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, grayed);
         b->setPalette(palette);
     }
 }
@@ -268,8 +280,8 @@ void CEqView::OnVariableSelected(int index)
     const int16_t code = int16_t(m_pVariableChoice->itemData(index).toInt());
     const int slot = m_model.cursor;
     m_model.SetVariable(code);
-    m_pVariableFields[slot]->setText(code == kVarUnset ? QString()
-                                                       : m_pVariableChoice->itemText(index));
+    SetField(m_pVariableFields[slot],
+             code == kVarUnset ? QString() : m_pVariableChoice->itemText(index));
     m_pTransformFields[slot]->clear();
     m_model.SetTransform(0);
     FillTransformList();
@@ -280,8 +292,8 @@ void CEqView::OnTransformSelected(int index)
     if (index < 0 || index >= m_pTransformChoice->count())
         return;
     const int16_t code = int16_t(m_pTransformChoice->itemData(index).toInt());
-    m_pTransformFields[m_model.cursor]->setText(code == 0 ? QString()
-                                                          : m_pTransformChoice->itemText(index));
+    SetField(m_pTransformFields[m_model.cursor],
+             code == 0 ? QString() : m_pTransformChoice->itemText(index));
     m_model.SetTransform(code);
 }
 
@@ -372,12 +384,12 @@ void CEqView::OnDefaultData()
                                                     : QString();
     };
     m_model.variable[0] = int16_t(k - 1);
-    m_pVariableFields[0]->setText(name(k - 1));
+    SetField(m_pVariableFields[0], name(k - 1));
     m_model.variable[1] = kVarConstant;
     m_pVariableFields[1]->setText(QStringLiteral("1"));
     for (int s = 2; s <= k; ++s) {
         m_model.variable[s] = int16_t(s - 2);
-        m_pVariableFields[s]->setText(name(s - 2));
+        SetField(m_pVariableFields[s], name(s - 2));
     }
     m_model.CountSlots();
     SelectSlotY();

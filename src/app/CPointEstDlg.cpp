@@ -40,6 +40,7 @@ CPointEstDlg::CPointEstDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), m_
 {
     setObjectName(QStringLiteral("CPointEstDlg"));
     setWindowTitle(QStringLiteral("Point Estimate"));
+    ShowGrayedText(this);
     const CDialogUnits du(font());
     setFixedSize(du.Size(253, 226));
 

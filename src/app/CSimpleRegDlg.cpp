@@ -22,6 +22,7 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
 {
     setObjectName(QStringLiteral("CSimpleRegDlg"));
     setWindowTitle(QStringLiteral("Simple Linear Regression (X, Y)"));
+    ShowGrayedText(this);
     const CDialogUnits du(font());
     setFixedSize(du.Size(283, 161));
 

@@ -81,12 +81,13 @@ void DrawEquation(QPainter& painter, int width, int height)
     fonts.main = QFont(QStringLiteral("Times New Roman"));
     fonts.main.setStyleHint(QFont::Serif);
     fonts.main.setItalic(true);
-    fonts.main.setPixelSize(height * 17 / 31);
-    fonts.sub = fonts.main;
-    fonts.sub.setItalic(false);
-    fonts.sub.setPixelSize(height * 11 / 31);
+    fonts.main.setPixelSize(height * 19 / 31);
+    // Upright sans-serif digits stay legible at subscript size.
+    fonts.sub = QFont(QStringLiteral("Arial"));
+    fonts.sub.setStyleHint(QFont::SansSerif);
+    fonts.sub.setPixelSize(height * 13 / 31);
     fonts.baseline = height * 22 / 31;
-    fonts.subBaseline = height * 27 / 31;
+    fonts.subBaseline = height * 29 / 31;
 
     auto at = [width](double units) { return static_cast<int>(Fraction(units) * width + 0.5); };
 

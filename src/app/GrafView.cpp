@@ -11,10 +11,17 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTimer>
 
+#include "app/ChildFrame.h"
 #include "app/ControlIds.h"
 #include "app/KeloApp.h"
 #include "doc/KeloDoc.h"
+#include "graph/PageDrawing.h"
+#include "paint/PageExport.h"
+#include "paint/PainterDC.h"
+#include "platform/Strings.h"
+#include "report/ReportHeader.h"
 #include "platform/Services.h"
 
 CGrafView::CGrafView(CKeloDoc&)
@@ -29,15 +36,26 @@ CGrafView::CGrafView(CKeloDoc&)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
+namespace {
+
+GraphDoc PageOf(CKeloDoc& doc)
+{
+    return GraphDoc{doc.m_data, doc.m_analysis, doc.m_graph};
+}
+
+} // namespace
+
 void CGrafView::OnInitialUpdate()
 {
     SetScrollSizes(QSize(640, 480), QSize(64, 48));
     SetFrameCaption(" - Graph");
+    m_paintMessages.Reset();
     viewport()->update();
 }
 
 void CGrafView::OnUpdate(CViewBase*, long)
 {
+    m_paintMessages.Reset();
     viewport()->update();
 }
 
@@ -104,10 +122,31 @@ void CGrafView::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     painter.translate(-ScrollPosition());
     DrawScreenPage(painter);
+    painter.end();
+    if (m_paintMessages.HasPending())
+        QTimer::singleShot(0, this, &CGrafView::ShowPaintMessages);
 }
 
-void CGrafView::DrawScreenPage(QPainter&)
+void CGrafView::ShowPaintMessages()
 {
+    m_paintMessages.ShowPending();
+}
+
+void CGrafView::DrawScreenPage(QPainter& painter)
+{
+    CKeloDoc* doc = Doc();
+    if (!doc) return;
+    std::optional<PageLayout> layout;
+    m_paintMessages.Collect([&] {
+        CPainterDC dc(painter, ScreenDeviceCaps(), false);
+        layout = ::DrawScreenPage(dc, PageOf(*doc));
+    });
+    // The scroll area follows the page's layout, a blank 640 x 480 without one.
+    const QSize total = layout ? QSize(layout->scrollTotal.cx, layout->scrollTotal.cy) : QSize(640, 480);
+    const QSize page = layout ? QSize(layout->scrollPage.cx, layout->scrollPage.cy) : QSize(64, 48);
+    if (total != m_totalSize || page != m_pageSize) {
+        QTimer::singleShot(0, this, [this, total, page] { SetScrollSizes(total, page); });
+    }
 }
 
 bool CGrafView::OnCommand(int id)
@@ -136,10 +175,13 @@ std::optional<bool> CGrafView::CommandEnabled(int id)
 
 QImage CGrafView::PageImage()
 {
-    QImage image(m_totalSize, QImage::Format_RGB32);
+    const DCSize size = Doc() ? ScreenPageSize(Doc()->m_graph.m_nGraphsPerPage) : DCSize{640, 480};
+    QImage image(size.cx, size.cy, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     DrawScreenPage(painter);
+    painter.end();
+    ShowPaintMessages();
     return image;
 }
 
@@ -150,13 +192,64 @@ void CGrafView::CopyPage()
 
 void CGrafView::ExportPage()
 {
+    FilePrompt prompt;
+    prompt.save = true;
+    prompt.title = "Export";
+    prompt.defaultName = Doc() ? Doc()->GetTitle() + ".png" : "graph.png";
+    prompt.filters = {"PNG Image (*.png)", "SVG Image (*.svg)", "PDF Document (*.pdf)"};
+    std::optional<std::string> path = Services().PromptFileName(prompt);
+    if (path) ExportPageTo(*path);
+}
+
+bool CGrafView::ExportPageTo(const std::string& path)
+{
+    CKeloDoc* doc = Doc();
+    if (!doc) return false;
+    std::string target = path;
+    std::optional<PageFormat> format = PageFormatFromPath(target);
+    if (!format) {
+        // A name without one of the three extensions is written as PNG.
+        target += ".png";
+        format = PageFormat::Png;
+    }
+    std::string error;
+    bool ok = false;
+    const std::string title = doc->GetTitle();
+    m_paintMessages.Reset();
+    m_paintMessages.Collect([&] {
+        if (*format == PageFormat::Pdf) {
+            ok = WritePrintedPage(target, [&](CDeviceContext& dc) {
+                PrintGraphPage(dc, PageOf(*doc), [&](int width) { return BuildReportHeader(title, width); });
+            }, error);
+        } else {
+            ok = WriteScreenPage(target, *format, ScreenPageSize(doc->m_graph.m_nGraphsPerPage),
+                                 [&](CDeviceContext& dc) { ::DrawScreenPage(dc, PageOf(*doc)); }, error);
+        }
+    });
+    ShowPaintMessages();
+    viewport()->update();
+    if (!ok) ShowText(IDS_EXPORT_FAILED, FormatString(LoadString(IDS_EXPORT_FAILED).c_str(), target.c_str()));
+    return ok;
 }
 
 void CGrafView::PrintPage(QPrinter& printer)
 {
+    CKeloDoc* doc = Doc();
+    if (!doc) return;
     QPainter painter;
     if (!painter.begin(&printer)) return;
+    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const DeviceCaps caps{printer.logicalDpiX(), printer.logicalDpiY(), area.width(), area.height()};
+    const std::string title = doc->GetTitle();
+    m_paintMessages.Reset();
+    m_paintMessages.Collect([&] {
+        CPainterDC dc(painter, caps, true);
+        PrintGraphPage(dc, PageOf(*doc), [&](int width) { return BuildReportHeader(title, width); });
+    });
     painter.end();
+    QTimer::singleShot(0, this, &CGrafView::ShowPaintMessages);
+    // The slots hold the paper rectangles until the screen lays them out again.
+    viewport()->update();
 }
 
 void CGrafView::OnFilePrint()
@@ -173,6 +266,8 @@ void CGrafView::OnFilePrint()
 void CGrafView::OnFilePrintPreview()
 {
     QPrintPreviewDialog preview(&TheApp()->Printer(), this);
+    if (Frame()) preview.setWindowTitle(Frame()->windowTitle());
+    preview.resize(800, 900);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { PrintPage(*printer); });
     preview.exec();

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 
 #include "app/AppView.h"
+#include "app/PaintMessages.h"
 
 class QPainter;
 class QPrinter;
@@ -27,6 +28,9 @@ public:
 
     // Prints the page with its header on `printer`.
     void PrintPage(QPrinter& printer);
+    // Writes the page to `path` as PNG, SVG or PDF, by its extension; false
+    // after a message.
+    bool ExportPageTo(const std::string& path);
     // The page as the screen shows it, on white.
     QImage PageImage();
     // Copy: the page image on the clipboard.
@@ -44,10 +48,12 @@ private:
     void UpdateScrollBars();
     // Lays out the screen page for the current layout and draws it.
     void DrawScreenPage(QPainter& painter);
+    void ShowPaintMessages();
     void OnFilePrint();
     void OnFilePrintPreview();
 
     QSize m_totalSize{640, 480};
     QSize m_pageSize{64, 48};
     QSize m_lineSize{6, 4};
+    CPaintMessages m_paintMessages;
 };

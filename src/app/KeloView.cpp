@@ -9,7 +9,9 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTextBlock>
+#include <QUrl>
 
+#include "app/ChildFrame.h"
 #include "app/ControlIds.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
@@ -160,6 +162,17 @@ void CKeloView::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+bool CKeloView::canInsertFromMimeData(const QMimeData* source) const
+{
+    // A dropped data file is not text for the Results.
+    if (source && source->hasUrls()) {
+        bool files = true;
+        for (const QUrl& url : source->urls()) files = files && url.isLocalFile();
+        if (files) return false;
+    }
+    return QPlainTextEdit::canInsertFromMimeData(source);
+}
+
 void CKeloView::insertFromMimeData(const QMimeData* source)
 {
     if (source && source->hasText() && !Fits(source->text())) {
@@ -180,7 +193,8 @@ void CKeloView::OnFilePrint()
 void CKeloView::OnFilePrintPreview()
 {
     QPrintPreviewDialog preview(&TheApp()->Printer(), this);
-    preview.setWindowTitle(windowTitle());
+    if (Frame()) preview.setWindowTitle(Frame()->windowTitle());
+    preview.resize(800, 900);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { PrintResults(*printer); });
     preview.exec();

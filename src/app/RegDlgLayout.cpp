@@ -1,6 +1,7 @@
 #include "app/RegDlgLayout.h"
 
 #include <QFontMetrics>
+#include <QPalette>
 
 CDialogUnits::CDialogUnits(const QFont& font)
 {
@@ -14,6 +15,15 @@ CDialogUnits::CDialogUnits(const QFont& font)
         m_nBaseX = 1;
     if (m_nBaseY < 1)
         m_nBaseY = 1;
+}
+
+void ShowGrayedText(QWidget* dialog)
+{
+    QPalette palette = dialog->palette();
+    const QColor grayed(128, 128, 128);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, grayed);
+    dialog->setPalette(palette);
 }
 
 QWidget* FindControl(QWidget* root, int id)

@@ -45,6 +45,10 @@ T* PlaceControl(QWidget* parent, const CDialogUnits& du, int id, const char* rol
     return control;
 }
 
+// Grayed texts of `dialog` in a gray darker than its light-gray face, so a
+// disabled button or label reads as disabled.
+void ShowGrayedText(QWidget* dialog);
+
 // The control of `root` tagged with `id`, or nullptr.
 QWidget* FindControl(QWidget* root, int id);
 

@@ -184,13 +184,18 @@ int CDBaseDataFile::LoadForEdit(std::string& names, std::string& values)
         ReportOpenFailure(m_strPath);
         return 1;
     }
-    ReadHeader(*file);
-    if (ReadRecords(*file, true) == 1) {
+    // The table is read into a data set of its own: if it changed on disk
+    // since it was loaded, the document's counts and names must still match
+    // its matrix, whether or not the edit is confirmed.
+    CDataSet table;
+    CDBaseDataFile reader(table);
+    reader.ReadHeader(*file);
+    if (reader.ReadRecords(*file, true) == 1) {
         ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
         return 1;
     }
-    values = m_strEditText;
-    names = m_data.m_strNamesLine;
+    values = reader.m_strEditText;
+    names = table.m_strNamesLine;
     return 0;
 }
 

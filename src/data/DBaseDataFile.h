@@ -43,8 +43,8 @@ public:
     int ReadRecords(CArchive& ar, bool textMode);
     // Writes the names line and the pending values text as a new table.
     void Write(CArchive& ar);
-    // 0 with the names and values text of the table m_strDataPath, or 1
-    // after a message.
+    // 0 with the names and values text of the table m_strDataPath, read
+    // afresh, or 1 after a message. The data set is left as it is.
     int LoadForEdit(std::string& names, std::string& values);
 
     std::string m_strPath;

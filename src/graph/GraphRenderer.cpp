@@ -14,11 +14,11 @@ int Nearest(float v)
     return int(std::trunc(v + 0.5f));
 }
 
-// Device coordinates are 16-bit; a mapped point is kept well inside that
-// range so that offsets added by the page mapping cannot wrap it. The plot
-// is far smaller than the bound, so a clamped end point does not visibly
-// bend the part of a line that lies inside it.
-constexpr float kCoordinateLimit = 16000.0f;
+// Page coordinates are 16-bit; a mapped point is held inside that range so
+// that its conversion to an integer is defined. Page points lie far inside
+// it, so a clamped end point does not visibly bend the part of a line that
+// lies on the page.
+constexpr float kCoordinateLimit = 32000.0f;
 
 // Page points reach the context with y negated; the page mapping of the
 // graph window turns that into a y-down position on the page.
@@ -343,6 +343,7 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
     // A point that cannot be mapped is not drawn and breaks the line.
     DCPoint previous;
     bool havePrevious = false;
+    int plotTop = m_nPlotBottom + m_nPlotHeight;
     for (int i = 0; i < m_desc.nPoints; ++i) {
         DCPoint current;
         bool valid = MapPoint(i, current);
@@ -353,7 +354,12 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
             continue;
         }
         if (!havePrevious) previous = current;
-        if (m_desc.nLineStyle > 0 && !bars) {
+        // Consecutive points beyond opposite edges of the plot straddle a
+        // pole of a curve: the joining line would cross the plot without
+        // showing any of it. (Points of a base graph lie inside its axes.)
+        bool acrossPole = (previous.y > plotTop && current.y < m_nPlotBottom) ||
+                          (previous.y < m_nPlotBottom && current.y > plotTop);
+        if (m_desc.nLineStyle > 0 && !bars && !acrossPole) {
             GdiHandle oldPen = dc.SelectObject(m_desc.nLineStyle == 2 ? dottedPen : solidPen);
             Line(dc, previous.x, previous.y, current.x, current.y);
             dc.SelectObject(oldPen);

@@ -7,12 +7,6 @@
 
 namespace {
 
-// The probability message has no entry of its own yet: it is built from this
-// format and shown under this number.
-constexpr int kIdsProbabilityError = 40001;
-constexpr const char* kProbabilityErrorFormat =
-    "Probability calculation(%d) stopped due to bad equation data!";
-
 // Error codes, one per failing check.
 enum ProbabilityErrorCode {
     kBadFArguments = 1,
@@ -25,7 +19,8 @@ enum ProbabilityErrorCode {
 
 [[noreturn]] void ProbabilityError(int code)
 {
-    AbortWithText(kIdsProbabilityError, FormatString(kProbabilityErrorFormat, code));
+    AbortWithText(IDS_PROBABILITY_STOPPED,
+                  FormatString(LoadString(IDS_PROBABILITY_STOPPED).c_str(), code));
 }
 
 } // namespace

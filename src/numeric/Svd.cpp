@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -10,11 +9,6 @@
 #include "platform/Strings.h"
 
 namespace {
-
-constexpr int kIdsSvdFailed = 32783;
-constexpr int kIdsIllConditioned = 32810;
-constexpr const char* kSvdFailedText = "SVD: Unable to calculate equation coefficients!";
-constexpr const char* kIllConditionedText = "Making adjustments for an ill-conditioned matrix!";
 
 using Real = long double;
 
@@ -103,7 +97,16 @@ void DotWithColumn(SvdWork& s, int i, int first, int l)
             }
             sums[j] = s0, sums[j + 1] = s1, sums[j + 2] = s2;
         }
-        for (; j < n; ++j) {
+        if (j + 1 < n) {
+            Real s0 = sums[j], s1 = sums[j + 1];
+            for (int k = k0; k < k1; ++k) {
+                const double* row = s.Row(k);
+                const Real aki = row[i];
+                s0 += aki * row[j];
+                s1 += aki * row[j + 1];
+            }
+            sums[j] = s0, sums[j + 1] = s1;
+        } else if (j < n) {
             Real s0 = sums[j];
             for (int k = k0; k < k1; ++k) {
                 const double* row = s.Row(k);
@@ -147,13 +150,19 @@ void UpdateFromColumn(SvdWork& s, int i, int first, int l, Real last)
 }
 
 // The column step of reduction i: the reflection that clears column i below
-// the diagonal, applied to the later columns. Returns the scale; g is set.
-Real ReduceColumn(SvdWork& s, int i, Real& g)
+// the diagonal, applied to the later columns. `knownScale`, when given, is
+// the column's scale as the previous row step found it. Returns the scale;
+// g is set.
+Real ReduceColumn(SvdWork& s, int i, Real& g, const Real* knownScale)
 {
     const int m = s.m, n = s.n, l = i + 1;
     Real scale = 0, sum = 0;
     g = 0;
-    for (int k = i; k < m; ++k) scale += std::fabs(L(s.A(k, i)));
+    if (knownScale) {
+        scale = *knownScale;
+    } else {
+        for (int k = i; k < m; ++k) scale += std::fabs(L(s.A(k, i)));
+    }
     if (scale == 0) return scale;
     for (int k = i; k < m; ++k) {
         s.A(k, i) = double(L(s.A(k, i)) / scale);
@@ -173,7 +182,10 @@ Real ReduceColumn(SvdWork& s, int i, Real& g)
 
 // The row step of reduction i: the reflection that clears row i right of the
 // superdiagonal, applied to the later rows. Returns the scale; g is set.
-Real ReduceRow(SvdWork& s, int i, Real& g)
+// When it updates the rows it also takes the scale of the next column step,
+// the sum of |a(j, i + 1)| over j = i + 1 ... m - 1 in that order, into
+// `nextScale` and returns true in `haveNext`.
+Real ReduceRow(SvdWork& s, int i, Real& g, Real& nextScale, bool& haveNext)
 {
     const int m = s.m, n = s.n, l = i + 1;
     double* rowI = s.Row(i);
@@ -192,6 +204,7 @@ Real ReduceRow(SvdWork& s, int i, Real& g)
     for (int k = l; k < n; ++k) s.e[k] = double(rowI[k] / h);
     const double* e = s.e.data();
     // Rows two at a time, so that two dot products are in flight.
+    Real next = 0;
     int j = l;
     for (; j + 1 < m; j += 2) {
         double* row0 = s.Row(j);
@@ -206,13 +219,18 @@ Real ReduceRow(SvdWork& s, int i, Real& g)
             row0[k] = double(row0[k] + dot0 * e[k]);
             row1[k] = double(row1[k] + dot1 * e[k]);
         }
+        next += std::fabs(L(row0[l]));
+        next += std::fabs(L(row1[l]));
     }
     for (; j < m; ++j) {
         double* row = s.Row(j);
         Real dot = 0;
         for (int k = l; k < n; ++k) dot += L(row[k]) * rowI[k];
         for (int k = l; k < n; ++k) row[k] = double(row[k] + dot * e[k]);
+        next += std::fabs(L(row[l]));
     }
+    nextScale = next;
+    haveNext = true;
     for (int k = l; k < n; ++k) rowI[k] = double(rowI[k] * scale);
     return scale;
 }
@@ -221,17 +239,20 @@ Real ReduceRow(SvdWork& s, int i, Real& g)
 // superdiagonal (e[0] = 0).
 void HouseholderReduce(SvdWork& s)
 {
-    Real g = 0, scale = 0;
+    Real g = 0, scale = 0, nextScale = 0;
+    bool haveNext = false;
     for (int i = 0; i < s.n; ++i) {
         s.e[i] = double(scale * g);
-        scale = ReduceColumn(s, i, g);
+        scale = ReduceColumn(s, i, g, haveNext ? &nextScale : nullptr);
         s.w[i] = double(scale * g);
         scale = g = 0;
-        if (i != s.n - 1) scale = ReduceRow(s, i, g);
+        haveNext = false;
+        if (i != s.n - 1) scale = ReduceRow(s, i, g, nextScale, haveNext);
         s.anorm = std::max(s.anorm, std::fabs(L(s.w[i])) + std::fabs(L(s.e[i])));
     }
 }
 
+// Accumulation of the right-hand transformations into v.
 void AccumulateRight(SvdWork& s)
 {
     const int n = s.n;
@@ -256,6 +277,7 @@ void AccumulateRight(SvdWork& s)
     }
 }
 
+// Accumulation of the left-hand transformations: a becomes U.
 void AccumulateLeft(SvdWork& s)
 {
     const int m = s.m, n = s.n;
@@ -265,8 +287,8 @@ void AccumulateLeft(SvdWork& s)
         for (int j = l; j < n; ++j) s.A(i, j) = 0;
         if (g != 0) {
             g = 1 / g;
-            // As in the column step: all dot products first, then the
-            // updates, each row visited once.
+            // As in the column step: every dot product first, then the
+            // updates.
             DotWithColumn(s, i, l, l);
             const Real aii = s.A(i, i);
             for (int j = l; j < n; ++j) s.factors[j] = (s.sums[j] / aii) * g;
@@ -278,29 +300,36 @@ void AccumulateLeft(SvdWork& s)
     }
 }
 
+// GCC's straight-line vectorizer would pair the two stores of a rotation in
+// a vector register, by way of the stack, and stall on store forwarding.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TARVO_SCALAR_STORES [[gnu::optimize("no-tree-slp-vectorize")]]
+#else
+#define TARVO_SCALAR_STORES
+#endif
+
 // Rotations of the column pairs (j, j + 1), j = first ... first + count - 1,
 // one after another on every row of a rows x n matrix.
-[[gnu::optimize("no-tree-slp-vectorize")]] void RotateAdjacent(double* matrix, int rows, int n, int first, const Rotation* rotation,
-                    int count)
+TARVO_SCALAR_STORES void RotateAdjacent(double* matrix, int rows, int n, int first,
+                                        const Rotation* rotation, int count)
 {
     for (int r0 = 0; r0 < rows; r0 += kRowBlock) {
         const int r1 = std::min(rows, r0 + kRowBlock);
         for (int t = 0; t < count; ++t) {
             const Real co = rotation[t].co, si = rotation[t].si;
             const int j = first + t;
-            for (int r = r0; r < r1; ++r) {
-                double* row = matrix + size_t(r) * n;
-                const Real y = row[j];
-                const Real z = row[j + 1];
-                row[j] = double(y * co + z * si);
-                row[j + 1] = double(z * co - y * si);
+            double* row = matrix + size_t(r0) * n + j;
+            for (int r = r0; r < r1; ++r, row += n) {
+                const double yd = row[0], zd = row[1];
+                row[0] = double(yd * co + zd * si);
+                row[1] = double(zd * co - yd * si);
             }
         }
     }
 }
 
 // Rotations of the column pairs (nm, columns[t]) in turn on every row of a.
-void RotateAgainst(SvdWork& s, int nm, int count)
+TARVO_SCALAR_STORES void RotateAgainst(SvdWork& s, int nm, int count)
 {
     for (int r0 = 0; r0 < s.m; r0 += kRowBlock) {
         const int r1 = std::min(s.m, r0 + kRowBlock);
@@ -438,7 +467,10 @@ long double SignOf(long double a, long double b)
 
 int SvdDecompose(Matrix& a, Matrix& w, Matrix& v)
 {
-    if (a.Rows() < a.Cols()) return 1;
+    const uint16_t n = a.Cols();
+    if (w.Rows() != n || w.Cols() != 1 || v.Rows() != n || v.Cols() != n)
+        AbortWithMessage(IDS_MATRIX_SIZE);
+    if (a.Rows() < n) return 1;
     SvdWork work(a, w, v);
     HouseholderReduce(work);
     AccumulateRight(work);
@@ -448,7 +480,9 @@ int SvdDecompose(Matrix& a, Matrix& w, Matrix& v)
 
 void SvdCovariance(const Matrix& v, const Matrix& w, Matrix& g)
 {
-    const int p = w.Rows();
+    const uint16_t p = w.Rows();
+    if (w.Cols() != 1 || v.Rows() != p || v.Cols() != p || g.Rows() != p || g.Cols() != p)
+        AbortWithMessage(IDS_MATRIX_SIZE);
     CScratch<Real> t(p);
     for (int k = 0; k < p; ++k) t[k] = w(k, 0) != 0 ? 1 / (L(w(k, 0)) * w(k, 0)) : 0;
     for (int i = 0; i < p; ++i) {
@@ -470,9 +504,24 @@ void ColumnScales(const Matrix& x, double* scales)
     const int n = x.Rows(), p = x.Cols();
     CScratch<Real> sums(p);
     std::fill_n(sums.data(), p, 0);
-    for (int i = 0; i < n; ++i) {
-        const double* row = x.Data() + size_t(i) * p;
-        for (int j = 0; j < p; ++j) sums[j] += L(row[j]) * row[j];
+    for (int i0 = 0; i0 < n; i0 += kRowBlock) {
+        const int i1 = std::min(n, i0 + kRowBlock);
+        int j = 0;
+        for (; j + 2 < p; j += 3) {
+            Real s0 = sums[j], s1 = sums[j + 1], s2 = sums[j + 2];
+            for (int i = i0; i < i1; ++i) {
+                const double* row = x.Data() + size_t(i) * p;
+                s0 += L(row[j]) * row[j];
+                s1 += L(row[j + 1]) * row[j + 1];
+                s2 += L(row[j + 2]) * row[j + 2];
+            }
+            sums[j] = s0, sums[j + 1] = s1, sums[j + 2] = s2;
+        }
+        for (; j < p; ++j) {
+            Real s0 = sums[j];
+            for (int i = i0; i < i1; ++i) s0 += L(x(uint16_t(i), uint16_t(j))) * x(uint16_t(i), uint16_t(j));
+            sums[j] = s0;
+        }
     }
     for (int j = 0; j < p; ++j) {
         scales[j] = 1;
@@ -517,21 +566,23 @@ void TransposedProduct(const double* s, int n, int p, const double* vec, Real* o
 bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
 {
     const uint16_t n = x.Rows(), p = x.Cols();
-    Matrix w(p, 1), v(p, p), u(x);
+    Matrix w(p, 1), v(p, p), u(n, p);
     w.Fill(0);
     v.Fill(0);
 
     // Equilibrate the columns: when they differ greatly in scale the
-    // decomposition of the raw matrix loses digits the reports print.
+    // decomposition of the raw matrix loses digits the reports print. The
+    // working copy U is made scaled.
     CScratch<double> d(p);
     ColumnScales(x, d.data());
     for (int i = 0; i < n; ++i) {
+        const double* xRow = x.Data() + size_t(i) * p;
         double* row = u.Data() + size_t(i) * p;
-        for (int j = 0; j < p; ++j) row[j] *= d[j];
+        for (int j = 0; j < p; ++j) row[j] = xRow[j] * d[j];
     }
 
     if (SvdDecompose(u, w, v) != 0) {
-        ShowText(kIdsSvdFailed, kSvdFailedText, MsgIcon::Stop);
+        ShowMessage(IDS_SVD_FAILED, MsgIcon::Stop);
         return false;
     }
 
@@ -544,7 +595,7 @@ bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
             adjusted = true;
         }
     }
-    if (adjusted) ShowText(kIdsIllConditioned, kIllConditionedText, MsgIcon::Information);
+    if (adjusted) ShowMessage(IDS_ILL_CONDITIONED, MsgIcon::Information);
 
     // V W+, as the matrix product forms it: every term of each sum, the
     // zeros of W+ included.
@@ -586,7 +637,7 @@ bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
             for (int k = 0; k < p; ++k) sum += L(vwRow[k]) * uRow[k];
             column[i] = double(sum);
         }
-        std::memcpy(uRow, column.data(), p * sizeof(double));
+        for (int k = 0; k < p; ++k) uRow[k] = column[k];
     }
     const double* solverT = u.Data();
 

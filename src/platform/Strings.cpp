@@ -17,6 +17,8 @@ const std::map<int, std::string>& Table()
         {IDS_APP_TITLE, "Tarvo Windows Application"},
         {IDS_IDLE_MESSAGE, "Ready"},
         {IDS_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_EXPORT_FAILED, "Could not write the graph to %s!"},
+        {IDS_COMMAND_FAILED, "The command could not be completed: %s"},
         {IDS_FILE_OPEN_TITLE, "File Open"},
 
         // Matrix errors.

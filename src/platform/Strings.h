@@ -15,6 +15,8 @@
     X(IDS_FILE_OPEN_TITLE, 61440)                                             \
     X(IDS_IDLE_MESSAGE, 46000)                                                \
     X(IDS_OUT_OF_MEMORY, 46001)                                               \
+    X(IDS_EXPORT_FAILED, 46002)                                               \
+    X(IDS_COMMAND_FAILED, 46003)                                              \
     /* Matrix errors. */                                                     \
     X(IDS_MATRIX_TOO_LARGE, 4)                                                \
     X(IDS_MATRIX_INDEX, 5)                                                    \

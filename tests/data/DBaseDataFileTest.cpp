@@ -1,6 +1,7 @@
 #include "data/DBaseDataFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -210,9 +211,9 @@ TEST(DBaseDataFile, TextModeStopsAt29500Characters)
     }
 }
 
-TEST(DBaseDataFile, LoadForEditRefreshesTheNamesAndRefusesLargeTexts)
+TEST(DBaseDataFile, LoadForEditReadsTheTableAfreshAndRefusesLargeTexts)
 {
-    const std::string path = testing::TempDir() + "tarvo_dbase_edit.dbf";
+    const std::string path = testing::TempDir() + "tarvo_dbase_edit_" + std::to_string(getpid()) + ".dbf";
     struct { size_t records; int result; } cases[] = {{3, 0}, {2700, 1}};
     for (const auto& c : cases) {
         std::ofstream(path, std::ios::binary)
@@ -221,9 +222,17 @@ TEST(DBaseDataFile, LoadForEditRefreshesTheNamesAndRefusesLargeTexts)
         CScopedServices scope(rec);
         CDataSet data;
         data.m_strDataPath = path;
+        // A data set loaded before the table changed on disk.
         data.m_strNamesLine = "OLD";
+        data.m_names = {"OLD"};
+        data.m_nRows = 2;
+        data.m_nCols = 1;
         std::string names, values;
         EXPECT_EQ(CDBaseDataFile(data).LoadForEdit(names, values), c.result);
+        // The data set still matches its matrix.
+        EXPECT_EQ(data.m_strNamesLine, "OLD");
+        EXPECT_EQ(data.m_names, std::vector<std::string>{"OLD"});
+        EXPECT_EQ(data.m_nRows, 2);
         if (c.result == 0) {
             EXPECT_EQ(names, "V");
             EXPECT_EQ(values, "123456789\r\n123456789\r\n123456789");

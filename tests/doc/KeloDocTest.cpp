@@ -274,6 +274,10 @@ TEST_F(KeloDocFiles, DataSaveDoesNotMarkUnsavedResultsAsSaved)
     doc.SetModifiedFlag(true);
     ASSERT_TRUE(SaveData(doc, PathOf("d.txt"), "X", "1\r\n2"));
     EXPECT_TRUE(doc.IsModified());
+    // Nor does reading the saved data back, as Edit Data does.
+    doc.DeleteContents();
+    ASSERT_TRUE(doc.OnOpenDocument(PathOf("d.txt")));
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(KeloDocFiles, FailedDataSaveLeavesTheOldFileAsItWas)

@@ -221,18 +221,20 @@ TEST(GraphRenderer, PointsThatCannotBeMappedBreakTheLine)
     ASSERT_EQ(renderer.DrawGraph(dc, Scatter(base, kScreenGraph), false), 0);
     dc.m_ops.clear();
     const double inf = std::numeric_limits<double>::infinity();
-    Matrix curve = Points({{1, 1}, {2, 1e30}, {3, inf}, {4, 2}, {5, -1e30}, {6, 3}});
+    Matrix curve = Points({{1, 1}, {2, 1e30}, {3, inf}, {4, 2}, {5, -1e30}, {6, 3},
+                           {7, 1e30}, {8, -1e30}});
     GraphDesc overlay = Scatter(curve, kScreenGraph);
     overlay.nMarker = 0;
     overlay.nLineStyle = 1;
     ASSERT_EQ(renderer.DrawGraph(dc, overlay, true), 0);
     auto lines = dc.OpsOfKind(Kind::Line);
     for (const auto& op : lines) {
-        EXPECT_LE(std::abs(op.a.y), 16000);
-        EXPECT_LE(std::abs(op.b.y), 16000);
+        EXPECT_LE(std::abs(op.a.y), 32000);
+        EXPECT_LE(std::abs(op.b.y), 32000);
     }
-    // 0 -> 0 (first), 0 -> 1; 3 starts afresh: 3 -> 3, 3 -> 4, 4 -> 5.
-    ASSERT_EQ(lines.size(), 5u);
+    // 0 -> 0 (first), 0 -> 1; 3 starts afresh: 3 -> 3, 3 -> 4, 4 -> 5, 5 -> 6;
+    // 6 -> 7 runs from far above the plot to far below it (a pole): not drawn.
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[2].a, lines[2].b);
     auto clips = dc.OpsOfKind(Kind::Clip);
     ASSERT_EQ(clips.size(), 2u);

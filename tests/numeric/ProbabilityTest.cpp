@@ -25,6 +25,7 @@ protected:
         services.Clear();
         EXPECT_THROW(f(), CUserAbort);
         ASSERT_EQ(services.m_messages.size(), 1u);
+        EXPECT_EQ(services.m_messages[0].id, IDS_PROBABILITY_STOPPED);
         EXPECT_EQ(services.m_messages[0].text,
                   "Probability calculation(" + std::to_string(code) +
                       ") stopped due to bad equation data!");

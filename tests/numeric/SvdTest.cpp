@@ -1,6 +1,7 @@
 #include "numeric/Svd.h"
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <random>
@@ -8,12 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Abort.h"
 #include "platform/RecordingServices.h"
+#include "platform/Strings.h"
 
 namespace {
-
-constexpr int kSvdFailed = 32783;
-constexpr int kIllConditioned = 32810;
 
 Matrix MakeMatrix(std::initializer_list<std::initializer_list<double>> rows)
 {
@@ -173,7 +173,7 @@ TEST_F(SvdTest, LeastSquaresFailsWithMoreCoefficientsThanObservations)
     Matrix b, g;
     EXPECT_FALSE(SvdLeastSquares(MakeMatrix({{1, 2, 3}, {1, 5, 6}}), Column({1, 2}), b, g));
     ASSERT_EQ(services.m_messages.size(), 1u);
-    EXPECT_EQ(services.m_messages[0].id, kSvdFailed);
+    EXPECT_EQ(services.m_messages[0].id, IDS_SVD_FAILED);
     EXPECT_EQ(services.m_messages[0].text, "SVD: Unable to calculate equation coefficients!");
     EXPECT_EQ(services.m_messages[0].icon, MsgIcon::Stop);
     EXPECT_TRUE(b.IsEmpty());
@@ -185,7 +185,7 @@ TEST_F(SvdTest, LeastSquaresDropsAZeroColumnWithOneNote)
     Matrix b, g;
     ASSERT_TRUE(SvdLeastSquares(MakeMatrix({{1, 0}, {1, 0}, {1, 0}}), Column({2, 4, 9}), b, g));
     ASSERT_EQ(services.m_messages.size(), 1u);
-    EXPECT_EQ(services.m_messages[0].id, kIllConditioned);
+    EXPECT_EQ(services.m_messages[0].id, IDS_ILL_CONDITIONED);
     EXPECT_EQ(services.m_messages[0].text, "Making adjustments for an ill-conditioned matrix!");
     EXPECT_EQ(services.m_messages[0].icon, MsgIcon::Information);
     EXPECT_NEAR(b(0, 0), 5, 1e-15);
@@ -203,7 +203,7 @@ TEST_F(SvdTest, LeastSquaresSplitsCollinearColumnsByTheirBalancedScale)
     Matrix b, g;
     ASSERT_TRUE(SvdLeastSquares(MakeMatrix({{1, 2}, {1, 2}, {1, 2}, {1, 2}}),
                                 Column({1, 2, 3, 4}), b, g));
-    EXPECT_EQ(services.MessageIds(), std::vector<int>{kIllConditioned});
+    EXPECT_EQ(services.MessageIds(), std::vector<int>{IDS_ILL_CONDITIONED});
     EXPECT_NEAR(b(0, 0), 1.25, 1e-15);
     EXPECT_NEAR(b(1, 0), 0.625, 1e-15);
 }
@@ -249,6 +249,35 @@ TEST_F(SvdTest, LeastSquaresInverseTimesNormalMatrixIsTheIdentity)
     const Matrix r = Subtract(y, Multiply(x, b));
     const Matrix xtr = Multiply(Transpose(x), r);
     for (uint16_t j = 0; j < 6; ++j) EXPECT_NEAR(xtr(j, 0), 0, 1e-13);
+}
+
+TEST_F(SvdTest, ShapeMismatchesEndTheCommand)
+{
+    struct Case { const char* what; std::function<void()> call; int id; };
+    const Case cases[] = {
+        {"w too short", [] {
+             Matrix a = RandomDesign(6, 3, 1), w(2, 1), v(3, 3);
+             SvdDecompose(a, w, v);
+         }, IDS_MATRIX_SIZE},
+        {"v too small", [] {
+             Matrix a = RandomDesign(6, 3, 1), w(3, 1), v(2, 2);
+             SvdDecompose(a, w, v);
+         }, IDS_MATRIX_SIZE},
+        {"g too small", [] {
+             Matrix v(3, 3), w(3, 1), g(2, 2);
+             v.Fill(0), w.Fill(1);
+             SvdCovariance(v, w, g);
+         }, IDS_MATRIX_SIZE},
+        {"y of another length", [] {
+             Matrix b, g;
+             SvdLeastSquares(RandomDesign(6, 3, 1), Column({1, 2, 3}), b, g);
+         }, IDS_MATRIX_MULTIPLY},
+    };
+    for (const Case& c : cases) {
+        services.Clear();
+        EXPECT_THROW(c.call(), CUserAbort) << c.what;
+        EXPECT_EQ(services.MessageIds(), std::vector<int>{c.id}) << c.what;
+    }
 }
 
 TEST_F(SvdTest, LeastSquaresOfNonFiniteDataEndsSafely)

@@ -1,0 +1,213 @@
+#include "cli/CliSupport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "data/DataTable.h"
+#include "doc/KeloDoc.h"
+#include "platform/Abort.h"
+#include "platform/Services.h"
+#include "platform/StderrServices.h"
+#include "report/ResultsWindow.h"
+
+namespace {
+
+// A single-line edit control that a command-line value is typed into.
+class CTypedField : public IEditControl, public IEditDialog {
+public:
+    explicit CTypedField(uint16_t id) : m_nId(id) {}
+
+    bool IsMultiLine() const override { return false; }
+    std::string GetText() const override { return m_strText; }
+    void SetText(const std::string& text) override { m_strText = text; }
+    int GetLineCount() const override { return 1; }
+    int GetCaretLine() const override { return 0; }
+    std::string GetLine(int) const override { return m_strText; }
+    void SendBackspace() override
+    {
+        if (!m_strText.empty()) m_strText.pop_back();
+        m_bRefused = true;
+    }
+    // The dialog's other numeric fields stay empty.
+    IEditControl* GetEditControl(uint16_t id) override { return id == m_nId ? this : &Other(); }
+
+    bool m_bRefused = false;
+
+private:
+    CTypedField& Other()
+    {
+        if (!m_pOther) m_pOther = std::make_unique<CTypedField>(0);
+        return *m_pOther;
+    }
+
+    uint16_t m_nId;
+    std::string m_strText;
+    std::unique_ptr<CTypedField> m_pOther;
+};
+
+// Counts the messages shown while it lives, passing everything on.
+class CCountingServices : public IServices {
+public:
+    explicit CCountingServices(IServices& inner) : m_inner(inner) {}
+    MsgAnswer MessageBox(int id, const std::string& text, MsgIcon icon, MsgButtons buttons) override
+    {
+        ++m_nMessages;
+        return m_inner.MessageBox(id, text, icon, buttons);
+    }
+    std::optional<std::string> PromptFileName(const FilePrompt& p) override { return m_inner.PromptFileName(p); }
+    std::optional<std::string> ClipboardText() override { return m_inner.ClipboardText(); }
+    void SetClipboardText(const std::string& t) override { m_inner.SetClipboardText(t); }
+    void Beep() override { m_inner.Beep(); }
+    void BeginWaitCursor() override { m_inner.BeginWaitCursor(); }
+    void EndWaitCursor() override { m_inner.EndWaitCursor(); }
+    void AddToRecentFileList(const std::string& p) override { m_inner.AddToRecentFileList(p); }
+    void SendFrameCommand(int c) override { m_inner.SendFrameCommand(c); }
+    void StatusNote(const std::string& t) override { m_inner.StatusNote(t); }
+
+    int m_nMessages = 0;
+
+private:
+    IServices& m_inner;
+};
+
+void WriteStdout(const std::string& text)
+{
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known)
+{
+    CliArgs parsed;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            const std::string name = arg.substr(2);
+            if (!known.count(name)) throw CUsageError("unknown option '" + arg + "'");
+            if (parsed.Has(name)) throw CUsageError("option '" + arg + "' given twice");
+            if (i + 1 >= args.size()) throw CUsageError("option '" + arg + "' needs a value");
+            parsed.options[name] = args[++i];
+        } else {
+            parsed.positional.push_back(arg);
+        }
+    }
+    return parsed;
+}
+
+int RunCliCommand(const char* name, const char* synopsis,
+                  const std::function<bool(CKeloDoc& doc)>& body)
+{
+    CStderrServices services;
+    CScopedServices scopedServices(services);
+    // The size limit belongs to the Results window: the CLI takes every
+    // report whole.
+    CMemoryResultsWindow window(0);
+    CScopedResultsViewFinder finder(window);
+    CKeloDoc doc;
+    int code = kExitOk;
+    try {
+        if (!body(doc)) code = kExitFailed;
+    } catch (const CUsageError& error) {
+        std::fprintf(stderr, "tarvo-cli %s: %s\nusage: tarvo-cli %s\n", name, error.what(), synopsis);
+        return kExitUsage;
+    } catch (const CUserAbort&) {
+        code = kExitFailed;
+    }
+    WriteStdout(window.Text());
+    return code;
+}
+
+bool LoadDataFile(CKeloDoc& doc, const std::string& path)
+{
+    if (!doc.OnOpenDocument(path)) return false;
+    doc.SetPathName(path, false);
+    return true;
+}
+
+ReportDocument ReportsOf(CKeloDoc& doc)
+{
+    return ReportDocument{doc, doc.m_data, doc.m_report, doc.m_analysis};
+}
+
+int FindColumn(const CDataSet& data, const std::string& name, const std::string& option)
+{
+    int found = -1;
+    for (size_t j = 0; j < data.m_names.size() && j < data.m_nCols; ++j) {
+        if (data.m_names[j] != name) continue;
+        if (found >= 0) throw CUsageError(option + ": column name '" + name + "' is not unique in the file");
+        found = int(j);
+    }
+    if (found < 0) throw CUsageError(option + ": no column named '" + name + "'");
+    return found;
+}
+
+bool CheckConfidenceLevel(CDataTable& table, uint16_t id, const std::string& text, double& level)
+{
+    CTypedField field(id);
+    SetCurrentDataTable(&field, table);
+    RecordInitialLengths(&field, table);
+    CCountingServices counting(Services());
+    CScopedServices scope(counting);
+    std::string typed;
+    bool accepted = true;
+    // Each character as a keystroke: the field refuses what it would refuse
+    // while typing, with its message where it has one.
+    for (char c : text) {
+        typed += c;
+        field.SetText(typed);
+        CNumberField number(id);
+        if (!CheckAsTyped(number) && field.m_bRefused) {
+            accepted = false;
+            break;
+        }
+    }
+    if (accepted) {
+        CDataExchange dx(field, true);
+        accepted = DDX_Number(dx, id, level);
+    }
+    ReleaseCurrentDataTable(&field);
+    if (accepted) return true;
+    if (counting.m_nMessages == 0)
+        throw CUsageError("--level: '" + text + "' is not a confidence level the dialog accepts "
+                          "(50 to 99.99, at most two decimals)");
+    return false;
+}
+
+std::array<uint8_t, kReportFlagCount> ParseReportList(const std::string& list, bool offerCorrelation)
+{
+    std::array<uint8_t, kReportFlagCount> flags{};
+    std::stringstream items(list);
+    std::string item;
+    bool any = false;
+    while (std::getline(items, item, ',')) {
+        if (item == "equation") flags[kReportEquation] = 1;
+        else if (item == "anova") flags[kReportAnova] = 1;
+        else if (item == "residuals") flags[kReportResiduals] = 1;
+        else if (item == "intervals") flags[kReportIntervals] = 1;
+        else if (item == "correlation" && offerCorrelation) flags[kReportCorrelation] = 1;
+        else if (item == "correlation")
+            throw CUsageError("--reports: the correlation matrix is not offered for simple forms");
+        else
+            throw CUsageError("--reports: unknown report '" + item + "'");
+        any = true;
+    }
+    if (!any) throw CUsageError("--reports: no report named");
+    return flags;
+}
+
+double ParseNumber(const std::string& text, const std::string& what)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(begin, &end);
+    if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(value))
+        throw CUsageError(what + ": '" + text + "' is not a number");
+    return value;
+}

@@ -1,0 +1,69 @@
+// What the tarvo-cli subcommands share: the session that stands in for the
+// desktop (messages on standard error, a Results window in memory whose
+// text goes to standard output), argument parsing, column lookup and the
+// checks the dialogs make of typed numbers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/Command.h"
+#include "report/ReportSink.h"
+
+class CKeloDoc;
+class CDataSet;
+class CDataTable;
+
+// A command line that cannot be run: exit code 2 with a short usage text.
+class CUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Positional arguments and --name value options, in the order given.
+struct CliArgs {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;
+
+    bool Has(const std::string& name) const { return options.count(name) != 0; }
+    const std::string& Get(const std::string& name) const { return options.at(name); }
+};
+
+// Every option takes a value; an option outside `known`, a repeated one or
+// one without its value is a usage error.
+CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known);
+
+// Runs `body` with a document, the stderr services and an in-memory Results
+// window without the window's size limit. The Results text is written to
+// standard output whatever happens. Returns the exit code: 0, 1 when `body`
+// returns false or a message ended the command (the abort exception), 2 for
+// a usage error (message and the synopsis on standard error).
+int RunCliCommand(const char* name, const char* synopsis,
+                  const std::function<bool(CKeloDoc& doc)>& body);
+
+// Loads `path` as Open Data does; false after the reader's message.
+bool LoadDataFile(CKeloDoc& doc, const std::string& path);
+
+ReportDocument ReportsOf(CKeloDoc& doc);
+
+// The column named exactly `name`; a usage error when no column or more than
+// one column has that name.
+int FindColumn(const CDataSet& data, const std::string& name, const std::string& option);
+
+// A confidence level typed into the confidence field of a dialog (`table`,
+// control `id`), checked keystroke by keystroke and on confirmation as the
+// dialog checks it. False after the dialog's message (out of range, too many
+// characters); a character the field would refuse silently is a usage error.
+bool CheckConfidenceLevel(CDataTable& table, uint16_t id, const std::string& text, double& level);
+
+// The report list of --reports ("equation,anova,..."), as report flags.
+std::array<uint8_t, kReportFlagCount> ParseReportList(const std::string& list, bool offerCorrelation);
+
+// A whole-string decimal number; a usage error naming `what` otherwise.
+double ParseNumber(const std::string& text, const std::string& what);

@@ -1,0 +1,147 @@
+// tarvo-cli estimate: a fit, then the POINT ESTIMATE report for one set of
+// values of its independent variables.
+#include <map>
+#include <sstream>
+
+#include "cli/CliSupport.h"
+#include "cli/FitSupport.h"
+#include "data/DataTable.h"
+#include "doc/KeloDoc.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+#include "report/PointEstimateReport.h"
+#include "stats/Analysis.h"
+
+namespace {
+
+const char* const kSynopsis =
+    "estimate FILE (--x COL --y COL --form N | --model MODEL) --at NAME=VALUE[,NAME=VALUE...] [--level L]";
+
+// NAME=VALUE pairs, in the order given.
+std::vector<std::pair<std::string, double>> ParseValues(const std::string& list)
+{
+    std::vector<std::pair<std::string, double>> values;
+    std::stringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos || eq == 0)
+            throw CUsageError("--at: '" + item + "' is not NAME=VALUE");
+        const std::string name = item.substr(0, eq);
+        for (const auto& v : values)
+            if (v.first == name) throw CUsageError("--at: '" + name + "' given twice");
+        values.emplace_back(name, ParseNumber(item.substr(eq + 1), "--at " + name));
+    }
+    if (values.empty()) throw CUsageError("--at: no values");
+    return values;
+}
+
+// The values in the order of the independent variables; false (message
+// 32800) unless they name exactly those variables.
+bool AssignValues(PointEstimateState& state, const CDataSet& data,
+                  const std::vector<std::pair<std::string, double>>& values)
+{
+    if (int(values.size()) != state.count) {
+        ShowMessage(IDS_WRONG_VALUE_COUNT, MsgIcon::Stop);
+        return false;
+    }
+    for (int k = 0; k < state.count; ++k) {
+        const std::string& name = data.VariableName(unsigned(state.variables[k]));
+        bool found = false;
+        for (const auto& v : values) {
+            if (v.first != name) continue;
+            state.values[k] = v.second;
+            found = true;
+        }
+        if (!found) {
+            ShowMessage(IDS_WRONG_VALUE_COUNT, MsgIcon::Stop);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The values box accepts numbers within +-1e20, as the dialog checks them.
+bool CheckValueLimits(const std::vector<std::pair<std::string, double>>& values)
+{
+    const DataLimitRow& limits = DataLimits[kLimitsValues];
+    for (const auto& v : values) {
+        if (v.second < limits.dMin) {
+            ShowText(IDS_MINIMUM_VALUE_IS, LoadString(IDS_MINIMUM_VALUE_IS) + FormatString(limits.format, limits.dMin),
+                     MsgIcon::None);
+            return false;
+        }
+        if (v.second > limits.dMax) {
+            ShowText(IDS_MAXIMUM_VALUE_IS, LoadString(IDS_MAXIMUM_VALUE_IS) + FormatString(limits.format, limits.dMax),
+                     MsgIcon::None);
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunEstimate(const std::vector<std::string>& args)
+{
+    return RunCliCommand("estimate", kSynopsis, [&](CKeloDoc& doc) {
+        const CliArgs parsed = ParseArgs(args, {"x", "y", "form", "model", "at", "level"});
+        if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
+        const bool simple = parsed.Has("x") || parsed.Has("y") || parsed.Has("form");
+        if (simple == parsed.Has("model"))
+            throw CUsageError("give either --x COL --y COL --form N or --model MODEL");
+        if (simple && !(parsed.Has("x") && parsed.Has("y") && parsed.Has("form")))
+            throw CUsageError("a simple form needs --x, --y and --form");
+        if (!parsed.Has("at")) throw CUsageError("--at gives the values of the independent variables");
+        int form = -1;
+        if (simple) {
+            const std::string& text = parsed.Get("form");
+            if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(text) > 11)
+                throw CUsageError("--form: '" + text + "' is not a form number (0 to 11)");
+            form = std::stoi(text);
+        }
+        const auto values = ParseValues(parsed.Get("at"));
+        double level = 95;
+        if (parsed.Has("level") &&
+            !CheckConfidenceLevel(PointEstimateTable(), kIdPointEstConfidence, parsed.Get("level"), level))
+            return false;
+
+        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        bool fitted;
+        if (simple) {
+            const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");
+            const int y = FindColumn(doc.m_data, parsed.Get("y"), "--y");
+            fitted = CalculateSimple(doc, x, y, form);
+        } else {
+            fitted = CalculateModel(doc, parsed.Get("model"));
+        }
+        if (!fitted) return false;
+
+        PointEstimateState& state = doc.m_analysis.m_pointEstimate;
+        BeginPointEstimate(state, doc.m_analysis);
+        state.confidenceLevel = level;
+        if (!CheckValueLimits(values) || !AssignValues(state, doc.m_data, values)) return false;
+        if (!ComputePointEstimate(state, doc.m_data, doc.m_analysis)) return false;
+        ShowOriginalScaleNote(state);
+        ReportDocument reports = ReportsOf(doc);
+        WritePointEstimateReport(state, reports);
+        return true;
+    });
+}
+
+const CCommandRegistration kRegistration({
+    "estimate",
+    kSynopsis,
+    "Loads FILE as Open Data does, fits a simple form (--x, --y, --form as for\n"
+    "'simple') or a model (--model as for 'fit'), and writes the POINT ESTIMATE\n"
+    "report: the predicted value with its confidence and prediction intervals\n"
+    "on the original scale of Y.\n"
+    "\n"
+    "  --at NAME=VALUE,...  one value for each independent variable of the fit,\n"
+    "                       named as in the file, in any order; naming any other\n"
+    "                       set of variables gives message 32800\n"
+    "  --level L            confidence level in percent, 50 to 99.99 with at most\n"
+    "                       two decimals (default 95)",
+    RunEstimate,
+});
+
+} // namespace

@@ -1,0 +1,60 @@
+// tarvo-cli fit: a multiple regression built as in the Build Equation form,
+// and the reports Record writes.
+#include "cli/CliSupport.h"
+#include "cli/FitSupport.h"
+#include "data/DataTable.h"
+#include "doc/KeloDoc.h"
+#include "report/ResultsWindow.h"
+
+namespace {
+
+const char* const kSynopsis = "fit FILE --model MODEL [--reports LIST] [--level L]";
+
+int RunFit(const std::vector<std::string>& args)
+{
+    return RunCliCommand("fit", kSynopsis, [&](CKeloDoc& doc) {
+        const CliArgs parsed = ParseArgs(args, {"model", "reports", "level"});
+        if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
+        if (!parsed.Has("model")) throw CUsageError("--model gives the equation");
+        const auto flags =
+            ParseReportList(parsed.Has("reports") ? parsed.Get("reports") : "equation,anova,correlation", true);
+        double level = 95;
+        if (parsed.Has("level") &&
+            !CheckConfidenceLevel(ReportSelectTable(), kIdReportSelectConfidence, parsed.Get("level"), level))
+            return false;
+
+        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!CalculateModel(doc, parsed.Get("model"))) return false;
+
+        doc.m_report.m_reportFlags = flags;
+        ReportDocument reports = ReportsOf(doc);
+        RecordReports(GetResultsView(), level, reports);
+        return true;
+    });
+}
+
+const CCommandRegistration kRegistration({
+    "fit",
+    kSynopsis,
+    "Loads FILE as Open Data does, fits the equation MODEL as Calculate of the\n"
+    "Build Equation form does, and writes the reports Record would append to the\n"
+    "Results window.\n"
+    "\n"
+    "  --model MODEL   'LHS ~ TERM + TERM + ...', terms in slot order (x1 to x9);\n"
+    "                  the intercept x0 is always present.\n"
+    "                  LHS:  Y  sqrt(Y)  log(Y)  1/Y          (Y a column)\n"
+    "                  TERM: X  sqrt(X)  log(X)  1/X  1/X^2  e^-X  X^2 ... X^6\n"
+    "                        Y*X  Y/X  (with Y the dependent variable)\n"
+    "                        A*B  (cross product of two plain terms A and B)\n"
+    "                  e.g. 'log(Yield) ~ Temp + Temp^2 + Press + Temp*Press'\n"
+    "  --reports LIST  comma list of equation, anova, correlation, residuals,\n"
+    "                  intervals (default equation,anova,correlation)\n"
+    "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
+    "                  with at most two decimals (default 95)\n"
+    "\n"
+    "Duplicate terms (message 32794) and a model without terms (32793) are\n"
+    "refused as the form refuses them.",
+    RunFit,
+});
+
+} // namespace

@@ -1,0 +1,277 @@
+#include "cli/ModelSyntax.h"
+
+#include <cstdlib>
+
+#include "platform/Services.h"
+#include "platform/Strings.h"
+
+namespace {
+
+constexpr int kMaxTerms = kModelSlots - 2;
+
+std::string Trim(const std::string& s)
+{
+    const size_t begin = s.find_first_not_of(" \t");
+    if (begin == std::string::npos) return std::string();
+    const size_t end = s.find_last_not_of(" \t");
+    return s.substr(begin, end - begin + 1);
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix)
+{
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix)
+{
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+class CModelParser {
+public:
+    explicit CModelParser(const std::vector<std::string>& names) : m_names(names) {}
+
+    // -1 when no column has the name; -2 when more than one has it.
+    int Column(const std::string& name) const
+    {
+        int found = -1;
+        for (size_t j = 0; j < m_names.size(); ++j) {
+            if (m_names[j] != name) continue;
+            if (found >= 0) return -2;
+            found = int(j);
+        }
+        return found;
+    }
+
+    // A column for `term`, or the error that says why not.
+    bool RequireColumn(const std::string& name, const std::string& term, int& column)
+    {
+        column = Column(name);
+        if (column == -2) return Fail("term '" + term + "': column name '" + name + "' is not unique");
+        if (column < 0) return Fail("term '" + term + "': no column named '" + name + "'");
+        if (column >= kMaxEquationColumns)
+            return Fail("term '" + term + "': column '" + name + "' lies beyond the columns an equation can use");
+        return true;
+    }
+
+    bool Fail(const std::string& error)
+    {
+        m_strError = error;
+        return false;
+    }
+
+    // LHS: Y, sqrt(Y), log(Y) or 1/Y.
+    bool ParseDependent(const std::string& text, int16_t& variable, int16_t& transform)
+    {
+        std::string name = text;
+        transform = 0;
+        if (Column(text) < 0) {
+            if (StartsWith(text, "sqrt(") && EndsWith(text, ")")) {
+                name = text.substr(5, text.size() - 6);
+                transform = kTransSqrt;
+            } else if (StartsWith(text, "log(") && EndsWith(text, ")")) {
+                name = text.substr(4, text.size() - 5);
+                transform = kTransLog;
+            } else if (StartsWith(text, "1/")) {
+                name = text.substr(2);
+                transform = kTransInverse;
+            }
+        }
+        int column;
+        if (!RequireColumn(name, text, column)) return false;
+        variable = int16_t(column);
+        return true;
+    }
+
+    // One term; cross products are resolved once every plain term is known.
+    struct Term {
+        std::string text;
+        int16_t variable = kVarUnset;
+        int16_t transform = 0;
+        std::string crossA, crossB;  // set for a cross product
+    };
+
+    bool ParseTerm(const std::string& text, int dependent, Term& term)
+    {
+        term.text = text;
+        int column;
+        if (Column(text) != -1) {
+            if (!RequireColumn(text, text, column)) return false;
+            term.variable = int16_t(column);
+            return CheckNotDependent(term, dependent);
+        }
+        std::string name;
+        if (StartsWith(text, "sqrt(") && EndsWith(text, ")")) {
+            name = text.substr(5, text.size() - 6);
+            term.transform = kTransSqrt;
+        } else if (StartsWith(text, "log(") && EndsWith(text, ")")) {
+            name = text.substr(4, text.size() - 5);
+            term.transform = kTransLog;
+        } else if (StartsWith(text, "1/") && EndsWith(text, "^2") && text.size() > 4) {
+            name = text.substr(2, text.size() - 4);
+            term.transform = kTransInverseSquare;
+            // With a column named "X^2" and none named "X", the reciprocal
+            // of that column.
+            if (Column(name) == -1 && Column(text.substr(2)) >= 0) {
+                name = text.substr(2);
+                term.transform = kTransInverse;
+            }
+        } else if (StartsWith(text, "1/")) {
+            name = text.substr(2);
+            term.transform = kTransInverse;
+        } else if (StartsWith(text, "e^-")) {
+            name = text.substr(3);
+            term.transform = kTransExpNeg;
+        } else if (size_t caret = text.rfind('^'); caret != std::string::npos && caret + 2 == text.size() &&
+                                                   text[caret + 1] >= '2' && text[caret + 1] <= '6') {
+            name = text.substr(0, caret);
+            term.transform = int16_t(kCodeBase + (text[caret + 1] - '0'));
+        } else if (size_t star = text.find('*'); star != std::string::npos) {
+            const std::string left = text.substr(0, star), right = text.substr(star + 1);
+            if (Column(left) >= 0 && Column(left) == dependent) {
+                name = right;
+                term.transform = kTransTimesY;
+            } else {
+                term.crossA = left;
+                term.crossB = right;
+                return true;
+            }
+        } else if (size_t slash = text.find('/'); slash != std::string::npos) {
+            const std::string left = text.substr(0, slash);
+            if (Column(left) < 0 || Column(left) != dependent)
+                return Fail("term '" + text + "': only the dependent variable may stand before '/' (Y/X), "
+                            "or 1 (1/X)");
+            name = text.substr(slash + 1);
+            term.transform = kTransYOver;
+        } else {
+            return Fail("term '" + text + "': no column named '" + text + "'");
+        }
+        if (name.empty()) return Fail("term '" + text + "': a column name is missing");
+        if (!RequireColumn(name, text, column)) return false;
+        term.variable = int16_t(column);
+        return CheckNotDependent(term, dependent);
+    }
+
+    bool CheckNotDependent(const Term& term, int dependent)
+    {
+        if (term.variable == dependent)
+            return Fail("term '" + term.text + "': the dependent variable cannot be a term");
+        return true;
+    }
+
+    // Slot (2 ... 10) of the first plain, untransformed term of `name`.
+    int PlainSlot(const std::vector<Term>& terms, const std::string& name) const
+    {
+        const int column = Column(name);
+        for (size_t k = 0; k < terms.size(); ++k)
+            if (terms[k].crossA.empty() && terms[k].variable == column && column >= 0 && terms[k].transform == 0)
+                return int(k) + 2;
+        return -1;
+    }
+
+    bool ResolveCross(std::vector<Term>& terms, Term& term)
+    {
+        int a = PlainSlot(terms, term.crossA), b = PlainSlot(terms, term.crossB);
+        if (a < 0 || b < 0) {
+            const std::string& missing = a < 0 ? term.crossA : term.crossB;
+            return Fail("term '" + term.text + "': '" + missing +
+                        "' is not a plain term of the model (a cross product multiplies two of them)");
+        }
+        if (terms[size_t(a - 2)].variable == terms[size_t(b - 2)].variable)
+            return Fail("term '" + term.text + "': a cross product needs two different columns");
+        if (a > b) std::swap(a, b);
+        term.variable = int16_t(kCodeBase + 10 * (a - 1) + (b - 1));
+        term.transform = 0;
+        return true;
+    }
+
+    const std::vector<std::string>& m_names;
+    std::string m_strError;
+};
+
+} // namespace
+
+ModelSyntaxResult ParseModelSyntax(const std::string& text, const std::vector<std::string>& names)
+{
+    ModelSyntaxResult result;
+    CModelParser parser(names);
+    const size_t tilde = text.find('~');
+    if (tilde == std::string::npos || text.find('~', tilde + 1) != std::string::npos) {
+        result.error = "a model reads 'LHS ~ TERM + TERM ...'";
+        return result;
+    }
+    const std::string lhs = Trim(text.substr(0, tilde));
+    int16_t dependent = kVarUnset, yTransform = 0;
+    if (lhs.empty()) {
+        result.error = "the dependent variable is missing before '~'";
+        return result;
+    }
+    if (!parser.ParseDependent(lhs, dependent, yTransform)) {
+        result.error = parser.m_strError;
+        return result;
+    }
+
+    std::vector<CModelParser::Term> terms;
+    const std::string rhs = text.substr(tilde + 1);
+    if (!Trim(rhs).empty()) {
+        size_t start = 0;
+        while (true) {
+            const size_t plus = rhs.find('+', start);
+            const std::string item = Trim(rhs.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+            if (item.empty()) {
+                result.error = "an empty term (two '+' in a row, or one at an end)";
+                return result;
+            }
+            CModelParser::Term term;
+            if (!parser.ParseTerm(item, dependent, term)) {
+                result.error = parser.m_strError;
+                return result;
+            }
+            terms.push_back(term);
+            if (plus == std::string::npos) break;
+            start = plus + 1;
+        }
+    }
+    if (int(terms.size()) > kMaxTerms) {
+        result.error = "more than nine terms (the equation has slots x1 to x9)";
+        return result;
+    }
+    for (auto& term : terms) {
+        if (term.crossA.empty()) continue;
+        if (!parser.ResolveCross(terms, term)) {
+            result.error = parser.m_strError;
+            return result;
+        }
+    }
+
+    EquationModel& model = result.model;
+    model.Clear();
+    model.SelectSlot(0);
+    model.SetVariable(dependent);
+    model.SetTransform(yTransform);
+    model.SelectSlot(1);
+    model.SetVariable(kVarConstant);
+    for (size_t k = 0; k < terms.size(); ++k) {
+        model.SelectSlot(int(k) + 2);
+        model.SetVariable(terms[k].variable);
+        model.SetTransform(terms[k].transform);
+    }
+    model.Finish();
+    model.cursor = 0;
+    result.ok = true;
+    return result;
+}
+
+bool CheckBuildEquation(EquationModel& model)
+{
+    model.Finish();
+    if (model.FindDuplicate() != 0) {
+        ShowMessage(IDS_EQUATION_DUPLICATE_COLUMNS, MsgIcon::Stop);
+        return false;
+    }
+    if (model.slotCount < 3) {
+        ShowMessage(IDS_EQUATION_INCOMPLETE, MsgIcon::Stop);
+        return false;
+    }
+    return true;
+}

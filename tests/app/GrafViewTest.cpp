@@ -1,0 +1,240 @@
+// The graph window driven offscreen: the scroll area of each layout, the
+// scrolling keys, painting messages shown once, printing and export.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "GuiTestSupport.h"
+#include "app/ChildFrame.h"
+#include "app/ControlIds.h"
+#include "app/GrafView.h"
+#include "app/MainFrame.h"
+#include <QMdiArea>
+#include "doc/KeloDoc.h"
+#include "graph/Scatter.h"
+#include "platform/Strings.h"
+
+namespace {
+
+// Pages of a PDF written by Qt: one page object each.
+int PdfPageCount(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray pdf = f.readAll();
+    int pages = 0;
+    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
+        if (pdf.mid(at, 12) != "/Type /Pages") ++pages;
+    return pages;
+}
+
+bool HasInk(const QImage& image)
+{
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (image.pixelColor(x, y) != QColor(Qt::white)) return true;
+    return false;
+}
+
+// A page of `graphs` scatter graphs of column 1 against column 0.
+CGrafView* OpenGraphPage(CTestApp& t, int graphs, unsigned rows = 12)
+{
+    CKeloDoc& doc = t.NewDocument(rows, 3);
+    for (int slot = 0; slot < graphs; ++slot)
+        SetupScatterGraph(GraphDoc{doc.m_data, doc.m_analysis, doc.m_graph}, slot, 0, 1 + slot % 2,
+                          slot == 0, false);
+    doc.m_graph.m_nGraphsPerPage = static_cast<int16_t>(graphs);
+    t.Frame().OnFrameCommand(ID_VIEW_GRAPH);
+    doc.UpdateAllViews(nullptr);
+    return dynamic_cast<CGrafView*>(t.Frame().ActiveView());
+}
+
+} // namespace
+
+class GrafViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { UsePrivateSettings(); }
+
+    void scrollAreaFollowsTheLayout_data()
+    {
+        QTest::addColumn<int>("graphs");
+        QTest::addColumn<QSize>("total");
+        // 96 pixels per inch: W = 6 in, G = 4 in (one, two graphs); W = G =
+        // 3.25 in (four); rows a quarter inch apart.
+        QTest::newRow("empty page") << 0 << QSize(640, 480);
+        QTest::newRow("one graph") << 1 << QSize(576, 384);
+        QTest::newRow("two graphs") << 2 << QSize(576, 2 * 384 + 24);
+        QTest::newRow("four graphs") << 4 << QSize(2 * 312, 2 * 312 + 24);
+    }
+
+    void scrollAreaFollowsTheLayout()
+    {
+        QFETCH(int, graphs);
+        QFETCH(QSize, total);
+        CTestApp t;
+        CGrafView* view = OpenGraphPage(t, graphs);
+        QVERIFY(view);
+        QCOMPARE(view->Frame()->windowTitle(), QString("Tarvo1 - Graph"));
+        view->grab();
+        t.Settle();
+        QCOMPARE(view->TotalSize(), total);
+        QCOMPARE(HasInk(view->PageImage()), graphs > 0);
+        QVERIFY(t.Rec().m_messages.empty());
+    }
+
+    // With TARVO_SHOTS_OUT set, pictures of the main window with a four-graph
+    // page are left in that folder for a person to look at.
+    void picturesOfTheGraphWindow()
+    {
+        const QString out = qEnvironmentVariable("TARVO_SHOTS_OUT");
+        if (out.isEmpty()) QSKIP("TARVO_SHOTS_OUT is not set");
+        CTestApp t;
+        t.Frame().resize(1000, 760);
+        const std::string path = TARVO_SOURCE_DIR "/examples/pressure.txt";
+        QVERIFY(t.App().OpenDocumentFile(path));
+        t.Frame().OnCommand(ID_RECORD_INPUT_DATA);
+        CKeloDoc& doc = *t.App().Document();
+        GraphDoc page{doc.m_data, doc.m_analysis, doc.m_graph};
+        for (int slot = 0; slot < 4; ++slot) SetupScatterGraph(page, slot, slot % 2, 1 - slot % 2, slot < 2, false);
+        doc.m_graph.m_nGraphsPerPage = 4;
+        t.Frame().OnFrameCommand(ID_VIEW_GRAPH);
+        t.Frame().ActiveChild()->showMaximized();
+        t.Settle();
+        t.Frame().grab().save(out + "/graph-window.png");
+        t.Frame().OnFrameCommand(ID_VIEW_RESULTS);
+        t.Frame().ActiveChild()->showNormal();
+        t.Frame().MdiArea()->tileSubWindows();
+        t.Settle();
+        t.Frame().grab().save(out + "/tiled.png");
+    }
+
+    void keysScrollThePage()
+    {
+        CTestApp t;
+        CGrafView* view = OpenGraphPage(t, 4);
+        view->Frame()->showNormal();
+        view->Frame()->resize(300, 260);
+        view->grab();
+        t.Settle();
+        QScrollBar* h = view->horizontalScrollBar();
+        QScrollBar* v = view->verticalScrollBar();
+        QVERIFY(h->maximum() > 0 && v->maximum() > 0);
+        QTest::keyClick(view, Qt::Key_End);
+        QCOMPARE(h->value(), h->maximum());
+        QCOMPARE(v->value(), v->maximum());
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(QPoint(h->value(), v->value()), QPoint(0, 0));
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QCOMPARE(v->value(), std::min(v->maximum(), 312));
+        QTest::keyClick(view, Qt::Key_Up);
+        QCOMPARE(v->value(), std::min(v->maximum(), 312) - (2 * 312 + 24) / 100);
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(h->value(), 2 * 312 / 100);
+        QTest::keyClick(view, Qt::Key_Left);
+        QCOMPARE(h->value(), 0);
+        QTest::keyClick(view, Qt::Key_PageUp);
+        QCOMPARE(v->value(), 0);
+    }
+
+    void graphThatCannotBeScaledWarnsOncePerChange()
+    {
+        CTestApp t;
+        CKeloDoc& doc = t.NewDocument(6, 2);
+        for (unsigned i = 0; i < 6; ++i) doc.m_data.theDataMatrix(uint16_t(i), 0) = 7.0;
+        SetupScatterGraph(GraphDoc{doc.m_data, doc.m_analysis, doc.m_graph}, 0, 0, 1, false, false);
+        doc.m_graph.m_nGraphsPerPage = 1;
+        t.Frame().OnFrameCommand(ID_VIEW_GRAPH);
+        auto* view = dynamic_cast<CGrafView*>(t.Frame().ActiveView());
+        view->grab();
+        t.Settle();
+        view->grab();
+        t.Settle();
+        QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_GRAPH_SCALE_FAILED});
+        doc.UpdateAllViews(nullptr);
+        view->grab();
+        t.Settle();
+        QCOMPARE(t.Rec().MessageIds(), (std::vector<int>{IDS_GRAPH_SCALE_FAILED, IDS_GRAPH_SCALE_FAILED}));
+    }
+
+    void printsFourGraphsOnOnePage()
+    {
+        QTemporaryDir dir;
+        CTestApp t;
+        CGrafView* view = OpenGraphPage(t, 4);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(300);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+        const QString pdf = dir.filePath("graphs.pdf");
+        printer.setOutputFileName(pdf);
+        view->PrintPage(printer);
+        QCOMPARE(PdfPageCount(pdf), 1);
+        QVERIFY(t.Rec().m_messages.empty());
+        CKeloDoc& doc = *t.App().Document();
+        // Paper rectangles at 300 dpi: the left column half an inch in,
+        // 3 5/8 inches wide, 3 1/4 inches high.
+        QCOMPARE(doc.m_graph.m_graphs[0].rcGraph.left, 150);
+        QCOMPARE(doc.m_graph.m_graphs[0].rcGraph.right - doc.m_graph.m_graphs[0].rcGraph.left, 1087);
+        QCOMPARE(doc.m_graph.m_graphs[1].rcGraph.top - doc.m_graph.m_graphs[1].rcGraph.bottom, 975);
+        if (qEnvironmentVariableIsSet("TARVO_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("TARVO_KEEP_PDF"));
+    }
+
+    void exportsThePage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("PNG") << "page.png" << QByteArray("\x89PNG");
+        QTest::newRow("SVG") << "page.SVG" << QByteArray("<?xml");
+        QTest::newRow("PDF") << "page.pdf" << QByteArray("%PDF");
+        QTest::newRow("no extension") << "page" << QByteArray("\x89PNG");
+    }
+
+    void exportsThePage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, magic);
+        QTemporaryDir dir;
+        CTestApp t;
+        CGrafView* view = OpenGraphPage(t, 4);
+        t.Rec().m_fileAnswers = {dir.filePath(name).toStdString()};
+        view->ExportPage();
+        QString written = dir.filePath(name);
+        if (!QFile::exists(written)) written += ".png";
+        QFile f(written);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(written));
+        QVERIFY(f.read(magic.size()).startsWith(magic));
+        if (magic == "\x89PNG") QCOMPARE(QImage(written).size(), QSize(624, 648));
+        QVERIFY(t.Rec().m_messages.empty());
+    }
+
+    void exportToAnUnwritablePlaceSaysSo()
+    {
+        CTestApp t;
+        CGrafView* view = OpenGraphPage(t, 1);
+        QVERIFY(!view->ExportPageTo("/nonexistent-folder/page.png"));
+        QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_EXPORT_FAILED});
+    }
+
+    void copyPutsThePageOnTheClipboard()
+    {
+        CTestApp t;
+        CGrafView* view = OpenGraphPage(t, 2);
+        t.Frame().OnCommand(ID_EDIT_COPY);
+        const QImage image = QGuiApplication::clipboard()->image();
+        if (image.isNull()) QSKIP("this platform has no clipboard");
+        QCOMPARE(image.size(), QSize(576, 2 * 384 + 24));
+        QVERIFY(HasInk(image));
+        (void)view;
+    }
+};
+
+QTEST_MAIN(GrafViewTest)
+#include "GrafViewTest.moc"

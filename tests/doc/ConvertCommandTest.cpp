@@ -1,0 +1,110 @@
+// tarvo-cli convert, run as a program: exit codes, and each message printed
+// once on standard error.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "CommandRunner.h"
+
+#ifdef TARVO_CLI
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConvertCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = (fs::path(testing::TempDir()) /
+                 ("tarvo_convert_" + std::to_string(getpid()) + "_" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name()))
+                    .string();
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(m_dir + "/" + name, std::ios::binary) << bytes;
+        return m_dir + "/" + name;
+    }
+    CommandResult Convert(const std::string& arguments)
+    {
+        return RunCommand(ShellQuote(TARVO_CLI) + " convert " + arguments, m_dir);
+    }
+
+    std::string m_dir;
+};
+
+TEST_F(ConvertCommand, UsageErrorsExitWith2)
+{
+    for (const char* arguments : {"", "only-one.txt", "a.txt b.txt c.txt"}) {
+        CommandResult r = Convert(arguments);
+        EXPECT_EQ(r.exitCode, 2) << arguments;
+        EXPECT_EQ(r.err, "usage: tarvo-cli convert IN OUT\n") << arguments;
+    }
+}
+
+TEST_F(ConvertCommand, TextToTextKeepsTheValuesTextAsItWas)
+{
+    const std::string in = Write("in.txt", "X Y\r\n1 2\r\n3   4.5\r\n");
+    CommandResult r = Convert(ShellQuote(in) + " " + ShellQuote(m_dir + "/out.dat"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadWholeFile(m_dir + "/out.dat"), "X Y\r\n1 2\r\n3   4.5\r\n");
+}
+
+TEST_F(ConvertCommand, ChoosesADBaseTableByTheOutputNameInAnyCase)
+{
+    const std::string in = Write("in.txt", "X Y\r\n1.5 2\r\n3 4.25");
+    for (const char* name : {"a.dbf", "b.DBF", "c.dBf"}) {
+        CommandResult r = Convert(ShellQuote(in) + " " + ShellQuote(m_dir + "/" + name));
+        EXPECT_EQ(r.exitCode, 0) << name << r.err;
+        const std::string table = ReadWholeFile(m_dir + "/" + name);
+        ASSERT_EQ(table.size(), 118u) << name;
+        EXPECT_EQ(table[0], 3) << name;
+    }
+}
+
+struct FailureCase {
+    const char* what;
+    std::string input;      // bytes of in.txt; empty: no input file
+    std::string output;     // name under the test folder
+    std::string message;    // what standard error shows, once
+};
+
+TEST_F(ConvertCommand, RefusedFilesPrintTheirMessageOnceAndExitWith1)
+{
+    const FailureCase cases[] = {
+        {"numeric names", "1 2\r\n3 4\r\n5 6", "out.txt",
+         "Data File: Column names in first row appear numeric\n"},
+        {"blank row", "X\r\n1\r\n\r\n2", "out.txt", "Data File: row 2 is blank!\n"},
+        // The format's own trailing line feed shows as the line end.
+        {"column count", "X Y\r\n1 2\r\n3", "out.txt", "Data File: number of columns different in row 2\n"},
+        {"too wide for a table", "X\r\n1\r\n" + std::string(39, '2'), "out.dbf",
+         "Data too wide for a dBase file!\n"},
+        {"missing output folder", "X\r\n1\r\n2", "no/such/out.txt",
+         "Could not save the data file! The old file was not changed.\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string in = Write("in.txt", c.input);
+        CommandResult r = Convert(ShellQuote(in) + " " + ShellQuote(m_dir + "/" + c.output));
+        EXPECT_EQ(r.exitCode, 1) << c.what;
+        EXPECT_EQ(r.err, c.message) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_FALSE(fs::exists(m_dir + "/" + c.output)) << c.what;
+    }
+    CommandResult r = Convert(ShellQuote(m_dir + "/missing.txt") + " " + ShellQuote(m_dir + "/o.txt"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Could not open file " + m_dir + "/missing.txt!\n");
+}
+
+} // namespace
+
+#endif

@@ -3,6 +3,8 @@
 // the end gives the time of SvdLeastSquares over the time of dgelss.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +61,8 @@ void BM_Dgelss(benchmark::State& state)
     const lapack_int n = lapack_int(state.range(0));
     const lapack_int p = lapack_int(state.range(1));
     const Problem& problem = GetProblem(uint16_t(n), uint16_t(p));
-    std::vector<double> a(problem.columnMajorX.size()), rhs(static_cast<size_t>(n)), s(static_cast<size_t>(p));
+    std::vector<double> a(problem.columnMajorX.size());
+    std::vector<double> rhs(static_cast<size_t>(n)), s(static_cast<size_t>(p));
     lapack_int rank = 0;
     // The workspace is sized once, so each solve is the driver's own work.
     double size = 0;
@@ -77,6 +80,25 @@ void BM_Dgelss(benchmark::State& state)
 
 const std::vector<std::vector<int64_t>> kSizes = {{6553, 10}, {1000, 3}, {20, 2}};
 
+// The largest difference between the two solvers' coefficients, relative to
+// the largest coefficient: both must be solving the same problem.
+double Disagreement(uint16_t n, uint16_t p)
+{
+    const Problem& problem = GetProblem(n, p);
+    Matrix b, g;
+    SvdLeastSquares(problem.x, problem.y, b, g);
+    std::vector<double> a = problem.columnMajorX, rhs(problem.y.Data(), problem.y.Data() + n);
+    std::vector<double> s(p);
+    lapack_int rank = 0;
+    LAPACKE_dgelss(LAPACK_COL_MAJOR, n, p, 1, a.data(), n, rhs.data(), n, s.data(), -1, &rank);
+    double largest = 0, difference = 0;
+    for (uint16_t j = 0; j < p; ++j) {
+        largest = std::max(largest, std::fabs(rhs[j]));
+        difference = std::max(difference, std::fabs(b(j, 0) - rhs[j]));
+    }
+    return difference / largest;
+}
+
 // Keeps each run's time per iteration so the ratios can be printed last.
 class CRatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -89,15 +111,17 @@ public:
     }
     void PrintRatios() const
     {
-        std::printf("\n%-12s %14s %14s %10s\n", "size", "SvdLeastSq", "dgelss", "ratio");
+        std::printf("\n%-12s %14s %14s %10s %12s\n", "size", "SvdLeastSq ns", "dgelss ns", "ratio",
+                    "disagreement");
         for (const auto& size : kSizes) {
             const std::string suffix = "/" + std::to_string(size[0]) + "/" + std::to_string(size[1]);
-            auto ours = m_times.find("BM_SvdLeastSquares" + suffix);
-            auto theirs = m_times.find("BM_Dgelss" + suffix);
+            auto ours = m_times.find("SvdLeastSquares" + suffix);
+            auto theirs = m_times.find("dgelss" + suffix);
             if (ours == m_times.end() || theirs == m_times.end()) continue;
-            std::printf("%-12s %14.0f %14.0f %10.2f\n",
+            std::printf("%-12s %14.0f %14.0f %10.2f %12.1e\n",
                         (std::to_string(size[0]) + " x " + std::to_string(size[1])).c_str(),
-                        ours->second, theirs->second, ours->second / theirs->second);
+                        ours->second, theirs->second, ours->second / theirs->second,
+                        Disagreement(uint16_t(size[0]), uint16_t(size[1])));
         }
     }
 private:
@@ -105,9 +129,6 @@ private:
 };
 
 } // namespace
-
-BENCHMARK(BM_SvdLeastSquares)->ArgsProduct({{6553}, {10}})->Args({1000, 3})->Args({20, 2});
-BENCHMARK(BM_Dgelss)->ArgsProduct({{6553}, {10}})->Args({1000, 3})->Args({20, 2});
 
 int main(int argc, char** argv)
 {
@@ -118,6 +139,12 @@ int main(int argc, char** argv)
     if (!std::getenv("OPENBLAS_NUM_THREADS")) {
         setenv("OPENBLAS_NUM_THREADS", "1", 1);
         execv("/proc/self/exe", argv);
+    }
+    // Each size is timed for both solvers one right after the other, so a
+    // change in the machine's load falls on both alike.
+    for (const auto& size : kSizes) {
+        benchmark::RegisterBenchmark("SvdLeastSquares", BM_SvdLeastSquares)->Args(size);
+        benchmark::RegisterBenchmark("dgelss", BM_Dgelss)->Args(size);
     }
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter;

@@ -10,8 +10,12 @@
 #include <QVBoxLayout>
 
 #include "app/CommandGuard.h"
+#include "app/MainFrame.h"
+#include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
 #include "doc/KeloDoc.h"
+#include "report/DescriptiveReport.h"
+#include "report/ReportSink.h"
 #include "stats/DescriptiveStatistics.h"
 
 namespace {
@@ -115,7 +119,7 @@ QLineEdit* CDescStatsDlg::ResultEdit(uint16_t id) const
 int CDescStatsDlg::DoModal()
 {
     OnInitDialog();
-    return exec();
+    return RunModalDialog(*this);
 }
 
 void CDescStatsDlg::OnInitDialog()
@@ -166,5 +170,12 @@ void CDescStatsDlg::OnRecord()
         return;
     const DescriptiveStatistics stats =
         ComputeDescriptiveStatistics(m_pDoc->m_data.theDataMatrix, int16_t(m_nSel));
-    (void)stats;
+    ReportDocument report{*m_pDoc, m_pDoc->m_data, m_pDoc->m_report, m_pDoc->m_analysis};
+    WriteDescriptiveReport(report, stats);
+}
+
+void OnStatDescriptive(CKeloDoc& doc, CMainFrame& frame)
+{
+    CDescStatsDlg dialog(doc, &frame);
+    dialog.DoModal();
 }

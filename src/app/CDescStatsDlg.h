@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class CKeloDoc;
+class CMainFrame;
 class CProgramCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -61,3 +62,6 @@ private:
     QPushButton* m_pRecord;
     QPushButton* m_pOk;
 };
+
+// Statistics / Descriptive: runs the dialog on the document.
+void OnStatDescriptive(CKeloDoc& doc, CMainFrame& frame);

@@ -11,9 +11,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/AppView.h"
+#include "app/ControlIds.h"
+#include "app/MainFrame.h"
+#include "app/ModalDialog.h"
 #include "app/QtEditControl.h"
 #include "data/DataTable.h"
 #include "data/TokenScanner.h"
+#include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 
@@ -120,7 +125,7 @@ IEditControl* CEditDataDlg::GetEditControl(uint16_t id)
 int CEditDataDlg::DoModal()
 {
     OnInitDialog();
-    return exec();
+    return RunModalDialog(*this);
 }
 
 void CEditDataDlg::OnInitDialog()
@@ -192,4 +197,113 @@ void CEditDataDlg::OnPaste()
     if (const std::optional<std::string> clip = Services().ClipboardText())
         m_pValuesControl->InsertText(*clip);
     m_pValues->setFocus();
+}
+
+namespace {
+
+// Data-save mode for the lifetime of the object: the names line and the
+// pending values text are the dialog's; the mode and the reference to the
+// dialog's text end with it, whatever happens in between. Unless the save
+// is kept, the names line goes back to the one of the data set in memory.
+class CDataSaveMode {
+public:
+    CDataSaveMode(CKeloDoc& doc, const std::string& names, const std::string& values)
+        : m_doc(doc), m_strOldNames(doc.m_data.m_strNamesLine)
+    {
+        m_doc.m_data.m_bSavingData = true;
+        m_doc.m_data.m_strNamesLine = names;
+        m_doc.m_data.m_pPendingText = &values;
+    }
+    ~CDataSaveMode()
+    {
+        m_doc.m_data.m_pPendingText = nullptr;
+        m_doc.m_data.m_bSavingData = false;
+        if (!m_bKept)
+            m_doc.m_data.m_strNamesLine = m_strOldNames;
+    }
+    CDataSaveMode(const CDataSaveMode&) = delete;
+    CDataSaveMode& operator=(const CDataSaveMode&) = delete;
+
+    void Keep() { m_bKept = true; }
+
+private:
+    CKeloDoc& m_doc;
+    std::string m_strOldNames;
+    bool m_bKept = false;
+};
+
+// Save As for revised data: proposes the data file's name; the chosen file
+// becomes the document's data file and its windows are re-captioned.
+bool SaveRevisedDataAs(CKeloDoc& doc)
+{
+    FilePrompt prompt;
+    prompt.save = true;
+    prompt.title = "Save As";
+    prompt.defaultName = doc.m_data.m_strDataPath.empty() ? doc.GetTitle() : doc.m_data.m_strDataPath;
+    prompt.filters = {"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
+                      "dBase Files (.dbf)|*.dbf", "All Files (*.*)|*.*"};
+    const std::optional<std::string> chosen = Services().PromptFileName(prompt);
+    if (!chosen)
+        return false;
+    if (!doc.OnSaveDocument(*chosen))
+        return false;
+    doc.m_data.m_strDataPath = *chosen;
+    doc.SetPathName(*chosen);
+    for (CViewBase* view : doc.Views())
+        if (auto* appView = dynamic_cast<CAppView*>(view))
+            appView->OnInitialUpdate();
+    return true;
+}
+
+} // namespace
+
+void OnEditData(CKeloDoc& doc, CMainFrame& frame)
+{
+    CEditDataDlg dialog(&frame);
+    const std::string path = doc.GetPathName();
+    dialog.m_pDoc = &doc;
+    if (!path.empty()) {
+        dialog.m_nColsShown = doc.m_data.m_nCols;
+        dialog.m_nRowsShown = doc.m_data.m_nRows;
+        // Its message has been shown; the data set stays as it is.
+        if (doc.LoadForEdit(dialog.m_strNames, dialog.m_strValues) != 0)
+            return;
+    }
+    for (;;) {
+        if (dialog.DoModal() != QDialog::Accepted || !dialog.m_bChanged) {
+            // A new document that never got data closes again; the close is
+            // posted, so it happens once this command has ended.
+            if (path.empty())
+                Services().SendFrameCommand(ID_FILE_CLOSE);
+            return;
+        }
+        bool saved = false;
+        bool toCurrentFile = false;
+        {
+            CDataSaveMode mode(doc, dialog.m_strNames, dialog.m_strValues);
+            toCurrentFile = !path.empty() && ShowMessage(IDS_SAVE_TO_CURRENT_FILE, MsgIcon::Question,
+                                                         MsgButtons::YesNo) == MsgAnswer::Yes;
+            saved = toCurrentFile ? doc.OnSaveDocument(path) : SaveRevisedDataAs(doc);
+            if (saved)
+                mode.Keep();
+        }
+        if (!saved && toCurrentFile) {
+            // The old file is untouched and the typed text is still in the
+            // dialog: the user can try again or choose another file.
+            dialog.m_bChanged = true;
+            continue;
+        }
+        if (!saved && path.empty()) {
+            // No file was chosen for a new data set: the document closes.
+            Services().SendFrameCommand(ID_FILE_CLOSE);
+            return;
+        }
+        break;
+    }
+    // The data set is always what a reader makes of the saved file.
+    const std::string newPath = doc.GetPathName();
+    doc.DeleteContents();
+    if (!newPath.empty())
+        doc.OnOpenDocument(newPath);
+    doc.UpdateAllViews(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "data/EditControl.h"
 
 class CKeloDoc;
+class CMainFrame;
 class CQtEditControl;
 class QLineEdit;
 class QPlainTextEdit;
@@ -83,5 +84,6 @@ private:
 
 // The Edit Data command of a document: fills the dialog from the current data
 // file, and on confirmation saves the revised text to a data file and reads
-// that file back as the new data set.
-void OnEditData(CKeloDoc& doc, QWidget* parent);
+// that file back as the new data set. A new document without data is closed
+// again when the dialog is cancelled or its file is not chosen.
+void OnEditData(CKeloDoc& doc, CMainFrame& frame);

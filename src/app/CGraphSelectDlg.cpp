@@ -12,15 +12,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ControlIds.h"
+#include "app/MainFrame.h"
+#include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
 #include "doc/KeloDoc.h"
+#include "graph/Scatter.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 
 namespace {
 
-const char* const kDerivedNames[] = {"Predicted Y", "Residuals", "Std. Residuals", "Normal Z"};
-constexpr int kNormalZ = 3;
 
 template <typename Widget>
 Widget* Tagged(Widget* widget, uint16_t id, const QString& role)
@@ -127,7 +129,7 @@ CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
 int CGraphSelectDlg::DoModal()
 {
     OnInitDialog();
-    return exec();
+    return RunModalDialog(*this);
 }
 
 void CGraphSelectDlg::OnInitDialog()
@@ -161,7 +163,7 @@ void CGraphSelectDlg::OnInitDialog()
             m_pList->addItem(QString::fromStdString(name));
     // The derived variables exist only with a fit.
     if (m_nFitY >= -1)
-        for (const char* name : kDerivedNames)
+        for (const char* name : kDerivedVariableNames)
             m_pList->addItem(QString::fromLatin1(name));
 }
 
@@ -228,4 +230,46 @@ void CGraphSelectDlg::accept()
     if (m_nFitY >= -1 && m_bFitYTransformed)
         ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
     QDialog::accept();
+}
+
+namespace {
+
+void OnGraphScatter(CKeloDoc& doc, CMainFrame& frame, int16_t layout)
+{
+    CGraphSelectDlg dialog(&frame);
+    dialog.m_pDoc = &doc;
+    dialog.m_nLayout = layout;
+    dialog.m_nFitY = int16_t(doc.m_analysis.m_nRegressionState);
+    dialog.m_nFitX = doc.m_analysis.m_model.singleXColumn;
+    dialog.m_bFitYTransformed = doc.m_analysis.m_model.yTransformed != 0;
+    if (dialog.DoModal() == QDialog::Accepted) {
+        // Cleared only now: after a cancel, slot 0 still describes the
+        // ogive page and must be drawn as one.
+        doc.m_graph.m_bHistOgive = 0;
+        const GraphDoc graphDoc{doc.m_data, doc.m_analysis, doc.m_graph};
+        for (int g = 0; g < layout; ++g) {
+            const CGraphSelectDlg::GraphChoice& c = dialog.m_graph[size_t(g)];
+            SetupScatterGraph(graphDoc, g, c.nX, c.nY, c.bTrend != 0, c.bFitted != 0);
+        }
+        doc.m_graph.m_nGraphsPerPage = layout;
+    }
+    Services().SendFrameCommand(ID_VIEW_GRAPH);
+    doc.UpdateAllViews(nullptr);
+}
+
+} // namespace
+
+void OnGraphScatterOne(CKeloDoc& doc, CMainFrame& frame)
+{
+    OnGraphScatter(doc, frame, 1);
+}
+
+void OnGraphScatterTwo(CKeloDoc& doc, CMainFrame& frame)
+{
+    OnGraphScatter(doc, frame, 2);
+}
+
+void OnGraphScatterFour(CKeloDoc& doc, CMainFrame& frame)
+{
+    OnGraphScatter(doc, frame, 4);
 }

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class CKeloDoc;
+class CMainFrame;
 class CProgramCheckBox;
 class QCheckBox;
 class QGroupBox;
@@ -88,3 +89,10 @@ private:
     std::array<GraphControls, 4> m_controls{};
     int m_nFullWidth = 0;
 };
+
+// Graphs / Scatter One, Two and Four: the dialog for a page of 1, 2 or 4
+// graphs; on Plot the page is set up from its choices. The graph window is
+// opened or activated either way.
+void OnGraphScatterOne(CKeloDoc& doc, CMainFrame& frame);
+void OnGraphScatterTwo(CKeloDoc& doc, CMainFrame& frame);
+void OnGraphScatterFour(CKeloDoc& doc, CMainFrame& frame);

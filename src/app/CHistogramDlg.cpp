@@ -12,6 +12,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/ControlIds.h"
+#include "app/MainFrame.h"
+#include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
@@ -102,7 +105,7 @@ CHistogramDlg::CHistogramDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
 int CHistogramDlg::DoModal()
 {
     OnInitDialog();
-    return exec();
+    return RunModalDialog(*this);
 }
 
 int CHistogramDlg::DefaultBars(uint16_t rows)
@@ -168,4 +171,22 @@ void CHistogramDlg::accept()
     m_bNormal = m_pNormal->isChecked();
     m_nBars = m_pBars->currentText().toInt();
     QDialog::accept();
+}
+
+void OnGraphHistogram(CKeloDoc& doc, CMainFrame& frame)
+{
+    CHistogramDlg dialog(doc, &frame);
+    if (dialog.DoModal() == QDialog::Accepted) {
+        CGraphPage& page = doc.m_graph;
+        page.m_bHistNormalCurve = dialog.m_bNormal;
+        page.m_nHistVariable = int16_t(dialog.m_nVar);
+        page.m_nHistBars = int16_t(dialog.m_nBars);
+        page.m_bHistFrequency = dialog.m_bFrequency;
+        page.m_bHistRelative = dialog.m_bRelative;
+        page.m_bHistOgive = dialog.m_bOgive;
+        page.m_nGraphsPerPage = 1;
+        page.m_graphs[0].bBars = 1;
+    }
+    Services().SendFrameCommand(ID_VIEW_GRAPH);
+    doc.UpdateAllViews(nullptr);
 }

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class CKeloDoc;
+class CMainFrame;
 class CProgramCheckBox;
 class QCheckBox;
 class QComboBox;
@@ -74,3 +75,7 @@ private:
     QComboBox* m_pBars;
     QPushButton* m_pPlot;
 };
+
+// Graphs / Histogram: the dialog; on Plot the page shows the histogram. The
+// graph window is opened or activated either way.
+void OnGraphHistogram(CKeloDoc& doc, CMainFrame& frame);

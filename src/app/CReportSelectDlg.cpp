@@ -36,8 +36,9 @@ CReportSelectDlg::CReportSelectDlg(QWidget* parent) : QDialog(parent)
     m_pResiduals->setText(QStringLiteral("Residual List"));
     m_pIntervals = PlaceControl<QCheckBox>(this, du, kIdIntervals, "intervals", 8, 48, 130, 12);
     m_pIntervals->setText(QStringLiteral("Confidence/Prediction Intervals "));
-    auto* label = PlaceControl<QLabel>(this, du, 0, "confidenceLabel", 18, 66, 74, 9);
+    auto* label = PlaceControl<QLabel>(this, du, 0, "confidenceLabel", 8, 66, 82, 9);
     label->setText(QStringLiteral("Confidence Level (%):"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pConfidence = PlaceControl<QLineEdit>(this, du, kIdReportConfidence, "confidence",
                                             93, 64, 29, 13);
     m_pCorrelation = PlaceControl<QCheckBox>(this, du, kIdCorrelationMatrix,

@@ -9,6 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/MainFrame.h"
+#include "app/ModalDialog.h"
+#include "doc/KeloDoc.h"
+
 namespace {
 
 QComboBox* DropDown(uint16_t id, const char* role, QWidget* parent)
@@ -64,7 +68,7 @@ CScatterOptionsDlg::CScatterOptionsDlg(QWidget* parent) : QDialog(parent)
 int CScatterOptionsDlg::DoModal()
 {
     OnInitDialog();
-    return exec();
+    return RunModalDialog(*this);
 }
 
 void CScatterOptionsDlg::OnInitDialog()
@@ -107,4 +111,23 @@ void CScatterOptionsDlg::accept()
     if (!m_strTitle.empty() && m_bAddSeparator)
         m_strTitle += " - ";
     QDialog::accept();
+}
+
+void OnScatterOptions(CKeloDoc& doc, CMainFrame& frame)
+{
+    GraphDesc& options = doc.m_graph.m_graphTemplate;
+    CScatterOptionsDlg dialog(&frame);
+    dialog.m_nPointSizeIndex = options.nPointSize;
+    dialog.m_bGrid = options.bGrid != 0;
+    dialog.m_strTitle = doc.m_graph.m_strGraphTitle;
+    dialog.m_nXIncIndex = options.nXIncrements - 2;
+    dialog.m_nYIncIndex = options.nYIncrements - 2;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    options.nPointSize = int16_t(dialog.m_nPointSizeIndex);
+    options.bGrid = dialog.m_bGrid ? 1 : 0;
+    doc.m_graph.m_strGraphTitle = dialog.m_strTitle;
+    options.nXIncrements = int16_t(dialog.m_nXIncIndex + 2);
+    options.nYIncrements = int16_t(dialog.m_nYIncIndex + 2);
+    doc.UpdateAllViews(nullptr);
 }

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+class CKeloDoc;
+class CMainFrame;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -55,3 +57,8 @@ private:
     QCheckBox* m_pGrid;
     QPushButton* m_pOk;
 };
+
+// Edit / Scatter Graph Options: the dialog over the document's options for
+// new scatter graphs; graphs on the page keep theirs until the next Scatter
+// command.
+void OnScatterOptions(CKeloDoc& doc, CMainFrame& frame);

@@ -1,5 +1,10 @@
 #include "app/DocCommands.h"
 
+#include "app/CDescStatsDlg.h"
+#include "app/CEditDataDlg.h"
+#include "app/CGraphSelectDlg.h"
+#include "app/CHistogramDlg.h"
+#include "app/CScatterOptionsDlg.h"
 #include "app/ControlIds.h"
 #include "app/MainFrame.h"
 #include "app/RegressionCommands.h"
@@ -36,16 +41,16 @@ void SaveResultsAs(CKeloDoc& doc, CMainFrame&) { OnFileSaveResultsAs(doc); }
 
 const std::vector<DocCommand> kDocCommands = {
     {ID_EDIT_DATA, nullptr, nullptr},
-    {ID_SCATTER_OPTIONS, nullptr, nullptr},
-    {ID_STAT_DESCRIPTIVE, nullptr, nullptr},
+    {ID_SCATTER_OPTIONS, OnScatterOptions, nullptr},
+    {ID_STAT_DESCRIPTIVE, OnStatDescriptive, nullptr},
     {ID_STAT_SIMPLE, OnStatSimple, HasSeveralColumnsAndRows},
     {ID_STAT_MULTIPLE, OnStatMultiple, HasSeveralColumnsAndRows},
     {ID_STAT_POINT_ESTIMATE, OnStatPointEstimate, HasFit},
     {ID_RECORD_INPUT_DATA, RecordInput, HasRows},
-    {ID_GRAPH_SCATTER_ONE, nullptr, HasSeveralColumns},
-    {ID_GRAPH_SCATTER_TWO, nullptr, HasSeveralColumns},
-    {ID_GRAPH_SCATTER_FOUR, nullptr, HasSeveralColumns},
-    {ID_GRAPH_HISTOGRAM, nullptr, nullptr},
+    {ID_GRAPH_SCATTER_ONE, OnGraphScatterOne, HasSeveralColumns},
+    {ID_GRAPH_SCATTER_TWO, OnGraphScatterTwo, HasSeveralColumns},
+    {ID_GRAPH_SCATTER_FOUR, OnGraphScatterFour, HasSeveralColumns},
+    {ID_GRAPH_HISTOGRAM, OnGraphHistogram, nullptr},
     {ID_FILE_SAVE, SaveResults, ResultsModified},
     {ID_FILE_SAVE_AS, SaveResultsAs, ResultsChanged},
 };

@@ -1,34 +1,39 @@
 #include "app/DocLifecycle.h"
 
-#include <fstream>
-
-#include "app/KeloApp.h"
-#include "app/KeloView.h"
+#include "app/ControlIds.h"
+#include "data/Archive.h"
 #include "doc/KeloDoc.h"
-#include "platform/Abort.h"
+#include "platform/Services.h"
+#include "report/ResultsWindow.h"
 
-bool OpenDocumentData(CKeloDoc& doc, const std::string&)
+namespace {
+
+// The Results text for a save: the Results window is brought up and its
+// whole text written.
+bool WriteResultsWindowText(CArchive& ar)
 {
-    doc.DeleteContents();
-    return false;
+    Services().SendFrameCommand(ID_VIEW_RESULTS);
+    IResultsWindow* view = FindActiveResultsView();
+    if (!view) return false;
+    ar.Write(view->GetText());
+    return true;
+}
+
+} // namespace
+
+bool OpenDocumentData(CKeloDoc& doc, const std::string& path)
+{
+    doc.m_resultsWriter = WriteResultsWindowText;
+    return doc.OnOpenDocument(path);
 }
 
 bool NewDocumentData(CKeloDoc& doc)
 {
-    doc.DeleteContents();
-    doc.SetModifiedFlag(false);
-    return true;
+    doc.m_resultsWriter = WriteResultsWindowText;
+    return doc.OnNewDocument();
 }
 
 bool SaveDocumentData(CKeloDoc& doc, const std::string& path)
 {
-    for (CViewBase* view : doc.Views()) {
-        auto* results = dynamic_cast<CKeloView*>(view);
-        if (!results) continue;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        const std::string text = results->GetResultsText();
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        return static_cast<bool>(out);
-    }
-    return false;
+    return doc.OnSaveDocument(path);
 }

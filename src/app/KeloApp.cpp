@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPrinter>
 #include <QSettings>
+#include <QTimer>
 
 #include "app/AboutDlg.h"
 #include "app/ChildFrame.h"
@@ -66,6 +67,7 @@ CKeloApp::~CKeloApp()
     SetResultsViewFinder(nullptr);
     DestroyDocument();
     m_pMainFrame.reset();
+    m_closedDocuments.clear();
     if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -145,11 +147,8 @@ CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path)
 void CKeloApp::OnFileNew()
 {
     if (!m_bNoDocument) return;
-    if (CreateDocument(false, "")) {
-        m_pMainFrame->UpdateCommandUI();
-        // A new data set starts in the Edit Data dialog.
-        m_pMainFrame->OnFrameCommand(ID_EDIT_DATA);
-    }
+    // The new document posts Edit Data, so a new data set starts there.
+    if (CreateDocument(false, "")) m_pMainFrame->UpdateCommandUI();
 }
 
 bool CKeloApp::DoPromptFileName(std::string& fileName, int titleId, bool open)
@@ -228,9 +227,13 @@ void CKeloApp::DestroyDocument()
             child->deleteLater();
         }
     }
+    // The command that closed the document may still hold it: the object
+    // goes once the current event is handled, emptied now.
     m_pDocument->DeleteContents();
-    m_pDocument.reset();
+    m_closedDocuments.push_back(std::move(m_pDocument));
     m_bNoDocument = true;
+    if (m_pMainFrame)
+        QTimer::singleShot(0, m_pMainFrame.get(), [this] { m_closedDocuments.clear(); });
 }
 
 void CKeloApp::AddToRecentFileList(const std::string& path)

@@ -62,6 +62,7 @@ private:
 
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CKeloDoc> m_pDocument;
+    std::vector<std::unique_ptr<CKeloDoc>> m_closedDocuments;
     std::unique_ptr<QPrinter> m_pPrinter;
     int m_nUntitled = 0;
     std::vector<std::string> m_recentFiles;

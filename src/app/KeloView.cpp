@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTextBlock>
+#include <QUrl>
 
 #include "app/ChildFrame.h"
 #include "app/ControlIds.h"
@@ -159,6 +160,17 @@ void CKeloView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool CKeloView::canInsertFromMimeData(const QMimeData* source) const
+{
+    // A dropped data file is not text for the Results.
+    if (source && source->hasUrls()) {
+        bool files = true;
+        for (const QUrl& url : source->urls()) files = files && url.isLocalFile();
+        if (files) return false;
+    }
+    return QPlainTextEdit::canInsertFromMimeData(source);
 }
 
 void CKeloView::insertFromMimeData(const QMimeData* source)

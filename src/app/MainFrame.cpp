@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -497,6 +498,7 @@ void CMainFrame::UpdateCommandUI()
 {
     ShowMenu(m_pMdiArea->currentSubWindow() != nullptr);
     UpdateRecentFileMenu();
+    UpdateWindowMenu();
     for (auto& [id, action] : m_actions) action->setEnabled(IsCommandEnabled(id));
     for (auto& [id, action] : m_extraActions) action->setEnabled(IsCommandEnabled(id));
     m_actions.at(ID_VIEW_TOOLBAR)->setChecked(m_wndToolBar->isVisibleTo(this));
@@ -531,7 +533,10 @@ void CMainFrame::UpdateWindowMenu()
         QAction* a = m_pWindowMenu->addAction(QString("&%1 %2").arg(++n).arg(w->windowTitle()));
         a->setCheckable(true);
         a->setChecked(w == m_pMdiArea->currentSubWindow());
-        connect(a, &QAction::triggered, this, [this, w] { m_pMdiArea->setActiveSubWindow(w); });
+        QPointer<QMdiSubWindow> window(w);
+        connect(a, &QAction::triggered, this, [this, window] {
+            if (window) m_pMdiArea->setActiveSubWindow(window);
+        });
     }
 }
 
@@ -563,9 +568,13 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-    event->acceptProposedAction();
+    if (OpenDroppedFile(*event->mimeData())) event->acceptProposedAction();
+}
+
+bool CMainFrame::OpenDroppedFile(const QMimeData& mime)
+{
+    const QList<QUrl> urls = mime.urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile() || !m_app.m_bNoDocument) return false;
     const std::string path = urls.first().toLocalFile().toStdString();
     // Opening runs message boxes; let the drag finish first.
     QTimer::singleShot(0, this, [this, path] {
@@ -575,6 +584,7 @@ void CMainFrame::dropEvent(QDropEvent* event)
         }
         UpdateCommandUI();
     });
+    return true;
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)

@@ -18,6 +18,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMimeData;
 class QMenu;
 class QToolBar;
 
@@ -48,6 +49,9 @@ public:
     QToolBar* ToolBar() const { return m_wndToolBar; }
     void AddChild(CMDIGChildWnd* child);
     bool HasMenu3() const { return m_bMenu3; }
+    // A data file dropped on the window opens when no data set is open;
+    // false when the drop is not taken.
+    bool OpenDroppedFile(const QMimeData& mime);
     // Re-evaluates the enabling rules once the current event is handled.
     void RequestUpdate();
 

@@ -53,6 +53,20 @@ std::vector<std::string> ResultsPrintLines(const std::string& text, int width)
     return lines;
 }
 
+namespace {
+
+// Results bytes as the window shows them: UTF-8, or Latin-1 where they are
+// not UTF-8.
+QString DecodeLine(const std::string& line)
+{
+    const QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
+    QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(bytes);
+    return text;
+}
+
+} // namespace
+
 int PrintResultsText(CKeloDoc& doc, const std::string& text, QPrinter& printer)
 {
     QPainter painter;
@@ -66,7 +80,7 @@ int PrintResultsText(CKeloDoc& doc, const std::string& text, QPrinter& printer)
         px, py, fm.height(), fm.leading() > 0 ? fm.leading() : 0, fm.averageCharWidth());
     const int h = page.lineHeight;
     doc.m_report.m_strReportHeader = BuildReportHeader(doc.GetTitle(), page.headerWidth);
-    const QString header = QString::fromStdString(doc.m_report.m_strReportHeader);
+    const QString header = DecodeLine(doc.m_report.m_strReportHeader);
 
     const std::vector<std::string> lines = ResultsPrintLines(text, page.headerWidth);
     const int perPage = std::max(1, (page.bottom - page.top) / h);
@@ -81,7 +95,7 @@ int PrintResultsText(CKeloDoc& doc, const std::string& text, QPrinter& printer)
         painter.drawLine(page.left, 2 * h + h / 2, page.right, 2 * h + h / 2);
         int y = page.top;
         for (int i = p * perPage; i < std::min<int>((p + 1) * perPage, static_cast<int>(lines.size())); ++i) {
-            painter.drawText(page.left, y + fm.ascent(), QString::fromLatin1(lines[static_cast<size_t>(i)].c_str()));
+            painter.drawText(page.left, y + fm.ascent(), DecodeLine(lines[static_cast<size_t>(i)]));
             y += h;
         }
         painter.drawText((page.left + page.right) / 2, 2 * h + page.bottom + fm.ascent(),

@@ -58,8 +58,6 @@ bool DoSave(CKeloDoc& doc, const std::string& pathName, bool replace)
         name = *chosen;
     }
     if (!SaveDocumentData(doc, name)) return false;
-    // Saving revised data leaves the Results as unsaved as they were.
-    if (!doc.m_data.m_bSavingData) doc.SetModifiedFlag(false);
     if (replace) SwitchPath(doc, name);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
+#include <memory>
 #include <sstream>
 
 #include "data/DataTable.h"
@@ -31,13 +32,21 @@ public:
         if (!m_strText.empty()) m_strText.pop_back();
         m_bRefused = true;
     }
-    IEditControl* GetEditControl(uint16_t id) override { return id == m_nId ? this : nullptr; }
+    // The dialog's other numeric fields stay empty.
+    IEditControl* GetEditControl(uint16_t id) override { return id == m_nId ? this : &Other(); }
 
     bool m_bRefused = false;
 
 private:
+    CTypedField& Other()
+    {
+        if (!m_pOther) m_pOther = std::make_unique<CTypedField>(0);
+        return *m_pOther;
+    }
+
     uint16_t m_nId;
     std::string m_strText;
+    std::unique_ptr<CTypedField> m_pOther;
 };
 
 // Counts the messages shown while it lives, passing everything on.

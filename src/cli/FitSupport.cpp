@@ -96,9 +96,14 @@ FormRow TryForm(const CDataSet& data, int x, int y, int form)
         row.original = OriginalScaleFit(data, scratch, form, x, y);
     } else {
         for (const auto& m : quiet.m_messages) {
-            std::string text = m.text;
-            for (char& c : text)
-                if (c == '\r' || c == '\n') c = ' ';
+            // One line per form: the message's line breaks become blanks.
+            std::string text;
+            for (char c : m.text) {
+                const bool blank = c == '\r' || c == '\n' || c == ' ';
+                if (blank && (text.empty() || text.back() == ' ')) continue;
+                text += blank ? ' ' : c;
+            }
+            while (!text.empty() && text.back() == ' ') text.pop_back();
             row.reason += (row.reason.empty() ? "" : " / ") + text;
         }
         if (row.reason.empty())
@@ -109,7 +114,7 @@ FormRow TryForm(const CDataSet& data, int x, int y, int form)
 
 void PrintBestTable(const CDataSet& data, const SimpleRegressionState& state, int x, int y, bool byRSquare)
 {
-    std::fprintf(stderr, "%-4s %-22s %14s %14s %16s %16s\n", "form", "equation", "R^2", "Std Err",
+    std::fprintf(stderr, "%-4s %-22s %14s %14s %17s %17s\n", "form", "equation", "R^2", "Std Err",
                  "R^2 (Y scale)", "Std Err (Y scale)");
     for (int f = 0; f < kSimpleForms; ++f) {
         const FormRow row = TryForm(data, x, y, f);
@@ -120,9 +125,9 @@ void PrintBestTable(const CDataSet& data, const SimpleRegressionState& state, in
         }
         std::fprintf(stderr, "%-4d %-22s %14.8g %14.8g", f, name, state.rSquare[f], state.stdError[f]);
         if (row.original.ok)
-            std::fprintf(stderr, " %16.8g %16.8g\n", row.original.rSquare, row.original.stdError);
+            std::fprintf(stderr, " %17.8g %17.8g\n", row.original.rSquare, row.original.stdError);
         else
-            std::fprintf(stderr, " %16s %16s\n", "-", "-");
+            std::fprintf(stderr, " %17s %17s\n", "-", "-");
     }
     const int best = byRSquare ? state.bestRSquareForm : state.bestStdErrorForm;
     if (best < 0)

@@ -14,11 +14,11 @@ int Nearest(float v)
     return int(std::trunc(v + 0.5f));
 }
 
-// Device coordinates are 16-bit; a mapped point is kept well inside that
-// range so that offsets added by the page mapping cannot wrap it. The plot
-// is far smaller than the bound, so a clamped end point does not visibly
-// bend the part of a line that lies inside it.
-constexpr float kCoordinateLimit = 16000.0f;
+// Page coordinates are 16-bit; a mapped point is held inside that range so
+// that its conversion to an integer is defined. Page points lie far inside
+// it, so a clamped end point does not visibly bend the part of a line that
+// lies on the page.
+constexpr float kCoordinateLimit = 32000.0f;
 
 // Page points reach the context with y negated; the page mapping of the
 // graph window turns that into a y-down position on the page.

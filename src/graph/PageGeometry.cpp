@@ -48,6 +48,10 @@ std::optional<PageLayout> ComputePageLayout(int graphsPerPage, int px, int py, i
         break;
     }
 
+    // Page coordinates are 16-bit: a device too fine for them gets no page.
+    if (px <= 0 || py <= 0 || 2 * W + m > 32767 || 2 * G + 3 * py > 32767 || horzRes > 32767)
+        return std::nullopt;
+
     l.nPageWidth = graphsPerPage == 4 ? 2 * W : W;
     l.nPageHeight = graphsPerPage == 1 ? G : 2 * G;
     if (paper) {

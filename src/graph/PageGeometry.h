@@ -33,7 +33,8 @@ struct PageLayout {
     int16_t nHeaderBase = 0;
 };
 
-// Nothing for a layout other than 1, 2 or 4.
+// Nothing for a layout other than 1, 2 or 4, or for a device whose page
+// would not fit 16-bit page coordinates.
 std::optional<PageLayout> ComputePageLayout(int graphsPerPage, int px, int py, int horzRes,
                                             bool paper);
 

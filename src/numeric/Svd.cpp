@@ -252,6 +252,7 @@ void HouseholderReduce(SvdWork& s)
     }
 }
 
+// Accumulation of the right-hand transformations into v.
 void AccumulateRight(SvdWork& s)
 {
     const int n = s.n;
@@ -276,6 +277,7 @@ void AccumulateRight(SvdWork& s)
     }
 }
 
+// Accumulation of the left-hand transformations: a becomes U.
 void AccumulateLeft(SvdWork& s)
 {
     const int m = s.m, n = s.n;
@@ -285,8 +287,8 @@ void AccumulateLeft(SvdWork& s)
         for (int j = l; j < n; ++j) s.A(i, j) = 0;
         if (g != 0) {
             g = 1 / g;
-            // As in the column step: all dot products first, then the
-            // updates, each row visited once.
+            // As in the column step: every dot product first, then the
+            // updates.
             DotWithColumn(s, i, l, l);
             const Real aii = s.A(i, i);
             for (int j = l; j < n; ++j) s.factors[j] = (s.sums[j] / aii) * g;

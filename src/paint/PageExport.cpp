@@ -1,6 +1,7 @@
 #include "paint/PageExport.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <memory>
 
 #include "paint/PainterDC.h"
 
@@ -27,6 +30,47 @@ std::string LowerExtension(const std::string& path)
                    [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
 }
+
+// Fonts need a GUI application. The GUI has one; for tarvo-cli one is made
+// for the length of the export, on the offscreen platform, since writing a
+// file needs no display.
+class CGuiSession {
+public:
+    CGuiSession()
+    {
+        if (QGuiApplication::instance()) return;
+        static int argc = 3;
+        static char name[] = "tarvo-cli";
+        static char platformOption[] = "-platform";
+        static char platform[] = "offscreen";
+        static char* argv[] = {name, platformOption, platform, nullptr};
+        m_previousHandler = qInstallMessageHandler(QuietHandler);
+        s_previous = m_previousHandler;
+        m_app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    ~CGuiSession()
+    {
+        if (!m_app) return;
+        m_app.reset();
+        qInstallMessageHandler(m_previousHandler);
+    }
+    CGuiSession(const CGuiSession&) = delete;
+    CGuiSession& operator=(const CGuiSession&) = delete;
+
+private:
+    // A command-line run has no session directories to speak of; Qt's notes
+    // about them are not the user's concern.
+    static void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths:"))) return;
+        if (s_previous) s_previous(type, context, text);
+        else std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    QtMessageHandler m_previousHandler = nullptr;
+    std::unique_ptr<QGuiApplication> m_app;
+};
 
 } // namespace
 
@@ -58,6 +102,7 @@ bool WriteScreenPage(const std::string& path, PageFormat format, DCSize size,
         error = "the page is empty";
         return false;
     }
+    CGuiSession session;
     QString qpath = QString::fromStdString(path);
     if (format == PageFormat::Png) {
         QImage image(size.cx, size.cy, QImage::Format_RGB32);
@@ -105,6 +150,7 @@ bool WriteScreenPage(const std::string& path, PageFormat format, DCSize size,
 
 bool WritePrintedPage(const std::string& path, const PageDrawer& draw, std::string& error)
 {
+    CGuiSession session;
     QString qpath = QString::fromStdString(path);
     QFile probe(qpath);
     if (!probe.open(QIODevice::WriteOnly)) {
@@ -122,8 +168,20 @@ bool WritePrintedPage(const std::string& path, const PageDrawer& draw, std::stri
         error = "cannot write " + path;
         return false;
     }
-    CPainterDC dc(painter, PdfDeviceCaps(), true);
+    CPainterDC dc(painter, PaintDeviceCaps(pdf), true);
     draw(dc);
     painter.end();
     return true;
+}
+
+bool ExportPage(const std::string& path, DCSize screenSize, const PageDrawer& drawScreen,
+                const PageDrawer& drawPrinted, std::string& error)
+{
+    auto format = PageFormatFromPath(path);
+    if (!format) {
+        error = "the file name must end in .png, .svg or .pdf";
+        return false;
+    }
+    if (*format == PageFormat::Pdf) return WritePrintedPage(path, drawPrinted, error);
+    return WriteScreenPage(path, *format, screenSize, drawScreen, error);
 }

@@ -27,3 +27,10 @@ bool WriteScreenPage(const std::string& path, PageFormat format, DCSize size,
                      const PageDrawer& draw, std::string& error);
 // A printed page as PDF.
 bool WritePrintedPage(const std::string& path, const PageDrawer& draw, std::string& error);
+
+// The page by the extension of `path`: the screen page of `screenSize` drawn
+// by drawScreen for .png and .svg, the printed page drawn by drawPrinted for
+// .pdf. False with `error` set for another extension or a file that cannot
+// be written.
+bool ExportPage(const std::string& path, DCSize screenSize, const PageDrawer& drawScreen,
+                const PageDrawer& drawPrinted, std::string& error);

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 
@@ -23,6 +24,11 @@ QString ToQString(const std::string& text)
 }
 
 } // namespace
+
+DeviceCaps PaintDeviceCaps(const QPaintDevice& device)
+{
+    return DeviceCaps{device.logicalDpiX(), device.logicalDpiY(), device.width(), device.height()};
+}
 
 CPainterDC::CPainterDC(QPainter& painter, const DeviceCaps& caps, bool printing)
     : m_painter(painter), m_caps(caps), m_bPrinting(printing)

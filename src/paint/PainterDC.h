@@ -7,7 +7,12 @@
 
 #include "platform/DeviceContext.h"
 
+class QPaintDevice;
 class QPainter;
+
+// What a printer, print preview or PDF writer reports: its resolution and its
+// printable area in device pixels.
+DeviceCaps PaintDeviceCaps(const QPaintDevice& device);
 
 class CPainterDC : public CDeviceContext {
 public:

@@ -61,6 +61,7 @@ std::string FormatTermLabel(int slot, const CAnalysis& analysis, const CDataSet&
     if (code > kCodeBase) {
         const int k = code - kCodeBase;
         const int first = k / 10 + 1, second = k % 10 + 1;
+        if (first >= kModelSlots) return std::string();
         return FormatString("%-.8s*%-.8s", VariableName(data, model.variable[first]).c_str(),
                             VariableName(data, model.variable[second]).c_str());
     }

@@ -11,7 +11,17 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+#include "GuiTestSupport.h"
+#include "app/ModalDialog.h"
 #include "app/QtEditControl.h"
+#include "doc/KeloDoc.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
 
@@ -28,6 +38,12 @@ private slots:
     void loadedTextIsShownUnchangedAndNotMarkedChanged();
     void fullBoxCutsTheInsertAndSaysSo();
     void screenshot();
+    void newDataIsSavedAndReadBack();
+    void newDataCancelledClosesTheDocument();
+    void newDataWithoutAFileClosesTheDocument();
+    void revisedDBaseDataIsWrittenOverTheTable();
+    void largeTextFileIsNotOpenedForEditing();
+    void failedSaveKeepsTheTypedText();
 };
 
 namespace {
@@ -196,6 +212,217 @@ void CEditDataDlgTest::screenshot()
     dlg.show();
     QDir().mkpath(QStringLiteral(TARVO_SHOTS));
     QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CEditDataDlg.png")));
+}
+
+
+namespace {
+
+std::string ReadFile(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const QString& path, const std::string& bytes)
+{
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << bytes;
+}
+
+// A driver that types names and value lines into the Edit Data dialog and
+// presses OK; later runs of the dialog are cancelled.
+struct TypeAndConfirm {
+    TypeAndConfirm(QString n, QString v) : names(std::move(n)), values(std::move(v)) {}
+    QString names;
+    QString values;
+    std::function<void()> beforeOk;
+    int runs = 0;
+    std::string shownValues;  // what the values box held when it opened
+    int operator()(QDialog& dialog)
+    {
+        auto& dlg = dynamic_cast<CEditDataDlg&>(dialog);
+        ++runs;
+        shownValues = dlg.ValuesControl().GetText();
+        if (runs > 1)
+            return QDialog::Rejected;
+        dlg.show();
+        if (!names.isNull()) {
+            dlg.NamesEdit()->clear();
+            QTest::keyClicks(dlg.NamesEdit(), names);
+        }
+        dlg.ValuesBox()->moveCursor(QTextCursor::End);
+        TypeValues(dlg, values);
+        if (beforeOk)
+            beforeOk();
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        return dlg.result();
+    }
+};
+
+} // namespace
+
+void CEditDataDlgTest::newDataIsSavedAndReadBack()
+{
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    CTestApp t;
+    t.App().OnFileNew();
+    CTestApp::Settle();
+    CKeloDoc& doc = *t.App().Document();
+    const QString path = dir.filePath(QStringLiteral("new.txt"));
+    t.Rec().m_fileAnswers = {path.toStdString()};
+    TypeAndConfirm driver{QStringLiteral("X Y"), QStringLiteral("1 2\n3 4\n5 6")};
+    {
+        CScopedModalDriver scope(std::ref(driver));
+        OnEditData(doc, t.Frame());
+    }
+    CTestApp::Settle();
+    QCOMPARE(ReadFile(path), std::string("X Y\r\n1 2\r\n3 4\r\n5 6"));
+    QCOMPARE(t.App().Document(), &doc);
+    QCOMPARE(int(doc.m_data.m_nRows), 3);
+    QCOMPARE(int(doc.m_data.m_nCols), 2);
+    QCOMPARE(doc.m_data.theDataMatrix(2, 1), 6.0);
+    QCOMPARE(doc.GetPathName(), path.toStdString());
+    QCOMPARE(doc.GetTitle(), std::string("new.txt"));
+    QVERIFY(!doc.m_data.m_bSavingData);
+    QVERIFY(doc.m_data.m_pPendingText == nullptr);
+    // No question about the current file: a new data set has none.
+    QVERIFY(t.Rec().m_messages.empty());
+    QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
+    QVERIFY(t.Rec().m_filePrompts[0].save);
+}
+
+void CEditDataDlgTest::newDataCancelledClosesTheDocument()
+{
+    UsePrivateSettings();
+    CTestApp t;
+    t.App().OnFileNew();
+    CTestApp::Settle();
+    {
+        CScopedModalDriver scope([](QDialog&) { return int(QDialog::Rejected); });
+        OnEditData(*t.App().Document(), t.Frame());
+    }
+    CTestApp::Settle();
+    QVERIFY(t.App().Document() == nullptr);
+}
+
+void CEditDataDlgTest::newDataWithoutAFileClosesTheDocument()
+{
+    UsePrivateSettings();
+    CTestApp t;
+    t.App().OnFileNew();
+    CTestApp::Settle();
+    TypeAndConfirm driver{QStringLiteral("X Y"), QStringLiteral("1 2\n3 4")};
+    {
+        CScopedModalDriver scope(std::ref(driver));
+        OnEditData(*t.App().Document(), t.Frame());
+    }
+    CTestApp::Settle();
+    QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
+    QVERIFY(t.App().Document() == nullptr);
+}
+
+void CEditDataDlgTest::revisedDBaseDataIsWrittenOverTheTable()
+{
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    CTestApp t;
+    t.App().OnFileNew();
+    CTestApp::Settle();
+    CKeloDoc& doc = *t.App().Document();
+    const QString path = dir.filePath(QStringLiteral("table.dbf"));
+    t.Rec().m_fileAnswers = {path.toStdString()};
+    {
+        TypeAndConfirm driver{QStringLiteral("A B"), QStringLiteral("1 2\n3 4")};
+        CScopedModalDriver scope(std::ref(driver));
+        OnEditData(doc, t.Frame());
+    }
+    QVERIFY(doc.m_data.m_bDBase);
+    QCOMPARE(int(doc.m_data.m_nRows), 2);
+    const std::string firstTable = ReadFile(path);
+    QVERIFY(!firstTable.empty() && firstTable[0] != 'A');
+
+    t.Rec().Clear();
+    t.Rec().m_pApp = &t.App();
+    t.Rec().m_answers = {MsgAnswer::Yes};
+    TypeAndConfirm driver{QString(), QStringLiteral("\n5 6")};
+    {
+        CScopedModalDriver scope(std::ref(driver));
+        OnEditData(doc, t.Frame());
+    }
+    // The records were shown with their fields separated by tabs.
+    QVERIFY(driver.shownValues.find('\t') != std::string::npos);
+    QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_SAVE_TO_CURRENT_FILE});
+    QCOMPARE(t.Rec().m_messages[0].buttons, MsgButtons::YesNo);
+    QCOMPARE(t.Rec().m_messages[0].icon, MsgIcon::Question);
+    QVERIFY(t.Rec().m_filePrompts.empty());
+    QVERIFY(doc.m_data.m_bDBase);
+    QCOMPARE(int(doc.m_data.m_nRows), 3);
+    QCOMPARE(doc.m_data.theDataMatrix(2, 0), 5.0);
+    QCOMPARE(doc.GetPathName(), path.toStdString());
+    QVERIFY(ReadFile(path) != firstTable);
+}
+
+void CEditDataDlgTest::largeTextFileIsNotOpenedForEditing()
+{
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.txt"));
+    std::string text = "X Y";
+    while (text.size() <= 29500)
+        text += "\r\n1234.5 6789.25";
+    WriteFile(path, text);
+    CTestApp t;
+    t.App().OnFileNew();
+    CTestApp::Settle();
+    CKeloDoc& doc = *t.App().Document();
+    QVERIFY(doc.OnOpenDocument(path.toStdString()));
+    doc.SetPathName(path.toStdString(), false);
+    const uint16_t rows = doc.m_data.m_nRows;
+    t.Rec().Clear();
+    t.Rec().m_pApp = &t.App();
+    int runs = 0;
+    {
+        CScopedModalDriver scope([&runs](QDialog&) { return ++runs, int(QDialog::Rejected); });
+        OnEditData(doc, t.Frame());
+    }
+    QCOMPARE(runs, 0);
+    QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_TOO_LARGE_FOR_EDITOR});
+    QCOMPARE(doc.m_data.m_nRows, rows);
+}
+
+void CEditDataDlgTest::failedSaveKeepsTheTypedText()
+{
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+    const QString path = dir.filePath(QStringLiteral("gone/data.txt"));
+    WriteFile(path, "X Y\r\n1 2\r\n3 4");
+    CTestApp t;
+    t.App().OnFileNew();
+    CTestApp::Settle();
+    CKeloDoc& doc = *t.App().Document();
+    QVERIFY(doc.OnOpenDocument(path.toStdString()));
+    doc.SetPathName(path.toStdString(), false);
+    t.Rec().Clear();
+    t.Rec().m_pApp = &t.App();
+    t.Rec().m_answers = {MsgAnswer::Yes};
+    TypeAndConfirm driver{QStringLiteral("X  Y"), QStringLiteral("\n5 6")};
+    // The folder goes away while the dialog is open, so the file cannot be
+    // saved again.
+    driver.beforeOk = [&dir] { QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively(); };
+    {
+        CScopedModalDriver scope(std::ref(driver));
+        OnEditData(doc, t.Frame());
+    }
+    QCOMPARE(t.Rec().MessageIds(), (std::vector<int>{IDS_SAVE_TO_CURRENT_FILE, IDS_DATA_SAVE_FAILED}));
+    // The dialog came back with what was typed, and the data set is the old one.
+    QCOMPARE(driver.runs, 2);
+    QCOMPARE(driver.shownValues, std::string("1 2\r\n3 4\r\n5 6"));
+    QCOMPARE(int(doc.m_data.m_nRows), 2);
+    QCOMPARE(doc.m_data.m_strNamesLine, std::string("X Y"));
 }
 
 QTEST_MAIN(CEditDataDlgTest)

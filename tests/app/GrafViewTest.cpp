@@ -15,6 +15,7 @@
 #include "app/ControlIds.h"
 #include "app/GrafView.h"
 #include "app/MainFrame.h"
+#include <QMdiArea>
 #include "doc/KeloDoc.h"
 #include "graph/Scatter.h"
 #include "platform/Strings.h"
@@ -86,6 +87,32 @@ private slots:
         QCOMPARE(view->TotalSize(), total);
         QCOMPARE(HasInk(view->PageImage()), graphs > 0);
         QVERIFY(t.Rec().m_messages.empty());
+    }
+
+    // With TARVO_SHOTS_OUT set, pictures of the main window with a four-graph
+    // page are left in that folder for a person to look at.
+    void picturesOfTheGraphWindow()
+    {
+        const QString out = qEnvironmentVariable("TARVO_SHOTS_OUT");
+        if (out.isEmpty()) QSKIP("TARVO_SHOTS_OUT is not set");
+        CTestApp t;
+        t.Frame().resize(1000, 760);
+        const std::string path = TARVO_SOURCE_DIR "/examples/pressure.txt";
+        QVERIFY(t.App().OpenDocumentFile(path));
+        t.Frame().OnCommand(ID_RECORD_INPUT_DATA);
+        CKeloDoc& doc = *t.App().Document();
+        GraphDoc page{doc.m_data, doc.m_analysis, doc.m_graph};
+        for (int slot = 0; slot < 4; ++slot) SetupScatterGraph(page, slot, slot % 2, 1 - slot % 2, slot < 2, false);
+        doc.m_graph.m_nGraphsPerPage = 4;
+        t.Frame().OnFrameCommand(ID_VIEW_GRAPH);
+        t.Frame().ActiveChild()->showMaximized();
+        t.Settle();
+        t.Frame().grab().save(out + "/graph-window.png");
+        t.Frame().OnFrameCommand(ID_VIEW_RESULTS);
+        t.Frame().ActiveChild()->showNormal();
+        t.Frame().MdiArea()->tileSubWindows();
+        t.Settle();
+        t.Frame().grab().save(out + "/tiled.png");
     }
 
     void keysScrollThePage()

@@ -4,8 +4,13 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QFile>
+#include <QMimeData>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 #include "GuiTestSupport.h"
@@ -36,6 +41,44 @@ private slots:
         QVERIFY(!t.Frame().Action(ID_RECORD_INPUT_DATA)->isEnabled());
         QCOMPARE(t.Frame().Action(ID_FILE_NEW)->shortcut(), QKeySequence("Ctrl+N"));
         QCOMPARE(t.Frame().Action(ID_FILE_NEW)->statusTip(), QString("Create a new data file"));
+    }
+
+    void menu3HoldsEveryItemInOrder()
+    {
+        CTestApp t;
+        t.NewDocument(3, 2);
+        QVERIFY(t.Frame().HasMenu3());
+        // Items as "text|shortcut", "-" for a separator, "name>" for a popup.
+        auto items = [](QMenu* menu) {
+            QStringList out;
+            for (QAction* a : menu->actions()) {
+                if (!a->isVisible()) continue;
+                if (a->isSeparator()) out << "-";
+                else if (a->menu()) out << a->text() + ">";
+                else out << a->text() + (a->shortcut().isEmpty() ? "" : "|" + a->shortcut().toString());
+            }
+            return out.join(", ");
+        };
+        QStringList menus;
+        for (QAction* a : t.Frame().menuBar()->actions()) menus << a->text() + ": " + items(a->menu());
+        const QStringList expected = {
+            "&File: &New Data|Ctrl+N, &Open Data...|Ctrl+O, &Close, &Save Results|Ctrl+S, "
+            "Save Results &As..., -, &Print...|Ctrl+P, Print Pre&view, P&rint Setup..., -, "
+            "Recent File, -, E&xit",
+            "&Edit: Clear &All, -, Input &Data, &Scatter Graph Options, -, Cu&t|Ctrl+X, "
+            "&Copy|Ctrl+C, &Paste|Ctrl+V, -",
+            "&View: &Toolbar, &Status Bar",
+            "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Point Estimate",
+            "&Graphs: Scatter>, &Histogram",
+            "&Window: &Cascade, &Tile, &Arrange Icons, -, &1 Tarvo1 - Results",
+            "&Help: &Contents, &Using Help, -, &About Tarvo...",
+        };
+        QCOMPARE(menus, expected);
+        QCOMPARE(t.Frame().Action(ID_EDIT_CUT)->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")}));
+        QCOMPARE(t.Frame().Action(ID_EDIT_UNDO)->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}));
+        QCOMPARE(t.Frame().Action(ID_HELP)->shortcut(), QKeySequence("F1"));
     }
 
     void newAndOpenAreDisabledWhileADataSetIsOpen()
@@ -197,6 +240,55 @@ private slots:
         QCOMPARE(t.Frame().Action(ID_FILE_MRU_FILE1)->text(), QString("&1 /tmp/c.txt"));
         QVERIFY(t.Frame().Action(ID_FILE_MRU_FILE4)->isVisible());
         QSettings().clear();
+    }
+
+    void openDataOpensTheChosenFileMaximized()
+    {
+        CTestApp t;
+        const std::string path = TARVO_SOURCE_DIR "/examples/pressure.txt";
+        t.Rec().m_fileAnswers = {path};
+        t.Frame().OnCommand(ID_FILE_OPEN);
+        CKeloDoc* doc = t.App().Document();
+        QVERIFY(doc);
+        QVERIFY(doc->m_data.m_nRows >= 2);
+        QCOMPARE(doc->GetTitle(), std::string("pressure.txt"));
+        QCOMPARE(t.Frame().ActiveChild()->windowTitle(), QString("pressure.txt - Results"));
+        QVERIFY(t.Frame().ActiveChild()->isMaximized());
+        QVERIFY(!t.App().m_bNoDocument);
+        QVERIFY(t.Frame().Action(ID_RECORD_INPUT_DATA)->isEnabled());
+        QCOMPARE(t.Rec().m_recentFiles, std::vector<std::string>{path});
+    }
+
+    void aFileThatFailsToLoadLeavesNoDocument()
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath("bad.txt");
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("A B\r\n1 2\r\n");  // one data row is too few
+        f.close();
+        CTestApp t;
+        QVERIFY(t.App().OpenDocumentFile(bad.toStdString()) == nullptr);
+        QVERIFY(!t.Rec().m_messages.empty());
+        QVERIFY(t.App().m_bNoDocument);
+        QVERIFY(t.Frame().MdiArea()->subWindowList().isEmpty());
+        QVERIFY(t.Frame().Action(ID_FILE_OPEN)->isEnabled());
+    }
+
+    void droppingAFileOpensIt()
+    {
+        CTestApp t;
+        const QString path = TARVO_SOURCE_DIR "/examples/pressure.txt";
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        QVERIFY(t.Frame().OpenDroppedFile(mime));
+        t.Settle();
+        QVERIFY(t.App().Document());
+        QCOMPARE(t.App().Document()->GetTitle(), std::string("pressure.txt"));
+        // A second drop while the data set is open is refused.
+        QVERIFY(!t.Frame().OpenDroppedFile(mime));
+        t.Settle();
+        QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 1);
     }
 
     void openDataPromptsWithTheFourFilters()

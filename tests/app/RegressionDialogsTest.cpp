@@ -98,6 +98,7 @@ private slots:
     void calculateWithoutAFormShows32804();
     void calculateShowsTheFitAndEnablesRecord();
     void bestRSquareShowsCachedFiguresButRecordWaitsForCalculate();
+    void bestRSquareWithNoFormThatFitsSelectsNothing();
     void cancellingTheReportSelectionRecordsNothing();
     void simpleRecordNeverOffersTheCorrelationMatrix();
     void pointEstimateListsTheIndependentVariables();
@@ -290,6 +291,31 @@ void RegressionDialogsTest::bestRSquareShowsCachedFiguresButRecordWaitsForCalcul
     const int bestSe = dlg.State().bestStdErrorForm;
     QCOMPARE(forms->currentIndex(), bestSe);
     QCOMPARE(RecordEnabled(&dlg), bestSe == best);
+}
+
+void RegressionDialogsTest::bestRSquareWithNoFormThatFitsSelectsNothing()
+{
+    // A constant Y: every form fails its analysis of variance.
+    auto doc = MakeRegDoc({"X", "Y"}, {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}});
+    CSimpleRegDlg dlg(*doc);
+    dlg.OnInitDialog();
+    Choose(dlg, 0, kIdXCheck);
+    Choose(dlg, 1, kIdYCheck);
+    ChooseForm(dlg, 0);
+    dlg.OnCalculate();
+    QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_EQUATION_DOES_NOT_FIT});
+    FindControlAs<QLineEdit>(&dlg, kIdStdError)->setText(QStringLiteral("kept"));
+    m_services->Clear();
+    dlg.OnBestRSquare();
+    QVERIFY(!m_services->m_messages.empty());
+    QCOMPARE(dlg.State().bestRSquareForm, -1);
+    QCOMPARE(FindControlAs<QComboBox>(&dlg, kIdFormList)->currentIndex(), -1);
+    QCOMPARE(Text(&dlg, kIdStdError), QStringLiteral("kept"));
+    QVERIFY(!RecordEnabled(&dlg));
+    // The next press searches again.
+    m_services->Clear();
+    dlg.OnBestRSquare();
+    QVERIFY(!m_services->m_messages.empty());
 }
 
 void RegressionDialogsTest::cancellingTheReportSelectionRecordsNothing()

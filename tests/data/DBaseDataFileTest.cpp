@@ -1,6 +1,7 @@
 #include "data/DBaseDataFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -212,7 +213,7 @@ TEST(DBaseDataFile, TextModeStopsAt29500Characters)
 
 TEST(DBaseDataFile, LoadForEditReadsTheTableAfreshAndRefusesLargeTexts)
 {
-    const std::string path = testing::TempDir() + "tarvo_dbase_edit.dbf";
+    const std::string path = testing::TempDir() + "tarvo_dbase_edit_" + std::to_string(getpid()) + ".dbf";
     struct { size_t records; int result; } cases[] = {{3, 0}, {2700, 1}};
     for (const auto& c : cases) {
         std::ofstream(path, std::ios::binary)

@@ -1,6 +1,7 @@
 #include "data/TextDataFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -184,7 +185,12 @@ TEST(TextDataFile, WritesNamesLineCrLfAndTheValuesTextAsTyped)
 
 class TextLoadForEdit : public ::testing::Test {
 protected:
-    void SetUp() override { m_path = testing::TempDir() + "tarvo_text_edit.txt"; }
+    // Tests run in parallel processes: each gets a file of its own.
+    void SetUp() override
+    {
+        m_path = testing::TempDir() + "tarvo_text_edit_" + std::to_string(getpid()) + "_" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    }
     void TearDown() override { std::remove(m_path.c_str()); }
     void WriteFile(const std::string& bytes)
     {

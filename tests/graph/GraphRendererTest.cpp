@@ -229,8 +229,8 @@ TEST(GraphRenderer, PointsThatCannotBeMappedBreakTheLine)
     ASSERT_EQ(renderer.DrawGraph(dc, overlay, true), 0);
     auto lines = dc.OpsOfKind(Kind::Line);
     for (const auto& op : lines) {
-        EXPECT_LE(std::abs(op.a.y), 16000);
-        EXPECT_LE(std::abs(op.b.y), 16000);
+        EXPECT_LE(std::abs(op.a.y), 32000);
+        EXPECT_LE(std::abs(op.b.y), 32000);
     }
     // 0 -> 0 (first), 0 -> 1; 3 starts afresh: 3 -> 3, 3 -> 4, 4 -> 5, 5 -> 6;
     // 6 -> 7 runs from far above the plot to far below it (a pole): not drawn.

@@ -61,6 +61,8 @@ TEST(PageGeometry, ScrollSizesOnTheScreen)
     }
     EXPECT_FALSE(ComputePageLayout(0, 96, 96, 640, false).has_value());
     EXPECT_FALSE(ComputePageLayout(3, 96, 96, 640, true).has_value());
+    EXPECT_TRUE(ComputePageLayout(4, 2400, 2400, 20400, true).has_value());
+    EXPECT_FALSE(ComputePageLayout(2, 4800, 4800, 40800, true).has_value());
 }
 
 TEST(PageGeometry, PreparePageMapsThePageOntoTheDevice)

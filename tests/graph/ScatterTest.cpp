@@ -275,8 +275,8 @@ TEST_F(ScatterFixture, ACurveThroughAPoleIsNotJoinedAcrossThePlot)
     int top = -(r.PlotBottom() + r.PlotHeight());
     int bottom = -r.PlotBottom();
     for (const auto& op : LinesOf(dc, kColourBlue)) {
-        EXPECT_LE(std::abs(op.a.y), 16000);
-        EXPECT_LE(std::abs(op.b.y), 16000);
+        EXPECT_LE(std::abs(op.a.y), 32000);
+        EXPECT_LE(std::abs(op.b.y), 32000);
         bool crosses = (op.a.y < top && op.b.y > bottom) || (op.b.y < top && op.a.y > bottom);
         EXPECT_FALSE(crosses) << op.a.y << " " << op.b.y << " plot " << top << " " << bottom;
     }

@@ -236,4 +236,40 @@ TEST(CorrelationReport, TwoObservationsPrintEveryProbabilityAsSmall)
               "\r\n              <.0001    <.0001\r\n\r\n");
 }
 
+// Only correlations near +1 get probability 0: with y = 0, 1, 2.01 on
+// x = 0, 1, 2, r = 0.9999958747 (worked out by hand) is above 0.99999; the
+// mirror image y = 0, -1, -2.01 has r = -0.9999958747, t = r / sqrt((1 - r^2)
+// / 1) = -348.14 and the two-sided probability with 1 degree of freedom
+// 2/pi atan(1/|t|) = 0.0018.
+TEST(CorrelationReport, OnlyPositiveNearOneCorrelationsAreTakenAsCertain)
+{
+    CRecordingServices rec;
+    CScopedServices services(rec);
+    struct Case { double sign; const char* lastRows; };
+    const Case cases[] = {
+        {1, "\r\nX                  1         1"
+            "\r\n              <.0001    <.0001\r\n\r\n"},
+        {-1, "\r\nX                 -1         1"
+             "\r\n              0.0018    <.0001\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        CDataSet data;
+        FillDataSet(data, {"X", "Y"}, {{0, 0}, {1, c.sign}, {2, c.sign * 2.01}});
+        CAnalysis analysis;
+        analysis.m_model = MakeModel({{1}, {-1}, {0}});
+        analysis.m_X.Resize(3, 2);
+        analysis.m_Y.Resize(3, 1);
+        for (uint16_t i = 0; i < 3; ++i) {
+            analysis.m_X(i, 0) = 1;
+            analysis.m_X(i, 1) = data.Value(i, 0);
+            analysis.m_Y(i, 0) = data.Value(i, 1);
+        }
+        analysis.m_result.n = 3;
+        analysis.m_result.fitted = analysis.m_Y;
+        std::string out;
+        WriteCorrelationReport(out, analysis, data);
+        EXPECT_EQ(out.substr(out.find("\r\nX ")), c.lastRows) << c.sign;
+    }
+}
+
 } // namespace

@@ -152,4 +152,79 @@ TEST_F(EquationTextTest, TooLargeConstantsFallBackToTheLinearText)
     EXPECT_EQ(m_rec.m_messages[0].icon, MsgIcon::Stop);
 }
 
+TEST_F(EquationTextTest, OnlyFormsWithTheirOwnEquationShowTheLinearizedHeading)
+{
+    const EquationModel one = MakeModel({{0, 2}, {-1}, {1, 2}});
+    const EquationModel two = MakeModel({{0, 2}, {-1}, {1, 2}, {1}});
+    for (int form = -1; form < 12; ++form) {
+        SetEquation(m_analysis, form == 10 ? two : one, form, form == 10 ? std::vector<double>{1, 2, 3}
+                                                                         : std::vector<double>{1, 2});
+        RegressionResult& r = m_analysis.m_result;
+        r.n = 10;
+        r.p = uint16_t(r.coefficients.Rows());
+        r.inverseXtX.Resize(r.p, r.p);
+        r.inverseXtX.Fill(0);
+        for (uint16_t k = 0; k < r.p; ++k) r.inverseXtX(k, k) = 1;
+        r.stdError = 1;
+        std::string out;
+        WriteRegressionEquationReport(out, m_analysis, m_data);
+        const bool own = form > 0 && form != 5 && form != 7;
+        EXPECT_EQ(out.find("The linearized regression equation is:") != std::string::npos, own) << form;
+        // The coefficient table names a simple form's variable without its
+        // transform, a Build Equation term with it.
+        const std::string row = FormatString("\r\n%-18s%15.9g", form < 0 ? "log(X)" : "X", 2.0);
+        EXPECT_NE(out.find(row), std::string::npos) << form;
+    }
+    EXPECT_TRUE(m_rec.m_messages.empty());
+}
+
+TEST_F(EquationTextTest, CoefficientRowsLabelTermsOfABuildEquationFit)
+{
+    // Temperature is Y; slot 5 multiplies the columns of slots 2 and 4.
+    SetEquation(m_analysis, MakeModel({{2}, {-1}, {1, 103}, {3, 5}, {0}, {100 + 10 * 1 + 3}}), -1,
+                {1, 2, 3, 4, 5});
+    RegressionResult& r = m_analysis.m_result;
+    r.n = 10;
+    r.p = 5;
+    r.inverseXtX.Resize(5, 5);
+    r.inverseXtX.Fill(0);
+    for (uint16_t k = 0; k < 5; ++k) r.inverseXtX(k, k) = 1;
+    r.stdError = 1;
+    std::string out;
+    WriteRegressionEquationReport(out, m_analysis, m_data);
+    const std::string table = out.substr(out.find("|T|\r\n\r\n") + 7);
+    // A label of 18 characters or more pushes the rest of its row right.
+    // Probabilities: two-sided t with n - p = 5 degrees of freedom at t = 1
+    // ... 5, from the regularized incomplete beta function (mpmath).
+    EXPECT_EQ(table,
+              "INTERCEPT                       1                1           1      0.3632\r\n"
+              "X^3                             2                1           2      0.1019\r\n"
+              "Temperature*Pressures              3                1           3      0.0301\r\n"
+              "Y                               4                1           4     0.01032\r\n"
+              "X*Y                             5                1           5    0.004105\r\n");
+}
+
+TEST_F(EquationTextTest, TooLargeConstantPrintsTheLinearEquationUnderBothHeadings)
+{
+    SetEquation(m_analysis, MakeModel({{0, 2}, {-1}, {1}}), 1, {-710, 0.5});
+    RegressionResult& r = m_analysis.m_result;
+    r.n = 10;
+    r.p = 2;
+    r.inverseXtX.Resize(2, 2);
+    r.inverseXtX.Fill(0);
+    r.inverseXtX(0, 0) = r.inverseXtX(1, 1) = 1;
+    r.stdError = 1;
+    std::string out;
+    WriteRegressionEquationReport(out, m_analysis, m_data);
+    EXPECT_EQ(out.substr(0, out.find("\r\nR Square")),
+              "\r\n\r\nREGRESSION EQUATION\r\n\r\n"
+              "The regression equation is:\r\n\r\n"
+              "log(Y) = -710 + 0.5X\r\n"
+              "\r\nThe linearized regression equation is:\r\n\r\n"
+              "log(Y) = -710 + 0.5X\r\n");
+    EXPECT_EQ(m_rec.MessageIds(), (std::vector<int>{IDS_CONSTANT_TOO_LARGE}));
+    // The stored coefficients stay those of the linear fit.
+    EXPECT_EQ(r.coefficients(0, 0), -710);
+}
+
 } // namespace

@@ -1,0 +1,407 @@
+// tarvo-cli graph and histogram: a scatter page or a histogram page of a data
+// file, written as PNG or SVG (the screen page at 96 pixels per inch, as the
+// graph window shows it) or as PDF (the printed page with its header).
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CliSupport.h"
+#include "cli/Command.h"
+#include "cli/FitSupport.h"
+#include "doc/KeloDoc.h"
+#include "graph/GraphDoc.h"
+#include "graph/PageDrawing.h"
+#include "graph/Scatter.h"
+#include "paint/PageExport.h"
+#include "platform/Abort.h"
+#include "platform/Services.h"
+#include "platform/StderrServices.h"
+#include "platform/Strings.h"
+#include "report/ReportHeader.h"
+#include "stats/Analysis.h"
+#include "stats/SimpleForms.h"
+
+namespace {
+
+// Counts the stop messages: a graph that could not be drawn fails the command
+// even though the page is written.
+class CGraphCliServices : public CStderrServices {
+public:
+    MsgAnswer MessageBox(int id, const std::string& text, MsgIcon icon, MsgButtons buttons) override
+    {
+        if (icon == MsgIcon::Stop) ++m_nErrors;
+        return CStderrServices::MessageBox(id, text, icon, buttons);
+    }
+    int m_nErrors = 0;
+};
+
+int Usage(const char* synopsis, const std::string& problem)
+{
+    std::fprintf(stderr, "tarvo-cli: %s\nusage: tarvo-cli %s\n", problem.c_str(), synopsis);
+    return kExitUsage;
+}
+
+std::optional<int> ParseInt(const std::string& text)
+{
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || v < -100000 || v > 100000) return std::nullopt;
+    return int(v);
+}
+
+// A variable by its name, or a data column by its number from 1. Derived
+// variables only when `derived` (a fit exists).
+int FindVariable(const CKeloDoc& doc, const std::string& name, bool derived)
+{
+    const CDataSet& data = doc.m_data;
+    for (uint16_t i = 0; i < data.m_nCols && i < data.m_names.size(); ++i)
+        if (data.m_names[i] == name) return i;
+    for (int k = 0; derived && k < kDerivedVariableCount; ++k)
+        if (name == kDerivedVariableNames[k]) return data.m_nCols + k;
+    auto number = ParseInt(name);
+    if (number && *number >= 1 && *number <= data.m_nCols) return *number - 1;
+    return -1;
+}
+
+// The title as the Scatter Graph Options dialog leaves a title typed into an
+// empty field.
+std::string GraphTitle(const std::string& typed)
+{
+    return typed.empty() ? typed : typed + " - ";
+}
+
+bool OpenData(CKeloDoc& doc, const std::string& path)
+{
+    if (!doc.OnOpenDocument(path)) return false;
+    doc.SetPathName(path, false);
+    return true;
+}
+
+// Writes the document's page to `out`; the format follows the extension.
+int WritePage(CKeloDoc& doc, const std::string& out, CGraphCliServices& services)
+{
+    GraphDoc graphs{doc.m_data, doc.m_analysis, doc.m_graph};
+    std::string title = doc.GetTitle();
+    std::string error;
+    bool written = ExportPage(
+        out, ScreenPageSize(doc.m_graph.m_nGraphsPerPage),
+        [&](CDeviceContext& dc) { DrawScreenPage(dc, graphs); },
+        [&](CDeviceContext& dc) {
+            PrintGraphPage(dc, graphs, [&](int width) { return BuildReportHeader(title, width); });
+        },
+        error);
+    if (!written) {
+        std::fprintf(stderr, "tarvo-cli: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    return services.m_nErrors > 0 ? kExitFailed : kExitOk;
+}
+
+struct PlotRequest {
+    std::string x;
+    std::string y;
+    bool trend = false;
+    bool fitted = false;
+};
+
+std::optional<PlotRequest> ParsePlot(const std::string& spec)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t colon = spec.find(':', start);
+        parts.push_back(spec.substr(start, colon - start));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    if (parts.size() < 2 || parts[0].empty() || parts[1].empty()) return std::nullopt;
+    PlotRequest plot{parts[0], parts[1]};
+    for (size_t i = 2; i < parts.size(); ++i) {
+        if (parts[i] == "trend") {
+            plot.trend = true;
+        } else if (parts[i] == "fitted") {
+            plot.fitted = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return plot;
+}
+
+const char* const kGraphSynopsis =
+    "graph FILE --page 1|2|4 --plot XCOL:YCOL[:trend][:fitted] ... "
+    "[--x COL --y COL --form N | --model MODEL] [--title T] [--grid on|off] [--points small|large] "
+    "[--xinc N] [--yinc N] --out PATH";
+
+struct GraphOptions {
+    std::string file;
+    int page = 1;
+    std::vector<std::string> plots;
+    std::string fitX, fitY;
+    int form = -1;
+    std::string model;
+    std::optional<std::string> title;
+    std::optional<bool> grid;
+    std::optional<int> pointSize;
+    std::optional<int> xinc, yinc;
+    std::string out;
+};
+
+std::optional<std::string> ParseGraphOptions(const std::vector<std::string>& args, GraphOptions& o)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool hasValue = i + 1 < args.size();
+        auto value = [&]() { return args[++i]; };
+        if (a.rfind("--", 0) != 0) {
+            if (!o.file.empty()) return "more than one FILE";
+            o.file = a;
+            continue;
+        }
+        if (!hasValue) return "missing value for " + a;
+        if (a == "--page") {
+            auto n = ParseInt(value());
+            if (!n || (*n != 1 && *n != 2 && *n != 4)) return std::string("--page takes 1, 2 or 4");
+            o.page = *n;
+        } else if (a == "--plot") {
+            o.plots.push_back(value());
+        } else if (a == "--x") {
+            o.fitX = value();
+        } else if (a == "--y") {
+            o.fitY = value();
+        } else if (a == "--form") {
+            auto n = ParseInt(value());
+            if (!n || *n < 0 || *n >= kSimpleForms) return std::string("--form takes 0 to 11");
+            o.form = *n;
+        } else if (a == "--model") {
+            o.model = value();
+        } else if (a == "--title") {
+            std::string t = value();
+            if (t.size() > 30) return std::string("--title takes at most 30 characters");
+            o.title = t;
+        } else if (a == "--grid") {
+            std::string v = value();
+            if (v != "on" && v != "off") return std::string("--grid takes on or off");
+            o.grid = v == "on";
+        } else if (a == "--points") {
+            std::string v = value();
+            if (v != "small" && v != "large") return std::string("--points takes small or large");
+            o.pointSize = v == "large" ? 1 : 0;
+        } else if (a == "--xinc" || a == "--yinc") {
+            auto n = ParseInt(value());
+            if (!n || *n < 2 || *n > 10) return a + " takes 2 to 10";
+            (a == "--xinc" ? o.xinc : o.yinc) = *n;
+        } else if (a == "--out") {
+            o.out = value();
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    if (o.file.empty()) return std::string("FILE is missing");
+    if (o.out.empty()) return std::string("--out PATH is missing");
+    if (!PageFormatFromPath(o.out)) return std::string("--out must end in .png, .svg or .pdf");
+    if (o.plots.empty()) return std::string("at least one --plot is needed");
+    if (int(o.plots.size()) > o.page) return std::string("more --plot options than graphs on the page");
+    bool anyFit = !o.fitX.empty() || !o.fitY.empty() || o.form >= 0;
+    if (anyFit && (o.fitX.empty() || o.fitY.empty() || o.form < 0))
+        return std::string("a fit needs --x, --y and --form");
+    if (anyFit && !o.model.empty()) return std::string("--model and --form exclude each other");
+    return std::nullopt;
+}
+
+// The fit the graphs draw from: Calculate of the Simple Linear Regression
+// dialog or of the Build Equation form.
+int Fit(CKeloDoc& doc, const GraphOptions& o)
+{
+    if (!o.model.empty()) {
+        try {
+            return CalculateModel(doc, o.model) ? kExitOk : kExitFailed;
+        } catch (const CUsageError& e) {
+            return Usage(kGraphSynopsis, e.what());
+        }
+    }
+    int x = FindVariable(doc, o.fitX, false);
+    int y = FindVariable(doc, o.fitY, false);
+    if (x < 0 || y < 0) {
+        std::fprintf(stderr, "tarvo-cli: no column '%s'\n", (x < 0 ? o.fitX : o.fitY).c_str());
+        return kExitUsage;
+    }
+    return CalculateSimple(doc, x, y, o.form) ? kExitOk : kExitFailed;
+}
+
+int RunGraph(const std::vector<std::string>& args)
+{
+    GraphOptions o;
+    if (auto problem = ParseGraphOptions(args, o)) return Usage(kGraphSynopsis, *problem);
+    CGraphCliServices services;
+    CScopedServices scope(services);
+    try {
+        CKeloDoc doc;
+        if (!OpenData(doc, o.file)) return kExitFailed;
+        if (o.form >= 0 || !o.model.empty()) {
+            int fit = Fit(doc, o);
+            if (fit != kExitOk) return fit;
+        }
+        CGraphPage& page = doc.m_graph;
+        if (o.title) page.m_strGraphTitle = GraphTitle(*o.title);
+        if (o.grid) page.m_graphTemplate.bGrid = *o.grid ? 1 : 0;
+        if (o.pointSize) page.m_graphTemplate.nPointSize = int16_t(*o.pointSize);
+        if (o.xinc) page.m_graphTemplate.nXIncrements = int16_t(*o.xinc);
+        if (o.yinc) page.m_graphTemplate.nYIncrements = int16_t(*o.yinc);
+
+        bool fitted = doc.m_analysis.HasRegression();
+        int fitY = doc.m_analysis.m_nRegressionState;
+        int fitX = fitted ? doc.m_analysis.m_model.singleXColumn : -2;
+        GraphDoc graphs{doc.m_data, doc.m_analysis, page};
+        page.m_bHistOgive = 0;
+        for (int slot = 0; slot < o.page; ++slot) {
+            if (slot >= int(o.plots.size())) {
+                SetupScatterGraph(graphs, slot, -1, -1, false, false);
+                continue;
+            }
+            auto plot = ParsePlot(o.plots[size_t(slot)]);
+            if (!plot) return Usage(kGraphSynopsis, "--plot takes XCOL:YCOL[:trend][:fitted]");
+            int x = FindVariable(doc, plot->x, fitted);
+            int y = FindVariable(doc, plot->y, fitted);
+            if (x < 0 || y < 0) {
+                std::fprintf(stderr, "tarvo-cli: no variable '%s'%s\n", (x < 0 ? plot->x : plot->y).c_str(),
+                             fitted ? "" : " (derived variables need a fit)");
+                return kExitUsage;
+            }
+            // The fitted curve belongs to the fit's own X and Y only.
+            if (plot->fitted && !(fitted && x == fitX && y == fitY)) {
+                std::fprintf(stderr, "tarvo-cli: ':fitted' needs the fit's own X and Y\n");
+                return kExitUsage;
+            }
+            SetupScatterGraph(graphs, slot, x, y, plot->trend, plot->fitted);
+        }
+        page.m_nGraphsPerPage = int16_t(o.page);
+        if (fitted && doc.m_analysis.m_model.yTransformed)
+            ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
+        return WritePage(doc, o.out, services);
+    } catch (const CUserAbort&) {
+        return kExitFailed;
+    }
+}
+
+const char* const kHistogramSynopsis =
+    "histogram FILE COLUMN [--bars K] [--mode frequency|relative|ogive] [--normal] "
+    "[--title T] --out PATH";
+
+constexpr int kBarCounts[] = {3, 5, 7, 9, 11, 14, 17, 23};
+
+// The dialog's preselection: the first count K of 3 ... 14 with rows < 2^K,
+// otherwise 17.
+int DefaultBars(unsigned rows)
+{
+    for (int k : {3, 5, 7, 9, 11, 14})
+        if (rows < (1u << k)) return k;
+    return 17;
+}
+
+int RunHistogram(const std::vector<std::string>& args)
+{
+    std::vector<std::string> positional;
+    std::optional<int> bars;
+    std::string mode = "frequency";
+    bool normal = false;
+    std::optional<std::string> title;
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--normal") {
+            normal = true;
+            continue;
+        }
+        if (a.rfind("--", 0) != 0) {
+            positional.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) return Usage(kHistogramSynopsis, "missing value for " + a);
+        std::string v = args[++i];
+        if (a == "--bars") {
+            auto n = ParseInt(v);
+            bool known = false;
+            for (int k : kBarCounts) known = known || (n && *n == k);
+            if (!known) return Usage(kHistogramSynopsis, "--bars takes 3, 5, 7, 9, 11, 14, 17 or 23");
+            bars = *n;
+        } else if (a == "--mode") {
+            if (v != "frequency" && v != "relative" && v != "ogive")
+                return Usage(kHistogramSynopsis, "--mode takes frequency, relative or ogive");
+            mode = v;
+        } else if (a == "--title") {
+            if (v.size() > 30) return Usage(kHistogramSynopsis, "--title takes at most 30 characters");
+            title = v;
+        } else if (a == "--out") {
+            out = v;
+        } else {
+            return Usage(kHistogramSynopsis, "unknown option " + a);
+        }
+    }
+    if (positional.size() != 2) return Usage(kHistogramSynopsis, "FILE and COLUMN are needed");
+    if (out.empty()) return Usage(kHistogramSynopsis, "--out PATH is missing");
+    if (!PageFormatFromPath(out)) return Usage(kHistogramSynopsis, "--out must end in .png, .svg or .pdf");
+
+    CGraphCliServices services;
+    CScopedServices scope(services);
+    try {
+        CKeloDoc doc;
+        if (!OpenData(doc, positional[0])) return kExitFailed;
+        int column = FindVariable(doc, positional[1], false);
+        if (column < 0) {
+            std::fprintf(stderr, "tarvo-cli: no column '%s'\n", positional[1].c_str());
+            return kExitUsage;
+        }
+        CGraphPage& page = doc.m_graph;
+        if (title) page.m_strGraphTitle = GraphTitle(*title);
+        page.m_bHistNormalCurve = normal ? 1 : 0;
+        page.m_nHistVariable = int16_t(column);
+        page.m_nHistBars = int16_t(bars ? *bars : DefaultBars(doc.m_data.m_nRows));
+        page.m_bHistFrequency = mode == "frequency";
+        page.m_bHistRelative = mode == "relative";
+        page.m_bHistOgive = mode == "ogive";
+        page.m_nGraphsPerPage = 1;
+        page.m_graphs[0].bBars = 1;
+        return WritePage(doc, out, services);
+    } catch (const CUserAbort&) {
+        return kExitFailed;
+    }
+}
+
+const CCommandRegistration graphRegistration({
+    "graph",
+    kGraphSynopsis,
+    "Draws a page of 1, 2 or 4 scatter graphs of FILE, one --plot per graph in\n"
+    "page order (top left, bottom left, top right, bottom right); graphs\n"
+    "without a --plot stay empty. XCOL and YCOL name a column, or give its\n"
+    "number from 1. With a fit (--x COL --y COL --form N for simple form N,\n"
+    "0 to 11, or --model MODEL as for 'fit') the derived variables\n"
+    "'Predicted Y', 'Residuals', 'Std. Residuals' and 'Normal Z' can be\n"
+    "plotted too; 'Normal Z' against a derived variable is a probability\n"
+    "plot. ':trend' adds the least-squares line, ':fitted' the fitted curve\n"
+    "(only for the fit's own X and Y). --title, --grid, --points, --xinc and\n"
+    "--yinc are the scatter options (defaults: no title, grid on, large\n"
+    "points, 5 and 4 increments). --out PATH ending in .png or .svg writes\n"
+    "the screen page at 96 pixels per inch (576 x 384 pixels for one graph);\n"
+    ".pdf the printed page with its header line. A graph that cannot be\n"
+    "drawn is reported on standard error (exit code 1).",
+    RunGraph,
+});
+
+const CCommandRegistration histogramRegistration({
+    "histogram",
+    kHistogramSynopsis,
+    "Draws a histogram of one column of FILE (its name, or its number from 1)\n"
+    "into K classes of equal width: K is 3, 5, 7, 9, 11, 14, 17 or 23, by\n"
+    "default chosen from the number of rows as the Histogram dialog does.\n"
+    "--mode frequency (the default) or relative draws bars of counts or of\n"
+    "percentages of all rows; ogive draws cumulative counts joined by a line.\n"
+    "--normal adds the normal curve of the column's mean and standard\n"
+    "deviation to bars. --out PATH as for 'graph'.",
+    RunHistogram,
+});
+
+} // namespace

@@ -358,8 +358,10 @@ TEST(EquationModel, DesignRowOnlyLeavesYAlone)
     EXPECT_EQ(x(0, 1), 3);
     EXPECT_EQ(x(0, 2), 0.25);
     EXPECT_EQ(x(0, 3), 12);
-    // Y is not built, yet the model still tells that Y carries a transform.
-    EXPECT_EQ(m.yTransformed, 1);
+    // Y is not built, so it was not transformed; the model's Y transform
+    // still tells the point estimate's note.
+    EXPECT_EQ(m.yTransformed, 0);
+    EXPECT_TRUE(m.TransformsY());
 }
 
 TEST(EquationModel, DesignRefusesColumnsTheDataDoesNotHave)

@@ -125,6 +125,7 @@ private slots:
     void sameVariableTwiceNeedsDifferentTransforms();
     void anIncompleteEquationShows32793();
     void aFailedBuildLeavesNoRegression();
+    void aSecondInitialUpdateOnlyRecaptions();
     void defaultDataFillsTheSlots();
     void defaultDataRefusesMoreThanTenColumns();
     void clearEquationEmptiesTheForm();
@@ -323,6 +324,21 @@ void CEqViewTest::aFailedBuildLeavesNoRegression()
     QVERIFY(!form.Enabled(kIdOk));
     QCOMPARE(doc->m_analysis.m_nRegressionState, kNoRegression);
     QCOMPARE(doc->m_analysis.m_model.slotCount, int16_t(1));
+}
+
+void CEqViewTest::aSecondInitialUpdateOnlyRecaptions()
+{
+    auto doc = MakePqrDoc();
+    CFormDriver form(*doc);
+    form.Press(kIdDefaultData);
+    QCoreApplication::processEvents();
+    form.Press(kIdCalculate);
+    form.Slot(2);
+    form.view.OnInitialUpdate();
+    QCoreApplication::processEvents();
+    QVERIFY(form.Enabled(kIdOk));
+    QCOMPARE(form.view.Model().cursor, int16_t(2));
+    QVERIFY(FindControlAs<QRadioButton>(form.view.Form(), kSlotRadioIds[2])->isChecked());
 }
 
 void CEqViewTest::defaultDataFillsTheSlots()

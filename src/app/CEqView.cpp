@@ -220,8 +220,11 @@ void CEqView::EnableSlotButtons()
 
 void CEqView::OnUpdate(CViewBase*, long)
 {
-    // The data set may have been revised under the form.
+    // The data set may have been revised under the form, taking the fit
+    // with it.
     EnableSlotButtons();
+    if (!m_pDoc->m_analysis.HasRegression())
+        m_pRecord->setEnabled(false);
     m_pForm->update();
 }
 
@@ -363,6 +366,10 @@ void CEqView::OnCalculate()
 
 void CEqView::OnRecord()
 {
+    if (!m_pDoc->m_analysis.HasRegression()) {
+        m_pRecord->setEnabled(false);
+        return;
+    }
     // The full report choice, the correlation matrix included.
     CReportSelectDlg select(this);
     select.m_bSimpleMode = false;

@@ -53,6 +53,7 @@ class CFormDriver {
 public:
     explicit CFormDriver(CKeloDoc& doc) : view(doc)
     {
+        doc.AddView(&view);
         view.OnInitialUpdate();
         QCoreApplication::processEvents();
     }
@@ -131,6 +132,7 @@ private slots:
     void clearEquationEmptiesTheForm();
     void anUnknownRadioButtonShows32795();
     void recordOffersTheCorrelationMatrixTicked();
+    void recordFollowsTheDocumentsFit();
     void destroyingTheFormResetsTheDocumentsRegression();
     void thePictureComesInTwoSizes();
     void theFormIsLightGray();
@@ -442,6 +444,24 @@ void CEqViewTest::recordOffersTheCorrelationMatrixTicked()
     QVERIFY(doc->IsModified());
     QVERIFY(results.Text().find("REGRESSION EQUATION") != std::string::npos);
     QVERIFY(results.Text().find("CORRELATION") != std::string::npos);
+}
+
+void CEqViewTest::recordFollowsTheDocumentsFit()
+{
+    auto doc = MakePqrDoc();
+    CFormDriver form(*doc);
+    form.Press(kIdDefaultData);
+    form.Press(kIdCalculate);
+    QVERIFY(form.Enabled(kIdOk));
+    // Editing after a fit keeps Record: it writes the equation last calculated.
+    form.Set(4, "P", "x^2");
+    doc->UpdateAllViews(nullptr);
+    QVERIFY(form.Enabled(kIdOk));
+    // Revised data takes the fit away, and Record with it.
+    doc->m_analysis.Reset();
+    doc->UpdateAllViews(nullptr);
+    QVERIFY(!form.Enabled(kIdOk));
+    QVERIFY(m_services->m_messages.empty());
 }
 
 void CEqViewTest::destroyingTheFormResetsTheDocumentsRegression()

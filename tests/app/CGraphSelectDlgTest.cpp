@@ -196,8 +196,13 @@ void CGraphSelectDlgTest::plotPointsOutTheOriginalScale()
 
 void CGraphSelectDlgTest::smallLayoutsHideTheirOtherGraphsAndNarrow()
 {
-    for (int layout : {1, 2, 4}) {
+    int fullHeight = 0;
+    for (int layout : {4, 2, 1}) {
         Dialog d{int16_t(layout)};
+        // Same height whatever the layout.
+        if (layout == 4)
+            fullHeight = d.dlg.height();
+        QCOMPARE(d.dlg.height(), fullHeight);
         const int shown = layout;
         for (int g = 0; g < 4; ++g)
             QCOMPARE(d.dlg.Graph(g).group->isVisible(), g < shown);

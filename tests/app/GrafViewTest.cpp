@@ -83,7 +83,7 @@ private slots:
         CTestApp t;
         CGrafView* view = OpenGraphPage(t, graphs);
         QVERIFY(view);
-        QCOMPARE(view->Frame()->windowTitle(), QString("Tarvo1 - Graph"));
+        QCOMPARE(view->Frame()->windowTitle(), QString("data.txt - Graph"));
         view->grab();
         t.Settle();
         QCOMPARE(view->TotalSize(), total);

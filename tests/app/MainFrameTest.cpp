@@ -70,7 +70,7 @@ private slots:
             "&View: &Toolbar, &Status Bar",
             "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Point Estimate",
             "&Graphs: Scatter>, &Histogram",
-            "&Window: &Cascade, &Tile, &Arrange Icons, -, &1 Tarvo1 - Results",
+            "&Window: &Cascade, &Tile, &Arrange Icons, -, &1 data.txt - Results",
             "&Help: &Contents, &Using Help, -, &About Tarvo...",
         };
         QCOMPARE(menus, expected);
@@ -156,7 +156,7 @@ private slots:
         t.Frame().OnFrameCommand(ID_VIEW_GRAPH);
         QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 2);
         QVERIFY(dynamic_cast<CGrafView*>(t.Frame().ActiveView()));
-        QCOMPARE(t.Frame().ActiveChild()->windowTitle(), QString("Tarvo1 - Graph"));
+        QCOMPARE(t.Frame().ActiveChild()->windowTitle(), QString("data.txt - Graph"));
 
         t.Frame().OnFrameCommand(ID_VIEW_RESULTS);
         QVERIFY(dynamic_cast<CKeloView*>(t.Frame().ActiveView()));

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QTest>
+#include <QToolBar>
 
 #include "GuiTestSupport.h"
 #include "app/ChildFrame.h"
@@ -41,6 +42,14 @@ private slots:
         QVERIFY(!t.Frame().Action(ID_RECORD_INPUT_DATA)->isEnabled());
         QCOMPARE(t.Frame().Action(ID_FILE_NEW)->shortcut(), QKeySequence("Ctrl+N"));
         QCOMPARE(t.Frame().Action(ID_FILE_NEW)->statusTip(), QString("Create a new data file"));
+
+        // The toolbar's buttons in their order, 0 for a gap.
+        QList<int> buttons;
+        for (QAction* a : t.Frame().ToolBar()->actions()) buttons << (a->isSeparator() ? 0 : a->data().toInt());
+        QCOMPARE(buttons, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
+                                      ID_EDIT_PASTE, 0, ID_FILE_PRINT, ID_APP_ABOUT, ID_CONTEXT_HELP}));
+        for (QAction* a : t.Frame().ToolBar()->actions())
+            if (!a->isSeparator()) QVERIFY(!a->icon().isNull());
     }
 
     void menu3HoldsEveryItemInOrder()

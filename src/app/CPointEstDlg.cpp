@@ -204,6 +204,7 @@ void CPointEstDlg::OnCalculate()
     });
     ShowResults();
     if (complete) {
+        m_recorded = m_state;
         m_pRecord->setEnabled(true);
         ShowOriginalScaleNote(m_state);
     }
@@ -224,5 +225,5 @@ void CPointEstDlg::ShowResults()
 
 void CPointEstDlg::OnRecord()
 {
-    RunCommand([&] { RecordPointEstimate(m_doc, m_state); });
+    RunCommand([&] { RecordPointEstimate(m_doc, m_recorded); });
 }

@@ -105,6 +105,7 @@ private slots:
     void pointEstimateRefusesTheWrongNumberOfValues();
     void pointEstimateShowsItsResultsAndRecords();
     void pointEstimateNotesTheOriginalScale();
+    void aPartlyComputedEstimateIsNeverRecorded();
 
 private:
     std::unique_ptr<CRecordingServices> m_services;
@@ -469,6 +470,45 @@ void RegressionDialogsTest::pointEstimateNotesTheOriginalScale()
     QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE});
     QVERIFY(!Text(&dlg, kIdPredictionInterval).isEmpty());
     QVERIFY(RecordEnabled(&dlg));
+}
+
+void RegressionDialogsTest::aPartlyComputedEstimateIsNeverRecorded()
+{
+    // y = ae^(bx) on a curve that doubles about every two units.
+    auto doc = MakeRegDoc({"Dose", "Response"}, {{1, 2.9}, {2, 4.1}, {3, 6.2}, {4, 8.0},
+                                                 {5, 11.3}, {6, 15.9}, {7, 21.4}, {8, 30.2}});
+    CMemoryResultsWindow results;
+    CScopedResultsViewFinder finder(results);
+    CSimpleRegDlg fit(*doc);
+    fit.OnInitDialog();
+    Choose(fit, 0, kIdXCheck);
+    Choose(fit, 1, kIdYCheck);
+    ChooseForm(fit, 1);
+    fit.OnCalculate();
+
+    CPointEstDlg dlg(*doc);
+    dlg.OnInitDialog();
+    auto* values = FindControlAs<QPlainTextEdit>(&dlg, kIdValues);
+    values->setPlainText(QStringLiteral("2.25"));
+    dlg.OnCalculate();
+    QVERIFY(RecordEnabled(&dlg));
+    const QString interval = Text(&dlg, kIdPredictionInterval);
+
+    // Far out the prediction is still finite but the upper confidence bound
+    // overflows: the computation stops after the predicted value.
+    values->setPlainText(QStringLiteral("2070"));
+    m_services->Clear();
+    dlg.OnCalculate();
+    QVERIFY(m_services->MessageIds().back() == IDS_TRANSFORM_UNSUITABLE);
+    QCOMPARE(dlg.State().nResults, 1);
+    QVERIFY(Text(&dlg, kIdPredicted).contains(QStringLiteral("e+298")));
+    QCOMPARE(Text(&dlg, kIdPredictionInterval), interval);
+    QVERIFY(RecordEnabled(&dlg));
+
+    // Record writes the last estimate computed in full.
+    dlg.OnRecord();
+    QVERIFY(results.Text().find("Dose       =     2.25\r\n") != std::string::npos);
+    QVERIFY(results.Text().find("e+298") == std::string::npos);
 }
 
 QTEST_MAIN(RegressionDialogsTest)

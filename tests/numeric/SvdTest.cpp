@@ -208,6 +208,27 @@ TEST_F(SvdTest, LeastSquaresSplitsCollinearColumnsByTheirBalancedScale)
     EXPECT_NEAR(b(1, 0), 0.625, 1e-15);
 }
 
+TEST_F(SvdTest, LeastSquaresOfAVanishinglySmallColumnDropsItAsItStands)
+{
+    // A column this small cannot be balanced: the coefficient and variance
+    // it would give lie beyond the range of a double. The problem is then
+    // solved unbalanced: the column's singular value is dropped with the
+    // note, and the intercept is the mean of y.
+    for (double tiny : {1e-250, 1e-300, 1e-308, 3e-309}) {
+        services.Clear();
+        Matrix x(4, 2);
+        for (uint16_t i = 0; i < 4; ++i) x(i, 0) = 1, x(i, 1) = tiny * (i + 1);
+        Matrix b, g;
+        ASSERT_TRUE(SvdLeastSquares(x, Column({1, 3, 5, 7}), b, g)) << tiny;
+        EXPECT_EQ(services.MessageIds(), std::vector<int>{IDS_ILL_CONDITIONED}) << tiny;
+        EXPECT_NEAR(b(0, 0), 4, 1e-14) << tiny;
+        EXPECT_TRUE(std::isfinite(b(1, 0))) << tiny;
+        EXPECT_NEAR(g(0, 0), 0.25, 1e-15) << tiny;
+        for (uint16_t i = 0; i < 2; ++i)
+            for (uint16_t j = 0; j < 2; ++j) EXPECT_TRUE(std::isfinite(g(i, j))) << tiny;
+    }
+}
+
 TEST_F(SvdTest, LeastSquaresOfAColumnOfOnesIsTheMean)
 {
     Matrix x(5, 1);

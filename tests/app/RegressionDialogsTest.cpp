@@ -106,6 +106,7 @@ private slots:
     void pointEstimateShowsItsResultsAndRecords();
     void pointEstimateNotesTheOriginalScale();
     void aPartlyComputedEstimateIsNeverRecorded();
+    void typedNumbersAreCheckedAsTheyAreTyped();
 
 private:
     std::unique_ptr<CRecordingServices> m_services;
@@ -509,6 +510,55 @@ void RegressionDialogsTest::aPartlyComputedEstimateIsNeverRecorded()
     dlg.OnRecord();
     QVERIFY(results.Text().find("Dose       =     2.25\r\n") != std::string::npos);
     QVERIFY(results.Text().find("e+298") == std::string::npos);
+}
+
+void RegressionDialogsTest::typedNumbersAreCheckedAsTheyAreTyped()
+{
+    auto doc = MakeLineDoc();
+    CSimpleRegDlg fit(*doc);
+    fit.OnInitDialog();
+    Choose(fit, 0, kIdXCheck);
+    Choose(fit, 1, kIdYCheck);
+    ChooseForm(fit, 0);
+    fit.OnCalculate();
+
+    struct Case {
+        int id;
+        const char* typed;
+        const char* kept;
+        std::vector<int> messages;
+    };
+    const Case cases[] = {
+        {kIdConfidence, "100", "10", {IDS_MAXIMUM_VALUE_IS}},
+        {kIdConfidence, "9-", "9", {}},
+        {kIdValues, "1.2345678", "1.234567", {}},
+        {kIdReportConfidence, "99.999", "99.99", {IDS_MAXIMUM_VALUE_IS}},
+        {kIdReportConfidence, "50.125", "50.12", {}},
+    };
+    for (const Case& c : cases) {
+        m_services->Clear();
+        std::unique_ptr<QDialog> dlg;
+        if (c.id == kIdReportConfidence) {
+            auto* select = new CReportSelectDlg;
+            select->OnInitDialog();
+            dlg.reset(select);
+        } else {
+            auto* estimate = new CPointEstDlg(*doc);
+            estimate->OnInitDialog();
+            dlg.reset(estimate);
+        }
+        QWidget* field = FindControl(dlg.get(), c.id);
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->clear();
+        field->setFocus();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        const QString text = qobject_cast<QLineEdit*>(field)
+                                 ? qobject_cast<QLineEdit*>(field)->text()
+                                 : qobject_cast<QPlainTextEdit*>(field)->toPlainText();
+        QCOMPARE(text, QString::fromLatin1(c.kept));
+        QCOMPARE(m_services->MessageIds(), c.messages);
+        QVERIFY(m_services->m_nBeeps > 0);
+    }
 }
 
 QTEST_MAIN(RegressionDialogsTest)

@@ -203,11 +203,12 @@ namespace {
 
 // Data-save mode for the lifetime of the object: the names line and the
 // pending values text are the dialog's; the mode and the reference to the
-// dialog's text end with it, whatever happens in between.
+// dialog's text end with it, whatever happens in between. Unless the save
+// is kept, the names line goes back to the one of the data set in memory.
 class CDataSaveMode {
 public:
     CDataSaveMode(CKeloDoc& doc, const std::string& names, const std::string& values)
-        : m_doc(doc)
+        : m_doc(doc), m_strOldNames(doc.m_data.m_strNamesLine)
     {
         m_doc.m_data.m_bSavingData = true;
         m_doc.m_data.m_strNamesLine = names;
@@ -217,12 +218,18 @@ public:
     {
         m_doc.m_data.m_pPendingText = nullptr;
         m_doc.m_data.m_bSavingData = false;
+        if (!m_bKept)
+            m_doc.m_data.m_strNamesLine = m_strOldNames;
     }
     CDataSaveMode(const CDataSaveMode&) = delete;
     CDataSaveMode& operator=(const CDataSaveMode&) = delete;
 
+    void Keep() { m_bKept = true; }
+
 private:
     CKeloDoc& m_doc;
+    std::string m_strOldNames;
+    bool m_bKept = false;
 };
 
 // Save As for revised data: proposes the data file's name; the chosen file
@@ -277,6 +284,8 @@ void OnEditData(CKeloDoc& doc, CMainFrame& frame)
             toCurrentFile = !path.empty() && ShowMessage(IDS_SAVE_TO_CURRENT_FILE, MsgIcon::Question,
                                                          MsgButtons::YesNo) == MsgAnswer::Yes;
             saved = toCurrentFile ? doc.OnSaveDocument(path) : SaveRevisedDataAs(doc);
+            if (saved)
+                mode.Keep();
         }
         if (!saved && toCurrentFile) {
             // The old file is untouched and the typed text is still in the

@@ -73,6 +73,11 @@ CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
         const GraphIds& ids = kGraphIds[g];
         GraphControls& c = m_controls[size_t(g)];
         c.group = Tagged(new QGroupBox(this), ids.group, Role("group", g));
+        // A hidden graph keeps its place: the others stay where a page of
+        // four has them, and the window keeps its height.
+        QSizePolicy policy = c.group->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        c.group->setSizePolicy(policy);
         c.x = Tagged(new CProgramCheckBox(QStringLiteral(" X"), c.group), ids.x, Role("x", g));
         c.xName = Tagged(new QLineEdit(c.group), ids.xName, Role("xName", g));
         c.y = Tagged(new CProgramCheckBox(QStringLiteral(" Y"), c.group), ids.y, Role("y", g));

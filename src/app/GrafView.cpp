@@ -206,25 +206,21 @@ bool CGrafView::ExportPageTo(const std::string& path)
     CKeloDoc* doc = Doc();
     if (!doc) return false;
     std::string target = path;
-    std::optional<PageFormat> format = PageFormatFromPath(target);
-    if (!format) {
-        // A name without one of the three extensions is written as PNG.
-        target += ".png";
-        format = PageFormat::Png;
-    }
+    // A name without one of the three extensions is written as PNG.
+    if (!PageFormatFromPath(target)) target += ".png";
     std::string error;
     bool ok = false;
     const std::string title = doc->GetTitle();
+    const GraphDoc page = PageOf(*doc);
     m_paintMessages.Reset();
     m_paintMessages.Collect([&] {
-        if (*format == PageFormat::Pdf) {
-            ok = WritePrintedPage(target, [&](CDeviceContext& dc) {
-                PrintGraphPage(dc, PageOf(*doc), [&](int width) { return BuildReportHeader(title, width); });
-            }, error);
-        } else {
-            ok = WriteScreenPage(target, *format, ScreenPageSize(doc->m_graph.m_nGraphsPerPage),
-                                 [&](CDeviceContext& dc) { ::DrawScreenPage(dc, PageOf(*doc)); }, error);
-        }
+        ok = ::ExportPage(
+            target, ScreenPageSize(doc->m_graph.m_nGraphsPerPage),
+            [&](CDeviceContext& dc) { ::DrawScreenPage(dc, page); },
+            [&](CDeviceContext& dc) {
+                PrintGraphPage(dc, page, [&](int width) { return BuildReportHeader(title, width); });
+            },
+            error);
     });
     ShowPaintMessages();
     viewport()->update();

@@ -66,8 +66,8 @@ CKeloApp::~CKeloApp()
 {
     SetResultsViewFinder(nullptr);
     DestroyDocument();
+    ReleaseClosedDocuments();
     m_pMainFrame.reset();
-    m_closedDocuments.clear();
     if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -216,6 +216,7 @@ bool CKeloApp::CloseDocument()
 void CKeloApp::DestroyDocument()
 {
     if (!m_pDocument) return;
+    ClosedDocument closed;
     if (m_pMainFrame) {
         for (QMdiSubWindow* w : m_pMainFrame->MdiArea()->subWindowList()) {
             auto* child = qobject_cast<CMDIGChildWnd*>(w);
@@ -225,15 +226,27 @@ void CKeloApp::DestroyDocument()
             m_pMainFrame->MdiArea()->removeSubWindow(child);
             // The frame may be the one whose close started this.
             child->deleteLater();
+            closed.frames.emplace_back(child);
         }
     }
     // The command that closed the document may still hold it: the object
     // goes once the current event is handled, emptied now.
     m_pDocument->DeleteContents();
-    m_closedDocuments.push_back(std::move(m_pDocument));
+    closed.doc = std::move(m_pDocument);
+    m_closedDocuments.push_back(std::move(closed));
     m_bNoDocument = true;
     if (m_pMainFrame)
-        QTimer::singleShot(0, m_pMainFrame.get(), [this] { m_closedDocuments.clear(); });
+        QTimer::singleShot(0, m_pMainFrame.get(), [this] { ReleaseClosedDocuments(); });
+}
+
+void CKeloApp::ReleaseClosedDocuments()
+{
+    for (ClosedDocument& closed : m_closedDocuments) {
+        for (QPointer<CMDIGChildWnd>& frame : closed.frames)
+            if (frame) delete frame.data();
+        closed.doc.reset();
+    }
+    m_closedDocuments.clear();
 }
 
 void CKeloApp::AddToRecentFileList(const std::string& path)

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <memory>
+
+#include <QPointer>
+
+#include "app/ChildFrame.h"
 #include <string>
 #include <vector>
 
@@ -62,7 +66,15 @@ private:
 
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CKeloDoc> m_pDocument;
-    std::vector<std::unique_ptr<CKeloDoc>> m_closedDocuments;
+    // Closed documents with their windows, kept until the current event is
+    // handled; the windows go first, since a view may read its document as
+    // it goes.
+    struct ClosedDocument {
+        std::unique_ptr<CKeloDoc> doc;
+        std::vector<QPointer<CMDIGChildWnd>> frames;
+    };
+    std::vector<ClosedDocument> m_closedDocuments;
+    void ReleaseClosedDocuments();
     std::unique_ptr<QPrinter> m_pPrinter;
     int m_nUntitled = 0;
     std::vector<std::string> m_recentFiles;

@@ -37,7 +37,6 @@ int main(int argc, char** argv)
     CQtServices services(app);
     CScopedServices scope(services);
     if (!app.InitInstance()) return 1;
-    if (!file.isEmpty()) app.OpenDocumentFile(file.toStdString());
     if (!screenshot.isEmpty()) {
         // The picture is taken while the last command runs, so that a
         // dialog it opens is in it.
@@ -53,6 +52,7 @@ int main(int argc, char** argv)
             for (int id : commands) app.MainFrame()->OnCommand(id);
         });
     }
+    if (!file.isEmpty()) app.OpenDocumentFile(file.toStdString());
     int result = qapp.exec();
     app.ExitInstance();
     return result;

@@ -96,9 +96,14 @@ FormRow TryForm(const CDataSet& data, int x, int y, int form)
         row.original = OriginalScaleFit(data, scratch, form, x, y);
     } else {
         for (const auto& m : quiet.m_messages) {
-            std::string text = m.text;
-            for (char& c : text)
-                if (c == '\r' || c == '\n') c = ' ';
+            // One line per form: the message's line breaks become blanks.
+            std::string text;
+            for (char c : m.text) {
+                const bool blank = c == '\r' || c == '\n' || c == ' ';
+                if (blank && (text.empty() || text.back() == ' ')) continue;
+                text += blank ? ' ' : c;
+            }
+            while (!text.empty() && text.back() == ' ') text.pop_back();
             row.reason += (row.reason.empty() ? "" : " / ") + text;
         }
         if (row.reason.empty())

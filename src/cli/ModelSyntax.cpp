@@ -65,7 +65,7 @@ public:
     {
         std::string name = text;
         transform = 0;
-        if (Column(text) < 0) {
+        if (Column(text) == -1) {
             if (StartsWith(text, "sqrt(") && EndsWith(text, ")")) {
                 name = text.substr(5, text.size() - 6);
                 transform = kTransSqrt;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "data/TokenScanner.h"
 #include "platform/Services.h"
@@ -31,6 +34,9 @@ DataTableEntry g_reportSelectEntries[] = {
 
 IEditDialog* g_pCurrentDialog = nullptr;
 CDataTable* g_pCurrentTable = nullptr;
+// The dialogs made current before the current one and still open, so a
+// dialog opened from another hands the checks back when it goes.
+std::vector<std::pair<IEditDialog*, CDataTable*>> g_earlierTables;
 int g_nLastLine = -1;
 
 [[noreturn]] void InternalError(int id)
@@ -211,6 +217,9 @@ CDataTable& ReportSelectTable()
 
 void SetCurrentDataTable(IEditDialog* dialog, CDataTable& table)
 {
+    std::erase_if(g_earlierTables, [dialog](const auto& e) { return e.first == dialog; });
+    if (g_pCurrentDialog && g_pCurrentDialog != dialog)
+        g_earlierTables.emplace_back(g_pCurrentDialog, g_pCurrentTable);
     g_pCurrentDialog = dialog;
     g_pCurrentTable = &table;
     g_nLastLine = -1;
@@ -218,9 +227,15 @@ void SetCurrentDataTable(IEditDialog* dialog, CDataTable& table)
 
 void ReleaseCurrentDataTable(IEditDialog* dialog)
 {
-    if (g_pCurrentDialog == dialog) {
-        g_pCurrentDialog = nullptr;
-        g_pCurrentTable = nullptr;
+    std::erase_if(g_earlierTables, [dialog](const auto& e) { return e.first == dialog; });
+    if (g_pCurrentDialog != dialog)
+        return;
+    g_pCurrentDialog = nullptr;
+    g_pCurrentTable = nullptr;
+    if (!g_earlierTables.empty()) {
+        std::tie(g_pCurrentDialog, g_pCurrentTable) = g_earlierTables.back();
+        g_earlierTables.pop_back();
+        g_nLastLine = -1;
     }
 }
 

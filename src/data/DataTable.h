@@ -64,8 +64,9 @@ inline constexpr uint16_t kIdReportSelectConfidence = 1089;
 // Makes `dialog` and `table` current for every later check and forgets the
 // line last tested. Done by each such dialog's constructor.
 void SetCurrentDataTable(IEditDialog* dialog, CDataTable& table);
-// Forgets `dialog` if it is current, so no check reaches a dialog that is
-// gone. Done by each such dialog's destructor.
+// Forgets `dialog`, so no check reaches a dialog that is gone; if it was
+// current, the dialog current before it (and still open) is current again.
+// Done by each such dialog's destructor.
 void ReleaseCurrentDataTable(IEditDialog* dialog);
 // Every entry's state := its control's current text length. Done at the end
 // of each such dialog's initialization.

@@ -300,9 +300,6 @@ bool BuildDesign(const Matrix& data, EquationModel& model, bool xOnly, Matrix& x
             model.yTransformed = 1;
         }
     }
-    // Without Y rows to transform the flag still tells whether Y carries a
-    // transform, which the point estimate's note relies on.
-    if (xOnly) model.yTransformed = model.TransformsY() ? 1 : 0;
     return true;
 }
 

@@ -71,6 +71,8 @@ bool ComputePointEstimate(PointEstimateState& state, const CDataSet& data,
 
 void ShowOriginalScaleNote(const PointEstimateState& state)
 {
-    if (state.model.yTransformed || state.model.TransformsY())
+    // The design row has just reset the model's yTransformed (it builds no
+    // Y), so the note goes by the dependent variable's transform itself.
+    if (state.model.TransformsY())
         ShowMessage(IDS_ORIGINAL_SCALE_ESTIMATE, MsgIcon::Information);
 }

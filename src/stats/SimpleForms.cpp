@@ -1,5 +1,7 @@
 #include "stats/SimpleForms.h"
 
+#include <exception>
+
 #include "data/DataSet.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
@@ -76,16 +78,20 @@ int FitSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis&
 
 void FindBestForms(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis)
 {
-    // The flag is cleared however the search ends, an abort included.
+    // However the search ends, an abort included, it is no longer running,
+    // and every trial has reset the analysis slice: no form calculated before
+    // the search is held any more, so Record must wait for a new Calculate.
     struct Searching {
         SimpleRegressionState& s;
+        const int pending = std::uncaught_exceptions();
         explicit Searching(SimpleRegressionState& st) : s(st) { s.searching = true; }
-        ~Searching() { s.searching = false; }
+        ~Searching()
+        {
+            s.searching = false;
+            if (std::uncaught_exceptions() > pending) s.lastCalculatedForm = -1;
+        }
     } searching(state);
 
-    // The best forms are kept aside until the search is complete, so a search
-    // cut short leaves no half-searched answer to be reused.
-    int bestRSquareForm = -1, bestStdErrorForm = -1;
     double bestRSquare = 0.0, bestStdError = 1e100;
     for (int f = 0; f < kSimpleForms; ++f) {
         state.currentForm = f;
@@ -93,16 +99,14 @@ void FindBestForms(SimpleRegressionState& state, const CDataSet& data, CAnalysis
         if (result == kFormNoVariables) return;
         if (result != kFormFitted) continue;
         if (state.rSquare[f] > bestRSquare) {
-            bestRSquareForm = f;
+            state.bestRSquareForm = f;
             bestRSquare = state.rSquare[f];
         }
         if (state.stdError[f] < bestStdError && state.stdError[f] != 0) {
-            bestStdErrorForm = f;
+            state.bestStdErrorForm = f;
             bestStdError = state.stdError[f];
         }
     }
-    state.bestRSquareForm = bestRSquareForm;
-    state.bestStdErrorForm = bestStdErrorForm;
     // Every trial reset the analysis slice's model; the fit it holds belongs to
     // whichever form was tried last.
     analysis.m_nRegressionState = kNoRegression;
@@ -127,6 +131,9 @@ int CalculateSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAna
         return -1;
     }
     state.searching = false;
+    // The fit resets the analysis slice, so whatever it ends with, the form
+    // calculated before is no longer held and cannot be recorded.
+    state.lastCalculatedForm = -1;
     const int result = FitSimpleForm(state, data, analysis);
     if (result == kFormFitted) state.lastCalculatedForm = state.currentForm;
     return result;

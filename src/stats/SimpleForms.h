@@ -46,7 +46,8 @@ void FindBestForms(SimpleRegressionState& state, const CDataSet& data, CAnalysis
 void ResetFormResults(SimpleRegressionState& state);
 
 // The Calculate button: message 32804 and -1 without a form; otherwise the
-// result of FitSimpleForm, remembering the form when it fitted.
+// result of FitSimpleForm, remembering the form when it fitted and no form
+// otherwise.
 int CalculateSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis);
 // The Best R^2 (byRSquare) and Best Std Err buttons: searches when no search
 // result is held, then makes the best form current (it stays -1 when no form

@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "GuiTestSupport.h"
+#include "app/KeloView.h"
+#include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
 #include "doc/KeloDoc.h"
 #include "platform/RecordingServices.h"
@@ -22,6 +25,7 @@ private slots:
     void tickShowsTheSummaryAndUntickEmptiesIt();
     void anotherSelectionWaitsForTheBox();
     void screenshot();
+    void recordReportsTheSelectedColumn();
 };
 
 namespace {
@@ -123,6 +127,32 @@ void CDescStatsDlgTest::screenshot()
     QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
     QDir().mkpath(QStringLiteral(TARVO_SHOTS));
     QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CDescStatsDlg.png")));
+}
+
+void CDescStatsDlgTest::recordReportsTheSelectedColumn()
+{
+    UsePrivateSettings();
+    CTestApp t;
+    CKeloDoc& doc = t.NewDocument(4, 3);
+    {
+        CScopedModalDriver scope([](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CDescStatsDlg&>(dialog);
+            dlg.show();
+            dlg.VariableList()->setCurrentRow(0);
+            QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
+            // Another column selected without ticking: Record reports it.
+            dlg.VariableList()->setCurrentRow(2);
+            QTest::mouseClick(dlg.RecordButton(), Qt::LeftButton);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            return dlg.result();
+        });
+        OnStatDescriptive(doc, t.Frame());
+    }
+    CTestApp::Settle();
+    const std::string text = t.ResultsView()->GetResultsText();
+    QVERIFY2(text.find("C3") != std::string::npos, text.c_str());
+    QVERIFY(text.find("C1") == std::string::npos);
+    QVERIFY(doc.IsModified());
 }
 
 QTEST_MAIN(CDescStatsDlgTest)

@@ -409,7 +409,7 @@ void CEditDataDlgTest::failedSaveKeepsTheTypedText()
     t.Rec().Clear();
     t.Rec().m_pApp = &t.App();
     t.Rec().m_answers = {MsgAnswer::Yes};
-    TypeAndConfirm driver{QString(), QStringLiteral("\n5 6")};
+    TypeAndConfirm driver{QStringLiteral("X  Y"), QStringLiteral("\n5 6")};
     // The folder goes away while the dialog is open, so the file cannot be
     // saved again.
     driver.beforeOk = [&dir] { QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively(); };
@@ -422,6 +422,7 @@ void CEditDataDlgTest::failedSaveKeepsTheTypedText()
     QCOMPARE(driver.runs, 2);
     QCOMPARE(driver.shownValues, std::string("1 2\r\n3 4\r\n5 6"));
     QCOMPARE(int(doc.m_data.m_nRows), 2);
+    QCOMPARE(doc.m_data.m_strNamesLine, std::string("X Y"));
 }
 
 QTEST_MAIN(CEditDataDlgTest)

@@ -5,6 +5,8 @@
 #define TARVO_SHOTS "shots"
 #endif
 
+#include <tuple>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -13,6 +15,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "GuiTestSupport.h"
+#include "app/ControlIds.h"
+#include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
 #include "doc/KeloDoc.h"
 #include "platform/RecordingServices.h"
@@ -31,6 +36,8 @@ private slots:
     void plotPointsOutTheOriginalScale();
     void smallLayoutsHideTheirOtherGraphsAndNarrow();
     void screenshots();
+    void plotSetsUpThePage();
+    void cancelledScatterLeavesTheOgivePage();
 };
 
 namespace {
@@ -189,8 +196,13 @@ void CGraphSelectDlgTest::plotPointsOutTheOriginalScale()
 
 void CGraphSelectDlgTest::smallLayoutsHideTheirOtherGraphsAndNarrow()
 {
-    for (int layout : {1, 2, 4}) {
+    int fullHeight = 0;
+    for (int layout : {4, 2, 1}) {
         Dialog d{int16_t(layout)};
+        // Same height whatever the layout.
+        if (layout == 4)
+            fullHeight = d.dlg.height();
+        QCOMPARE(d.dlg.height(), fullHeight);
         const int shown = layout;
         for (int g = 0; g < 4; ++g)
             QCOMPARE(d.dlg.Graph(g).group->isVisible(), g < shown);
@@ -215,6 +227,64 @@ void CGraphSelectDlgTest::screenshots()
         d.Choose(0, 0, 1);
         QVERIFY(d.dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CGraphSelectDlg-%1.png").arg(layout)));
     }
+}
+
+void CGraphSelectDlgTest::plotSetsUpThePage()
+{
+    UsePrivateSettings();
+    CTestApp t;
+    CKeloDoc& doc = t.NewDocument(5, 3);
+    doc.m_graph.m_bHistOgive = 1;
+    t.Rec().m_frameCommands.clear();
+    {
+        CScopedModalDriver scope([](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CGraphSelectDlg&>(dialog);
+            dlg.show();
+            for (auto [g, x, y] : {std::tuple{0, 2, 1}, std::tuple{1, 0, 1}}) {
+                dlg.VariableList()->setCurrentRow(x);
+                QTest::mouseClick(dlg.Graph(g).x, Qt::LeftButton);
+                dlg.VariableList()->setCurrentRow(y);
+                QTest::mouseClick(dlg.Graph(g).y, Qt::LeftButton);
+            }
+            dlg.Graph(1).trend->click();
+            QTest::mouseClick(dlg.PlotButton(), Qt::LeftButton);
+            return dlg.result();
+        });
+        OnGraphScatterFour(doc, t.Frame());
+    }
+    QCOMPARE(int(doc.m_graph.m_nGraphsPerPage), 4);
+    QCOMPARE(int(doc.m_graph.m_bHistOgive), 0);
+    const auto& graphs = doc.m_graph.m_graphs;
+    QCOMPARE(int(graphs[0].nXCol), 2);
+    QCOMPARE(int(graphs[0].nYCol), 1);
+    QCOMPARE(int(graphs[0].bTrendLine), 0);
+    QCOMPARE(int(graphs[1].nXCol), 0);
+    QCOMPARE(int(graphs[1].bTrendLine), 1);
+    QVERIFY(graphs[0].nPoints > 0 && graphs[1].nPoints > 0);
+    // Graphs 3 and 4 were left empty.
+    QCOMPARE(int(graphs[2].nPoints), 0);
+    QCOMPARE(int(graphs[3].nPoints), 0);
+    QCOMPARE(t.Rec().m_frameCommands, std::vector<int>{ID_VIEW_GRAPH});
+}
+
+void CGraphSelectDlgTest::cancelledScatterLeavesTheOgivePage()
+{
+    UsePrivateSettings();
+    CTestApp t;
+    CKeloDoc& doc = t.NewDocument(5, 3);
+    doc.m_graph.m_nGraphsPerPage = 1;
+    doc.m_graph.m_bHistOgive = 1;
+    doc.m_graph.m_graphs[0].bBars = 1;
+    t.Rec().m_frameCommands.clear();
+    {
+        CScopedModalDriver scope([](QDialog&) { return int(QDialog::Rejected); });
+        OnGraphScatterTwo(doc, t.Frame());
+    }
+    // Slot 0 still describes the ogive and is drawn as one.
+    QCOMPARE(int(doc.m_graph.m_bHistOgive), 1);
+    QCOMPARE(int(doc.m_graph.m_nGraphsPerPage), 1);
+    QCOMPARE(int(doc.m_graph.m_graphs[0].bBars), 1);
+    QCOMPARE(t.Rec().m_frameCommands, std::vector<int>{ID_VIEW_GRAPH});
 }
 
 QTEST_MAIN(CGraphSelectDlgTest)

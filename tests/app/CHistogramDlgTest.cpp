@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "GuiTestSupport.h"
+#include "app/ControlIds.h"
+#include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
 #include "doc/KeloDoc.h"
 #include "platform/RecordingServices.h"
@@ -28,6 +31,7 @@ private slots:
     void plotNeedsAVariable();
     void plotTakesKindNormalCurveAndBars();
     void screenshot();
+    void plotStoresTheHistogramSettings();
 };
 
 namespace {
@@ -149,6 +153,38 @@ void CHistogramDlgTest::screenshot()
     QTest::mouseClick(dlg.XBox(), Qt::LeftButton);
     QDir().mkpath(QStringLiteral(TARVO_SHOTS));
     QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CHistogramDlg.png")));
+}
+
+void CHistogramDlgTest::plotStoresTheHistogramSettings()
+{
+    UsePrivateSettings();
+    CTestApp t;
+    CKeloDoc& doc = t.NewDocument(30, 2);
+    doc.m_graph.m_nGraphsPerPage = 4;
+    t.Rec().m_frameCommands.clear();
+    {
+        CScopedModalDriver scope([](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CHistogramDlg&>(dialog);
+            dlg.show();
+            dlg.VariableList()->setCurrentRow(1);
+            QTest::mouseClick(dlg.XBox(), Qt::LeftButton);
+            QTest::mouseClick(dlg.RelativeButton(), Qt::LeftButton);
+            dlg.NormalBox()->click();
+            QTest::mouseClick(dlg.PlotButton(), Qt::LeftButton);
+            return dlg.result();
+        });
+        OnGraphHistogram(doc, t.Frame());
+    }
+    const CGraphPage& page = doc.m_graph;
+    QCOMPARE(int(page.m_nHistVariable), 1);
+    QCOMPARE(int(page.m_nHistBars), 5);
+    QCOMPARE(int(page.m_bHistRelative), 1);
+    QCOMPARE(int(page.m_bHistFrequency), 0);
+    QCOMPARE(int(page.m_bHistOgive), 0);
+    QCOMPARE(int(page.m_bHistNormalCurve), 1);
+    QCOMPARE(int(page.m_nGraphsPerPage), 1);
+    QCOMPARE(int(page.m_graphs[0].bBars), 1);
+    QCOMPARE(t.Rec().m_frameCommands, std::vector<int>{ID_VIEW_GRAPH});
 }
 
 QTEST_MAIN(CHistogramDlgTest)

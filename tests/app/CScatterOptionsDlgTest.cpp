@@ -12,6 +12,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "GuiTestSupport.h"
+#include "app/ModalDialog.h"
+#include "doc/KeloDoc.h"
+
 class CScatterOptionsDlgTest : public QObject {
     Q_OBJECT
 private slots:
@@ -19,6 +23,7 @@ private slots:
     void separatorFollowsOnlyATitleTypedIntoAnEmptyField_data();
     void separatorFollowsOnlyATitleTypedIntoAnEmptyField();
     void screenshot();
+    void optionsGoBackIntoTheDocument();
 };
 
 void CScatterOptionsDlgTest::listsHoldTwoToTenAndShowTheCurrentOptions()
@@ -89,6 +94,40 @@ void CScatterOptionsDlgTest::screenshot()
     dlg.show();
     QDir().mkpath(QStringLiteral(TARVO_SHOTS));
     QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CScatterOptionsDlg.png")));
+}
+
+void CScatterOptionsDlgTest::optionsGoBackIntoTheDocument()
+{
+    UsePrivateSettings();
+    CTestApp t;
+    CKeloDoc& doc = t.NewDocument(5, 2);
+    GraphDesc& options = doc.m_graph.m_graphTemplate;
+    options.nXIncrements = 5;
+    options.nYIncrements = 4;
+    options.nPointSize = 0;
+    options.bGrid = 0;
+    {
+        CScopedModalDriver scope([](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CScatterOptionsDlg&>(dialog);
+            dlg.show();
+            // The template's 5 and 4 show as the items "5" and "4".
+            if (dlg.XIncrementsList()->currentText() != QStringLiteral("5") ||
+                dlg.YIncrementsList()->currentText() != QStringLiteral("4"))
+                return int(QDialog::Rejected);
+            QTest::keyClicks(dlg.TitleEdit(), QStringLiteral("Yield"));
+            dlg.YIncrementsList()->setCurrentIndex(8);
+            dlg.PointSizeList()->setCurrentIndex(1);
+            dlg.GridBox()->click();
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            return dlg.result();
+        });
+        OnScatterOptions(doc, t.Frame());
+    }
+    QCOMPARE(doc.m_graph.m_strGraphTitle, std::string("Yield - "));
+    QCOMPARE(int(options.nXIncrements), 5);
+    QCOMPARE(int(options.nYIncrements), 10);
+    QCOMPARE(int(options.nPointSize), 1);
+    QCOMPARE(int(options.bGrid), 1);
 }
 
 QTEST_MAIN(CScatterOptionsDlgTest)

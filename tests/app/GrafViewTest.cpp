@@ -66,18 +66,20 @@ private slots:
     {
         QTest::addColumn<int>("graphs");
         QTest::addColumn<QSize>("total");
+        QTest::addColumn<QSize>("page");
         // 96 pixels per inch: W = 6 in, G = 4 in (one, two graphs); W = G =
         // 3.25 in (four); rows a quarter inch apart.
-        QTest::newRow("empty page") << 0 << QSize(640, 480);
-        QTest::newRow("one graph") << 1 << QSize(576, 384);
-        QTest::newRow("two graphs") << 2 << QSize(576, 2 * 384 + 24);
-        QTest::newRow("four graphs") << 4 << QSize(2 * 312, 2 * 312 + 24);
+        QTest::newRow("empty page") << 0 << QSize(640, 480) << QSize(64, 48);
+        QTest::newRow("one graph") << 1 << QSize(576, 384) << QSize(144, 96);
+        QTest::newRow("two graphs") << 2 << QSize(576, 2 * 384 + 24) << QSize(288, 12 + 384);
+        QTest::newRow("four graphs") << 4 << QSize(2 * 312, 2 * 312 + 24) << QSize(312, 312);
     }
 
     void scrollAreaFollowsTheLayout()
     {
         QFETCH(int, graphs);
         QFETCH(QSize, total);
+        QFETCH(QSize, page);
         CTestApp t;
         CGrafView* view = OpenGraphPage(t, graphs);
         QVERIFY(view);
@@ -85,6 +87,7 @@ private slots:
         view->grab();
         t.Settle();
         QCOMPARE(view->TotalSize(), total);
+        QCOMPARE(QSize(view->horizontalScrollBar()->pageStep(), view->verticalScrollBar()->pageStep()), page);
         QCOMPARE(HasInk(view->PageImage()), graphs > 0);
         QVERIFY(t.Rec().m_messages.empty());
     }

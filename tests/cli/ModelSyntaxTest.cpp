@@ -119,4 +119,61 @@ TEST(ModelSyntax, BuildEquationChecksShowTheFormsMessages)
     }
 }
 
+// Texts put together from the pieces of the syntax, in any order: each is
+// either refused with a reason or gives a model whose every slot is sound.
+TEST(ModelSyntax, AnyTextGivesASoundModelOrAReason)
+{
+    const char* const pieces[] = {"Y", "X", "Temp", "Press", "log(Z)", "~", "+", "*", "/", "^", "1/",
+                                  "log(", "sqrt(", ")", "e^-", "2", "7", " ", "Y*", "^3"};
+    // Half the texts are well-formed models of random terms, so that the
+    // accepted paths (cross products included) are walked too.
+    const char* const lhs[] = {"Y", "sqrt(Y)", "log(Y)", "1/Y", "X"};
+    const char* const terms[] = {"X", "Temp", "Press", "log(X)", "1/Temp", "X^2", "Y*X", "Y/Press",
+                                 "Temp*Press", "X*Temp", "e^-X", "1/X^2", "log(Z)", "sqrt(Press)", "Q"};
+    unsigned state = 12345;
+    auto next = [&state](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        if (round % 2) {
+            text = std::string(lhs[next(5)]) + " ~ ";
+            const unsigned count = next(11);
+            for (unsigned k = 0; k < count; ++k) text += std::string(k ? " + " : "") + terms[next(15)];
+        } else {
+            const unsigned length = next(12);
+            for (unsigned k = 0; k < length; ++k) text += pieces[next(sizeof pieces / sizeof pieces[0])];
+        }
+        const ModelSyntaxResult r = ParseModelSyntax(text, kNames);
+        if (!r.ok) {
+            EXPECT_FALSE(r.error.empty()) << text;
+            continue;
+        }
+        ++accepted;
+        const EquationModel& m = r.model;
+        ASSERT_GE(m.slotCount, 2) << text;
+        ASSERT_LE(m.slotCount, kModelSlots) << text;
+        EXPECT_GE(m.variable[0], 0) << text;
+        EXPECT_EQ(m.variable[1], kVarConstant) << text;
+        for (int slot = 2; slot < m.slotCount; ++slot) {
+            const int code = m.variable[slot];
+            if (code > kCodeBase) {
+                const int a = (code - kCodeBase) / 10 + 1, b = (code - kCodeBase) % 10 + 1;
+                ASSERT_LT(a, m.slotCount) << text;
+                ASSERT_LT(b, m.slotCount) << text;
+                EXPECT_EQ(m.transform[a], kTransNone) << text;
+                EXPECT_EQ(m.transform[b], kTransNone) << text;
+                EXPECT_NE(m.variable[a], m.variable[b]) << text;
+            } else {
+                EXPECT_GE(code, 0) << text;
+                EXPECT_LT(code, int(kNames.size())) << text;
+                EXPECT_NE(code, m.variable[0]) << text;
+            }
+        }
+    }
+    EXPECT_GT(accepted, 1000);
+}
+
 } // namespace

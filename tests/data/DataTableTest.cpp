@@ -392,6 +392,23 @@ TEST_F(DataTableTest, InitialLengthsAreRecordedPerEntry)
     EXPECT_EQ(PointEstimateTable().Find(kIdPointEstValues)->nState, 8);
 }
 
+TEST(DataTable, DialogOpenedFromAnotherHandsTheChecksBack)
+{
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    CMemoryDialog outer;
+    SetCurrentDataTable(&outer, PointEstimateTable());
+    {
+        CMemoryDialog inner;
+        SetCurrentDataTable(&inner, ReportSelectTable());
+        inner.Edit(kIdReportSelectConfidence).Type("100");
+        EXPECT_EQ(inner.Edit(kIdReportSelectConfidence).GetText(), "10");
+    }
+    outer.Edit(kIdPointEstValues).Type("1.2345678");
+    EXPECT_EQ(outer.Edit(kIdPointEstValues).GetText(), "1.234567");
+    EXPECT_EQ(rec.m_nBeeps, 2);
+}
+
 TEST(DataTableDeathTest, FieldWithoutACurrentDialogEndsTheProgram)
 {
     {

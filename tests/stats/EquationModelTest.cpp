@@ -358,8 +358,10 @@ TEST(EquationModel, DesignRowOnlyLeavesYAlone)
     EXPECT_EQ(x(0, 1), 3);
     EXPECT_EQ(x(0, 2), 0.25);
     EXPECT_EQ(x(0, 3), 12);
-    // Y is not built, yet the model still tells that Y carries a transform.
-    EXPECT_EQ(m.yTransformed, 1);
+    // Y is not built, so it was not transformed; the model's Y transform
+    // still tells the point estimate's note.
+    EXPECT_EQ(m.yTransformed, 0);
+    EXPECT_TRUE(m.TransformsY());
 }
 
 TEST(EquationModel, DesignRefusesColumnsTheDataDoesNotHave)
@@ -407,6 +409,9 @@ TEST(EquationModel, BackTransform)
         {"1/y", kTransInverse, {4, -0.5}, {0.25, -2}, true, {}},
         // Rows before the failing one are converted, later ones left alone.
         {"1/y of 0", kTransInverse, {4, 0, 5}, {0.25, DBL_MAX, 5}, false, {kMsgTransform}},
+        // 1/y of a subnormal y is infinite: refused like the reciprocal of 0.
+        {"1/y overflowing", kTransInverse, {4, 1e-310, 5}, {0.25, DBL_MAX, 5}, false,
+         {kMsgTransform}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

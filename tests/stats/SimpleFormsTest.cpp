@@ -238,6 +238,49 @@ TEST(SimpleForms, SearchGoesOnPastFormsTheDataDoesNotSuit)
     EXPECT_GT(s.rSquare[s.bestRSquareForm], 0);
 }
 
+// e^-x of x = 800 underflows to 0: form 11, the last one searched, ends the
+// command with 32807.
+CDataSet ExponentialUnderflowAtTheEnd()
+{
+    return MakeDataSet({"x", "y"}, {{1, 2, 3, 4, 800}, {2, 3, 5, 4, 6}});
+}
+
+TEST(SimpleForms, SearchEndedByAnAbortKeepsTheFormsItRanked)
+{
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    const CDataSet data = ExponentialUnderflowAtTheEnd();
+    CAnalysis a;
+    SimpleRegressionState s = Chosen(0, 1, 0);
+    ASSERT_EQ(CalculateSimpleForm(s, data, a), kFormFitted);
+    ASSERT_EQ(s.lastCalculatedForm, 0);
+
+    EXPECT_THROW(ChooseBestForm(s, data, a, true), CUserAbort);
+    ExpectMessages(rec, {kMsgEquation});
+    EXPECT_FALSE(s.searching);
+    EXPECT_EQ(a.m_nRegressionState, kNoRegression);
+    // The trials reset the slice: the form calculated before is not held.
+    EXPECT_EQ(s.lastCalculatedForm, -1);
+    // Forms 0 to 10 were ranked before form 11 ended the search.
+    int bestR = -1, bestS = -1;
+    for (int f = 0; f < 11; ++f) {
+        if (s.rSquare[f] > (bestR < 0 ? 0 : s.rSquare[bestR])) bestR = f;
+        if (s.stdError[f] != 0 && (bestS < 0 || s.stdError[f] < s.stdError[bestS])) bestS = f;
+    }
+    ASSERT_NE(bestR, -1);
+    EXPECT_EQ(s.bestRSquareForm, bestR);
+    EXPECT_EQ(s.bestStdErrorForm, bestS);
+
+    // The next press takes that ranking without searching again, and Record
+    // waits for Calculate.
+    rec.Clear();
+    EXPECT_FALSE(ChooseBestForm(s, data, a, true));
+    EXPECT_EQ(s.currentForm, bestR);
+    EXPECT_FALSE(ChooseBestForm(s, data, a, false));
+    EXPECT_EQ(s.currentForm, bestS);
+    EXPECT_TRUE(rec.m_messages.empty());
+}
+
 TEST(SimpleForms, CalculateAndTheBestButtons)
 {
     CRecordingServices rec;
@@ -274,6 +317,40 @@ TEST(SimpleForms, CalculateAndTheBestButtons)
     ChooseBestForm(s, data, a, true);
     EXPECT_NEAR(s.rSquare[6], 0.977, 1e-3);
     EXPECT_TRUE(rec.m_messages.empty());
+}
+
+TEST(SimpleForms, AFailedCalculateForgetsTheFormCalculatedBefore)
+{
+    // Form 0 fits both data sets; form 3 (log x) fails on x = 0, form 11
+    // ends the command on x = 800.
+    struct Case {
+        const char* name;
+        CDataSet data;
+        int failing;
+        bool aborts;
+    };
+    const Case cases[] = {
+        {"fails", MakeDataSet({"x", "y"}, {{0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}}), 3, false},
+        {"aborts", ExponentialUnderflowAtTheEnd(), 11, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingServices rec;
+        CScopedServices scope(rec);
+        CAnalysis a;
+        SimpleRegressionState s = Chosen(0, 1, 0);
+        ASSERT_EQ(CalculateSimpleForm(s, c.data, a), kFormFitted);
+        s.currentForm = c.failing;
+        if (c.aborts)
+            EXPECT_THROW(CalculateSimpleForm(s, c.data, a), CUserAbort);
+        else
+            EXPECT_EQ(CalculateSimpleForm(s, c.data, a), kFormFailed);
+        EXPECT_FALSE(rec.m_messages.empty());
+        // The slice holds no fit, so choosing form 0 again must not enable
+        // Record.
+        EXPECT_EQ(a.m_nRegressionState, kNoRegression);
+        EXPECT_EQ(s.lastCalculatedForm, -1);
+    }
 }
 
 TEST(SimpleForms, NoQualifyingFormLeavesNoBest)

@@ -1,0 +1,148 @@
+// From the menu to the Results window: a data file opened in the program, a
+// simple form fitted and recorded with all four of its reports, a point
+// estimate recorded; the Results text must be byte for byte what tarvo-cli
+// writes for the same fit.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "GuiTestSupport.h"
+#include "app/CPointEstDlg.h"
+#include "app/CReportSelectDlg.h"
+#include "app/CSimpleRegDlg.h"
+#include "app/ControlIds.h"
+#include "app/KeloView.h"
+#include "app/MainFrame.h"
+#include "app/RegDlgLayout.h"
+#include "app/RegressionControlIds.h"
+#include "doc/KeloDoc.h"
+
+using namespace RegIds;
+
+namespace {
+
+const char* const kFixture = TARVO_FIXTURES "/dose-response.txt";
+
+template <class T>
+void WhenModal(std::function<void(T&)> action)
+{
+    QTimer::singleShot(0, [action] {
+        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "the expected modal dialog is not open");
+        action(*dialog);
+    });
+}
+
+void Press(QWidget* root, int id)
+{
+    auto* button = FindControlAs<QAbstractButton>(root, id);
+    QVERIFY(button);
+    button->click();
+}
+
+// What tarvo-cli writes on standard output for `args`.
+QByteArray RunCli(const QStringList& args)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(TARVO_CLI), args);
+    if (!cli.waitForFinished(-1))
+        return "tarvo-cli did not finish";
+    return cli.readAllStandardOutput();
+}
+
+struct Fit {
+    int form;
+    const char* level;
+    const char* value;
+};
+
+} // namespace
+
+class RegressionEndToEndTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { UsePrivateSettings(); }
+    void resultsMatchTheCommandLine_data();
+    void resultsMatchTheCommandLine();
+};
+
+void RegressionEndToEndTest::resultsMatchTheCommandLine_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("estimateLevel");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("straight line") << 0 << "95" << "95" << "4.5";
+    // ln y is fitted: the estimate is shown on the original scale.
+    QTest::newRow("exponential") << 1 << "90.5" << "80" << "2.25";
+    QTest::newRow("two x terms") << 10 << "99" << "99.99" << "6";
+}
+
+void RegressionEndToEndTest::resultsMatchTheCommandLine()
+{
+    QFETCH(int, form);
+    QFETCH(QString, level);
+    QFETCH(QString, estimateLevel);
+    QFETCH(QString, value);
+
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(kFixture);
+    QVERIFY(doc);
+    CTestApp::Settle();
+
+    WhenModal<CSimpleRegDlg>([&](CSimpleRegDlg& dlg) {
+        auto* list = FindControlAs<QListWidget>(&dlg, kIdVariableList);
+        list->setCurrentRow(0);
+        Press(&dlg, kIdXCheck);
+        list->setCurrentRow(1);
+        Press(&dlg, kIdYCheck);
+        auto* forms = FindControlAs<QComboBox>(&dlg, kIdFormList);
+        forms->setCurrentIndex(form);
+        emit forms->activated(form);
+        Press(&dlg, kIdCalculate);
+        WhenModal<CReportSelectDlg>([&](CReportSelectDlg& select) {
+            FindControlAs<QCheckBox>(&select, kIdResidualList)->setChecked(true);
+            FindControlAs<QCheckBox>(&select, kIdIntervals)->setChecked(true);
+            FindControlAs<QLineEdit>(&select, kIdReportConfidence)->setText(level);
+            Press(&select, kIdOk);
+        });
+        Press(&dlg, kIdOk);
+        Press(&dlg, kIdCancel);
+    });
+    app.Frame().OnCommand(ID_STAT_SIMPLE);
+    CTestApp::Settle();
+    QVERIFY(app.Frame().IsCommandEnabled(ID_STAT_POINT_ESTIMATE));
+
+    WhenModal<CPointEstDlg>([&](CPointEstDlg& dlg) {
+        FindControlAs<QLineEdit>(&dlg, kIdConfidence)->setText(estimateLevel);
+        FindControlAs<QPlainTextEdit>(&dlg, kIdValues)->setPlainText(value);
+        Press(&dlg, kIdCalculate);
+        Press(&dlg, kIdOk);
+        Press(&dlg, kIdCancel);
+    });
+    app.Frame().OnCommand(ID_STAT_POINT_ESTIMATE);
+    CTestApp::Settle();
+
+    const QString fixture = QString::fromLatin1(kFixture);
+    const QStringList fit = {fixture, "--x", "Dose", "--y", "Response", "--form",
+                             QString::number(form)};
+    const QByteArray expected =
+        RunCli(QStringList{"simple"} + fit +
+               QStringList{"--reports", "equation,anova,residuals,intervals", "--level", level}) +
+        RunCli(QStringList{"estimate"} + fit +
+               QStringList{"--at", "Dose=" + value, "--level", estimateLevel});
+    QVERIFY(expected.contains("POINT ESTIMATE"));
+    QVERIFY(expected.contains("RESIDUAL"));
+    const std::string results = app.ResultsView()->GetResultsText();
+    QCOMPARE(QByteArray::fromStdString(results), expected);
+}
+
+QTEST_MAIN(RegressionEndToEndTest)
+#include "RegressionEndToEndTest.moc"

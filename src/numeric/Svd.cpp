@@ -689,11 +689,14 @@ bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
 
     // The balancing only buys digits. Where it breaks the problem instead (a
     // column so small that its scale overflows, coefficients or variances
-    // beyond the range of a double), the problem is solved as it stands.
-    const bool failed = outcome == SolveOutcome::NotDecomposed ||
-                        (outcome == SolveOutcome::Solved &&
-                         !(AllFinite(bSolved) && AllFinite(gSolved)));
-    if (failed && std::any_of(d.data(), d.data() + p, [](double s) { return s != 1; })) {
+    // beyond the range of a double), or where singular values must be
+    // dropped, the problem is solved as it stands: the shortest solution of
+    // a rank-deficient problem depends on the scale of its columns, and the
+    // reports print the one of the columns as given.
+    const bool unbalance = outcome == SolveOutcome::NotDecomposed ||
+                           (outcome == SolveOutcome::Solved &&
+                            (adjusted || !(AllFinite(bSolved) && AllFinite(gSolved))));
+    if (unbalance && std::any_of(d.data(), d.data() + p, [](double s) { return s != 1; })) {
         std::fill_n(d.data(), p, 1.0);
         outcome = SolveScaled(x, y, d.data(), bSolved, gSolved, adjusted);
     }

@@ -248,7 +248,7 @@ double ColumnScale(const Matrix& x, int column)
 // One solve with the columns scaled by d; false when the decomposition
 // fails, with b and g left alone.
 bool SolveScaled(const Matrix& x, const Matrix& y, const std::vector<double>& d, Matrix& b,
-                 Matrix& g)
+                 Matrix& g, bool& adjusted)
 {
     const uint16_t p = x.Cols();
     Matrix w(p, 1), v(p, p), a(x);
@@ -261,8 +261,9 @@ bool SolveScaled(const Matrix& x, const Matrix& y, const std::vector<double>& d,
 
     // Drop the singular values that are noise next to the largest.
     const double thresh = kSingularRatio * ColumnMinMax(w, 0).second;
+    adjusted = false;
     for (int k = 0; k < p; ++k)
-        if (!(w(k, 0) >= thresh)) w(k, 0) = 0;
+        if (!(w(k, 0) >= thresh)) w(k, 0) = 0, adjusted = true;
 
     Matrix wPlus(p, p);
     wPlus.Fill(0);
@@ -311,14 +312,16 @@ bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
     std::vector<double> d(p);
     for (int j = 0; j < p; ++j) d[j] = ColumnScale(x, j);
     Matrix bSolved, gSolved;
-    bool solved = SolveScaled(x, y, d, bSolved, gSolved);
+    bool adjusted = false;
+    bool solved = SolveScaled(x, y, d, bSolved, gSolved, adjusted);
 
     // Where the balancing breaks the problem (a decomposition that fails,
-    // results beyond the range of a double), the problem as it stands.
+    // results beyond the range of a double) or singular values are dropped,
+    // the problem as it stands.
     const bool balanced = std::any_of(d.begin(), d.end(), [](double s) { return s != 1; });
-    if (balanced && !(solved && AllFinite(bSolved) && AllFinite(gSolved))) {
+    if (balanced && !(solved && !adjusted && AllFinite(bSolved) && AllFinite(gSolved))) {
         std::fill(d.begin(), d.end(), 1.0);
-        solved = SolveScaled(x, y, d, bSolved, gSolved);
+        solved = SolveScaled(x, y, d, bSolved, gSolved, adjusted);
     }
     if (!solved) return false;
     b = bSolved;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "ReportTestData.h"
@@ -29,6 +31,14 @@ protected:
     }
 
     ReportDocument Doc() { return {m_document, m_data, m_report, m_analysis}; }
+
+    // A folder of this process and test alone, as tests run in parallel.
+    std::filesystem::path TestFolder() const
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::filesystem::path(::testing::TempDir()) /
+               ("tarvo_sink_" + std::to_string(getpid()) + "_" + info->name());
+    }
 
     std::string ReadFile(const std::filesystem::path& path)
     {
@@ -137,7 +147,7 @@ TEST_F(ReportSinkTest, OneByteOverTheLimitIsOfferedForSaving)
         {MsgAnswer::Yes, true, true, {IDS_REPORT_TOO_LARGE}, true},
         {MsgAnswer::Yes, true, false, {IDS_REPORT_TOO_LARGE, IDS_COULD_NOT_SAVE_REPORT_FILE}, false},
     };
-    const auto folder = std::filesystem::temp_directory_path() / "tarvo-sink-test";
+    const auto folder = TestFolder();
     std::filesystem::create_directories(folder);
     for (const auto& c : cases) {
         const std::string old = FillerFor(kResultsTextLimit + 1);
@@ -163,6 +173,7 @@ TEST_F(ReportSinkTest, OneByteOverTheLimitIsOfferedForSaving)
             EXPECT_TRUE(m_rec.m_filePrompts[0].save);
             EXPECT_TRUE(m_rec.m_filePrompts[0].defaultName.empty());
             EXPECT_TRUE(m_rec.m_filePrompts[0].filters.empty());
+            EXPECT_TRUE(m_rec.m_filePrompts[0].confirmOverwrite);
         }
         EXPECT_EQ(std::filesystem::exists(path), c.saved);
         // The saved file holds the whole text: the old one and the new report.
@@ -175,7 +186,7 @@ TEST_F(ReportSinkTest, OneByteOverTheLimitIsOfferedForSaving)
 
 TEST_F(ReportSinkTest, AFailedSaveLeavesTheOldFileAsItWas)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "tarvo-sink-keep";
+    const auto folder = TestFolder();
     std::filesystem::create_directories(folder);
     const auto path = folder / "keep.txt";
     { std::ofstream(path, std::ios::binary) << "precious"; }

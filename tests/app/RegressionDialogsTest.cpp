@@ -182,6 +182,14 @@ void RegressionDialogsTest::tickingXWithoutASelectionDoesNothing()
     QVERIFY(Text(&dlg, kIdXName).isEmpty());
     QCOMPARE(dlg.State().xVariable, -1);
     QVERIFY(m_services->m_messages.empty());
+
+    // The list taking the focus makes its first row current, unselected:
+    // still nothing is chosen.
+    FindControlAs<QListWidget>(&dlg, kIdVariableList)
+        ->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    Click(&dlg, kIdXCheck);
+    QVERIFY(!FindControlAs<QCheckBox>(&dlg, kIdXCheck)->isChecked());
+    QCOMPARE(dlg.State().xVariable, -1);
 }
 
 void RegressionDialogsTest::tickingXAgainUntick()

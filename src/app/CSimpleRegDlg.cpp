@@ -202,6 +202,9 @@ void CSimpleRegDlg::ShowBestForm(bool byRSquare)
         m_pRecord->setEnabled(canRecord);
         m_pForms->setFocus();
     });
+    // A search leaves the document without a fit: the graphs must not go on
+    // showing the one calculated before.
+    m_doc.UpdateAllViews(nullptr);
 }
 
 void CSimpleRegDlg::OnBestRSquare()

@@ -49,13 +49,6 @@ std::unique_ptr<CKeloDoc> MakeWideDoc(int cols, int rows)
     return MakeRegDoc(names, values);
 }
 
-// Another window of the document, counting what it is told.
-struct CUpdateCounter : CViewBase {
-    explicit CUpdateCounter(CKeloDoc& doc) { doc.AddView(this); }
-    void OnUpdate(CViewBase*, long) override { ++updates; }
-    int updates = 0;
-};
-
 class CFormDriver {
 public:
     explicit CFormDriver(CKeloDoc& doc) : view(doc)

@@ -279,8 +279,11 @@ void RegressionDialogsTest::bestRSquareShowsCachedFiguresButRecordWaitsForCalcul
     dlg.OnCalculate();
     QVERIFY(RecordEnabled(&dlg));
 
-    // The search leaves Record disabled, whichever form it picks.
+    // The search leaves Record disabled, whichever form it picks, and the
+    // document without a fit, which its windows hear of.
+    CUpdateCounter graph(*doc);
     dlg.OnBestRSquare();
+    QCOMPARE(graph.updates, 1);
     const int best = dlg.State().bestRSquareForm;
     QVERIFY(best >= 0);
     auto* forms = FindControlAs<QComboBox>(&dlg, kIdFormList);

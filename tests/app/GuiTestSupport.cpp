@@ -13,6 +13,7 @@
 void CGuiTestServices::SendFrameCommand(int command)
 {
     CRecordingServices::SendFrameCommand(command);
+    if (m_bHoldEditData && command == kCmdEditData) return;
     if (m_pApp && m_pApp->MainFrame()) m_pApp->MainFrame()->OnFrameCommand(command);
 }
 
@@ -48,8 +49,11 @@ CMainFrame& CTestApp::Frame()
 
 CKeloDoc& CTestApp::NewDocument(unsigned rows, unsigned cols)
 {
-    m_pApp->OnFileNew();
-    Settle();
+    {
+        CHeldEditData held(m_services);
+        m_pApp->OnFileNew();
+        Settle();
+    }
     CKeloDoc& doc = *m_pApp->Document();
     auto& data = doc.m_data;
     data.m_nRows = static_cast<uint16_t>(rows);

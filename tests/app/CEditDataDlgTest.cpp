@@ -46,6 +46,7 @@ private slots:
     void newDataIsSavedAndReadBack();
     void newDataCancelledClosesTheDocument();
     void newDataWithoutAFileClosesTheDocument();
+    void savedFileThatFailsItsReadingLeavesAnEmptyDataSet();
     void revisedDBaseDataIsWrittenOverTheTable();
     void revisedDataGoesToANewFileOnNo();
     void unchangedOrCancelledLeavesTheDataSetAlone_data();
@@ -356,6 +357,46 @@ void CEditDataDlgTest::newDataWithoutAFileClosesTheDocument()
     QCOMPARE(driver.runs, 1);
     QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
     QVERIFY(t.App().Document() == nullptr);
+}
+
+void CEditDataDlgTest::savedFileThatFailsItsReadingLeavesAnEmptyDataSet()
+{
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    CTestApp t;
+    const QString path = dir.filePath(QStringLiteral("numeric.txt"));
+    t.Rec().m_fileAnswers = {path.toStdString()};
+    // Names are not checked as typed; the reader refuses numeric ones.
+    TypeAndConfirm driver{QStringLiteral("1 2"), QStringLiteral("3 4\n5 6")};
+    {
+        CScopedModalDriver scope(std::ref(driver));
+        t.Frame().OnCommand(ID_FILE_NEW);
+        CTestApp::Settle();
+    }
+    QCOMPARE(ReadFile(path), std::string("1 2\r\n3 4\r\n5 6"));
+    QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_NAMES_APPEAR_NUMERIC});
+    CKeloDoc* doc = t.App().Document();
+    QVERIFY(doc);
+    QCOMPARE(int(doc->m_data.m_nRows), 0);
+    QCOMPARE(int(doc->m_data.m_nCols), 0);
+    QCOMPARE(doc->GetPathName(), path.toStdString());
+    QVERIFY(!doc->m_data.m_bSavingData);
+
+    // Edit Data shows the saved values again, so they can be mended.
+    t.Rec().Clear();
+    t.Rec().m_answers = {MsgAnswer::Yes};
+    TypeAndConfirm mend{QStringLiteral("X Y"), QString()};
+    {
+        CScopedModalDriver scope(std::ref(mend));
+        t.Frame().OnCommand(ID_EDIT_DATA);
+    }
+    QCOMPARE(mend.runs, 1);
+    QCOMPARE(mend.shownValues, std::string("3 4\r\n5 6"));
+    QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_SAVE_TO_CURRENT_FILE});
+    QCOMPARE(ReadFile(path), std::string("X Y\r\n3 4\r\n5 6"));
+    QCOMPARE(int(doc->m_data.m_nRows), 2);
+    QCOMPARE(int(doc->m_data.m_nCols), 2);
+    QCOMPARE(doc->m_data.m_strDataPath, path.toStdString());
 }
 
 void CEditDataDlgTest::revisedDBaseDataIsWrittenOverTheTable()

@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
 
 #include "GuiTestSupport.h"
@@ -32,6 +33,15 @@ int PdfPageCount(const QString& path)
     for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
         if (pdf.mid(at, 12) != "/Type /Pages") ++pages;
     return pages;
+}
+
+// The text of a PDF as pdftotext reads it; empty when the tool is missing.
+QString PdfText(const QString& path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 bool HasInk(const QImage& image)
@@ -83,7 +93,7 @@ private slots:
         CTestApp t;
         CGrafView* view = OpenGraphPage(t, graphs);
         QVERIFY(view);
-        QCOMPARE(view->Frame()->windowTitle(), QString("Tarvo1 - Graph"));
+        QCOMPARE(view->Frame()->windowTitle(), QString("data.txt - Graph"));
         view->grab();
         t.Settle();
         QCOMPARE(view->TotalSize(), total);
@@ -181,6 +191,8 @@ private slots:
         view->PrintPage(printer);
         QCOMPARE(PdfPageCount(pdf), 1);
         QVERIFY(t.Rec().m_messages.empty());
+        const QString text = PdfText(pdf);
+        if (!text.isEmpty()) QCOMPARE(text.count("Tarvo - Data File: data.txt"), 1);
         CKeloDoc& doc = *t.App().Document();
         // Paper rectangles at 300 dpi: the left column half an inch in,
         // 3 5/8 inches wide, 3 1/4 inches high.

@@ -36,11 +36,13 @@ constexpr int kVariableRow = 11;
 constexpr int kTransformRow = 53;
 constexpr int kRadioRow = 75;
 
-// The slot fields are narrow: show a long name from its start.
+// The slot fields are narrow: show a long name from its start, and whole
+// as the field's tip.
 void SetField(QLineEdit* field, const QString& text)
 {
     field->setText(text);
     field->setCursorPosition(0);
+    field->setToolTip(text);
 }
 
 int ColumnOf(int slot)
@@ -192,6 +194,10 @@ void CEqView::ApplyColours()
 void CEqView::OnInitialUpdate()
 {
     SetFrameCaption(" - Build Equation");
+    // Later calls only re-caption the window (after the data file is renamed).
+    if (m_bInitialized)
+        return;
+    m_bInitialized = true;
     if (m_pPicturePlaceholder) {
         m_pictureRect = m_pPicturePlaceholder->geometry();
         delete m_pPicturePlaceholder;
@@ -200,15 +206,25 @@ void CEqView::OnInitialUpdate()
     }
     m_pRecord->setEnabled(false);
     SelectSlotY();
+    EnableSlotButtons();
+    m_pForm->update();
+}
+
+void CEqView::EnableSlotButtons()
+{
     // n rows allow at most n - 1 right-hand slots: y and x0 ... x(n-2).
     const int rows = m_pDoc->m_data.m_nRows;
     for (int s = 0; s < kSlotCount; ++s)
         m_pRadios[s]->setEnabled(s < rows);
-    m_pForm->update();
 }
 
 void CEqView::OnUpdate(CViewBase*, long)
 {
+    // The data set may have been revised under the form, taking the fit
+    // with it.
+    EnableSlotButtons();
+    if (!m_pDoc->m_analysis.HasRegression())
+        m_pRecord->setEnabled(false);
     m_pForm->update();
 }
 
@@ -350,6 +366,10 @@ void CEqView::OnCalculate()
 
 void CEqView::OnRecord()
 {
+    if (!m_pDoc->m_analysis.HasRegression()) {
+        m_pRecord->setEnabled(false);
+        return;
+    }
     // The full report choice, the correlation matrix included.
     CReportSelectDlg select(this);
     select.m_bSimpleMode = false;

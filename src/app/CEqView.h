@@ -53,12 +53,14 @@ private:
     void CreateControls();
     void ApplyColours();
     void SelectSlotY();
+    void EnableSlotButtons();
     void FillVariableList();
     void FillTransformList();
     void ClearSlotFields(int first);
     void ClearResults();
 
     CKeloDoc* m_pDoc;
+    bool m_bInitialized = false;
     EquationModel m_model;
     QImage m_picture;
     QRect m_pictureRect;

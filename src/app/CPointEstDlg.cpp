@@ -1,11 +1,13 @@
 #include "app/CPointEstDlg.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextDocument>
 
 #include "app/QtEditControl.h"
 #include "app/RegDlgLayout.h"
@@ -61,12 +63,19 @@ CPointEstDlg::CPointEstDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), m_
     m_pValues = PlaceControl<QPlainTextEdit>(this, du, kIdValues, "values", 77, 68, 40, 84);
     m_pValues->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pValues->setTabChangesFocus(true);
+    // Each name and mean stands beside its line of the values box.
+    const int lineHeight = QFontMetrics(m_pValues->font()).lineSpacing();
+    const int firstLine = m_pValues->y() + m_pValues->frameWidth() +
+                          int(m_pValues->document()->documentMargin());
     for (int i = 0; i < kMaxIndependent; ++i) {
         m_pNames[i] = PlaceControl<QLabel>(this, du, kNameStaticIds[i], "variableName",
-                                           17, 70 + 8 * i, 55, 8);
+                                           17, 70, 55, 8);
         m_pNames[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_pMeans[i] = PlaceControl<QLabel>(this, du, kMeanStaticIds[i], "variableMean",
-                                           123, 70 + 8 * i, 53, 8);
+                                           123, 70, 53, 8);
+        for (QLabel* label : {m_pNames[i], m_pMeans[i]})
+            label->setGeometry(label->x(), firstLine + i * lineHeight, label->width(),
+                               lineHeight);
     }
 
     m_pPredictedLabel = PlaceStatic(this, du, kIdPredictedLabel, "predictedLabel",
@@ -204,6 +213,7 @@ void CPointEstDlg::OnCalculate()
     });
     ShowResults();
     if (complete) {
+        m_recorded = m_state;
         m_pRecord->setEnabled(true);
         ShowOriginalScaleNote(m_state);
     }
@@ -224,5 +234,5 @@ void CPointEstDlg::ShowResults()
 
 void CPointEstDlg::OnRecord()
 {
-    RunCommand([&] { RecordPointEstimate(m_doc, m_state); });
+    RunCommand([&] { RecordPointEstimate(m_doc, m_recorded); });
 }

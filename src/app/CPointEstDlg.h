@@ -25,6 +25,7 @@ public:
 
     IEditControl* GetEditControl(uint16_t id) override;
     const PointEstimateState& State() const { return m_state; }
+    const PointEstimateState& RecordedState() const { return m_recorded; }
 
 public slots:
     // The dialog's opening; runs once, when it is first shown.
@@ -44,6 +45,9 @@ private:
     bool m_bInitialized = false;
     bool m_bChecking = false;
     PointEstimateState m_state;
+    // The last estimate computed in full: what Record writes, so a later
+    // Calculate that stops part way never mixes its figures with older ones.
+    PointEstimateState m_recorded;
     double m_dConfidence = 95.0;
     std::string m_strValues;
     uint16_t m_nValues = 0;

@@ -282,8 +282,8 @@ bool CGraphRenderer::MapPoint(int i, DCPoint& point) const
     float ky = float(m_nPlotHeight) / float(m_yScale.nMax - m_yScale.nMin);
     double xValue = (*m_desc.pXData)(uint16_t(i), uint16_t(m_desc.nXCol));
     double yValue = (*m_desc.pYData)(uint16_t(i), uint16_t(m_desc.nYCol));
-    float xs = float(xValue * PowerOfTen(-m_xScale.nExponent));
-    float ys = float(yValue * PowerOfTen(-m_yScale.nExponent));
+    float xs = float(m_bXDivide ? xValue / m_dXLabelFactor : xValue * m_dXLabelFactor);
+    float ys = float(m_bYDivide ? yValue / m_dYLabelFactor : yValue * m_dYLabelFactor);
     float fx = (xs - float(m_xScale.nMin)) * kx + float(m_nPlotLeft);
     float fy = (ys - float(m_yScale.nMin)) * ky + float(m_nPlotBottom);
     if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
@@ -291,6 +291,17 @@ bool CGraphRenderer::MapPoint(int i, DCPoint& point) const
     fy = std::clamp(fy, -kCoordinateLimit, kCoordinateLimit);
     point = {Nearest(fx), Nearest(fy)};
     return true;
+}
+
+void CGraphRenderer::PrepareMapping()
+{
+    auto prepare = [](int exponent, double& factor, bool& divide) {
+        factor = PowerOfTen(-exponent);
+        divide = !std::isfinite(factor);
+        if (divide) factor = PowerOfTen(exponent);
+    };
+    prepare(m_xScale.nExponent, m_dXLabelFactor, m_bXDivide);
+    prepare(m_yScale.nExponent, m_dYLabelFactor, m_bYDivide);
 }
 
 void CGraphRenderer::DrawMarker(CDeviceContext& dc, DCPoint p, int r, GdiHandle squareBrush)
@@ -340,6 +351,7 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
     dc.SelectClipRect(DCRect{std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y),
                              std::max(corner1.x, corner2.x), std::max(corner1.y, corner2.y)});
 
+    PrepareMapping();
     // A point that cannot be mapped is not drawn and breaks the line.
     DCPoint previous;
     bool havePrevious = false;

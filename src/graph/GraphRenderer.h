@@ -42,6 +42,7 @@ private:
     void DrawYLabels(CDeviceContext& dc);
     void DrawData(CDeviceContext& dc);
     bool MapPoint(int i, DCPoint& point) const;
+    void PrepareMapping();
     void DrawMarker(CDeviceContext& dc, DCPoint p, int r, GdiHandle squareBrush);
     void Line(CDeviceContext& dc, int x1, int y1, int x2, int y2);
     void Text(CDeviceContext& dc, int x, int yTop, const std::string& text);
@@ -64,6 +65,13 @@ private:
     int m_nPlotBottom = 0;
     int m_nPlotHeight = 0;
     float m_fGraphHeight = 0;
+    // Real values into label units: times 10^-exponent, or, where that
+    // factor is beyond the doubles (exponents below -308), divided by
+    // 10^exponent.
+    double m_dXLabelFactor = 1;
+    double m_dYLabelFactor = 1;
+    bool m_bXDivide = false;
+    bool m_bYDivide = false;
 };
 
 // The renderer every graph window and page uses.

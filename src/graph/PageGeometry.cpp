@@ -2,6 +2,8 @@
 
 #include "graph/GraphPage.h"
 
+#include <algorithm>
+
 namespace {
 
 PageRect Rect(int left, int top, int right, int bottom)
@@ -48,15 +50,20 @@ std::optional<PageLayout> ComputePageLayout(int graphsPerPage, int px, int py, i
         break;
     }
 
-    // Page coordinates are 16-bit: a device too fine for them gets no page.
-    if (px <= 0 || py <= 0 || 2 * W + m > 32767 || 2 * G + 3 * py > 32767 || horzRes > 32767)
-        return std::nullopt;
-
     l.nPageWidth = graphsPerPage == 4 ? 2 * W : W;
     l.nPageHeight = graphsPerPage == 1 ? G : 2 * G;
+    int topMargin = graphsPerPage == 1 ? py : 2 * py;
+
+    // Page coordinates are 16-bit: a device too fine for the coordinates
+    // this page uses gets no page.
+    int rightmost = graphsPerPage == 4 ? m + 2 * W : x0 + W;
+    int deepest = l.nPageHeight + (paper ? topMargin : q);
+    int headerRight = paper ? 3 * px / 4 + 7 * px : 0;
+    if (px <= 0 || py <= 0 || x0 < -32768 || std::max({rightmost, deepest, headerRight}) > 32767)
+        return std::nullopt;
     if (paper) {
         // The graphs start one inch below the top of the printable area.
-        l.nMargin = graphsPerPage == 1 ? py : 2 * py;
+        l.nMargin = topMargin;
         l.nHeaderLeft = int16_t(3 * px / 4);
         l.nHeaderRight = int16_t(3 * px / 4 + 7 * px);
         l.nHeaderBase = int16_t(-(l.nPageHeight + l.nMargin));

@@ -563,39 +563,39 @@ void TransposedProduct(const double* s, int n, int p, const double* vec, Real* o
 
 } // namespace
 
-bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
+namespace {
+
+enum class SolveOutcome { Solved, NotDecomposed, ResponseRows, ResponseCols };
+
+// One solve of the problem with its columns scaled by d; shows no message.
+// On success b and g hold the coefficients and (X'X)^-1 of the unscaled
+// problem; `adjusted` tells whether singular values were dropped.
+SolveOutcome SolveScaled(const Matrix& x, const Matrix& y, const double* d, Matrix& b,
+                         Matrix& g, bool& adjusted)
 {
     const uint16_t n = x.Rows(), p = x.Cols();
     Matrix w(p, 1), v(p, p), u(n, p);
     w.Fill(0);
     v.Fill(0);
+    adjusted = false;
 
-    // Equilibrate the columns: when they differ greatly in scale the
-    // decomposition of the raw matrix loses digits the reports print. The
-    // working copy U is made scaled.
-    CScratch<double> d(p);
-    ColumnScales(x, d.data());
+    // The working copy U is made scaled.
     for (int i = 0; i < n; ++i) {
         const double* xRow = x.Data() + size_t(i) * p;
         double* row = u.Data() + size_t(i) * p;
         for (int j = 0; j < p; ++j) row[j] = xRow[j] * d[j];
     }
 
-    if (SvdDecompose(u, w, v) != 0) {
-        ShowMessage(IDS_SVD_FAILED, MsgIcon::Stop);
-        return false;
-    }
+    if (SvdDecompose(u, w, v) != 0) return SolveOutcome::NotDecomposed;
 
     // Drop the singular values that are noise next to the largest.
     const double thresh = kSingularRatio * ColumnMinMax(w, 0).second;
-    bool adjusted = false;
     for (int k = 0; k < p; ++k) {
         if (!(w(k, 0) >= thresh)) {
             w(k, 0) = 0;
             adjusted = true;
         }
     }
-    if (adjusted) ShowMessage(IDS_ILL_CONDITIONED, MsgIcon::Information);
 
     // V W+, as the matrix product forms it: every term of each sum, the
     // zeros of W+ included.
@@ -608,8 +608,8 @@ bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
             for (int l = 0; l < p; ++l) sum += L(v(i, l)) * (l == k ? wPlus[l] : 0.0);
             vw[size_t(i) * p + k] = double(sum);
         }
-    if (y.Rows() != n) AbortWithMessage(IDS_MATRIX_MULTIPLY);
-    if (y.Cols() != 1) AbortWithMessage(IDS_MATRIX_SIZE);
+    if (y.Rows() != n) return SolveOutcome::ResponseRows;
+    if (y.Cols() != 1) return SolveOutcome::ResponseCols;
 
     // The solver (V W+) U', column j of it from row j of U, each element a
     // sum rounded to double as a matrix product rounds it. Row j of U is not
@@ -663,5 +663,52 @@ bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
     SvdCovariance(v, w, g);
     for (int i = 0; i < p; ++i)
         for (int j = 0; j < p; ++j) g(i, j) *= d[i] * d[j];
+    return SolveOutcome::Solved;
+}
+
+bool AllFinite(const Matrix& m)
+{
+    for (uint32_t k = 0; k < m.Size(); ++k)
+        if (!std::isfinite(m.Data()[k])) return false;
+    return true;
+}
+
+} // namespace
+
+bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
+{
+    const uint16_t p = x.Cols();
+
+    // Equilibrate the columns: when they differ greatly in scale the
+    // decomposition of the raw matrix loses digits the reports print.
+    CScratch<double> d(p);
+    ColumnScales(x, d.data());
+    Matrix bSolved, gSolved;
+    bool adjusted = false;
+    SolveOutcome outcome = SolveScaled(x, y, d.data(), bSolved, gSolved, adjusted);
+
+    // The balancing only buys digits. Where it breaks the problem instead (a
+    // column so small that its scale overflows, coefficients or variances
+    // beyond the range of a double), or where singular values must be
+    // dropped, the problem is solved as it stands: the shortest solution of
+    // a rank-deficient problem depends on the scale of its columns, and the
+    // reports print the one of the columns as given.
+    const bool unbalance = outcome == SolveOutcome::NotDecomposed ||
+                           (outcome == SolveOutcome::Solved &&
+                            (adjusted || !(AllFinite(bSolved) && AllFinite(gSolved))));
+    if (unbalance && std::any_of(d.data(), d.data() + p, [](double s) { return s != 1; })) {
+        std::fill_n(d.data(), p, 1.0);
+        outcome = SolveScaled(x, y, d.data(), bSolved, gSolved, adjusted);
+    }
+
+    if (outcome == SolveOutcome::NotDecomposed) {
+        ShowMessage(IDS_SVD_FAILED, MsgIcon::Stop);
+        return false;
+    }
+    if (adjusted) ShowMessage(IDS_ILL_CONDITIONED, MsgIcon::Information);
+    if (outcome == SolveOutcome::ResponseRows) AbortWithMessage(IDS_MATRIX_MULTIPLY);
+    if (outcome == SolveOutcome::ResponseCols) AbortWithMessage(IDS_MATRIX_SIZE);
+    b = std::move(bSolved);
+    g = std::move(gSolved);
     return true;
 }

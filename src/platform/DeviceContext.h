@@ -138,7 +138,7 @@ public:
     // Outlined with the pen, filled with the brush.
     void Rectangle(int left, int top, int right, int bottom);
     void Ellipse(int left, int top, int right, int bottom);
-    // Clip to a rectangle in device units; nothing removes the clip.
+    // Clip to a rectangle in device units; no rectangle removes the clip.
     void SelectClipRect(const std::optional<DCRect>& deviceRect);
 
 protected:

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "data/DataSet.h"
 #include "platform/DocView.h"
 #include "platform/Services.h"
@@ -117,25 +119,40 @@ void RecordInputData(ReportDocument& doc)
 bool SaveTextFile(const std::string& path, const std::string& text)
 {
     namespace fs = std::filesystem;
-    const fs::path target(path);
+    std::error_code error;
+    fs::path target(path);
+    // A link is saved through: the file it leads to is the one replaced.
+    if (fs::is_symlink(target, error)) {
+        target = fs::weakly_canonical(target, error);
+        if (error) return false;
+    }
+    const bool exists = fs::exists(target, error);
+    // A file the user may not write stays as it is, as when it is opened
+    // for writing.
+    if (exists && access(target.c_str(), W_OK) != 0) return false;
     fs::path temporary = target;
     temporary += ".tarvo-save";
+    auto discard = [&temporary] {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+    };
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return false;
         out.write(text.data(), std::streamsize(text.size()));
         out.close();
         if (out.fail()) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
+            discard();
             return false;
         }
     }
-    std::error_code error;
+    if (exists) {
+        const fs::perms perms = fs::status(target, error).permissions();
+        if (!error) fs::permissions(temporary, perms & fs::perms::mask, error);
+    }
     fs::rename(temporary, target, error);
     if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
+        discard();
         return false;
     }
     return true;

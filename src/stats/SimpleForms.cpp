@@ -83,11 +83,12 @@ void FindBestForms(SimpleRegressionState& state, const CDataSet& data, CAnalysis
     // the search is held any more, so Record must wait for a new Calculate.
     struct Searching {
         SimpleRegressionState& s;
+        const int pending = std::uncaught_exceptions();
         explicit Searching(SimpleRegressionState& st) : s(st) { s.searching = true; }
         ~Searching()
         {
             s.searching = false;
-            if (std::uncaught_exceptions() > 0) s.lastCalculatedForm = -1;
+            if (std::uncaught_exceptions() > pending) s.lastCalculatedForm = -1;
         }
     } searching(state);
 

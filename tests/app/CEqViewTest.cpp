@@ -53,6 +53,7 @@ class CFormDriver {
 public:
     explicit CFormDriver(CKeloDoc& doc) : view(doc)
     {
+        doc.AddView(&view);
         view.OnInitialUpdate();
         QCoreApplication::processEvents();
     }
@@ -125,11 +126,13 @@ private slots:
     void sameVariableTwiceNeedsDifferentTransforms();
     void anIncompleteEquationShows32793();
     void aFailedBuildLeavesNoRegression();
+    void aSecondInitialUpdateOnlyRecaptions();
     void defaultDataFillsTheSlots();
     void defaultDataRefusesMoreThanTenColumns();
     void clearEquationEmptiesTheForm();
     void anUnknownRadioButtonShows32795();
     void recordOffersTheCorrelationMatrixTicked();
+    void recordFollowsTheDocumentsFit();
     void destroyingTheFormResetsTheDocumentsRegression();
     void thePictureComesInTwoSizes();
     void theFormIsLightGray();
@@ -325,6 +328,21 @@ void CEqViewTest::aFailedBuildLeavesNoRegression()
     QCOMPARE(doc->m_analysis.m_model.slotCount, int16_t(1));
 }
 
+void CEqViewTest::aSecondInitialUpdateOnlyRecaptions()
+{
+    auto doc = MakePqrDoc();
+    CFormDriver form(*doc);
+    form.Press(kIdDefaultData);
+    QCoreApplication::processEvents();
+    form.Press(kIdCalculate);
+    form.Slot(2);
+    form.view.OnInitialUpdate();
+    QCoreApplication::processEvents();
+    QVERIFY(form.Enabled(kIdOk));
+    QCOMPARE(form.view.Model().cursor, int16_t(2));
+    QVERIFY(FindControlAs<QRadioButton>(form.view.Form(), kSlotRadioIds[2])->isChecked());
+}
+
 void CEqViewTest::defaultDataFillsTheSlots()
 {
     auto doc = MakePqrDoc();
@@ -426,6 +444,24 @@ void CEqViewTest::recordOffersTheCorrelationMatrixTicked()
     QVERIFY(doc->IsModified());
     QVERIFY(results.Text().find("REGRESSION EQUATION") != std::string::npos);
     QVERIFY(results.Text().find("CORRELATION") != std::string::npos);
+}
+
+void CEqViewTest::recordFollowsTheDocumentsFit()
+{
+    auto doc = MakePqrDoc();
+    CFormDriver form(*doc);
+    form.Press(kIdDefaultData);
+    form.Press(kIdCalculate);
+    QVERIFY(form.Enabled(kIdOk));
+    // Editing after a fit keeps Record: it writes the equation last calculated.
+    form.Set(4, "P", "x^2");
+    doc->UpdateAllViews(nullptr);
+    QVERIFY(form.Enabled(kIdOk));
+    // Revised data takes the fit away, and Record with it.
+    doc->m_analysis.Reset();
+    doc->UpdateAllViews(nullptr);
+    QVERIFY(!form.Enabled(kIdOk));
+    QVERIFY(m_services->m_messages.empty());
 }
 
 void CEqViewTest::destroyingTheFormResetsTheDocumentsRegression()

@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
 
 #include "GuiTestSupport.h"
@@ -32,6 +33,15 @@ int PdfPageCount(const QString& path)
     for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
         if (pdf.mid(at, 12) != "/Type /Pages") ++pages;
     return pages;
+}
+
+// The text of a PDF as pdftotext reads it; empty when the tool is missing.
+QString PdfText(const QString& path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 bool HasInk(const QImage& image)
@@ -66,25 +76,28 @@ private slots:
     {
         QTest::addColumn<int>("graphs");
         QTest::addColumn<QSize>("total");
+        QTest::addColumn<QSize>("page");
         // 96 pixels per inch: W = 6 in, G = 4 in (one, two graphs); W = G =
         // 3.25 in (four); rows a quarter inch apart.
-        QTest::newRow("empty page") << 0 << QSize(640, 480);
-        QTest::newRow("one graph") << 1 << QSize(576, 384);
-        QTest::newRow("two graphs") << 2 << QSize(576, 2 * 384 + 24);
-        QTest::newRow("four graphs") << 4 << QSize(2 * 312, 2 * 312 + 24);
+        QTest::newRow("empty page") << 0 << QSize(640, 480) << QSize(64, 48);
+        QTest::newRow("one graph") << 1 << QSize(576, 384) << QSize(144, 96);
+        QTest::newRow("two graphs") << 2 << QSize(576, 2 * 384 + 24) << QSize(288, 12 + 384);
+        QTest::newRow("four graphs") << 4 << QSize(2 * 312, 2 * 312 + 24) << QSize(312, 312);
     }
 
     void scrollAreaFollowsTheLayout()
     {
         QFETCH(int, graphs);
         QFETCH(QSize, total);
+        QFETCH(QSize, page);
         CTestApp t;
         CGrafView* view = OpenGraphPage(t, graphs);
         QVERIFY(view);
-        QCOMPARE(view->Frame()->windowTitle(), QString("Tarvo1 - Graph"));
+        QCOMPARE(view->Frame()->windowTitle(), QString("data.txt - Graph"));
         view->grab();
         t.Settle();
         QCOMPARE(view->TotalSize(), total);
+        QCOMPARE(QSize(view->horizontalScrollBar()->pageStep(), view->verticalScrollBar()->pageStep()), page);
         QCOMPARE(HasInk(view->PageImage()), graphs > 0);
         QVERIFY(t.Rec().m_messages.empty());
     }
@@ -178,6 +191,8 @@ private slots:
         view->PrintPage(printer);
         QCOMPARE(PdfPageCount(pdf), 1);
         QVERIFY(t.Rec().m_messages.empty());
+        const QString text = PdfText(pdf);
+        if (!text.isEmpty()) QCOMPARE(text.count("Tarvo - Data File: data.txt"), 1);
         CKeloDoc& doc = *t.App().Document();
         // Paper rectangles at 300 dpi: the left column half an inch in,
         // 3 5/8 inches wide, 3 1/4 inches high.

@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,6 +11,7 @@
 #include "app/MainFrame.h"
 #include "doc/KeloDoc.h"
 #include "numeric/Matrix.h"
+#include "platform/Strings.h"
 
 void CGuiTestServices::SendFrameCommand(int command)
 {
@@ -29,6 +32,10 @@ void UsePrivateSettings()
 
 CTestApp::CTestApp()
 {
+    m_pModalDriver = std::make_unique<CScopedModalDriver>([this](QDialog&) {
+        ++m_nUnexpectedDialogs;
+        return int(QDialog::Rejected);
+    });
     m_pScope = std::make_unique<CScopedServices>(m_services);
     m_pApp = std::make_unique<CKeloApp>();
     m_services.m_pApp = m_pApp.get();
@@ -49,27 +56,31 @@ CMainFrame& CTestApp::Frame()
 
 CKeloDoc& CTestApp::NewDocument(unsigned rows, unsigned cols)
 {
-    {
-        CHeldEditData held(m_services);
-        m_pApp->OnFileNew();
-        Settle();
+    if (rows == 0 || cols == 0) {
+        // New Data with its Edit Data held back: the document stays empty.
+        {
+            CHeldEditData held(m_services);
+            m_pApp->OnFileNew();
+            Settle();
+        }
+        return *m_pApp->Document();
     }
-    CKeloDoc& doc = *m_pApp->Document();
-    auto& data = doc.m_data;
-    data.m_nRows = static_cast<uint16_t>(rows);
-    data.m_nCols = static_cast<uint16_t>(cols);
-    data.m_names.clear();
-    data.m_strNamesLine.clear();
-    for (unsigned j = 0; j < cols; ++j) {
-        data.m_names.push_back("C" + std::to_string(j + 1));
-        data.m_strNamesLine += (j ? " " : "") + data.m_names.back();
-    }
-    if (rows && cols) data.theDataMatrix = Matrix(static_cast<uint16_t>(rows), static_cast<uint16_t>(cols));
-    for (unsigned i = 0; i < rows; ++i)
+    std::string text;
+    for (unsigned j = 0; j < cols; ++j) text += (j ? " C" : "C") + std::to_string(j + 1);
+    for (unsigned i = 0; i < rows; ++i) {
+        text += "\r\n";
         for (unsigned j = 0; j < cols; ++j)
-            data.theDataMatrix(static_cast<uint16_t>(i), static_cast<uint16_t>(j)) = i * 10.0 + j + 0.5;
+            text += (j ? " " : "") + FormatString("%g", i * 10.0 + j + 0.5);
+    }
+    const QString path = m_dir.filePath("data.txt");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.data(), qint64(text.size()));
+    file.close();
+    CKeloDoc* doc = m_pApp->OpenDocumentFile(path.toStdString());
+    if (!doc) qFatal("the test data set did not open");
+    m_services.Clear();
     Frame().UpdateCommandUI();
-    return doc;
+    return *doc;
 }
 
 CKeloView* CTestApp::ResultsView()

@@ -4,6 +4,10 @@
 
 #include <memory>
 
+#include <QTemporaryDir>
+
+#include "app/ModalDialog.h"
+
 #include "app/KeloApp.h"
 #include "platform/RecordingServices.h"
 
@@ -49,15 +53,23 @@ public:
     CMainFrame& Frame();
     CGuiTestServices& Rec() { return m_services; }
 
-    // A new document holding `rows` x `cols` values (row i, column j holds
-    // i * 10 + j + 0.5) named C1, C2, ...
+    // A document holding `rows` x `cols` values (row i, column j holds
+    // i * 10 + j + 0.5) named C1, C2, ..., opened from the data file
+    // "data.txt" written for it. With no rows or columns: a new, empty
+    // document, before its Edit Data dialog runs.
     CKeloDoc& NewDocument(unsigned rows, unsigned cols);
     CKeloView* ResultsView();
     // Runs posted events (the frame's posted commands and updates).
     static void Settle();
 
+    // Dialogs opened through the modal runner with no driver of the test's
+    // own are rejected and counted here, so no test waits on one.
+    int m_nUnexpectedDialogs = 0;
+
 private:
     CGuiTestServices m_services;
+    QTemporaryDir m_dir;
+    std::unique_ptr<CScopedModalDriver> m_pModalDriver;
     std::unique_ptr<CScopedServices> m_pScope;
     std::unique_ptr<CKeloApp> m_pApp;
 };

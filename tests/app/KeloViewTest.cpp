@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
 
 #include "GuiTestSupport.h"
@@ -33,6 +34,15 @@ int PdfPageCount(const QString& path)
     for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
         if (pdf.mid(at, 12) != "/Type /Pages") ++pages;
     return pages;
+}
+
+// The text of a PDF as pdftotext reads it; empty when the tool is missing.
+QString PdfText(const QString& path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -282,6 +292,11 @@ private slots:
         // The header line was built for the printed width.
         QVERIFY(doc.m_report.m_strReportHeader.rfind("Tarvo - Data File: pressure.txt", 0) == 0);
         QVERIFY(doc.m_report.m_strReportHeader.size() >= 80);
+        const QString printed = PdfText(pdf);
+        if (!printed.isEmpty()) {
+            QCOMPARE(printed.count("Tarvo - Data File: pressure.txt"), pages);
+            QVERIFY(printed.contains(QString("line %1").arg(lines)));
+        }
         if (qEnvironmentVariableIsSet("TARVO_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("TARVO_KEEP_PDF"));
     }
 };

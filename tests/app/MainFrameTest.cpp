@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QTest>
+#include <QToolBar>
 
 #include "GuiTestSupport.h"
 #include "app/ChildFrame.h"
@@ -41,6 +42,14 @@ private slots:
         QVERIFY(!t.Frame().Action(ID_RECORD_INPUT_DATA)->isEnabled());
         QCOMPARE(t.Frame().Action(ID_FILE_NEW)->shortcut(), QKeySequence("Ctrl+N"));
         QCOMPARE(t.Frame().Action(ID_FILE_NEW)->statusTip(), QString("Create a new data file"));
+
+        // The toolbar's buttons in their order, 0 for a gap.
+        QList<int> buttons;
+        for (QAction* a : t.Frame().ToolBar()->actions()) buttons << (a->isSeparator() ? 0 : a->data().toInt());
+        QCOMPARE(buttons, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
+                                      ID_EDIT_PASTE, 0, ID_FILE_PRINT, ID_APP_ABOUT, ID_CONTEXT_HELP}));
+        for (QAction* a : t.Frame().ToolBar()->actions())
+            if (!a->isSeparator()) QVERIFY(!a->icon().isNull());
     }
 
     void menu3HoldsEveryItemInOrder()
@@ -70,7 +79,7 @@ private slots:
             "&View: &Toolbar, &Status Bar",
             "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Point Estimate",
             "&Graphs: Scatter>, &Histogram",
-            "&Window: &Cascade, &Tile, &Arrange Icons, -, &1 Tarvo1 - Results",
+            "&Window: &Cascade, &Tile, &Arrange Icons, -, &1 data.txt - Results",
             "&Help: &Contents, &Using Help, -, &About Tarvo...",
         };
         QCOMPARE(menus, expected);
@@ -156,7 +165,7 @@ private slots:
         t.Frame().OnFrameCommand(ID_VIEW_GRAPH);
         QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 2);
         QVERIFY(dynamic_cast<CGrafView*>(t.Frame().ActiveView()));
-        QCOMPARE(t.Frame().ActiveChild()->windowTitle(), QString("Tarvo1 - Graph"));
+        QCOMPARE(t.Frame().ActiveChild()->windowTitle(), QString("data.txt - Graph"));
 
         t.Frame().OnFrameCommand(ID_VIEW_RESULTS);
         QVERIFY(dynamic_cast<CKeloView*>(t.Frame().ActiveView()));

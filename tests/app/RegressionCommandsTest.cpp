@@ -222,10 +222,34 @@ void RegressionCommandsTest::screenshots()
         Shoot(dlg, simple ? "CReportSelectDlg-simple" : "CReportSelectDlg");
     }
 
+    // A Build Equation fit of three terms on two variables for the point
+    // estimate with several values.
+    CKeloDoc& wide = doc;
+    CDataSet& data = wide.m_data;
+    data.m_names = {"Temperature", "Pressure", "Yield"};
+    data.m_nCols = 3;
+    data.theDataMatrix = Matrix(8, 3);
+    const double pressure[8] = {3, 1, 4, 1, 5, 9, 2, 6};
+    for (uint16_t i = 0; i < 8; ++i) {
+        data.theDataMatrix(i, 0) = 20 + 5 * i;
+        data.theDataMatrix(i, 1) = pressure[i];
+        data.theDataMatrix(i, 2) = 1 + 0.1 * (20 + 5 * i) + 0.5 * pressure[i] + 0.01 * (i % 3);
+    }
     app.Frame().OnCommand(ID_STAT_MULTIPLE);
     CTestApp::Settle();
     CEqView* form = FindForm(doc);
     QVERIFY(form);
+    Press(form->Form(), kIdDefaultData);
+    CTestApp::Settle();
+    Press(form->Form(), kIdCalculate);
+    QVERIFY(doc.m_analysis.HasRegression());
+    {
+        CPointEstDlg dlg(doc, &app.Frame());
+        dlg.show();
+        FindControlAs<QPlainTextEdit>(&dlg, kIdValues)->setPlainText(QStringLiteral("42.5\n3"));
+        Press(&dlg, kIdCalculate);
+        Shoot(dlg, "CPointEstDlg-two");
+    }
     form->Frame()->showMaximized();
     CTestApp::Settle();
     Press(form->Form(), kIdDefaultData);

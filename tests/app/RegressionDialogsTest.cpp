@@ -105,6 +105,8 @@ private slots:
     void pointEstimateRefusesTheWrongNumberOfValues();
     void pointEstimateShowsItsResultsAndRecords();
     void pointEstimateNotesTheOriginalScale();
+    void aPartlyComputedEstimateIsNeverRecorded();
+    void typedNumbersAreCheckedAsTheyAreTyped();
 
 private:
     std::unique_ptr<CRecordingServices> m_services;
@@ -469,6 +471,94 @@ void RegressionDialogsTest::pointEstimateNotesTheOriginalScale()
     QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE});
     QVERIFY(!Text(&dlg, kIdPredictionInterval).isEmpty());
     QVERIFY(RecordEnabled(&dlg));
+}
+
+void RegressionDialogsTest::aPartlyComputedEstimateIsNeverRecorded()
+{
+    // y = ae^(bx) on a curve that doubles about every two units.
+    auto doc = MakeRegDoc({"Dose", "Response"}, {{1, 2.9}, {2, 4.1}, {3, 6.2}, {4, 8.0},
+                                                 {5, 11.3}, {6, 15.9}, {7, 21.4}, {8, 30.2}});
+    CMemoryResultsWindow results;
+    CScopedResultsViewFinder finder(results);
+    CSimpleRegDlg fit(*doc);
+    fit.OnInitDialog();
+    Choose(fit, 0, kIdXCheck);
+    Choose(fit, 1, kIdYCheck);
+    ChooseForm(fit, 1);
+    fit.OnCalculate();
+
+    CPointEstDlg dlg(*doc);
+    dlg.OnInitDialog();
+    auto* values = FindControlAs<QPlainTextEdit>(&dlg, kIdValues);
+    values->setPlainText(QStringLiteral("2.25"));
+    dlg.OnCalculate();
+    QVERIFY(RecordEnabled(&dlg));
+    const QString interval = Text(&dlg, kIdPredictionInterval);
+
+    // Far out the prediction is still finite but the upper confidence bound
+    // overflows: the computation stops after the predicted value.
+    values->setPlainText(QStringLiteral("2070"));
+    m_services->Clear();
+    dlg.OnCalculate();
+    QVERIFY(m_services->MessageIds().back() == IDS_TRANSFORM_UNSUITABLE);
+    QCOMPARE(dlg.State().nResults, 1);
+    QVERIFY(Text(&dlg, kIdPredicted).contains(QStringLiteral("e+298")));
+    QCOMPARE(Text(&dlg, kIdPredictionInterval), interval);
+    QVERIFY(RecordEnabled(&dlg));
+
+    // Record writes the last estimate computed in full.
+    dlg.OnRecord();
+    QVERIFY(results.Text().find("Dose       =     2.25\r\n") != std::string::npos);
+    QVERIFY(results.Text().find("e+298") == std::string::npos);
+}
+
+void RegressionDialogsTest::typedNumbersAreCheckedAsTheyAreTyped()
+{
+    auto doc = MakeLineDoc();
+    CSimpleRegDlg fit(*doc);
+    fit.OnInitDialog();
+    Choose(fit, 0, kIdXCheck);
+    Choose(fit, 1, kIdYCheck);
+    ChooseForm(fit, 0);
+    fit.OnCalculate();
+
+    struct Case {
+        int id;
+        const char* typed;
+        const char* kept;
+        std::vector<int> messages;
+    };
+    const Case cases[] = {
+        {kIdConfidence, "100", "10", {IDS_MAXIMUM_VALUE_IS}},
+        {kIdConfidence, "9-", "9", {}},
+        {kIdValues, "1.2345678", "1.234567", {}},
+        {kIdReportConfidence, "99.999", "99.99", {IDS_MAXIMUM_VALUE_IS}},
+        {kIdReportConfidence, "50.125", "50.12", {}},
+    };
+    for (const Case& c : cases) {
+        m_services->Clear();
+        std::unique_ptr<QDialog> dlg;
+        if (c.id == kIdReportConfidence) {
+            auto* select = new CReportSelectDlg;
+            select->OnInitDialog();
+            dlg.reset(select);
+        } else {
+            auto* estimate = new CPointEstDlg(*doc);
+            estimate->OnInitDialog();
+            dlg.reset(estimate);
+        }
+        QWidget* field = FindControl(dlg.get(), c.id);
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->clear();
+        field->setFocus();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        const QString text = qobject_cast<QLineEdit*>(field)
+                                 ? qobject_cast<QLineEdit*>(field)->text()
+                                 : qobject_cast<QPlainTextEdit*>(field)->toPlainText();
+        QCOMPARE(text, QString::fromLatin1(c.kept));
+        QCOMPARE(m_services->MessageIds(), c.messages);
+        QVERIFY(m_services->m_nBeeps > 0);
+    }
 }
 
 QTEST_MAIN(RegressionDialogsTest)

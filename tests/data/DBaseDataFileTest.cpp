@@ -300,6 +300,28 @@ TEST(DBaseDataFile, WrittenTablesReadBack)
         EXPECT_EQ(out.data.theDataMatrix.Data()[k], expected[k]) << k;
 }
 
+TEST(DBaseDataFile, RecordCountIsTheNumberOfRecordsWritten)
+{
+    // Records are the lines as the line reader splits them (at CR, the byte
+    // after it skipped); counting line feeds instead would promise records
+    // the table does not hold whenever the two disagree.
+    struct { const char* what; std::string values; uint32_t records; } cases[] = {
+        {"CR LF lines", "1 2\r\n3 4\r\n", 2},
+        {"LF-only lines make one record", "1 2\n3 4\n5 6\n", 1},
+        {"a lone CR ends a line", "1 2\r 3 4\r\n5 6", 3},
+        {"an empty last line is a record", "1 2\r\n3 4\r\n\r\n", 3},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = WriteTable("X Y", c.values);
+        const uint32_t count = uint8_t(bytes[4]) | uint8_t(bytes[5]) << 8;
+        const uint16_t headerLength = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
+        const uint16_t recordLength = uint8_t(bytes[10]) | uint8_t(bytes[11]) << 8;
+        EXPECT_EQ(count, c.records) << c.what;
+        // The records, then the end-of-file byte.
+        EXPECT_EQ(bytes.size(), headerLength + size_t(count) * recordLength + 1) << c.what;
+    }
+}
+
 TEST(DBaseDataFile, RefusesToWriteDataTooWideForItsFields)
 {
     struct { const char* what; std::string values; } cases[] = {

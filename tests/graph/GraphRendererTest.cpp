@@ -278,4 +278,25 @@ TEST(GraphRenderer, BarsRunFromEachPointToThePlotBottom)
     }
 }
 
+// Axes in units of 10^-311 or 10^308: every point is mapped into the plot,
+// including values whose label factor 10^311 is beyond the doubles.
+TEST(GraphRenderer, MapsValuesAtTheEndsOfTheDoubleRange)
+{
+    struct RangeCase { double scale; };
+    for (const RangeCase c : {RangeCase{1e-310}, RangeCase{1e-300}, RangeCase{1e300}}) {
+        Matrix m = Points({{1 * c.scale, 1}, {2 * c.scale, 3}, {3 * c.scale, 2}});
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        GraphDesc d = Scatter(m, kScreenGraph);
+        ASSERT_EQ(renderer.DrawGraph(dc, d, false), CGraphRenderer::kDrawn) << c.scale;
+        auto boxes = dc.OpsOfKind(Kind::Rectangle);
+        ASSERT_EQ(boxes.size(), 4u) << c.scale;  // the first point's marker twice
+        for (const auto& box : boxes) {
+            int x = (box.a.x + box.b.x) / 2;
+            EXPECT_GE(x, renderer.PlotLeft()) << c.scale;
+            EXPECT_LE(x, renderer.PlotLeft() + renderer.PlotWidth()) << c.scale;
+        }
+    }
+}
+
 } // namespace

@@ -61,8 +61,31 @@ TEST(PageGeometry, ScrollSizesOnTheScreen)
     }
     EXPECT_FALSE(ComputePageLayout(0, 96, 96, 640, false).has_value());
     EXPECT_FALSE(ComputePageLayout(3, 96, 96, 640, true).has_value());
-    EXPECT_TRUE(ComputePageLayout(4, 2400, 2400, 20400, true).has_value());
-    EXPECT_FALSE(ComputePageLayout(2, 4800, 4800, 40800, true).has_value());
+}
+
+// Page coordinates are 16-bit: a printer gets its page as long as the
+// coordinates of that page fit, and no page beyond.
+TEST(PageGeometry, FinePrintersWithinSixteenBitCoordinates)
+{
+    struct FineCase { int graphs; int dpi; bool fits; };
+    const FineCase cases[] = {
+        {1, 2400, true}, {2, 2400, true}, {4, 2400, true},
+        // Letter at 2880 dpi: the one-graph page reaches x = 20880 and the
+        // two-graph page y = 28800 at its top edge.
+        {1, 2880, true}, {2, 2880, true}, {4, 2880, true},
+        {2, 3400, false}, {4, 4800, false}, {1, 4800, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.graphs << " graphs at " << c.dpi);
+        auto l = ComputePageLayout(c.graphs, c.dpi, c.dpi, c.dpi * 17 / 2, true);
+        ASSERT_EQ(l.has_value(), c.fits);
+        if (!l) continue;
+        for (int i = 0; i < c.graphs; ++i) {
+            EXPECT_GT(l->rects[size_t(i)].right, l->rects[size_t(i)].left);
+            EXPECT_GT(l->rects[size_t(i)].top, l->rects[size_t(i)].bottom);
+        }
+        EXPECT_EQ(l->nHeaderBase, -(l->nPageHeight + l->nMargin));
+    }
 }
 
 TEST(PageGeometry, PreparePageMapsThePageOntoTheDevice)

@@ -245,37 +245,25 @@ double ColumnScale(const Matrix& x, int column)
     return std::ldexp(1.0, -exponent);
 }
 
-} // namespace
-
-bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
+// One solve with the columns scaled by d; false when the decomposition
+// fails, with b and g left alone.
+bool SolveScaled(const Matrix& x, const Matrix& y, const std::vector<double>& d, Matrix& b,
+                 Matrix& g, bool& adjusted)
 {
     const uint16_t p = x.Cols();
     Matrix w(p, 1), v(p, p), a(x);
     w.Fill(0);
     v.Fill(0);
-
-    // Equilibrate the columns: when they differ greatly in scale the
-    // decomposition of the raw matrix loses digits the reports print.
-    std::vector<double> d(p);
-    for (int j = 0; j < p; ++j) {
-        d[j] = ColumnScale(x, j);
+    for (int j = 0; j < p; ++j)
         for (int i = 0; i < x.Rows(); ++i) a(i, j) *= d[j];
-    }
 
-    if (svdref::SvdDecompose(a, w, v) != 0) {
-                return false;
-    }
+    if (svdref::SvdDecompose(a, w, v) != 0) return false;
 
     // Drop the singular values that are noise next to the largest.
     const double thresh = kSingularRatio * ColumnMinMax(w, 0).second;
-    bool adjusted = false;
-    for (int k = 0; k < p; ++k) {
-        if (!(w(k, 0) >= thresh)) {
-            w(k, 0) = 0;
-            adjusted = true;
-        }
-    }
-    (void)adjusted;
+    adjusted = false;
+    for (int k = 0; k < p; ++k)
+        if (!(w(k, 0) >= thresh)) w(k, 0) = 0, adjusted = true;
 
     Matrix wPlus(p, p);
     wPlus.Fill(0);
@@ -302,6 +290,42 @@ bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
     svdref::SvdCovariance(v, w, g);
     for (int i = 0; i < p; ++i)
         for (int j = 0; j < p; ++j) g(i, j) *= d[i] * d[j];
+    return true;
+}
+
+bool AllFinite(const Matrix& m)
+{
+    for (int i = 0; i < m.Rows(); ++i)
+        for (int j = 0; j < m.Cols(); ++j)
+            if (!std::isfinite(m(i, j))) return false;
+    return true;
+}
+
+} // namespace
+
+bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
+{
+    const uint16_t p = x.Cols();
+
+    // Equilibrate the columns: when they differ greatly in scale the
+    // decomposition of the raw matrix loses digits the reports print.
+    std::vector<double> d(p);
+    for (int j = 0; j < p; ++j) d[j] = ColumnScale(x, j);
+    Matrix bSolved, gSolved;
+    bool adjusted = false;
+    bool solved = SolveScaled(x, y, d, bSolved, gSolved, adjusted);
+
+    // Where the balancing breaks the problem (a decomposition that fails,
+    // results beyond the range of a double) or singular values are dropped,
+    // the problem as it stands.
+    const bool balanced = std::any_of(d.begin(), d.end(), [](double s) { return s != 1; });
+    if (balanced && !(solved && !adjusted && AllFinite(bSolved) && AllFinite(gSolved))) {
+        std::fill(d.begin(), d.end(), 1.0);
+        solved = SolveScaled(x, y, d, bSolved, gSolved, adjusted);
+    }
+    if (!solved) return false;
+    b = bSolved;
+    g = gSolved;
     return true;
 }
 

@@ -22,7 +22,7 @@ bool SameBits(const Matrix& a, const Matrix& b)
                         : std::memcmp(a.Data(), b.Data(), a.Size() * sizeof(double)) == 0);
 }
 
-enum class Kind { Uniform, Polynomial, ZeroColumn, Collinear, Tiny, NonFinite };
+enum class Kind { Uniform, Polynomial, ZeroColumn, Collinear, Tiny, NonFinite, TinyColumn };
 
 struct Problem { Matrix x, y; };
 
@@ -45,6 +45,9 @@ Problem MakeProblem(uint16_t n, uint16_t p, Kind kind, unsigned seed)
     if (kind == Kind::Collinear && p > 1)
         for (uint16_t i = 0; i < n; ++i) problem.x(i, p - 1) = 3 * problem.x(i, 0);
     if (kind == Kind::Tiny) problem.x.Scale(1e-200);
+    // Too small to balance: the solve falls back to the unbalanced problem.
+    if (kind == Kind::TinyColumn)
+        for (uint16_t i = 0; i < n; ++i) problem.x(i, p - 1) *= (seed % 2) ? 1e-310 : 1e-306;
     if (kind == Kind::NonFinite) problem.x(uint16_t(n / 2), uint16_t(p / 2)) =
         (seed % 2) ? std::numeric_limits<double>::infinity()
                    : std::numeric_limits<double>::quiet_NaN();
@@ -59,7 +62,7 @@ TEST(SvdReferenceTest, TunedSolverMatchesTheReferenceBitForBit)
     const Shape shapes[] = {{1, 1}, {2, 2}, {3, 2}, {5, 5}, {20, 2}, {37, 4},
                             {100, 7}, {250, 10}, {1000, 3}, {6553, 10}, {2, 3}};
     const Kind kinds[] = {Kind::Uniform, Kind::Polynomial, Kind::ZeroColumn,
-                          Kind::Collinear, Kind::Tiny, Kind::NonFinite};
+                          Kind::Collinear, Kind::Tiny, Kind::NonFinite, Kind::TinyColumn};
     unsigned seed = 1;
     for (const Shape& shape : shapes) {
         for (Kind kind : kinds) {

@@ -194,18 +194,55 @@ TEST_F(SvdTest, LeastSquaresDropsAZeroColumnWithOneNote)
     EXPECT_EQ(g(1, 1), 0);
 }
 
-TEST_F(SvdTest, LeastSquaresSplitsCollinearColumnsByTheirBalancedScale)
+TEST_F(SvdTest, LeastSquaresOfARankDeficientProblemIsTheShortestForTheColumnsAsGiven)
 {
-    // The second column is twice the first. The solution is the shortest
-    // one once each column is scaled to a norm in [0.5, 1) by a power of two
-    // (1/4 and 1/8 here): equal balanced coefficients, 5 and 5, so
-    // b = (5/4, 5/8), which fits the mean 2.5 exactly.
-    Matrix b, g;
-    ASSERT_TRUE(SvdLeastSquares(MakeMatrix({{1, 2}, {1, 2}, {1, 2}, {1, 2}}),
-                                Column({1, 2, 3, 4}), b, g));
-    EXPECT_EQ(services.MessageIds(), std::vector<int>{IDS_ILL_CONDITIONED});
-    EXPECT_NEAR(b(0, 0), 1.25, 1e-15);
-    EXPECT_NEAR(b(1, 0), 0.625, 1e-15);
+    // The columns are balanced only when nothing has to be dropped: the
+    // shortest solution depends on the columns' scale, and balanced columns
+    // would split the coefficients differently.
+    struct Case {
+        const char* what;
+        Matrix x, y;
+        double b0, b1;
+    };
+    const Case cases[] = {
+        // The second column is twice the first: b0 + 2 b1 = 2.5, shortest
+        // along (1, 2).
+        {"collinear columns", MakeMatrix({{1, 2}, {1, 2}, {1, 2}, {1, 2}}),
+         Column({1, 2, 3, 4}), 0.5, 1.0},
+        // A straight line through data whose x never changes: b0 + 3 b1 = 4,
+        // shortest along (1, 3).
+        {"constant x", MakeMatrix({{1, 3}, {1, 3}, {1, 3}, {1, 3}}), Column({1, 3, 5, 7}),
+         0.4, 1.2},
+    };
+    for (const Case& c : cases) {
+        services.Clear();
+        Matrix b, g;
+        ASSERT_TRUE(SvdLeastSquares(c.x, c.y, b, g)) << c.what;
+        EXPECT_EQ(services.MessageIds(), std::vector<int>{IDS_ILL_CONDITIONED}) << c.what;
+        EXPECT_NEAR(b(0, 0), c.b0, 1e-15) << c.what;
+        EXPECT_NEAR(b(1, 0), c.b1, 1e-15) << c.what;
+    }
+}
+
+TEST_F(SvdTest, LeastSquaresOfAVanishinglySmallColumnDropsItAsItStands)
+{
+    // A column this small cannot be balanced: the coefficient and variance
+    // it would give lie beyond the range of a double. The problem is then
+    // solved unbalanced: the column's singular value is dropped with the
+    // note, and the intercept is the mean of y.
+    for (double tiny : {1e-250, 1e-300, 1e-308, 3e-309}) {
+        services.Clear();
+        Matrix x(4, 2);
+        for (uint16_t i = 0; i < 4; ++i) x(i, 0) = 1, x(i, 1) = tiny * (i + 1);
+        Matrix b, g;
+        ASSERT_TRUE(SvdLeastSquares(x, Column({1, 3, 5, 7}), b, g)) << tiny;
+        EXPECT_EQ(services.MessageIds(), std::vector<int>{IDS_ILL_CONDITIONED}) << tiny;
+        EXPECT_NEAR(b(0, 0), 4, 1e-14) << tiny;
+        EXPECT_TRUE(std::isfinite(b(1, 0))) << tiny;
+        EXPECT_NEAR(g(0, 0), 0.25, 1e-15) << tiny;
+        for (uint16_t i = 0; i < 2; ++i)
+            for (uint16_t j = 0; j < 2; ++j) EXPECT_TRUE(std::isfinite(g(i, j))) << tiny;
+    }
 }
 
 TEST_F(SvdTest, LeastSquaresOfAColumnOfOnesIsTheMean)

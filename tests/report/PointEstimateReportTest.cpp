@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "ReportTestData.h"
+#include "platform/DocView.h"
+#include "platform/RecordingServices.h"
+#include "report/ReportSink.h"
+#include "report/ReportState.h"
+#include "report/ResultsWindow.h"
 #include "stats/PointEstimate.h"
 
 namespace {
@@ -65,6 +70,32 @@ TEST(PointEstimateReport, TransformedDependentVariableGetsTheNote)
               "Predicted Y = 4\r\n"
               "Confidence Interval = [5, 3]\r\n"
               "Prediction Interval = [9, 2]\r\n");
+}
+
+TEST(PointEstimateReport, RecordingTwiceAppendsTheReportTwice)
+{
+    CRecordingServices rec;
+    CScopedServices services(rec);
+    CMemoryResultsWindow window;
+    CScopedResultsViewFinder finder(window);
+    CDocumentBase document;
+    CDataSet data;
+    FillDataSet(data, {"X", "Y"}, {{1, 2}, {4, 5}});
+    CReportState report;
+    report.m_reportFlags.fill(1);
+    CAnalysis analysis;
+    ReportDocument doc{document, data, report, analysis};
+    PointEstimateState state = EstimateState(MakeModel({{1}, {-1}, {0}}));
+    state.values[0] = 2;
+    state.predicted = 3;
+    const std::string text = FormatPointEstimateReport(state, data);
+    WritePointEstimateReport(state, doc);
+    WritePointEstimateReport(state, doc);
+    // Only the prepared text is written: no regression report comes with it.
+    EXPECT_EQ(window.Text(), text + text);
+    EXPECT_EQ(report.m_reportFlags, (std::array<uint8_t, 8>{0, 0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(data.m_pPendingText, nullptr);
+    EXPECT_TRUE(document.IsModified());
 }
 
 } // namespace

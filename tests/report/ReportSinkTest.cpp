@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "ReportTestData.h"
@@ -29,6 +31,14 @@ protected:
     }
 
     ReportDocument Doc() { return {m_document, m_data, m_report, m_analysis}; }
+
+    // A folder of this process and test alone, as tests run in parallel.
+    std::filesystem::path TestFolder() const
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::filesystem::path(::testing::TempDir()) /
+               ("tarvo_sink_" + std::to_string(getpid()) + "_" + info->name());
+    }
 
     std::string ReadFile(const std::filesystem::path& path)
     {
@@ -137,7 +147,7 @@ TEST_F(ReportSinkTest, OneByteOverTheLimitIsOfferedForSaving)
         {MsgAnswer::Yes, true, true, {IDS_REPORT_TOO_LARGE}, true},
         {MsgAnswer::Yes, true, false, {IDS_REPORT_TOO_LARGE, IDS_COULD_NOT_SAVE_REPORT_FILE}, false},
     };
-    const auto folder = std::filesystem::temp_directory_path() / "tarvo-sink-test";
+    const auto folder = TestFolder();
     std::filesystem::create_directories(folder);
     for (const auto& c : cases) {
         const std::string old = FillerFor(kResultsTextLimit + 1);
@@ -163,6 +173,7 @@ TEST_F(ReportSinkTest, OneByteOverTheLimitIsOfferedForSaving)
             EXPECT_TRUE(m_rec.m_filePrompts[0].save);
             EXPECT_TRUE(m_rec.m_filePrompts[0].defaultName.empty());
             EXPECT_TRUE(m_rec.m_filePrompts[0].filters.empty());
+            EXPECT_TRUE(m_rec.m_filePrompts[0].confirmOverwrite);
         }
         EXPECT_EQ(std::filesystem::exists(path), c.saved);
         // The saved file holds the whole text: the old one and the new report.
@@ -175,7 +186,7 @@ TEST_F(ReportSinkTest, OneByteOverTheLimitIsOfferedForSaving)
 
 TEST_F(ReportSinkTest, AFailedSaveLeavesTheOldFileAsItWas)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "tarvo-sink-keep";
+    const auto folder = TestFolder();
     std::filesystem::create_directories(folder);
     const auto path = folder / "keep.txt";
     { std::ofstream(path, std::ios::binary) << "precious"; }
@@ -187,6 +198,37 @@ TEST_F(ReportSinkTest, AFailedSaveLeavesTheOldFileAsItWas)
     EXPECT_TRUE(SaveTextFile(path.string(), "new text"));
     EXPECT_EQ(ReadFile(path), "new text");
     std::filesystem::remove_all(folder);
+}
+
+// Saving replaces the file the user chose, not what stands for it: a link
+// still leads to the saved text and the file keeps its permissions.
+TEST_F(ReportSinkTest, SavingKeepsALinkAndThePermissionsOfTheChosenFile)
+{
+    namespace fs = std::filesystem;
+    const auto folder = TestFolder();
+    fs::create_directories(folder);
+    const auto real = folder / "real.txt";
+    const auto link = folder / "link.txt";
+    { std::ofstream(real, std::ios::binary) << "old"; }
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real.filename(), link);
+
+    EXPECT_TRUE(SaveTextFile(link.string(), "saved"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(real), "saved");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // No temporary copy is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    // A file the user may not write is not replaced (the superuser may write
+    // any file).
+    if (geteuid() != 0) {
+        fs::permissions(real, fs::perms::owner_read);
+        EXPECT_FALSE(SaveTextFile(real.string(), "replaced"));
+        EXPECT_EQ(ReadFile(real), "saved");
+        fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(ReportSinkTest, RecordInputDataNeedsRows)

@@ -1,5 +1,6 @@
 #include "stats/DescriptiveStatistics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -155,6 +156,45 @@ TEST(DescriptiveStatistics, PercentileRule)
     for (const auto& c : kPercentileCases) {
         SCOPED_TRACE(c.percent);
         EXPECT_NEAR(Percentile(Column(c.sorted), c.percent), c.expected, 1e-12);
+    }
+}
+
+// The report prints every figure to its last digit, so each must come from
+// its own formula: S and Q summed in extended precision in data order and
+// rounded once, SS = Q - S^2/n, and the percentile position a = (n + 1) P 0.01
+// kept in extended precision through the interpolation. A two-pass SS or a
+// position rounded to double give other last bits on this column.
+TEST(DescriptiveStatistics, FiguresFollowTheirFormulasBitForBit)
+{
+    std::vector<double> values;
+    for (int i = 0; i < 12; ++i) values.push_back(1000 + (i * 37 % 11) / 7.0 + i * 1e3 / 3);
+    const Matrix data = Column(values);
+    const DescriptiveStatistics ds = ComputeDescriptiveStatistics(data, 0);
+    const uint16_t n = uint16_t(values.size());
+    long double s = 0, q = 0;
+    for (double v : values) {
+        s += v;
+        q += (long double)v * v;
+    }
+    const double sum = double(s), ss = double(q) - sum * sum / n;
+    EXPECT_EQ(ds.sum, sum);
+    EXPECT_EQ(ds.mean, sum / n);
+    EXPECT_EQ(ds.variance, ss / (n - 1));
+    EXPECT_EQ(ds.stdDev, std::sqrt(ss / (n - 1)));
+    EXPECT_EQ(ds.stdDevN, std::sqrt(ss / n));
+    EXPECT_EQ(ds.stdErrMean, std::sqrt(ss / (n - 1)) / std::sqrt(double(n)));
+
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const double percents[5] = {50, 25, 75, 10, 90};
+    const double fields[5] = {ds.median, ds.p25, ds.p75, ds.p10, ds.p90};
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(percents[k]);
+        const long double a = (long double)(n + 1) * percents[k] * 0.01;
+        const long j = long(a);
+        const double expected =
+            double(sorted[size_t(j - 1)] + (sorted[size_t(j)] - sorted[size_t(j - 1)]) * (a - j));
+        EXPECT_EQ(fields[k], expected);
     }
 }
 

@@ -409,6 +409,9 @@ TEST(EquationModel, BackTransform)
         {"1/y", kTransInverse, {4, -0.5}, {0.25, -2}, true, {}},
         // Rows before the failing one are converted, later ones left alone.
         {"1/y of 0", kTransInverse, {4, 0, 5}, {0.25, DBL_MAX, 5}, false, {kMsgTransform}},
+        // 1/y of a subnormal y is infinite: refused like the reciprocal of 0.
+        {"1/y overflowing", kTransInverse, {4, 1e-310, 5}, {0.25, DBL_MAX, 5}, false,
+         {kMsgTransform}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

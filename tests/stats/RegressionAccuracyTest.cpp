@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalysisFixture.h"
+#include "numeric/Probability.h"
 #include "platform/RecordingServices.h"
 
 namespace {
@@ -58,6 +59,23 @@ const StrdCase kStrdCases[] = {
      304.854073561965, 0.995479004577296, 184172401.944494, 836424.055505915, 330.285339234588},
 };
 
+// Y = column 0 on the intercept and the case's terms.
+bool FitStrd(const StrdCase& c, const CDataSet& data, CAnalysis& a)
+{
+    EquationModel m;
+    m.SelectSlot(0);
+    m.SetVariable(0);
+    m.SelectSlot(1);
+    m.SetVariable(kVarConstant);
+    for (size_t k = 0; k < c.terms.size(); ++k) {
+        m.SelectSlot(int(k) + 2);
+        m.SetVariable(c.terms[k].first);
+        m.SetTransform(c.terms[k].second);
+    }
+    m.Finish();
+    return BuildDesign(data.theDataMatrix, m, false, a.m_X, a.m_Y) && FitRegression(a);
+}
+
 void ExpectClose(double actual, double certified, double relative, const char* what)
 {
     EXPECT_NEAR(actual, certified, std::fabs(certified) * relative) << what;
@@ -73,19 +91,7 @@ TEST(RegressionAccuracy, CertifiedStrdValues)
         CScopedServices scope(rec);
         const CDataSet data = ReadStrd(c.file);
         CAnalysis a;
-        EquationModel m;
-        m.SelectSlot(0);
-        m.SetVariable(0);
-        m.SelectSlot(1);
-        m.SetVariable(kVarConstant);
-        for (size_t k = 0; k < c.terms.size(); ++k) {
-            m.SelectSlot(int(k) + 2);
-            m.SetVariable(c.terms[k].first);
-            m.SetTransform(c.terms[k].second);
-        }
-        m.Finish();
-        ASSERT_TRUE(BuildDesign(data.theDataMatrix, m, false, a.m_X, a.m_Y));
-        ASSERT_TRUE(FitRegression(a));
+        ASSERT_TRUE(FitStrd(c, data, a));
         const RegressionResult& r = a.m_result;
         for (size_t k = 0; k < c.coefficients.size(); ++k) {
             SCOPED_TRACE(k);
@@ -99,6 +105,50 @@ TEST(RegressionAccuracy, CertifiedStrdValues)
         ExpectClose(r.sse, c.sse, kRelative, "sse");
         ExpectClose(r.fRatio, c.fRatio, kRelative, "F");
         EXPECT_TRUE(rec.m_messages.empty());
+    }
+}
+
+// The reports print the figures to their last digit, so each must come from
+// its own formula in its own order: the sums of Y and of the residuals carried
+// in extended precision and rounded once, then the double arithmetic below.
+// Algebraically equal forms (1 - (1 - R^2)(n - 1)/(n - p) for the adjusted
+// R^2, a two-pass total sum of squares) differ in the last bits on some of
+// these sets.
+TEST(RegressionAccuracy, AnovaFiguresFollowTheirFormulasBitForBit)
+{
+    for (const auto& c : kStrdCases) {
+        SCOPED_TRACE(c.file);
+        CRecordingServices rec;
+        CScopedServices scope(rec);
+        const CDataSet data = ReadStrd(c.file);
+        CAnalysis a;
+        ASSERT_TRUE(FitStrd(c, data, a));
+        const RegressionResult& r = a.m_result;
+        const uint16_t n = r.n, p = r.p;
+        long double sy = 0, syy = 0, see = 0;
+        for (uint16_t i = 0; i < n; ++i) {
+            const double y = a.m_Y(i, 0);
+            const double e = y - r.fitted(i, 0);
+            sy += (long double)y * 1.0;
+            syy += (long double)y * y;
+            see += (long double)e * e;
+        }
+        const double sst = double(syy) - double(sy) * double(sy) / n;
+        const double sse = double(see);
+        const double ssr = sst - sse;
+        const double rSquare = ssr / sst;
+        const double mse = sse / (n - p);
+        const double msr = ssr / (p - 1);
+        EXPECT_EQ(r.sst, sst);
+        EXPECT_EQ(r.sse, sse);
+        EXPECT_EQ(r.ssr, ssr);
+        EXPECT_EQ(r.rSquare, rSquare);
+        EXPECT_EQ(r.adjRSquare, ((n - 1) * rSquare - p + 1) / (n - p));
+        EXPECT_EQ(r.mse, mse);
+        EXPECT_EQ(r.stdError, std::sqrt(std::fabs(mse)));
+        EXPECT_EQ(r.msr, msr);
+        EXPECT_EQ(r.fRatio, msr / mse);
+        EXPECT_EQ(r.probF, FProbability(msr / mse, p - 1, n - p));
     }
 }
 

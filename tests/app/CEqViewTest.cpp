@@ -318,7 +318,10 @@ void CEqViewTest::aFailedBuildLeavesNoRegression()
     QVERIFY(form.Enabled(kIdOk));
     QCOMPARE(doc->m_analysis.m_nRegressionState, 1);
 
+    QVERIFY(!form.Field(kIdStdError).isEmpty());
+
     // 1/x of the 0 in P.
+    CUpdateCounter graph(*doc);
     form.Slot(2);
     form.Pick(kIdTransformChoice, "1/x");
     form.Press(kIdCalculate);
@@ -326,6 +329,11 @@ void CEqViewTest::aFailedBuildLeavesNoRegression()
     QVERIFY(!form.Enabled(kIdOk));
     QCOMPARE(doc->m_analysis.m_nRegressionState, kNoRegression);
     QCOMPARE(doc->m_analysis.m_model.slotCount, int16_t(1));
+    // The discarded fit's figures go from the form, and the other windows
+    // hear that the fit has gone.
+    QVERIFY(form.Field(kIdStdError).isEmpty());
+    QVERIFY(form.Field(kIdRSquare).isEmpty());
+    QCOMPARE(graph.updates, 1);
 }
 
 void CEqViewTest::aSecondInitialUpdateOnlyRecaptions()

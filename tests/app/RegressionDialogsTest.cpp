@@ -102,6 +102,7 @@ private slots:
     void cancellingTheReportSelectionRecordsNothing();
     void simpleRecordNeverOffersTheCorrelationMatrix();
     void pointEstimateListsTheIndependentVariables();
+    void pointEstimateShowsNamesAsTyped();
     void pointEstimateRefusesTheWrongNumberOfValues();
     void pointEstimateShowsItsResultsAndRecords();
     void pointEstimateNotesTheOriginalScale();
@@ -182,6 +183,14 @@ void RegressionDialogsTest::tickingXWithoutASelectionDoesNothing()
     QVERIFY(Text(&dlg, kIdXName).isEmpty());
     QCOMPARE(dlg.State().xVariable, -1);
     QVERIFY(m_services->m_messages.empty());
+
+    // The list taking the focus makes its first row current, unselected:
+    // still nothing is chosen.
+    FindControlAs<QListWidget>(&dlg, kIdVariableList)
+        ->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    Click(&dlg, kIdXCheck);
+    QVERIFY(!FindControlAs<QCheckBox>(&dlg, kIdXCheck)->isChecked());
+    QCOMPARE(dlg.State().xVariable, -1);
 }
 
 void RegressionDialogsTest::tickingXAgainUntick()
@@ -271,8 +280,11 @@ void RegressionDialogsTest::bestRSquareShowsCachedFiguresButRecordWaitsForCalcul
     dlg.OnCalculate();
     QVERIFY(RecordEnabled(&dlg));
 
-    // The search leaves Record disabled, whichever form it picks.
+    // The search leaves Record disabled, whichever form it picks, and the
+    // document without a fit, which its windows hear of.
+    CUpdateCounter graph(*doc);
     dlg.OnBestRSquare();
+    QCOMPARE(graph.updates, 1);
     const int best = dlg.State().bestRSquareForm;
     QVERIFY(best >= 0);
     auto* forms = FindControlAs<QComboBox>(&dlg, kIdFormList);
@@ -395,6 +407,29 @@ void RegressionDialogsTest::pointEstimateListsTheIndependentVariables()
     QCOMPARE(Text(&dlg, kIdPredictedLabel), QStringLiteral("Predicted Q:"));
     QCOMPARE(Text(&dlg, kIdConfidence), QStringLiteral("95"));
     QVERIFY(!RecordEnabled(&dlg));
+}
+
+void RegressionDialogsTest::pointEstimateShowsNamesAsTyped()
+{
+    // Names that look like markup are shown as they stand in the file.
+    auto doc = MakeRegDoc({"<i>x</i>", "<b>y</b>"}, {{1, 2}, {2, 4}, {3, 5}, {4, 4}, {5, 5}});
+    CSimpleRegDlg fit(*doc);
+    fit.OnInitDialog();
+    Choose(fit, 0, kIdXCheck);
+    Choose(fit, 1, kIdYCheck);
+    ChooseForm(fit, 0);
+    fit.OnCalculate();
+
+    CPointEstDlg dlg(*doc);
+    dlg.OnInitDialog();
+    for (const auto& [id, text] : {std::pair{kNameStaticIds[0], "<i>x</i>"},
+                                   std::pair{kIdPredictedLabel, "Predicted <b>y</b>:"}}) {
+        auto* label = FindControlAs<QLabel>(&dlg, id);
+        QCOMPARE(label->text(), QString::fromLatin1(text));
+        // Rendered as markup, "<i>x</i>" would take the width of one letter.
+        QVERIFY(label->sizeHint().width() >=
+                label->fontMetrics().horizontalAdvance(QString::fromLatin1(text)));
+    }
 }
 
 void RegressionDialogsTest::pointEstimateRefusesTheWrongNumberOfValues()

@@ -202,6 +202,24 @@ private slots:
         if (qEnvironmentVariableIsSet("TARVO_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("TARVO_KEEP_PDF"));
     }
 
+    void printsAnEmptyPageWithItsHeader()
+    {
+        QTemporaryDir dir;
+        CTestApp t;
+        CGrafView* view = OpenGraphPage(t, 0);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(300);
+        const QString pdf = dir.filePath("empty.pdf");
+        printer.setOutputFileName(pdf);
+        view->PrintPage(printer);
+        QCOMPARE(PdfPageCount(pdf), 1);
+        QVERIFY(t.Rec().m_messages.empty());
+        const QString text = PdfText(pdf);
+        if (text.isEmpty()) QSKIP("pdftotext is not available");
+        QCOMPARE(text.count("Tarvo - Data File: data.txt"), 1);
+    }
+
     void exportsThePage_data()
     {
         QTest::addColumn<QString>("name");

@@ -1,5 +1,10 @@
 #include "numeric/Matrix.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/Abort.h"
@@ -127,6 +132,45 @@ TEST_F(MatrixTest, SortAndMinMax)
     one(0, 0) = 5; one(0, 1) = -1;
     EXPECT_EQ(ColumnMinMax(one, 0), std::make_pair(5.0, 5.0));
     EXPECT_EQ(ColumnMinMax(v, 0), std::make_pair(1.0, 3.0));
+}
+
+TEST_F(MatrixTest, MinMaxAndSortTakeNaNByTheirComparisons)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // A value that is not >= the minimum replaces it, so a NaN does; a NaN
+    // is never > the maximum.
+    struct Case { std::vector<double> values; double minimum, maximum; };
+    const Case cases[] = {
+        {{2, 1, nan}, nan, 2},
+        {{2, nan, 1}, 1, 2},
+        {{nan, 3, 1}, 1, nan},
+    };
+    for (const Case& c : cases) {
+        Matrix v(uint16_t(c.values.size()), 1);
+        for (uint16_t i = 0; i < v.Rows(); ++i) v(i, 0) = c.values[i];
+        const auto [minimum, maximum] = ColumnMinMax(v, 0);
+        if (std::isnan(c.minimum)) EXPECT_TRUE(std::isnan(minimum));
+        else EXPECT_EQ(minimum, c.minimum);
+        if (std::isnan(c.maximum)) EXPECT_TRUE(std::isnan(maximum));
+        else EXPECT_EQ(maximum, c.maximum);
+    }
+
+    // NaNs compare equal to everything, which orders nothing; the other
+    // values still come out sorted, and nothing is lost.
+    Matrix v(200, 1);
+    for (uint16_t i = 0; i < 200; ++i) v(i, 0) = i % 3 == 0 ? nan : double((i * 37) % 101);
+    for (bool descending : {false, true}) {
+        SortVector(v, descending);
+        std::vector<double> finite;
+        size_t nans = 0;
+        for (uint16_t i = 0; i < 200; ++i) {
+            if (std::isnan(v(i, 0))) ++nans;
+            else finite.push_back(v(i, 0));
+        }
+        EXPECT_EQ(nans, 67u);
+        if (descending) EXPECT_TRUE(std::is_sorted(finite.rbegin(), finite.rend()));
+        else EXPECT_TRUE(std::is_sorted(finite.begin(), finite.end()));
+    }
 }
 
 } // namespace

@@ -1,0 +1,235 @@
+// Loads bytes as a data file, then does with it what a user can do with any
+// loaded file: descriptive statistics of every column, every simple form and
+// the best-form search, a Build Equation fit of a model built slot by slot,
+// a point estimate, every report, and the histogram and scatter pages.
+//
+// Input: byte 0 picks the reader (even: text, odd: dBase), the next
+// kControlBytes bytes pick columns, forms and the model, the rest is the
+// file.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/Archive.h"
+#include "doc/KeloDoc.h"
+#include "graph/GraphDoc.h"
+#include "graph/PageDrawing.h"
+#include "graph/Scatter.h"
+#include "platform/Abort.h"
+#include "platform/RecordingDC.h"
+#include "platform/RecordingServices.h"
+#include "report/AnalysisReports.h"
+#include "report/DescriptiveReport.h"
+#include "report/InputDataReport.h"
+#include "report/PointEstimateReport.h"
+#include "report/RegressionEquationReport.h"
+#include "report/ReportHeader.h"
+#include "stats/DescriptiveStatistics.h"
+#include "stats/PointEstimate.h"
+#include "stats/Regression.h"
+#include "stats/SimpleForms.h"
+
+namespace {
+
+constexpr size_t kControlBytes = 24;
+// The model's editing steps: pairs of (slot and transform choice, variable choice).
+constexpr size_t kModelStepFirst = 8;
+
+void Check(bool condition)
+{
+    if (!condition) std::abort();
+}
+
+// The choices the input makes, read in order; zeros once they run out.
+class CControl {
+public:
+    explicit CControl(const uint8_t* bytes) : m_bytes(bytes) {}
+    uint8_t At(size_t i) const { return i < kControlBytes ? m_bytes[i] : 0; }
+
+private:
+    const uint8_t* m_bytes;
+};
+
+// Every report of the stored fit, into memory, then the point estimate at
+// values taken from the control bytes.
+void WriteFitReports(CKeloDoc& doc, const CControl& control)
+{
+    CAnalysis& analysis = doc.m_analysis;
+    if (!analysis.HasRegression()) return;
+    const double level = 50 + (control.At(4) % 100) * 0.5;
+    std::string out;
+    try {
+        WriteRegressionEquationReport(out, analysis, doc.m_data);
+        WriteAnovaReport(out, analysis, doc.m_data);
+        WriteCorrelationReport(out, analysis, doc.m_data);
+        WriteResidualReport(out, analysis, doc.m_data);
+        WriteIntervalReport(out, level, analysis, doc.m_data);
+    } catch (const CUserAbort&) {
+    }
+
+    PointEstimateState& state = analysis.m_pointEstimate;
+    BeginPointEstimate(state, analysis);
+    state.confidenceLevel = level;
+    const double kValues[] = {0, 1, -1, 0.5, 2, 1e20, -1e20, 1e-6, 100, -3.5, 7, 1e6};
+    for (int k = 0; k < state.count; ++k) {
+        const uint8_t pick = control.At(6 + size_t(k % 2));
+        state.values[k] = kValues[(pick + k) % std::size(kValues)];
+    }
+    try {
+        if (ComputePointEstimate(state, doc.m_data, analysis)) {
+            ShowOriginalScaleNote(state);
+            out += FormatPointEstimateReport(state, doc.m_data);
+        }
+    } catch (const CUserAbort&) {
+    }
+}
+
+// A scatter page of the fit's own X and Y with trend line and fitted curve,
+// and the derived variables against each other.
+void DrawScatterPages(CKeloDoc& doc, const CControl& control)
+{
+    CDataSet& data = doc.m_data;
+    CAnalysis& analysis = doc.m_analysis;
+    GraphDoc graphs{data, analysis, doc.m_graph};
+    const int nCols = data.m_nCols;
+    const bool fitted = analysis.HasRegression();
+    const int variables = nCols + (fitted ? kDerivedVariableCount : 0);
+    const uint8_t pick = control.At(5);
+    doc.m_graph.m_bHistOgive = 0;
+    int fitX = fitted ? analysis.m_model.singleXColumn : -1;
+    int fitY = fitted ? analysis.m_nRegressionState : -1;
+    SetupScatterGraph(graphs, 0, fitX >= 0 ? fitX : 0, fitY >= 0 ? fitY : std::min(1, nCols - 1),
+                      true, fitted && fitX >= 0);
+    for (int slot = 1; slot < 4; ++slot)
+        SetupScatterGraph(graphs, slot, (pick + slot * 3) % variables, (pick / 4 + slot) % variables,
+                          (pick >> slot) & 1, false);
+    doc.m_graph.m_nGraphsPerPage = int16_t((pick & 1) ? 4 : 2);
+    try {
+        CRecordingDC screen;
+        DrawScreenPage(screen, graphs);
+        CRecordingDC printer(DeviceCaps{600, 600, 4800, 6600}, true);
+        std::tm date{};
+        date.tm_year = 126;
+        date.tm_mday = 22;
+        PrintGraphPage(printer, graphs, [&](int width) { return BuildReportHeader("FUZZ.TXT", width, date); });
+    } catch (const CUserAbort&) {
+    }
+}
+
+void DrawHistogram(CKeloDoc& doc, const CControl& control)
+{
+    static const int kBars[] = {3, 5, 7, 9, 11, 14, 17, 23};
+    CGraphPage& page = doc.m_graph;
+    const uint8_t pick = control.At(3);
+    page.m_bHistNormalCurve = pick & 1;
+    page.m_nHistVariable = int16_t(control.At(0) % doc.m_data.m_nCols);
+    page.m_nHistBars = int16_t(kBars[(pick >> 1) % 8]);
+    const int kind = (pick >> 4) % 3;
+    page.m_bHistFrequency = kind == 0;
+    page.m_bHistRelative = kind == 1;
+    page.m_bHistOgive = kind == 2;
+    page.m_nGraphsPerPage = 1;
+    page.m_graphs[0].bBars = 1;
+    GraphDoc graphs{doc.m_data, doc.m_analysis, page};
+    try {
+        CRecordingDC screen;
+        DrawScreenPage(screen, graphs);
+    } catch (const CUserAbort&) {
+    }
+}
+
+// Calculate of the Build Equation form after the editing steps of the
+// control bytes, as the form offers its choices.
+void BuildEquation(CKeloDoc& doc, const CControl& control)
+{
+    const CDataSet& data = doc.m_data;
+    EquationModel model;
+    for (size_t i = kModelStepFirst; i + 1 < kControlBytes; i += 2) {
+        const uint8_t a = control.At(i), b = control.At(i + 1);
+        // The form offers the slots up to one fewer than the rows.
+        const int slot = (a & 0x0f) % kModelSlots;
+        if (slot >= data.m_nRows) continue;
+        if (!model.SelectSlot(slot)) continue;
+        const std::vector<ModelChoice> variables = model.VariableChoices(data.m_names);
+        if (variables.empty()) continue;
+        model.SetVariable(variables[b % variables.size()].code);
+        model.SetTransform(0);
+        const std::vector<ModelChoice> transforms = model.TransformChoices();
+        if (!transforms.empty()) model.SetTransform(transforms[(a >> 4) % transforms.size()].code);
+    }
+    model.Finish();
+    if (model.FindDuplicate() != 0 || model.slotCount < 3) return;
+    CAnalysis& analysis = doc.m_analysis;
+    ResetRegression(analysis);
+    try {
+        if (!BuildDesign(data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y)) return;
+        if (!FitRegression(analysis)) return;
+    } catch (const CUserAbort&) {
+        return;
+    }
+    analysis.m_nRegressionState = model.variable[0];
+    analysis.m_model = model;
+    analysis.m_nSimpleForm = kBuildEquationForm;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
+{
+    if (size < 1 + kControlBytes) return 0;
+    CRecordingServices quiet;
+    CScopedServices scope(quiet);
+    const CControl control(bytes + 1);
+    const std::string_view input(reinterpret_cast<const char*>(bytes + 1 + kControlBytes),
+                                 size - 1 - kControlBytes);
+
+    CKeloDoc doc;
+    doc.m_data.m_bDBase = (bytes[0] & 1) != 0;
+    CMemoryArchive ar(input);
+    try {
+        doc.Serialize(ar);
+    } catch (const CUserAbort&) {
+        return 0;
+    }
+    CDataSet& data = doc.m_data;
+    Check(data.m_nRows >= 2 && data.m_nCols >= 1);
+    const int nCols = data.m_nCols;
+
+    std::string out;
+    WriteInputDataReport(out, data);
+    for (int c = 0; c < nCols; ++c) {
+        const DescriptiveStatistics stats = ComputeDescriptiveStatistics(data.theDataMatrix, int16_t(c));
+        out += FormatDescriptiveReport(stats, data.m_names[size_t(c)]);
+    }
+
+    // The Simple Linear Regression dialog: every form, the search, then the
+    // form the control picks with its reports.
+    const int x = control.At(0) % nCols;
+    const int y = control.At(1) % nCols;
+    SimpleRegressionState& simple = doc.m_analysis.m_simple;
+    simple.xVariable = x;
+    simple.yVariable = y;
+    try {
+        for (int f = 0; f < kSimpleForms; ++f) {
+            simple.currentForm = f;
+            FitSimpleForm(simple, data, doc.m_analysis);
+        }
+        ResetFormResults(simple);
+        ChooseBestForm(simple, data, doc.m_analysis, (control.At(2) & 0x80) != 0);
+        simple.currentForm = control.At(2) % kSimpleForms;
+        CalculateSimpleForm(simple, data, doc.m_analysis);
+    } catch (const CUserAbort&) {
+    }
+    WriteFitReports(doc, control);
+    DrawScatterPages(doc, control);
+
+    BuildEquation(doc, control);
+    WriteFitReports(doc, control);
+    DrawScatterPages(doc, control);
+    DrawHistogram(doc, control);
+    return 0;
+}

@@ -1,0 +1,86 @@
+// Feeds bytes to the MODEL parser of tarvo-cli over a few fixed column
+// names; a model that parses goes through the Build Equation form's checks
+// and is fitted to a small fixed data set, and its reports are written.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/ModelSyntax.h"
+#include "data/DataSet.h"
+#include "platform/Abort.h"
+#include "platform/RecordingServices.h"
+#include "report/AnalysisReports.h"
+#include "report/RegressionEquationReport.h"
+#include "stats/Analysis.h"
+#include "stats/Regression.h"
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition) std::abort();
+}
+
+// Columns Y, X, Temp, Press and a name that looks like a term; eight rows
+// with a zero and a negative value, so transforms can fail.
+const CDataSet& FixedData()
+{
+    static const CDataSet data = [] {
+        CDataSet d;
+        d.m_names = {"Y", "X", "Temp", "Press", "log(Z)"};
+        d.m_nCols = 5;
+        d.m_nRows = 8;
+        d.theDataMatrix.Resize(8, 5);
+        const double values[8][5] = {
+            {1, 0.5, 20, 1, 3},   {2.5, 1, 21, 1.5, 0}, {3, 2, 19, 2, -1},  {4.5, 3, 25, 2.5, 2},
+            {5, 4, 22, 3, 1e-3},  {7, 5, 30, 3.5, 8},   {8, 6, 18, 4, 5},   {9.5, 8, 27, 0, 9},
+        };
+        for (uint16_t i = 0; i < 8; ++i)
+            for (uint16_t j = 0; j < 5; ++j) d.theDataMatrix(i, j) = values[i][j];
+        return d;
+    }();
+    return data;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
+{
+    CRecordingServices quiet;
+    CScopedServices scope(quiet);
+    const CDataSet& data = FixedData();
+    const std::string text(reinterpret_cast<const char*>(bytes), size);
+
+    ModelSyntaxResult parsed = ParseModelSyntax(text, data.m_names);
+    if (!parsed.ok) {
+        Check(!parsed.error.empty());
+        return 0;
+    }
+    EquationModel& model = parsed.model;
+    Check(model.slotCount >= 2 && model.slotCount <= kModelSlots);
+    Check(model.variable[0] >= 0 && model.variable[0] < data.m_nCols);
+    if (model.slotCount > data.m_nRows) return 0;
+    if (!CheckBuildEquation(model)) {
+        Check(!quiet.m_messages.empty());
+        return 0;
+    }
+
+    CAnalysis analysis;
+    try {
+        if (!BuildDesign(data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y)) return 0;
+        if (!FitRegression(analysis)) return 0;
+        analysis.m_nRegressionState = model.variable[0];
+        analysis.m_model = model;
+        analysis.m_nSimpleForm = kBuildEquationForm;
+        std::string out;
+        WriteRegressionEquationReport(out, analysis, data);
+        WriteAnovaReport(out, analysis, data);
+        WriteCorrelationReport(out, analysis, data);
+        WriteResidualReport(out, analysis, data);
+        WriteIntervalReport(out, 95, analysis, data);
+        Check(!out.empty());
+    } catch (const CUserAbort&) {
+    }
+    return 0;
+}

@@ -85,8 +85,11 @@ CEqView::~CEqView()
     // The fit goes with the form, unless the document itself is going (its
     // windows are then removed after it).
     CKeloApp* app = TheApp();
-    if (m_pDoc && (!app || app->Document() == m_pDoc))
+    if (m_pDoc && (!app || app->Document() == m_pDoc)) {
         ResetRegression(m_pDoc->m_analysis);
+        // The graphs drop the fitted curve and the derived variables.
+        m_pDoc->UpdateAllViews(this);
+    }
 }
 
 void CEqView::CreateControls()

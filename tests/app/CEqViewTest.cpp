@@ -482,12 +482,16 @@ void CEqViewTest::recordFollowsTheDocumentsFit()
 void CEqViewTest::destroyingTheFormResetsTheDocumentsRegression()
 {
     auto doc = MakePqrDoc();
+    CUpdateCounter graph(*doc);
     {
         CFormDriver form(*doc);
         form.FitDefaultData();
         QCOMPARE(doc->m_analysis.m_nRegressionState, 2);
+        QCOMPARE(graph.updates, 1);
     }
     QCOMPARE(doc->m_analysis.m_nRegressionState, kNoRegression);
+    // The other windows hear that the fit has gone.
+    QCOMPARE(graph.updates, 2);
     QCOMPARE(doc->m_analysis.m_model.slotCount, int16_t(1));
 }
 

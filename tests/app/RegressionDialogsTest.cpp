@@ -52,7 +52,7 @@ private slots:
     void simpleRecordNeverOffersTheCorrelationMatrix();
     void pointEstimateListsTheIndependentVariables();
     void pointEstimateShowsNamesAsTyped();
-    void pointEstimateRefusesTheWrongNumberOfValues();
+    void pointEstimateRefusesBadInput();
     void pointEstimateShowsItsResultsAndRecords();
     void pointEstimateNotesTheOriginalScale();
     void aPartlyComputedEstimateIsNeverRecorded();
@@ -372,19 +372,39 @@ void RegressionDialogsTest::pointEstimateShowsNamesAsTyped()
     }
 }
 
-void RegressionDialogsTest::pointEstimateRefusesTheWrongNumberOfValues()
+void RegressionDialogsTest::pointEstimateRefusesBadInput()
 {
     auto doc = MakeLineDoc();
     FitSimple(*doc, 0);
 
-    CPointEstDlg dlg(*doc);
-    dlg.OnInitDialog();
-    FindControlAs<QPlainTextEdit>(&dlg, kIdValues)->setPlainText(QStringLiteral("1\n2"));
-    m_services->Clear();
-    dlg.OnCalculate();
-    QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_WRONG_VALUE_COUNT});
-    QVERIFY(Text(&dlg, kIdPredicted).isEmpty());
-    QVERIFY(!RecordEnabled(&dlg));
+    // The confidence level is checked first, then the values, then their count.
+    struct Case {
+        const char* level;
+        const char* values;
+        std::vector<int> messages;
+        int focus;
+    };
+    const Case cases[] = {
+        {"95", "1\n2", {IDS_WRONG_VALUE_COUNT}, kIdValues},
+        {"95", "", {IDS_PLEASE_ENTER_DATA}, kIdValues},
+        {"", "1", {IDS_PLEASE_ENTER_DATA}, kIdConfidence},
+        {"45", "1\n2", {IDS_MINIMUM_VALUE_IS}, kIdConfidence},
+    };
+    for (const Case& c : cases) {
+        CPointEstDlg dlg(*doc);
+        dlg.OnInitDialog();
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        FindControlAs<QLineEdit>(&dlg, kIdConfidence)->setText(QString::fromLatin1(c.level));
+        FindControlAs<QPlainTextEdit>(&dlg, kIdValues)->setPlainText(QString::fromLatin1(c.values));
+        m_services->Clear();
+        dlg.OnCalculate();
+        QCOMPARE(m_services->MessageIds(), c.messages);
+        QVERIFY(Text(&dlg, kIdPredicted).isEmpty());
+        QVERIFY(!RecordEnabled(&dlg));
+        QCOMPARE(QApplication::focusWidget(), FindControl(&dlg, c.focus));
+    }
+    QCOMPARE(doc->m_analysis.m_nRegressionState, 1);
 }
 
 void RegressionDialogsTest::pointEstimateShowsItsResultsAndRecords()

@@ -226,8 +226,10 @@ void CEqView::OnUpdate(CViewBase*, long)
     // The data set may have been revised under the form, taking the fit
     // with it.
     EnableSlotButtons();
-    if (!m_pDoc->m_analysis.HasRegression())
+    if (!m_pDoc->m_analysis.HasRegression()) {
         m_pRecord->setEnabled(false);
+        ClearResults();
+    }
     m_pForm->update();
 }
 

@@ -472,10 +472,13 @@ void CEqViewTest::recordFollowsTheDocumentsFit()
     form.Set(4, "P", "x^2");
     doc->UpdateAllViews(nullptr);
     QVERIFY(form.Enabled(kIdOk));
-    // Revised data takes the fit away, and Record with it.
+    QVERIFY(!form.Field(kIdStdError).isEmpty());
+    // Revised data takes the fit away, and Record and its figures with it.
     doc->m_analysis.Reset();
     doc->UpdateAllViews(nullptr);
     QVERIFY(!form.Enabled(kIdOk));
+    QVERIFY(form.Field(kIdStdError).isEmpty());
+    QVERIFY(form.Field(kIdRSquare).isEmpty());
     QVERIFY(m_services->m_messages.empty());
 }
 

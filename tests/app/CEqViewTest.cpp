@@ -145,6 +145,7 @@ private slots:
     void anUnknownRadioButtonShows32795();
     void recordOffersTheCorrelationMatrixTicked();
     void recordFollowsTheDocumentsFit();
+    void revisedDataShowsItsOwnNames();
     void destroyingTheFormResetsTheDocumentsRegression();
     void thePictureComesInTwoSizes();
     void theFormIsLightGray();
@@ -479,6 +480,31 @@ void CEqViewTest::recordFollowsTheDocumentsFit()
     QVERIFY(!form.Enabled(kIdOk));
     QVERIFY(form.Field(kIdStdError).isEmpty());
     QVERIFY(form.Field(kIdRSquare).isEmpty());
+    QVERIFY(m_services->m_messages.empty());
+}
+
+void CEqViewTest::revisedDataShowsItsOwnNames()
+{
+    auto doc = MakePqrDoc();
+    CFormDriver form(*doc);
+    form.Start("R");
+    form.Set(2, "P", "log(x)");
+    form.Slot(3);
+    QCOMPARE(form.Items(kIdVariableChoice), (QStringList{"(None)", "P", "Q"}));
+
+    // The data is revised under the form: its first column is now "Dose".
+    doc->m_data.m_names = {"Dose", "Q", "Response"};
+    doc->m_analysis.Reset();
+    doc->UpdateAllViews(nullptr);
+    QCOMPARE(form.Field(kSlotVariableIds[0]), QStringLiteral("Response"));
+    QCOMPARE(form.Field(kSlotVariableIds[1]), QStringLiteral("1"));
+    QCOMPARE(form.Field(kSlotVariableIds[2]), QStringLiteral("Dose"));
+    QCOMPARE(form.Field(kSlotTransformIds[2]), QStringLiteral("log(x)"));
+    // The list of the slot under the cursor offers the new names, with the
+    // codes of the columns they name.
+    QCOMPARE(form.Items(kIdVariableChoice), (QStringList{"(None)", "Dose", "Q"}));
+    QCOMPARE(form.Codes(kIdVariableChoice), (QList<int>{-2, 0, 1}));
+    QCOMPARE(form.view.Model().cursor, int16_t(3));
     QVERIFY(m_services->m_messages.empty());
 }
 

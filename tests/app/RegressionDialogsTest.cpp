@@ -52,6 +52,7 @@ private slots:
     void simpleRecordNeverOffersTheCorrelationMatrix();
     void pointEstimateListsTheIndependentVariables();
     void pointEstimateShowsNamesAsTyped();
+    void pointEstimatePairsNamesWithMeans();
     void pointEstimateRefusesBadInput();
     void pointEstimateShowsItsResultsAndRecords();
     void pointEstimateNotesTheOriginalScale();
@@ -370,6 +371,44 @@ void RegressionDialogsTest::pointEstimateShowsNamesAsTyped()
         QVERIFY(label->sizeHint().width() >=
                 label->fontMetrics().horizontalAdvance(QString::fromLatin1(text)));
     }
+}
+
+void RegressionDialogsTest::pointEstimatePairsNamesWithMeans()
+{
+    // y = E on A, B, C, D: the fourth pair skips the values box's id.
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 9; ++i)
+        rows.push_back({(i + 1) / 3.0, double(i * i % 5), double((i * 5) % 9), double(i % 2),
+                        1 + i + (i * i % 5) * 0.5 + (i % 2) * 0.25 + ((i * 5) % 9) * 0.1});
+    auto doc = MakeRegDoc({"A", "B", "C", "D", "E"}, rows);
+    CAnalysis& analysis = doc->m_analysis;
+    EquationModel& model = analysis.m_model;
+    model.SelectSlot(0);
+    model.SetVariable(4);
+    model.SelectSlot(1);
+    model.SetVariable(kVarConstant);
+    for (int column = 0; column < 4; ++column) {
+        model.SelectSlot(2 + column);
+        model.SetVariable(int16_t(column));
+    }
+    model.Finish();
+    QVERIFY(BuildDesign(doc->m_data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y));
+    QVERIFY(FitRegression(analysis));
+    analysis.m_nRegressionState = 4;
+
+    CPointEstDlg dlg(*doc);
+    dlg.OnInitDialog();
+    QCOMPARE(dlg.State().count, 4);
+    const char* const means[4] = {"1.6666667", "2.1111111", "4", "0.44444444"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(Text(&dlg, kNameStaticIds[i]), QString(QChar('A' + i)));
+        QCOMPARE(Text(&dlg, kMeanStaticIds[i]), QString::fromLatin1(means[i]));
+    }
+    for (int i = 4; i < 10; ++i) {
+        QVERIFY(Text(&dlg, kNameStaticIds[i]).isEmpty());
+        QVERIFY(Text(&dlg, kMeanStaticIds[i]).isEmpty());
+    }
+    QCOMPARE(Text(&dlg, kIdPredictedLabel), QStringLiteral("Predicted E:"));
 }
 
 void RegressionDialogsTest::pointEstimateRefusesBadInput()

@@ -383,6 +383,22 @@ void CEqViewTest::defaultDataFillsTheSlots()
     QVERIFY(m_services->m_messages.empty());
     QVERIFY(form.Enabled(kIdOk));
 
+    // Transforms, and the slots after the last filled one, stay as they were.
+    form.Start("Q");
+    form.Set(2, "P", "log(x)");
+    form.Set(3, "R");
+    form.Set(4, "P");
+    form.Press(kIdDefaultData);
+    QCoreApplication::processEvents();
+    QCOMPARE(model.variable[0], int16_t(2));
+    QCOMPARE(model.variable[2], int16_t(0));
+    QCOMPARE(model.variable[3], int16_t(1));
+    QCOMPARE(model.transform[2], int16_t(kTransLog));
+    QCOMPARE(form.Field(kSlotTransformIds[2]), QStringLiteral("log(x)"));
+    QCOMPARE(model.variable[4], int16_t(0));
+    QCOMPARE(form.Field(kSlotVariableIds[3]), QStringLiteral("Q"));
+    QCOMPARE(form.Field(kSlotVariableIds[4]), QStringLiteral("P"));
+
     // Fewer rows than variables: k = rows - 1.
     auto small = MakeWideDoc(5, 4);
     CFormDriver smallForm(*small);

@@ -28,6 +28,8 @@
 #include "report/PointEstimateReport.h"
 #include "report/RegressionEquationReport.h"
 #include "report/ReportHeader.h"
+#include "report/ReportSink.h"
+#include "report/ResultsWindow.h"
 #include "stats/DescriptiveStatistics.h"
 #include "stats/PointEstimate.h"
 #include "stats/Regression.h"
@@ -35,9 +37,11 @@
 
 namespace {
 
-constexpr size_t kControlBytes = 24;
-// The model's editing steps: pairs of (slot and transform choice, variable choice).
+constexpr size_t kControlBytes = 28;
+// The model's editing steps: pairs of (slot and transform choice, variable
+// choice) up to the scatter options.
 constexpr size_t kModelStepFirst = 8;
+constexpr size_t kModelStepEnd = 24;
 
 void Check(bool condition)
 {
@@ -61,13 +65,11 @@ void WriteFitReports(CKeloDoc& doc, const CControl& control)
     CAnalysis& analysis = doc.m_analysis;
     if (!analysis.HasRegression()) return;
     const double level = 50 + (control.At(4) % 100) * 0.5;
-    std::string out;
+    ReportDocument sink{doc, doc.m_data, doc.m_report, analysis};
     try {
-        WriteRegressionEquationReport(out, analysis, doc.m_data);
-        WriteAnovaReport(out, analysis, doc.m_data);
-        WriteCorrelationReport(out, analysis, doc.m_data);
-        WriteResidualReport(out, analysis, doc.m_data);
-        WriteIntervalReport(out, level, analysis, doc.m_data);
+        // Record with every regression report chosen, through the sink.
+        doc.m_report.m_reportFlags = {0, 1, 1, 1, 1, 1, 0, 0};
+        RecordReports(GetResultsView(), level, sink);
     } catch (const CUserAbort&) {
     }
 
@@ -82,7 +84,7 @@ void WriteFitReports(CKeloDoc& doc, const CControl& control)
     try {
         if (ComputePointEstimate(state, doc.m_data, analysis)) {
             ShowOriginalScaleNote(state);
-            out += FormatPointEstimateReport(state, doc.m_data);
+            WritePointEstimateReport(state, sink);
         }
     } catch (const CUserAbort&) {
     }
@@ -99,6 +101,13 @@ void DrawScatterPages(CKeloDoc& doc, const CControl& control)
     const bool fitted = analysis.HasRegression();
     const int variables = nCols + (fitted ? kDerivedVariableCount : 0);
     const uint8_t pick = control.At(5);
+    // The Scatter Graph Options dialog's choices for new graphs.
+    GraphDesc& options = doc.m_graph.m_graphTemplate;
+    options.nXIncrements = int16_t(2 + control.At(24) % 9);
+    options.nYIncrements = int16_t(2 + control.At(25) % 9);
+    options.nPointSize = int16_t(control.At(26) & 1);
+    options.bGrid = int16_t((control.At(26) >> 1) & 1);
+    doc.m_graph.m_strGraphTitle = (control.At(26) & 4) ? "A title of thirty characters - " : "";
     doc.m_graph.m_bHistOgive = 0;
     int fitX = fitted ? analysis.m_model.singleXColumn : -1;
     int fitY = fitted ? analysis.m_nRegressionState : -1;
@@ -148,7 +157,7 @@ void BuildEquation(CKeloDoc& doc, const CControl& control)
 {
     const CDataSet& data = doc.m_data;
     EquationModel model;
-    for (size_t i = kModelStepFirst; i + 1 < kControlBytes; i += 2) {
+    for (size_t i = kModelStepFirst; i + 1 < kModelStepEnd; i += 2) {
         const uint8_t a = control.At(i), b = control.At(i + 1);
         // The form offers the slots up to one fewer than the rows.
         const int slot = (a & 0x0f) % kModelSlots;
@@ -199,11 +208,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     Check(data.m_nRows >= 2 && data.m_nCols >= 1);
     const int nCols = data.m_nCols;
 
-    std::string out;
-    WriteInputDataReport(out, data);
-    for (int c = 0; c < nCols; ++c) {
-        const DescriptiveStatistics stats = ComputeDescriptiveStatistics(data.theDataMatrix, int16_t(c));
-        out += FormatDescriptiveReport(stats, data.m_names[size_t(c)]);
+    // Reports go to a Results window in memory that takes what the real one
+    // takes; a longer text is offered for saving, which the quiet services
+    // cancel.
+    CMemoryResultsWindow results;
+    CScopedResultsViewFinder finder(results);
+    ReportDocument sink{doc, data, doc.m_report, doc.m_analysis};
+    try {
+        RecordInputData(sink);
+        for (int c = 0; c < nCols; ++c) {
+            const DescriptiveStatistics stats =
+                ComputeDescriptiveStatistics(data.theDataMatrix, int16_t(c));
+            WriteDescriptiveReport(sink, stats);
+        }
+    } catch (const CUserAbort&) {
     }
 
     // The Simple Linear Regression dialog: every form, the search, then the

@@ -176,6 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     SetCurrentDataTable(&dialog, target.table());
     RecordInitialLengths(&dialog, target.table());
 
+    // A few hundred keys explore as well and keep every input quick.
+    size = std::min<size_t>(size, 512);
     for (; i < size; ++i) {
         const uint8_t key = bytes[i];
         switch (key) {

@@ -17,7 +17,10 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <QScreen>
+
 #include "GuiTestSupport.h"
+#include "app/AppView.h"
 #include "app/ChildFrame.h"
 #include "app/ControlIds.h"
 #include "app/DocCommands.h"
@@ -72,6 +75,16 @@ private slots:
         for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText})
             QCOMPARE(p.color(QPalette::Disabled, role), QColor(128, 128, 128));
         QCOMPARE(label->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(128, 128, 128));
+    }
+
+    void windowsOpenNoLargerThanTheScreen()
+    {
+        QWidget window;
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+        FitToScreen(window, room * 2);
+        QVERIFY(window.width() < room.width() && window.height() < room.height());
+        FitToScreen(window, QSize(300, 200));
+        QCOMPARE(window.size(), QSize(300, 200));
     }
 
     void menu3HoldsEveryItemInOrder()

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QInputMethodEvent>
 #include <QTest>
 
 #include "GuiTestSupport.h"
@@ -112,6 +113,13 @@ private slots:
         QCOMPARE(view->ResultsLength(), CKeloView::kTextLimit);
         QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_RESULTS_FULL});
         QCOMPARE(t.Rec().m_messages[0].text, std::string("Results window is full!"));
+
+        // A character composed by the input method stops at the limit too.
+        QInputMethodEvent composed;
+        composed.setCommitString(QString(QChar(0xe9)));
+        QCoreApplication::sendEvent(view, &composed);
+        QCOMPARE(view->ResultsLength(), CKeloView::kTextLimit);
+        QCOMPARE(t.Rec().MessageIds(), (std::vector<int>{IDS_RESULTS_FULL, IDS_RESULTS_FULL}));
     }
 
     void saveResultsAsksOnceThenSavesStraight()

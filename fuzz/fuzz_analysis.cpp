@@ -78,7 +78,7 @@ void WriteFitReports(CKeloDoc& doc, const CControl& control)
     BeginPointEstimate(state, analysis);
     state.confidenceLevel = level;
     // Values the entry checks pass: within 1e20, at most six decimals.
-    const double kScales[] = {1, 1e-6, 1e-3, 0.5, 10, 1e6, 1e12, 1e18};
+    const double kScales[] = {1, 1e-6, 1e-3, 0.5, 10, 1e6, 1e12, 1e17};
     for (int k = 0; k < state.count; ++k) {
         const uint8_t pick = uint8_t(control.At(6 + size_t(k % 2)) + 37 * k);
         state.values[k] = int8_t(pick) * kScales[(pick >> 2) % std::size(kScales)];

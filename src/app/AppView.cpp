@@ -1,5 +1,7 @@
 #include "app/AppView.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include "app/ChildFrame.h"
@@ -22,4 +24,16 @@ void CAppView::SetFrameCaption(const char* suffix)
     CMDIGChildWnd* child = Frame();
     if (!child || !Doc()) return;
     child->setWindowTitle(QString::fromStdString(Doc()->GetTitle()) + suffix);
+}
+
+void FitToScreen(QWidget& window, const QSize& wanted)
+{
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    QSize size = wanted;
+    if (screen) {
+        // The window frame and title bar take some of the room.
+        const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+        size = size.boundedTo(room.expandedTo(QSize(320, 240)));
+    }
+    window.resize(size);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/DocView.h"
 
+class QSize;
 class QWidget;
 class CKeloDoc;
 class CMDIGChildWnd;
@@ -27,3 +28,7 @@ public:
     // The caption of the view's frame: the document title and `suffix`.
     void SetFrameCaption(const char* suffix);
 };
+
+// Gives `window` the size `wanted`, or less where the screen it opens on has
+// not that much room, so that its edges and buttons stay in view.
+void FitToScreen(QWidget& window, const QSize& wanted);

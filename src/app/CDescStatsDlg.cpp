@@ -41,6 +41,14 @@ QString Figure(double value)
     return QString::asprintf("%.9g", value);
 }
 
+// The list's selected row, or -1. The current row is not used: a list that
+// gets the focus makes its first row current without selecting it.
+int SelectedRow(const QListWidget& list)
+{
+    const QList<QListWidgetItem*> items = list.selectedItems();
+    return items.isEmpty() ? -1 : list.row(items.first());
+}
+
 } // namespace
 
 CDescStatsDlg::CDescStatsDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), m_pDoc(&doc)
@@ -100,7 +108,7 @@ CDescStatsDlg::CDescStatsDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
 
-    connect(m_pList, &QListWidget::currentRowChanged, this, [this] { OnSelectionChanged(); });
+    connect(m_pList, &QListWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
     connect(m_pCalculate, &QCheckBox::clicked, this,
             [this] { RunGuarded([this] { OnCalculateClicked(); }); });
     connect(m_pRecord, &QPushButton::clicked, this, [this] { RunGuarded([this] { OnRecord(); }); });
@@ -134,7 +142,7 @@ void CDescStatsDlg::OnInitDialog()
 
 void CDescStatsDlg::OnSelectionChanged()
 {
-    const int selection = m_pList->currentRow();
+    const int selection = SelectedRow(*m_pList);
     if (selection >= 0)
         m_nSel = selection;
 }

@@ -265,8 +265,16 @@ void OnEditData(CKeloDoc& doc, CMainFrame& frame)
     if (!path.empty()) {
         dialog.m_nColsShown = doc.m_data.m_nCols;
         dialog.m_nRowsShown = doc.m_data.m_nRows;
+        // A saved file the reader then refused leaves the document without
+        // a data file but with its path: the file is loaded from there, so
+        // what was typed into it can be mended rather than typed again.
+        const std::string dataPath = doc.m_data.m_strDataPath;
+        if (dataPath.empty())
+            doc.m_data.m_strDataPath = path;
+        const int failed = doc.LoadForEdit(dialog.m_strNames, dialog.m_strValues);
+        doc.m_data.m_strDataPath = dataPath;
         // Its message has been shown; the data set stays as it is.
-        if (doc.LoadForEdit(dialog.m_strNames, dialog.m_strValues) != 0)
+        if (failed != 0)
             return;
     }
     for (;;) {

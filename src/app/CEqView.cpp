@@ -85,8 +85,11 @@ CEqView::~CEqView()
     // The fit goes with the form, unless the document itself is going (its
     // windows are then removed after it).
     CKeloApp* app = TheApp();
-    if (m_pDoc && (!app || app->Document() == m_pDoc))
+    if (m_pDoc && (!app || app->Document() == m_pDoc)) {
         ResetRegression(m_pDoc->m_analysis);
+        // The graphs drop the fitted curve and the derived variables.
+        m_pDoc->UpdateAllViews(this);
+    }
 }
 
 void CEqView::CreateControls()
@@ -347,19 +350,22 @@ void CEqView::OnCalculate()
         }
         CAnalysis& analysis = m_pDoc->m_analysis;
         m_pRecord->setEnabled(false);
+        // The earlier fit is discarded here: its figures must not stay on
+        // show beside an equation that fails, nor in the graphs.
         ResetRegression(analysis);
-        if (!BuildDesign(m_pDoc->m_data.theDataMatrix, m_model, false, analysis.m_X,
-                         analysis.m_Y))
-            return;
-        if (!FitRegression(analysis))
-            return;
-        analysis.m_nRegressionState = m_model.variable[0];
-        analysis.m_model = m_model;
-        analysis.m_nSimpleForm = kBuildEquationForm;
-        m_pRecord->setEnabled(true);
-        const RegressionResult& result = analysis.m_result;
-        m_pStdError->setText(QtText(FormatString("%g", result.stdError)));
-        m_pRSquare->setText(QtText(FormatString("%g", result.ssr / result.sst)));
+        ClearResults();
+        const bool fitted = BuildDesign(m_pDoc->m_data.theDataMatrix, m_model, false,
+                                        analysis.m_X, analysis.m_Y) &&
+                            FitRegression(analysis);
+        if (fitted) {
+            analysis.m_nRegressionState = m_model.variable[0];
+            analysis.m_model = m_model;
+            analysis.m_nSimpleForm = kBuildEquationForm;
+            m_pRecord->setEnabled(true);
+            const RegressionResult& result = analysis.m_result;
+            m_pStdError->setText(QtText(FormatString("%g", result.stdError)));
+            m_pRSquare->setText(QtText(FormatString("%g", result.ssr / result.sst)));
+        }
         m_pDoc->UpdateAllViews(nullptr);
     });
 }

@@ -38,6 +38,14 @@ QString Role(const char* what, int g)
     return QString::fromLatin1(what) + QString::number(g + 1);
 }
 
+// The list's selected row, or -1. The current row is not used: a list that
+// gets the focus makes its first row current without selecting it.
+int SelectedRow(const QListWidget& list)
+{
+    const QList<QListWidgetItem*> items = list.selectedItems();
+    return items.isEmpty() ? -1 : list.row(items.first());
+}
+
 } // namespace
 
 CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
@@ -124,7 +132,7 @@ CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
         m_controls[size_t(g)].group->setFixedWidth(g < 2 ? column + 40
                                                          : m_nFullWidth - narrow - kSpacing);
 
-    connect(m_pList, &QListWidget::currentRowChanged, this, [this] { OnSelectionChanged(); });
+    connect(m_pList, &QListWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_pPlot, &QPushButton::clicked, this, &CGraphSelectDlg::accept);
     connect(m_pHelp, &QPushButton::clicked, this,
@@ -174,7 +182,7 @@ void CGraphSelectDlg::OnInitDialog()
 
 void CGraphSelectDlg::OnSelectionChanged()
 {
-    const int selection = m_pList->currentRow();
+    const int selection = SelectedRow(*m_pList);
     if (selection < 0)
         return;
     if (selection == m_nCols + kNormalZ)

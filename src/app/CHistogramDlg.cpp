@@ -32,6 +32,14 @@ Widget* Tagged(Widget* widget, uint16_t id, const char* role)
     return widget;
 }
 
+// The list's selected row, or -1. The current row is not used: a list that
+// gets the focus makes its first row current without selecting it.
+int SelectedRow(const QListWidget& list)
+{
+    const QList<QListWidgetItem*> items = list.selectedItems();
+    return items.isEmpty() ? -1 : list.row(items.first());
+}
+
 } // namespace
 
 CHistogramDlg::CHistogramDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), m_pDoc(&doc)
@@ -95,7 +103,7 @@ CHistogramDlg::CHistogramDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     layout->addLayout(left, 2);
     layout->addLayout(right, 3);
 
-    connect(m_pList, &QListWidget::currentRowChanged, this, [this] { OnSelectionChanged(); });
+    connect(m_pList, &QListWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
     connect(m_pX, &QCheckBox::clicked, this, [this] { OnXClicked(); });
     connect(m_pFrequency, &QRadioButton::clicked, this, [this] { OnKindClicked(false); });
     connect(m_pRelative, &QRadioButton::clicked, this, [this] { OnKindClicked(false); });
@@ -131,7 +139,7 @@ void CHistogramDlg::OnInitDialog()
 
 void CHistogramDlg::OnSelectionChanged()
 {
-    const int selection = m_pList->currentRow();
+    const int selection = SelectedRow(*m_pList);
     if (selection >= 0)
         m_nSel = selection;
 }

@@ -73,13 +73,17 @@ CPointEstDlg::CPointEstDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), m_
         m_pNames[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_pMeans[i] = PlaceControl<QLabel>(this, du, kMeanStaticIds[i], "variableMean",
                                            123, 70, 53, 8);
-        for (QLabel* label : {m_pNames[i], m_pMeans[i]})
+        for (QLabel* label : {m_pNames[i], m_pMeans[i]}) {
             label->setGeometry(label->x(), firstLine + i * lineHeight, label->width(),
                                lineHeight);
+            // Names come from the data file: shown as typed, never as markup.
+            label->setTextFormat(Qt::PlainText);
+        }
     }
 
     m_pPredictedLabel = PlaceStatic(this, du, kIdPredictedLabel, "predictedLabel",
                                     "Predicted :", 10, 172, 90, 9);
+    m_pPredictedLabel->setTextFormat(Qt::PlainText);
     m_pPredicted = PlaceControl<QLineEdit>(this, du, kIdPredicted, "predicted", 102, 170, 51, 13);
     PlaceStatic(this, du, kIdConfidenceLabel, "confidenceIntervalLabel", "Confidence Interval:",
                 10, 188, 90, 9);

@@ -1,5 +1,7 @@
 #include "app/CScatterOptionsDlg.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -97,7 +99,11 @@ void CScatterOptionsDlg::DoDataExchange(bool save)
         m_nPointSizeIndex = m_pPointSize->currentIndex();
         m_bGrid = m_pGrid->isChecked();
     } else {
-        m_pTitle->setText(QString::fromStdString(m_strTitle));
+        // The separator can take a stored title past what typing allows; it
+        // is shown whole, so OK without an edit keeps it.
+        const QString title = QString::fromStdString(m_strTitle);
+        m_pTitle->setMaxLength(std::max<int>(kMaxTitle, int(title.size())));
+        m_pTitle->setText(title);
         m_pXInc->setCurrentIndex(m_nXIncIndex);
         m_pYInc->setCurrentIndex(m_nYIncIndex);
         m_pPointSize->setCurrentIndex(m_nPointSizeIndex);

@@ -75,7 +75,9 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     for (QPushButton* button : {calculate, bestR2, bestSe, m_pRecord, close})
         button->setAutoDefault(false);
 
-    connect(m_pVariables, &QListWidget::currentRowChanged, this,
+    // The selection, not the current row: a list that gets the focus makes
+    // its first row current without selecting it.
+    connect(m_pVariables, &QListWidget::itemSelectionChanged, this,
             &CSimpleRegDlg::OnVariableSelChange);
     connect(m_pXCheck, &QCheckBox::clicked, this, &CSimpleRegDlg::OnXClicked);
     connect(m_pYCheck, &QCheckBox::clicked, this, &CSimpleRegDlg::OnYClicked);
@@ -116,7 +118,8 @@ void CSimpleRegDlg::OnInitDialog()
 
 void CSimpleRegDlg::OnVariableSelChange()
 {
-    const int row = m_pVariables->currentRow();
+    const QList<QListWidgetItem*> selected = m_pVariables->selectedItems();
+    const int row = selected.isEmpty() ? -1 : m_pVariables->row(selected.first());
     if (row >= 0)
         m_nSelected = row;
 }
@@ -199,6 +202,9 @@ void CSimpleRegDlg::ShowBestForm(bool byRSquare)
         m_pRecord->setEnabled(canRecord);
         m_pForms->setFocus();
     });
+    // A search leaves the document without a fit: the graphs must not go on
+    // showing the one calculated before.
+    m_doc.UpdateAllViews(nullptr);
 }
 
 void CSimpleRegDlg::OnBestRSquare()

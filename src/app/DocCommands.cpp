@@ -40,7 +40,7 @@ void SaveResults(CKeloDoc& doc, CMainFrame&) { OnFileSaveResults(doc); }
 void SaveResultsAs(CKeloDoc& doc, CMainFrame&) { OnFileSaveResultsAs(doc); }
 
 const std::vector<DocCommand> kDocCommands = {
-    {ID_EDIT_DATA, nullptr, nullptr},
+    {ID_EDIT_DATA, OnEditData, nullptr},
     {ID_SCATTER_OPTIONS, OnScatterOptions, nullptr},
     {ID_STAT_DESCRIPTIVE, OnStatDescriptive, nullptr},
     {ID_STAT_SIMPLE, OnStatSimple, HasSeveralColumnsAndRows},

@@ -31,15 +31,21 @@ CKeloApp* g_pApp = nullptr;
 
 const char* const kRecentGroup = "Recent File List";
 
-// Dialogs and message boxes on light gray with black text.
+// Dialogs and message boxes on light gray with black text; the text of a
+// disabled control stays gray, so that it looks unavailable.
 void SetDialogColours()
 {
     QPalette palette = QApplication::palette();
     const QColor gray(192, 192, 192);
+    const QColor grayed(128, 128, 128);
     palette.setColor(QPalette::Window, gray);
-    palette.setColor(QPalette::WindowText, Qt::black);
     palette.setColor(QPalette::Button, gray);
-    palette.setColor(QPalette::ButtonText, Qt::black);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+        palette.setColor(group, QPalette::ButtonText, Qt::black);
+    }
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, grayed);
     QApplication::setPalette(palette, "QDialog");
     QApplication::setPalette(palette, "QMessageBox");
 }

@@ -194,7 +194,7 @@ void CKeloView::OnFilePrintPreview()
 {
     QPrintPreviewDialog preview(&TheApp()->Printer(), this);
     if (Frame()) preview.setWindowTitle(Frame()->windowTitle());
-    preview.resize(800, 900);
+    FitToScreen(preview, QSize(800, 900));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { PrintResults(*printer); });
     preview.exec();

@@ -581,6 +581,8 @@ bool CMainFrame::OpenDroppedFile(const QMimeData& mime)
         try {
             m_app.OpenDocumentFile(path);
         } catch (const CUserAbort&) {
+        } catch (const std::exception& e) {
+            ShowText(IDS_COMMAND_FAILED, FormatString(LoadString(IDS_COMMAND_FAILED).c_str(), e.what()));
         }
         UpdateCommandUI();
     });

@@ -16,6 +16,10 @@ void RunGuarded(const std::function<void()>& paint)
     } catch (const CUserAbort&) {
     } catch (const std::bad_alloc&) {
         ShowMessage(IDS_OUT_OF_MEMORY);
+    } catch (const std::exception& e) {
+        // Out of a paint, an exception would end the program with the
+        // user's Results unsaved.
+        ShowText(IDS_COMMAND_FAILED, FormatString(LoadString(IDS_COMMAND_FAILED).c_str(), e.what()));
     }
 }
 

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include "app/AppView.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
 #include "platform/Strings.h"
@@ -80,6 +83,13 @@ std::optional<std::string> CQtServices::PromptFileName(const FilePrompt& prompt)
     for (const auto& f : prompt.filters) filters << QtFileFilter(f);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (!prompt.defaultName.empty()) dialog.selectFile(QString::fromStdString(prompt.defaultName));
+    // Wide enough for the file list's dates to show whole.
+    FitToScreen(dialog, QSize(800, 480));
+    if (auto* list = dialog.findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = list->header();
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     QApplication::restoreOverrideCursor();

@@ -22,31 +22,31 @@ ResultsPageLayout MakeResultsPageLayout(int px, int py, int charHeight, int exte
     return page;
 }
 
-std::vector<std::string> ResultsPrintLines(const std::string& text, int width)
+QStringList ResultsPrintLines(const QString& text, int width)
 {
-    std::vector<std::string> lines;
-    size_t limit = width > 0 ? static_cast<size_t>(width) : 1;
-    size_t start = 0;
+    QStringList lines;
+    const qsizetype limit = width > 0 ? width : 1;
+    qsizetype start = 0;
     while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        bool last = end == std::string::npos;
-        std::string raw = text.substr(start, last ? std::string::npos : end - start);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        if (last && raw.empty() && start > 0) break; // the text's final line end
-        std::string line;
-        for (char c : raw) {
-            if (c == '\t') line.append(8 - line.size() % 8, ' ');
+        qsizetype end = text.indexOf('\n', start);
+        const bool last = end < 0;
+        QString raw = text.mid(start, last ? -1 : end - start);
+        if (raw.endsWith('\r')) raw.chop(1);
+        if (last && raw.isEmpty() && start > 0) break; // the text's final line end
+        QString line;
+        for (QChar c : raw) {
+            if (c == '\t') line.append(QString(8 - line.size() % 8, ' '));
             else line += c;
         }
         while (line.size() > limit) {
-            size_t cut = line.rfind(' ', limit);
-            if (cut == std::string::npos || cut == 0) cut = limit;
-            lines.push_back(line.substr(0, cut));
-            size_t next = cut;
+            qsizetype cut = line.lastIndexOf(' ', limit);
+            if (cut <= 0) cut = limit;
+            lines << line.left(cut);
+            qsizetype next = cut;
             while (next < line.size() && line[next] == ' ') ++next;
-            line.erase(0, next);
+            line.remove(0, next);
         }
-        lines.push_back(line);
+        lines << line;
         if (last) break;
         start = end + 1;
     }
@@ -56,13 +56,14 @@ std::vector<std::string> ResultsPrintLines(const std::string& text, int width)
 namespace {
 
 // Results bytes as the window shows them: UTF-8, or Latin-1 where they are
-// not UTF-8.
-QString DecodeLine(const std::string& line)
+// not UTF-8. The whole text is decoded at once, so that a line is measured
+// and broken in characters, never inside one.
+QString DecodeText(const std::string& text)
 {
-    const QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
-    QString text = QString::fromUtf8(bytes);
-    if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(bytes);
-    return text;
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    QString decoded = QString::fromUtf8(bytes);
+    if (decoded.contains(QChar::ReplacementCharacter)) decoded = QString::fromLatin1(bytes);
+    return decoded;
 }
 
 } // namespace
@@ -80,9 +81,9 @@ int PrintResultsText(CKeloDoc& doc, const std::string& text, QPrinter& printer)
         px, py, fm.height(), fm.leading() > 0 ? fm.leading() : 0, fm.averageCharWidth());
     const int h = page.lineHeight;
     doc.m_report.m_strReportHeader = BuildReportHeader(doc.GetTitle(), page.headerWidth);
-    const QString header = DecodeLine(doc.m_report.m_strReportHeader);
+    const QString header = DecodeText(doc.m_report.m_strReportHeader);
 
-    const std::vector<std::string> lines = ResultsPrintLines(text, page.headerWidth);
+    const QStringList lines = ResultsPrintLines(DecodeText(text), page.headerWidth);
     const int perPage = std::max(1, (page.bottom - page.top) / h);
     const int pages = std::max<int>(1, static_cast<int>((lines.size() + perPage - 1) / perPage));
     QPen rule(Qt::black);
@@ -95,7 +96,7 @@ int PrintResultsText(CKeloDoc& doc, const std::string& text, QPrinter& printer)
         painter.drawLine(page.left, 2 * h + h / 2, page.right, 2 * h + h / 2);
         int y = page.top;
         for (int i = p * perPage; i < std::min<int>((p + 1) * perPage, static_cast<int>(lines.size())); ++i) {
-            painter.drawText(page.left, y + fm.ascent(), DecodeLine(lines[static_cast<size_t>(i)]));
+            painter.drawText(page.left, y + fm.ascent(), lines[i]);
             y += h;
         }
         painter.drawText((page.left + page.right) / 2, 2 * h + page.bottom + fm.ascent(),

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include <QStringList>
 
 class CKeloDoc;
 class QPrinter;
@@ -20,7 +21,7 @@ ResultsPageLayout MakeResultsPageLayout(int px, int py, int charHeight, int exte
 
 // The printed lines of `text` (CR LF lines, tabs expanded, lines longer than
 // `width` characters broken at a blank where there is one).
-std::vector<std::string> ResultsPrintLines(const std::string& text, int width);
+QStringList ResultsPrintLines(const QString& text, int width);
 
 // Prints `text` as Results pages of `doc`; returns the number of pages.
 int PrintResultsText(CKeloDoc& doc, const std::string& text, QPrinter& printer);

@@ -178,6 +178,8 @@ std::optional<std::string> ParseGraphOptions(const std::vector<std::string>& arg
             o.form = *n;
         } else if (a == "--model") {
             o.model = value();
+            if (o.model.find_first_not_of(" \t") == std::string::npos)
+                return std::string("--model needs an equation");
         } else if (a == "--title") {
             std::string t = value();
             if (t.size() > 30) return std::string("--title takes at most 30 characters");

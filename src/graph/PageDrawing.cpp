@@ -33,7 +33,18 @@ std::optional<PageLayout> PrintGraphPage(CDeviceContext& dc, GraphDoc doc,
                                          const std::function<std::string(int width)>& buildHeader)
 {
     auto layout = PreparePage(dc, doc.page, true);
-    if (!layout) return std::nullopt;
+    if (!layout) {
+        // A sheet without graphs still says what it belongs to: the header
+        // stands where a one-graph page has it, below the top of the
+        // printable area.
+        if (auto single = ComputePageLayout(1, dc.GetDeviceCaps(DeviceCap::LogPixelsX),
+                                            dc.GetDeviceCaps(DeviceCap::LogPixelsY),
+                                            dc.GetDeviceCaps(DeviceCap::HorzRes), true)) {
+            single->nHeaderBase = 0;
+            DrawPrintedHeader(dc, *single, buildHeader);
+        }
+        return std::nullopt;
+    }
     for (int i = 0; i < layout->nGraphs; ++i)
         doc.page.m_graphs[size_t(i)].rcGraph = layout->rects[size_t(i)];
     DrawPrintedHeader(dc, *layout, buildHeader);

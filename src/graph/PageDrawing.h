@@ -19,7 +19,8 @@ void DrawPageGraphs(CDeviceContext& dc, GraphDoc doc);
 std::optional<PageLayout> DrawScreenPage(CDeviceContext& dc, GraphDoc doc);
 
 // Lays the page out on paper, moves the slots onto it, prints the header
-// (its text from buildHeader for a width in characters) and the graphs.
+// (its text from buildHeader for a width in characters) and the graphs. A
+// page without graphs gets its header alone; nothing is returned for it.
 std::optional<PageLayout> PrintGraphPage(CDeviceContext& dc, GraphDoc doc,
                                          const std::function<std::string(int width)>& buildHeader);
 

@@ -63,12 +63,25 @@ void CDescStatsDlgTest::tickingWithNothingSelectedDoesNothing()
     CDescStatsDlg dlg(doc);
     dlg.OnInitDialog();
     dlg.show();
+    // As on the desktop: the window is active and its list has the focus,
+    // which makes the first row current without selecting it.
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(dlg.VariableList()->hasFocus());
     QCOMPARE(dlg.VariableList()->count(), 2);
     QVERIFY(!dlg.RecordButton()->isEnabled());
     QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
     QVERIFY(!dlg.CalculateBox()->isChecked());
     QCOMPARE(Results(dlg), kEmpty);
     QVERIFY(!dlg.RecordButton()->isEnabled());
+
+    // A click on a name selects it.
+    QListWidget* list = dlg.VariableList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
+    QVERIFY(dlg.CalculateBox()->isChecked());
+    QCOMPARE(dlg.VariableEdit()->text(), QStringLiteral("B"));
 }
 
 void CDescStatsDlgTest::tickShowsTheSummaryAndUntickEmptiesIt()

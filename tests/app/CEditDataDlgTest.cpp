@@ -7,10 +7,13 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -19,6 +22,8 @@
 #include <QTextCursor>
 
 #include "GuiTestSupport.h"
+#include "app/ControlIds.h"
+#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/QtEditControl.h"
 #include "doc/KeloDoc.h"
@@ -41,7 +46,11 @@ private slots:
     void newDataIsSavedAndReadBack();
     void newDataCancelledClosesTheDocument();
     void newDataWithoutAFileClosesTheDocument();
+    void savedFileThatFailsItsReadingLeavesAnEmptyDataSet();
     void revisedDBaseDataIsWrittenOverTheTable();
+    void revisedDataGoesToANewFileOnNo();
+    void unchangedOrCancelledLeavesTheDataSetAlone_data();
+    void unchangedOrCancelledLeavesTheDataSetAlone();
     void largeTextFileIsNotOpenedForEditing();
     void failedSaveKeepsTheTypedText();
 };
@@ -261,6 +270,26 @@ struct TypeAndConfirm {
     }
 };
 
+// A driver that only counts the runs of the dialog and ends it with `result`.
+struct CountAndEnd {
+    explicit CountAndEnd(int r) : result(r) {}
+    int result;
+    int runs = 0;
+    int operator()(QDialog&)
+    {
+        ++runs;
+        return result;
+    }
+};
+
+// Opens `path` as Open Data does; nullptr when it does not open.
+CKeloDoc* OpenData(CTestApp& t, const QString& path)
+{
+    CKeloDoc* doc = t.App().OpenDocumentFile(path.toStdString());
+    t.Rec().Clear();
+    return doc;
+}
+
 } // namespace
 
 void CEditDataDlgTest::newDataIsSavedAndReadBack()
@@ -268,60 +297,106 @@ void CEditDataDlgTest::newDataIsSavedAndReadBack()
     UsePrivateSettings();
     QTemporaryDir dir;
     CTestApp t;
-    t.App().OnFileNew();
-    CTestApp::Settle();
-    CKeloDoc& doc = *t.App().Document();
+    QVERIFY(!t.Frame().Action(ID_EDIT_DATA)->isEnabled());
     const QString path = dir.filePath(QStringLiteral("new.txt"));
     t.Rec().m_fileAnswers = {path.toStdString()};
     TypeAndConfirm driver{QStringLiteral("X Y"), QStringLiteral("1 2\n3 4\n5 6")};
     {
+        // New Data runs Edit Data as soon as the new document exists.
         CScopedModalDriver scope(std::ref(driver));
-        OnEditData(doc, t.Frame());
+        t.Frame().OnCommand(ID_FILE_NEW);
+        CTestApp::Settle();
     }
-    CTestApp::Settle();
+    QCOMPARE(driver.runs, 1);
+    CKeloDoc* doc = t.App().Document();
+    QVERIFY(doc);
     QCOMPARE(ReadFile(path), std::string("X Y\r\n1 2\r\n3 4\r\n5 6"));
-    QCOMPARE(t.App().Document(), &doc);
-    QCOMPARE(int(doc.m_data.m_nRows), 3);
-    QCOMPARE(int(doc.m_data.m_nCols), 2);
-    QCOMPARE(doc.m_data.theDataMatrix(2, 1), 6.0);
-    QCOMPARE(doc.GetPathName(), path.toStdString());
-    QCOMPARE(doc.GetTitle(), std::string("new.txt"));
-    QVERIFY(!doc.m_data.m_bSavingData);
-    QVERIFY(doc.m_data.m_pPendingText == nullptr);
+    QCOMPARE(int(doc->m_data.m_nRows), 3);
+    QCOMPARE(int(doc->m_data.m_nCols), 2);
+    QCOMPARE(doc->m_data.theDataMatrix(2, 1), 6.0);
+    QCOMPARE(doc->GetPathName(), path.toStdString());
+    QCOMPARE(doc->GetTitle(), std::string("new.txt"));
+    QCOMPARE(t.Frame().ActiveChild()->windowTitle(), QStringLiteral("new.txt - Results"));
+    const std::vector<std::string>& recent = t.Rec().m_recentFiles;
+    QVERIFY(std::find(recent.begin(), recent.end(), path.toStdString()) != recent.end());
+    QVERIFY(!doc->m_data.m_bSavingData);
+    QVERIFY(doc->m_data.m_pPendingText == nullptr);
     // No question about the current file: a new data set has none.
     QVERIFY(t.Rec().m_messages.empty());
     QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
     QVERIFY(t.Rec().m_filePrompts[0].save);
+    QVERIFY(t.Frame().Action(ID_EDIT_DATA)->isEnabled());
 }
 
 void CEditDataDlgTest::newDataCancelledClosesTheDocument()
 {
     UsePrivateSettings();
     CTestApp t;
-    t.App().OnFileNew();
-    CTestApp::Settle();
+    CountAndEnd driver(QDialog::Rejected);
     {
-        CScopedModalDriver scope([](QDialog&) { return int(QDialog::Rejected); });
-        OnEditData(*t.App().Document(), t.Frame());
+        CScopedModalDriver scope(std::ref(driver));
+        t.Frame().OnCommand(ID_FILE_NEW);
+        CTestApp::Settle();
     }
-    CTestApp::Settle();
+    QCOMPARE(driver.runs, 1);
     QVERIFY(t.App().Document() == nullptr);
+    QVERIFY(t.Frame().MdiArea()->subWindowList().isEmpty());
+    QVERIFY(t.Frame().Action(ID_FILE_NEW)->isEnabled());
 }
 
 void CEditDataDlgTest::newDataWithoutAFileClosesTheDocument()
 {
     UsePrivateSettings();
     CTestApp t;
-    t.App().OnFileNew();
-    CTestApp::Settle();
     TypeAndConfirm driver{QStringLiteral("X Y"), QStringLiteral("1 2\n3 4")};
     {
         CScopedModalDriver scope(std::ref(driver));
-        OnEditData(*t.App().Document(), t.Frame());
+        t.Frame().OnCommand(ID_FILE_NEW);
+        CTestApp::Settle();
     }
-    CTestApp::Settle();
+    QCOMPARE(driver.runs, 1);
     QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
     QVERIFY(t.App().Document() == nullptr);
+}
+
+void CEditDataDlgTest::savedFileThatFailsItsReadingLeavesAnEmptyDataSet()
+{
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    CTestApp t;
+    const QString path = dir.filePath(QStringLiteral("numeric.txt"));
+    t.Rec().m_fileAnswers = {path.toStdString()};
+    // Names are not checked as typed; the reader refuses numeric ones.
+    TypeAndConfirm driver{QStringLiteral("1 2"), QStringLiteral("3 4\n5 6")};
+    {
+        CScopedModalDriver scope(std::ref(driver));
+        t.Frame().OnCommand(ID_FILE_NEW);
+        CTestApp::Settle();
+    }
+    QCOMPARE(ReadFile(path), std::string("1 2\r\n3 4\r\n5 6"));
+    QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_NAMES_APPEAR_NUMERIC});
+    CKeloDoc* doc = t.App().Document();
+    QVERIFY(doc);
+    QCOMPARE(int(doc->m_data.m_nRows), 0);
+    QCOMPARE(int(doc->m_data.m_nCols), 0);
+    QCOMPARE(doc->GetPathName(), path.toStdString());
+    QVERIFY(!doc->m_data.m_bSavingData);
+
+    // Edit Data shows the saved values again, so they can be mended.
+    t.Rec().Clear();
+    t.Rec().m_answers = {MsgAnswer::Yes};
+    TypeAndConfirm mend{QStringLiteral("X Y"), QString()};
+    {
+        CScopedModalDriver scope(std::ref(mend));
+        t.Frame().OnCommand(ID_EDIT_DATA);
+    }
+    QCOMPARE(mend.runs, 1);
+    QCOMPARE(mend.shownValues, std::string("3 4\r\n5 6"));
+    QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_SAVE_TO_CURRENT_FILE});
+    QCOMPARE(ReadFile(path), std::string("X Y\r\n3 4\r\n5 6"));
+    QCOMPARE(int(doc->m_data.m_nRows), 2);
+    QCOMPARE(int(doc->m_data.m_nCols), 2);
+    QCOMPARE(doc->m_data.m_strDataPath, path.toStdString());
 }
 
 void CEditDataDlgTest::revisedDBaseDataIsWrittenOverTheTable()
@@ -329,40 +404,110 @@ void CEditDataDlgTest::revisedDBaseDataIsWrittenOverTheTable()
     UsePrivateSettings();
     QTemporaryDir dir;
     CTestApp t;
-    t.App().OnFileNew();
-    CTestApp::Settle();
-    CKeloDoc& doc = *t.App().Document();
     const QString path = dir.filePath(QStringLiteral("table.dbf"));
     t.Rec().m_fileAnswers = {path.toStdString()};
     {
         TypeAndConfirm driver{QStringLiteral("A B"), QStringLiteral("1 2\n3 4")};
         CScopedModalDriver scope(std::ref(driver));
-        OnEditData(doc, t.Frame());
+        t.Frame().OnCommand(ID_FILE_NEW);
+        CTestApp::Settle();
     }
-    QVERIFY(doc.m_data.m_bDBase);
-    QCOMPARE(int(doc.m_data.m_nRows), 2);
+    CKeloDoc* doc = t.App().Document();
+    QVERIFY(doc);
+    QVERIFY(doc->m_data.m_bDBase);
+    QCOMPARE(int(doc->m_data.m_nRows), 2);
     const std::string firstTable = ReadFile(path);
     QVERIFY(!firstTable.empty() && firstTable[0] != 'A');
 
+    // Edit Data on the open document revises it.
     t.Rec().Clear();
-    t.Rec().m_pApp = &t.App();
     t.Rec().m_answers = {MsgAnswer::Yes};
     TypeAndConfirm driver{QString(), QStringLiteral("\n5 6")};
     {
         CScopedModalDriver scope(std::ref(driver));
-        OnEditData(doc, t.Frame());
+        t.Frame().OnCommand(ID_EDIT_DATA);
     }
+    QCOMPARE(driver.runs, 1);
     // The records were shown with their fields separated by tabs.
     QVERIFY(driver.shownValues.find('\t') != std::string::npos);
     QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_SAVE_TO_CURRENT_FILE});
     QCOMPARE(t.Rec().m_messages[0].buttons, MsgButtons::YesNo);
     QCOMPARE(t.Rec().m_messages[0].icon, MsgIcon::Question);
     QVERIFY(t.Rec().m_filePrompts.empty());
-    QVERIFY(doc.m_data.m_bDBase);
-    QCOMPARE(int(doc.m_data.m_nRows), 3);
-    QCOMPARE(doc.m_data.theDataMatrix(2, 0), 5.0);
-    QCOMPARE(doc.GetPathName(), path.toStdString());
+    QCOMPARE(t.App().Document(), doc);
+    QVERIFY(doc->m_data.m_bDBase);
+    QCOMPARE(int(doc->m_data.m_nRows), 3);
+    QCOMPARE(doc->m_data.theDataMatrix(2, 0), 5.0);
+    QCOMPARE(doc->GetPathName(), path.toStdString());
     QVERIFY(ReadFile(path) != firstTable);
+}
+
+void CEditDataDlgTest::revisedDataGoesToANewFileOnNo()
+{
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    const QString oldPath = dir.filePath(QStringLiteral("old.txt"));
+    const QString newPath = dir.filePath(QStringLiteral("revised.txt"));
+    WriteFile(oldPath, "X Y\r\n1 2\r\n3 4");
+    CTestApp t;
+    CKeloDoc* doc = OpenData(t, oldPath);
+    QVERIFY(doc);
+    t.Rec().m_answers = {MsgAnswer::No};
+    t.Rec().m_fileAnswers = {newPath.toStdString()};
+    TypeAndConfirm driver{QString(), QStringLiteral("\n5 6")};
+    {
+        CScopedModalDriver scope(std::ref(driver));
+        t.Frame().OnCommand(ID_EDIT_DATA);
+    }
+    QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_SAVE_TO_CURRENT_FILE});
+    // The file prompt proposes the data file; the old file is untouched.
+    QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
+    QCOMPARE(t.Rec().m_filePrompts[0].defaultName, oldPath.toStdString());
+    QCOMPARE(ReadFile(oldPath), std::string("X Y\r\n1 2\r\n3 4"));
+    QCOMPARE(ReadFile(newPath), std::string("X Y\r\n1 2\r\n3 4\r\n5 6"));
+    QCOMPARE(doc->GetPathName(), newPath.toStdString());
+    QCOMPARE(int(doc->m_data.m_nRows), 3);
+    QCOMPARE(t.Frame().ActiveChild()->windowTitle(), QStringLiteral("revised.txt - Results"));
+}
+
+void CEditDataDlgTest::unchangedOrCancelledLeavesTheDataSetAlone_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK without changes") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void CEditDataDlgTest::unchangedOrCancelledLeavesTheDataSetAlone()
+{
+    QFETCH(bool, ok);
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.txt"));
+    WriteFile(path, "X Y\r\n1 2\r\n3 4");
+    CTestApp t;
+    CKeloDoc* doc = OpenData(t, path);
+    QVERIFY(doc);
+    int runs = 0;
+    {
+        CScopedModalDriver scope([&runs, ok](QDialog& dialog) {
+            ++runs;
+            auto& dlg = dynamic_cast<CEditDataDlg&>(dialog);
+            dlg.show();
+            if (!ok)
+                return int(QDialog::Rejected);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            return dlg.result();
+        });
+        t.Frame().OnCommand(ID_EDIT_DATA);
+        CTestApp::Settle();
+    }
+    QCOMPARE(runs, 1);
+    QVERIFY(t.Rec().m_messages.empty());
+    QVERIFY(t.Rec().m_filePrompts.empty());
+    QCOMPARE(t.App().Document(), doc);
+    QCOMPARE(int(doc->m_data.m_nRows), 2);
+    QCOMPARE(doc->GetPathName(), path.toStdString());
+    QCOMPARE(ReadFile(path), std::string("X Y\r\n1 2\r\n3 4"));
 }
 
 void CEditDataDlgTest::largeTextFileIsNotOpenedForEditing()
@@ -375,22 +520,17 @@ void CEditDataDlgTest::largeTextFileIsNotOpenedForEditing()
         text += "\r\n1234.5 6789.25";
     WriteFile(path, text);
     CTestApp t;
-    t.App().OnFileNew();
-    CTestApp::Settle();
-    CKeloDoc& doc = *t.App().Document();
-    QVERIFY(doc.OnOpenDocument(path.toStdString()));
-    doc.SetPathName(path.toStdString(), false);
-    const uint16_t rows = doc.m_data.m_nRows;
-    t.Rec().Clear();
-    t.Rec().m_pApp = &t.App();
-    int runs = 0;
+    CKeloDoc* doc = OpenData(t, path);
+    QVERIFY(doc);
+    const uint16_t rows = doc->m_data.m_nRows;
+    CountAndEnd driver(QDialog::Rejected);
     {
-        CScopedModalDriver scope([&runs](QDialog&) { return ++runs, int(QDialog::Rejected); });
-        OnEditData(doc, t.Frame());
+        CScopedModalDriver scope(std::ref(driver));
+        t.Frame().OnCommand(ID_EDIT_DATA);
     }
-    QCOMPARE(runs, 0);
+    QCOMPARE(driver.runs, 0);
     QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_TOO_LARGE_FOR_EDITOR});
-    QCOMPARE(doc.m_data.m_nRows, rows);
+    QCOMPARE(doc->m_data.m_nRows, rows);
 }
 
 void CEditDataDlgTest::failedSaveKeepsTheTypedText()
@@ -401,13 +541,8 @@ void CEditDataDlgTest::failedSaveKeepsTheTypedText()
     const QString path = dir.filePath(QStringLiteral("gone/data.txt"));
     WriteFile(path, "X Y\r\n1 2\r\n3 4");
     CTestApp t;
-    t.App().OnFileNew();
-    CTestApp::Settle();
-    CKeloDoc& doc = *t.App().Document();
-    QVERIFY(doc.OnOpenDocument(path.toStdString()));
-    doc.SetPathName(path.toStdString(), false);
-    t.Rec().Clear();
-    t.Rec().m_pApp = &t.App();
+    CKeloDoc* doc = OpenData(t, path);
+    QVERIFY(doc);
     t.Rec().m_answers = {MsgAnswer::Yes};
     TypeAndConfirm driver{QStringLiteral("X  Y"), QStringLiteral("\n5 6")};
     // The folder goes away while the dialog is open, so the file cannot be
@@ -415,14 +550,14 @@ void CEditDataDlgTest::failedSaveKeepsTheTypedText()
     driver.beforeOk = [&dir] { QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively(); };
     {
         CScopedModalDriver scope(std::ref(driver));
-        OnEditData(doc, t.Frame());
+        t.Frame().OnCommand(ID_EDIT_DATA);
     }
     QCOMPARE(t.Rec().MessageIds(), (std::vector<int>{IDS_SAVE_TO_CURRENT_FILE, IDS_DATA_SAVE_FAILED}));
     // The dialog came back with what was typed, and the data set is the old one.
     QCOMPARE(driver.runs, 2);
     QCOMPARE(driver.shownValues, std::string("1 2\r\n3 4\r\n5 6"));
-    QCOMPARE(int(doc.m_data.m_nRows), 2);
-    QCOMPARE(doc.m_data.m_strNamesLine, std::string("X Y"));
+    QCOMPARE(int(doc->m_data.m_nRows), 2);
+    QCOMPARE(doc->m_data.m_strNamesLine, std::string("X Y"));
 }
 
 QTEST_MAIN(CEditDataDlgTest)

@@ -94,6 +94,18 @@ public:
             codes << list->itemData(i).toInt();
         return codes;
     }
+    // y = `y` on the constant x0, the start of every equation.
+    void Start(const QString& y)
+    {
+        Set(0, y);
+        Slot(1);
+    }
+    // Default Data, then Calculate.
+    void FitDefaultData()
+    {
+        Press(kIdDefaultData);
+        Press(kIdCalculate);
+    }
     QString Field(int id) const { return FindControlAs<QLineEdit>(view.Form(), id)->text(); }
     bool Enabled(int id) const { return FindControl(view.Form(), id)->isEnabled(); }
     void Press(int id) { FindControlAs<QPushButton>(view.Form(), id)->click(); }
@@ -158,10 +170,13 @@ void CEqViewTest::firstUpdateSelectsYAndDisablesRecord()
 
 void CEqViewTest::radioButtonsBeyondTheRowCountAreDisabled()
 {
-    auto doc = MakeWideDoc(5, 4);
-    CFormDriver form(*doc);
-    for (int s = 0; s < kSlotCount; ++s)
-        QCOMPARE(form.Enabled(kSlotRadioIds[s]), s < 4);
+    // n rows leave y and x0 ... x(n-2) enabled: 4 rows give y, x0, x1, x2.
+    for (int rows : {3, 4, 10, 11, 12}) {
+        auto doc = MakeWideDoc(5, rows);
+        CFormDriver form(*doc);
+        for (int s = 0; s < kSlotCount; ++s)
+            QCOMPARE(form.Enabled(kSlotRadioIds[s]), s < rows);
+    }
 }
 
 void CEqViewTest::choiceListsCarryTheirCodes()
@@ -204,8 +219,7 @@ void CEqViewTest::crossProductsAreOfferedOnlyForPlainVariablesOfOtherSlots()
 {
     auto doc = MakePqrDoc();
     CFormDriver form(*doc);
-    form.Set(0, "R");
-    form.Slot(1);
+    form.Start("R");
     form.Set(2, "P");
     form.Set(3, "Q");
     form.Slot(4);
@@ -245,8 +259,7 @@ void CEqViewTest::noneBeforeASetSlotDropsTheLaterSlotsOnCalculate()
 {
     auto doc = MakePqrDoc();
     CFormDriver form(*doc);
-    form.Set(0, "R");
-    form.Slot(1);
+    form.Start("R");
     form.Set(2, "P");
     form.Set(3, "Q");
     form.Set(4, "P", "log(x)");
@@ -274,8 +287,7 @@ void CEqViewTest::sameVariableTwiceNeedsDifferentTransforms()
 {
     auto doc = MakePqrDoc();
     CFormDriver form(*doc);
-    form.Set(0, "R");
-    form.Slot(1);
+    form.Start("R");
     form.Set(2, "P", "log(x)");
     form.Set(3, "P");
     form.Press(kIdCalculate);
@@ -299,8 +311,7 @@ void CEqViewTest::anIncompleteEquationShows32793()
 {
     auto doc = MakePqrDoc();
     CFormDriver form(*doc);
-    form.Set(0, "R");
-    form.Slot(1);
+    form.Start("R");
     form.Press(kIdCalculate);
     QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_EQUATION_INCOMPLETE});
     QCOMPARE(doc->m_analysis.m_nRegressionState, kNoRegression);
@@ -311,14 +322,16 @@ void CEqViewTest::aFailedBuildLeavesNoRegression()
 {
     auto doc = MakeRegDoc({"P", "Q"}, {{0, 1}, {1, 3}, {2, 2}, {3, 5}, {4, 4}});
     CFormDriver form(*doc);
-    form.Set(0, "Q");
-    form.Slot(1);
+    form.Start("Q");
     form.Set(2, "P");
     form.Press(kIdCalculate);
     QVERIFY(form.Enabled(kIdOk));
     QCOMPARE(doc->m_analysis.m_nRegressionState, 1);
 
+    QVERIFY(!form.Field(kIdStdError).isEmpty());
+
     // 1/x of the 0 in P.
+    CUpdateCounter graph(*doc);
     form.Slot(2);
     form.Pick(kIdTransformChoice, "1/x");
     form.Press(kIdCalculate);
@@ -326,6 +339,11 @@ void CEqViewTest::aFailedBuildLeavesNoRegression()
     QVERIFY(!form.Enabled(kIdOk));
     QCOMPARE(doc->m_analysis.m_nRegressionState, kNoRegression);
     QCOMPARE(doc->m_analysis.m_model.slotCount, int16_t(1));
+    // The discarded fit's figures go from the form, and the other windows
+    // hear that the fit has gone.
+    QVERIFY(form.Field(kIdStdError).isEmpty());
+    QVERIFY(form.Field(kIdRSquare).isEmpty());
+    QCOMPARE(graph.updates, 1);
 }
 
 void CEqViewTest::aSecondInitialUpdateOnlyRecaptions()
@@ -391,8 +409,7 @@ void CEqViewTest::clearEquationEmptiesTheForm()
 {
     auto doc = MakePqrDoc();
     CFormDriver form(*doc);
-    form.Press(kIdDefaultData);
-    form.Press(kIdCalculate);
+    form.FitDefaultData();
     QVERIFY(form.Enabled(kIdOk));
     form.Slot(2);
     form.Press(kIdClearEquation);
@@ -425,8 +442,7 @@ void CEqViewTest::recordOffersTheCorrelationMatrixTicked()
     CMemoryResultsWindow results;
     CScopedResultsViewFinder finder(results);
     CFormDriver form(*doc);
-    form.Press(kIdDefaultData);
-    form.Press(kIdCalculate);
+    form.FitDefaultData();
     bool offered = false;
     bool ticked = false;
     QTimer::singleShot(0, [&] {
@@ -450,8 +466,7 @@ void CEqViewTest::recordFollowsTheDocumentsFit()
 {
     auto doc = MakePqrDoc();
     CFormDriver form(*doc);
-    form.Press(kIdDefaultData);
-    form.Press(kIdCalculate);
+    form.FitDefaultData();
     QVERIFY(form.Enabled(kIdOk));
     // Editing after a fit keeps Record: it writes the equation last calculated.
     form.Set(4, "P", "x^2");
@@ -467,13 +482,16 @@ void CEqViewTest::recordFollowsTheDocumentsFit()
 void CEqViewTest::destroyingTheFormResetsTheDocumentsRegression()
 {
     auto doc = MakePqrDoc();
+    CUpdateCounter graph(*doc);
     {
         CFormDriver form(*doc);
-        form.Press(kIdDefaultData);
-        form.Press(kIdCalculate);
+        form.FitDefaultData();
         QCOMPARE(doc->m_analysis.m_nRegressionState, 2);
+        QCOMPARE(graph.updates, 1);
     }
     QCOMPARE(doc->m_analysis.m_nRegressionState, kNoRegression);
+    // The other windows hear that the fit has gone.
+    QCOMPARE(graph.updates, 2);
     QCOMPARE(doc->m_analysis.m_model.slotCount, int16_t(1));
 }
 

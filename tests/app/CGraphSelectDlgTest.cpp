@@ -80,6 +80,14 @@ struct Dialog {
 void CGraphSelectDlgTest::withoutAFitOnlyDataColumnsAndNoFittedCurve()
 {
     Dialog d(1);
+    // Active, with the focus in the list: its first row is current but not
+    // selected, so the X box takes nothing.
+    d.dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d.dlg));
+    QVERIFY(d.dlg.VariableList()->hasFocus());
+    QTest::mouseClick(d.dlg.Graph(0).x, Qt::LeftButton);
+    QVERIFY(!d.dlg.Graph(0).x->isChecked());
+    QCOMPARE(int(d.dlg.m_graph[0].nX), -1);
     QCOMPARE(d.dlg.VariableList()->count(), 3);
     d.Choose(0, 0, 1);
     QCOMPARE(d.dlg.Graph(0).xName->text(), QStringLiteral("Dose"));

@@ -81,6 +81,11 @@ void CHistogramDlgTest::xBoxTakesTheSelectedColumnAndGivesItBack()
     CHistogramDlg dlg(doc);
     dlg.OnInitDialog();
     dlg.show();
+    // Active, with the focus in the list: its first row is current but not
+    // selected, so nothing is taken.
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(dlg.VariableList()->hasFocus());
     QTest::mouseClick(dlg.XBox(), Qt::LeftButton);
     QVERIFY(!dlg.XBox()->isChecked());
     QCOMPARE(dlg.m_nVar, -1);

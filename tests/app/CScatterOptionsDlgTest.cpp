@@ -63,6 +63,11 @@ void CScatterOptionsDlgTest::separatorFollowsOnlyATitleTypedIntoAnEmptyField_dat
     QTest::newRow("left empty") << "" << "" << "";
     QTest::newRow("edited title") << "Growth - " << "Rate" << "Rate";
     QTest::newRow("kept title") << "Growth - " << "" << "Growth - ";
+    // Typing stops at 30 characters; the separator may take a title past
+    // them, and such a title is shown and kept whole.
+    const QString full(CScatterOptionsDlg::kMaxTitle, QLatin1Char('T'));
+    QTest::newRow("typed past the limit") << "" << full + "U" << full + " - ";
+    QTest::newRow("full title kept") << full + " - " << "" << full + " - ";
 }
 
 void CScatterOptionsDlgTest::separatorFollowsOnlyATitleTypedIntoAnEmptyField()

@@ -14,11 +14,14 @@
 #include "GuiTestSupport.h"
 #include "app/ChildFrame.h"
 #include "app/ControlIds.h"
+#include "app/CommandGuard.h"
 #include "app/GrafView.h"
+#include "app/PaintMessages.h"
 #include "app/MainFrame.h"
 #include <QMdiArea>
 #include "doc/KeloDoc.h"
 #include "graph/Scatter.h"
+#include "platform/Abort.h"
 #include "platform/Strings.h"
 
 namespace {
@@ -176,6 +179,38 @@ private slots:
         QCOMPARE(t.Rec().MessageIds(), (std::vector<int>{IDS_GRAPH_SCALE_FAILED, IDS_GRAPH_SCALE_FAILED}));
     }
 
+    void aFailureInAPaintOrAHandlerEndsInAMessage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("message");
+        QTest::newRow("abort after its message") << 0 << int(IDS_GRAPH_SCALE_FAILED);
+        QTest::newRow("out of memory") << 1 << int(IDS_OUT_OF_MEMORY);
+        QTest::newRow("any other failure") << 2 << int(IDS_COMMAND_FAILED);
+    }
+
+    void aFailureInAPaintOrAHandlerEndsInAMessage()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, message);
+        CRecordingServices rec;
+        CScopedServices scope(rec);
+        auto fail = [kind] {
+            if (kind == 0) AbortWithMessage(IDS_GRAPH_SCALE_FAILED);
+            if (kind == 1) throw std::bad_alloc();
+            throw std::out_of_range("slot");
+        };
+        CPaintMessages messages;
+        // Nothing may leave the paint, whatever the drawing throws.
+        messages.Collect(fail);
+        QVERIFY(rec.m_messages.empty());
+        messages.ShowPending();
+        QCOMPARE(rec.MessageIds(), std::vector<int>{message});
+        // Nor a dialog's button handler.
+        rec.Clear();
+        RunGuarded(fail);
+        QCOMPARE(rec.MessageIds(), std::vector<int>{message});
+    }
+
     void printsFourGraphsOnOnePage()
     {
         QTemporaryDir dir;
@@ -200,6 +235,24 @@ private slots:
         QCOMPARE(doc.m_graph.m_graphs[0].rcGraph.right - doc.m_graph.m_graphs[0].rcGraph.left, 1087);
         QCOMPARE(doc.m_graph.m_graphs[1].rcGraph.top - doc.m_graph.m_graphs[1].rcGraph.bottom, 975);
         if (qEnvironmentVariableIsSet("TARVO_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("TARVO_KEEP_PDF"));
+    }
+
+    void printsAnEmptyPageWithItsHeader()
+    {
+        QTemporaryDir dir;
+        CTestApp t;
+        CGrafView* view = OpenGraphPage(t, 0);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(300);
+        const QString pdf = dir.filePath("empty.pdf");
+        printer.setOutputFileName(pdf);
+        view->PrintPage(printer);
+        QCOMPARE(PdfPageCount(pdf), 1);
+        QVERIFY(t.Rec().m_messages.empty());
+        const QString text = PdfText(pdf);
+        if (text.isEmpty()) QSKIP("pdftotext is not available");
+        QCOMPARE(text.count("Tarvo - Data File: data.txt"), 1);
     }
 
     void exportsThePage_data()

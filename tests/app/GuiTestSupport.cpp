@@ -16,6 +16,7 @@
 void CGuiTestServices::SendFrameCommand(int command)
 {
     CRecordingServices::SendFrameCommand(command);
+    if (m_bHoldEditData && command == kCmdEditData) return;
     if (m_pApp && m_pApp->MainFrame()) m_pApp->MainFrame()->OnFrameCommand(command);
 }
 
@@ -56,8 +57,12 @@ CMainFrame& CTestApp::Frame()
 CKeloDoc& CTestApp::NewDocument(unsigned rows, unsigned cols)
 {
     if (rows == 0 || cols == 0) {
-        // The posted Edit Data has not run yet: the document is still empty.
-        m_pApp->OnFileNew();
+        // New Data with its Edit Data held back: the document stays empty.
+        {
+            CHeldEditData held(m_services);
+            m_pApp->OnFileNew();
+            Settle();
+        }
         return *m_pApp->Document();
     }
     std::string text;

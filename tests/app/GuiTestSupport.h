@@ -21,6 +21,26 @@ class CGuiTestServices : public CRecordingServices {
 public:
     void SendFrameCommand(int command) override;
     CKeloApp* m_pApp = nullptr;
+    // While set, Edit Data is recorded but not delivered, so a new document
+    // set up directly does not wait on the Edit Data dialog.
+    bool m_bHoldEditData = false;
+};
+
+// Holds back Edit Data for the lifetime of the object.
+class CHeldEditData {
+public:
+    explicit CHeldEditData(CGuiTestServices& services)
+        : m_services(services), m_bPrevious(services.m_bHoldEditData)
+    {
+        m_services.m_bHoldEditData = true;
+    }
+    ~CHeldEditData() { m_services.m_bHoldEditData = m_bPrevious; }
+    CHeldEditData(const CHeldEditData&) = delete;
+    CHeldEditData& operator=(const CHeldEditData&) = delete;
+
+private:
+    CGuiTestServices& m_services;
+    bool m_bPrevious;
 };
 
 // An application with its main frame, on recording services, with its own

@@ -243,11 +243,33 @@ private slots:
 
     void printLinesBreakLongLinesAndExpandTabs()
     {
-        QCOMPARE(ResultsPrintLines("a\r\nb\r\n", 10), (std::vector<std::string>{"a", "b"}));
-        QCOMPARE(ResultsPrintLines("a\tb", 10), (std::vector<std::string>{"a       b"}));
-        QCOMPARE(ResultsPrintLines("one two three", 8), (std::vector<std::string>{"one two", "three"}));
-        QCOMPARE(ResultsPrintLines("abcdefghij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
-        QCOMPARE(ResultsPrintLines("", 4), (std::vector<std::string>{""}));
+        QCOMPARE(ResultsPrintLines("a\r\nb\r\n", 10), (QStringList{"a", "b"}));
+        QCOMPARE(ResultsPrintLines("a\tb", 10), (QStringList{"a       b"}));
+        QCOMPARE(ResultsPrintLines("one two three", 8), (QStringList{"one two", "three"}));
+        QCOMPARE(ResultsPrintLines("abcdefghij", 4), (QStringList{"abcd", "efgh", "ij"}));
+        QCOMPARE(ResultsPrintLines("", 4), (QStringList{""}));
+    }
+
+    void printedLinesCountCharactersNotBytes()
+    {
+        // 16 characters in 18 bytes fit a 16-character line.
+        const QString name = QString::fromUtf8("Temp\u00e9rature \u00b0C");
+        QCOMPARE(ResultsPrintLines(name, 16), QStringList{name});
+        // A line of 65 characters in 125 bytes is far shorter than the
+        // printed width and prints whole, every accent intact.
+        QTemporaryDir dir;
+        CTestApp t;
+        t.NewDocument(3, 2);
+        const QString line = "x" + QString(60, QChar(0xe9)) + " end";
+        t.ResultsView()->SetResultsText((line + "\r\n").toStdString());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = dir.filePath("names.pdf");
+        printer.setOutputFileName(pdf);
+        QCOMPARE(t.ResultsView()->PrintResults(printer), 1);
+        const QString printed = PdfText(pdf);
+        if (printed.isEmpty()) QSKIP("pdftotext is not available");
+        QVERIFY2(printed.contains(line), qPrintable(printed));
     }
 
     void printedPageGeometry()

@@ -2,6 +2,9 @@
 // of the document commands, the window commands and closing with unsaved
 // Results.
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -14,7 +17,10 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <QScreen>
+
 #include "GuiTestSupport.h"
+#include "app/AppView.h"
 #include "app/ChildFrame.h"
 #include "app/ControlIds.h"
 #include "app/DocCommands.h"
@@ -50,6 +56,35 @@ private slots:
                                       ID_EDIT_PASTE, 0, ID_FILE_PRINT, ID_APP_ABOUT, ID_CONTEXT_HELP}));
         for (QAction* a : t.Frame().ToolBar()->actions())
             if (!a->isSeparator()) QVERIFY(!a->icon().isNull());
+    }
+
+    void dialogTextIsBlackOnGrayAndGrayWhenDisabled()
+    {
+        CTestApp t;
+        QDialog dialog;
+        QPushButton* button = new QPushButton("Record", &dialog);
+        QLabel* label = new QLabel("Variables", &dialog);
+        button->setEnabled(false);
+        label->setEnabled(false);
+        dialog.ensurePolished();
+        const QPalette p = button->palette();
+        QCOMPARE(p.color(QPalette::Active, QPalette::Window), QColor(192, 192, 192));
+        QCOMPARE(p.color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+        QCOMPARE(p.color(QPalette::Active, QPalette::WindowText), QColor(Qt::black));
+        // A disabled button or text must not look available.
+        for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText})
+            QCOMPARE(p.color(QPalette::Disabled, role), QColor(128, 128, 128));
+        QCOMPARE(label->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(128, 128, 128));
+    }
+
+    void windowsOpenNoLargerThanTheScreen()
+    {
+        QWidget window;
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+        FitToScreen(window, room * 2);
+        QVERIFY(window.width() < room.width() && window.height() < room.height());
+        FitToScreen(window, QSize(300, 200));
+        QCOMPARE(window.size(), QSize(300, 200));
     }
 
     void menu3HoldsEveryItemInOrder()

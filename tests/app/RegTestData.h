@@ -25,6 +25,13 @@ inline std::unique_ptr<CKeloDoc> MakeRegDoc(const std::vector<std::string>& name
     return doc;
 }
 
+// Another window of the document, counting what it is told.
+struct CUpdateCounter : CViewBase {
+    explicit CUpdateCounter(CKeloDoc& doc) { doc.AddView(this); }
+    void OnUpdate(CViewBase*, long) override { ++updates; }
+    int updates = 0;
+};
+
 // x = 1 ... 5 against Y = 2, 4, 5, 4, 5: b = (2.2, 0.6), R^2 = 0.6, s = 0.894427.
 inline std::unique_ptr<CKeloDoc> MakeLineDoc()
 {

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "GuiTestSupport.h"
+#include "RegDlgDriver.h"
 #include "app/CEqView.h"
 #include "app/CPointEstDlg.h"
 #include "app/CReportSelectDlg.h"
@@ -46,6 +47,13 @@ void FillCurve(CKeloDoc& doc)
     }
 }
 
+// Default Data, then Calculate.
+void FitDefaultData(CEqView& form)
+{
+    Press(form.Form(), kIdDefaultData);
+    Press(form.Form(), kIdCalculate);
+}
+
 CEqView* FindForm(CKeloDoc& doc)
 {
     for (CViewBase* view : doc.Views())
@@ -54,35 +62,12 @@ CEqView* FindForm(CKeloDoc& doc)
     return nullptr;
 }
 
-void Press(QWidget* root, int id)
+// Multiple from the menu: the document's Build Equation window, open.
+CEqView* OpenForm(CTestApp& app, CKeloDoc& doc)
 {
-    auto* button = FindControlAs<QAbstractButton>(root, id);
-    QVERIFY(button);
-    button->click();
-}
-
-// Runs `action` on the modal dialog of type T once it is open.
-template <class T>
-void WhenModal(std::function<void(T&)> action)
-{
-    QTimer::singleShot(0, [action] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        QVERIFY2(dialog, "the expected modal dialog is not open");
-        action(*dialog);
-    });
-}
-
-void FitSimple(CSimpleRegDlg& dlg, int form)
-{
-    auto* list = FindControlAs<QListWidget>(&dlg, kIdVariableList);
-    list->setCurrentRow(0);
-    Press(&dlg, kIdXCheck);
-    list->setCurrentRow(1);
-    Press(&dlg, kIdYCheck);
-    auto* forms = FindControlAs<QComboBox>(&dlg, kIdFormList);
-    forms->setCurrentIndex(form);
-    emit forms->activated(form);
-    Press(&dlg, kIdCalculate);
+    app.Frame().OnCommand(ID_STAT_MULTIPLE);
+    CTestApp::Settle();
+    return FindForm(doc);
 }
 
 void Shoot(QWidget& widget, const char* name)
@@ -126,9 +111,7 @@ void RegressionCommandsTest::multipleOpensOneBuildEquationWindow()
     CTestApp app;
     CKeloDoc& doc = app.NewDocument(5, 2);
     doc.m_analysis.m_nSimpleForm = 3;
-    app.Frame().OnCommand(ID_STAT_MULTIPLE);
-    CTestApp::Settle();
-    CEqView* form = FindForm(doc);
+    CEqView* form = OpenForm(app, doc);
     QVERIFY(form);
     QCOMPARE(doc.m_analysis.m_nSimpleForm, kBuildEquationForm);
     QCOMPARE(form->Frame()->windowTitle(),
@@ -147,12 +130,9 @@ void RegressionCommandsTest::closingTheFormMakesPointEstimateUnavailable()
     CTestApp app;
     CKeloDoc& doc = app.NewDocument(3, 2);
     FillCurve(doc);
-    app.Frame().OnCommand(ID_STAT_MULTIPLE);
-    CTestApp::Settle();
-    CEqView* form = FindForm(doc);
+    CEqView* form = OpenForm(app, doc);
     QVERIFY(form);
-    Press(form->Form(), kIdDefaultData);
-    Press(form->Form(), kIdCalculate);
+    FitDefaultData(*form);
     QVERIFY(app.Rec().m_messages.empty());
     QVERIFY(app.Frame().IsCommandEnabled(ID_STAT_POINT_ESTIMATE));
 
@@ -168,11 +148,9 @@ void RegressionCommandsTest::simpleClosesTheBuildEquationWindowFirst()
     CTestApp app;
     CKeloDoc& doc = app.NewDocument(3, 2);
     FillCurve(doc);
-    app.Frame().OnCommand(ID_STAT_MULTIPLE);
-    CTestApp::Settle();
-    CEqView* form = FindForm(doc);
-    Press(form->Form(), kIdDefaultData);
-    Press(form->Form(), kIdCalculate);
+    CEqView* form = OpenForm(app, doc);
+    QVERIFY(form);
+    FitDefaultData(*form);
     QCOMPARE(doc.m_analysis.m_nRegressionState, 1);
 
     bool formGone = false;
@@ -180,7 +158,7 @@ void RegressionCommandsTest::simpleClosesTheBuildEquationWindowFirst()
     WhenModal<CSimpleRegDlg>([&](CSimpleRegDlg& dlg) {
         formGone = FindForm(doc) == nullptr;
         stateAtOpen = doc.m_analysis.m_nRegressionState;
-        FitSimple(dlg, 0);
+        FitFirstTwo(dlg, 0);
         Press(&dlg, kIdCancel);
     });
     app.Frame().OnCommand(ID_STAT_SIMPLE);
@@ -204,7 +182,7 @@ void RegressionCommandsTest::screenshots()
         CSimpleRegDlg dlg(doc, &app.Frame());
         dlg.show();
         Shoot(dlg, "CSimpleRegDlg-open");
-        FitSimple(dlg, 1);
+        FitFirstTwo(dlg, 1);
         Shoot(dlg, "CSimpleRegDlg");
     }
     {
@@ -235,9 +213,7 @@ void RegressionCommandsTest::screenshots()
         data.theDataMatrix(i, 1) = pressure[i];
         data.theDataMatrix(i, 2) = 1 + 0.1 * (20 + 5 * i) + 0.5 * pressure[i] + 0.01 * (i % 3);
     }
-    app.Frame().OnCommand(ID_STAT_MULTIPLE);
-    CTestApp::Settle();
-    CEqView* form = FindForm(doc);
+    CEqView* form = OpenForm(app, doc);
     QVERIFY(form);
     Press(form->Form(), kIdDefaultData);
     CTestApp::Settle();

@@ -1,7 +1,5 @@
 // The Simple Linear Regression, Point Estimate and Select Reports to Record
 // dialogs, driven through their real widgets offscreen.
-#include <functional>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "RegDlgDriver.h"
 #include "RegTestData.h"
 #include "app/CPointEstDlg.h"
 #include "app/CReportSelectDlg.h"
@@ -25,55 +24,6 @@
 
 using namespace RegIds;
 
-namespace {
-
-// Runs `action` on the modal dialog of type T once it is open.
-template <class T>
-void WhenModal(std::function<void(T&)> action)
-{
-    QTimer::singleShot(0, [action] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        QVERIFY2(dialog, "the expected modal dialog is not open");
-        action(*dialog);
-    });
-}
-
-QString Text(QWidget* root, int id)
-{
-    if (auto* edit = FindControlAs<QLineEdit>(root, id))
-        return edit->text();
-    if (auto* label = FindControlAs<QLabel>(root, id))
-        return label->text();
-    return QStringLiteral("<no control %1>").arg(id);
-}
-
-void Click(QWidget* root, int id)
-{
-    auto* button = FindControlAs<QAbstractButton>(root, id);
-    QVERIFY(button);
-    button->click();
-}
-
-// Picks variable `row` of the list and ticks or unticks X (Y).
-void Choose(CSimpleRegDlg& dlg, int row, int checkId)
-{
-    FindControlAs<QListWidget>(&dlg, kIdVariableList)->setCurrentRow(row);
-    Click(&dlg, checkId);
-}
-
-void ChooseForm(CSimpleRegDlg& dlg, int form)
-{
-    auto* forms = FindControlAs<QComboBox>(&dlg, kIdFormList);
-    forms->setCurrentIndex(form);
-    emit forms->activated(form);
-}
-
-bool RecordEnabled(QWidget* root)
-{
-    return FindControlAs<QPushButton>(root, kIdOk)->isEnabled();
-}
-
-} // namespace
 
 class RegressionDialogsTest : public QObject {
     Q_OBJECT
@@ -94,14 +44,14 @@ private slots:
     void reportSelectKeepsABadConfidenceLevelOpen();
     void tickingXWithoutASelectionDoesNothing();
     void tickingXAgainUntick();
-    void sameVariableForXAndYIsRefusedByCalculate();
-    void calculateWithoutAFormShows32804();
+    void calculateRefusesAnIncompleteChoice();
     void calculateShowsTheFitAndEnablesRecord();
     void bestRSquareShowsCachedFiguresButRecordWaitsForCalculate();
     void bestRSquareWithNoFormThatFitsSelectsNothing();
     void cancellingTheReportSelectionRecordsNothing();
     void simpleRecordNeverOffersTheCorrelationMatrix();
     void pointEstimateListsTheIndependentVariables();
+    void pointEstimateShowsNamesAsTyped();
     void pointEstimateRefusesTheWrongNumberOfValues();
     void pointEstimateShowsItsResultsAndRecords();
     void pointEstimateNotesTheOriginalScale();
@@ -177,11 +127,19 @@ void RegressionDialogsTest::tickingXWithoutASelectionDoesNothing()
     auto doc = MakeLineDoc();
     CSimpleRegDlg dlg(*doc);
     dlg.OnInitDialog();
-    Click(&dlg, kIdXCheck);
+    Press(&dlg, kIdXCheck);
     QVERIFY(!FindControlAs<QCheckBox>(&dlg, kIdXCheck)->isChecked());
     QVERIFY(Text(&dlg, kIdXName).isEmpty());
     QCOMPARE(dlg.State().xVariable, -1);
     QVERIFY(m_services->m_messages.empty());
+
+    // The list taking the focus makes its first row current, unselected:
+    // still nothing is chosen.
+    FindControlAs<QListWidget>(&dlg, kIdVariableList)
+        ->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    Press(&dlg, kIdXCheck);
+    QVERIFY(!FindControlAs<QCheckBox>(&dlg, kIdXCheck)->isChecked());
+    QCOMPARE(dlg.State().xVariable, -1);
 }
 
 void RegressionDialogsTest::tickingXAgainUntick()
@@ -193,38 +151,49 @@ void RegressionDialogsTest::tickingXAgainUntick()
     QVERIFY(FindControlAs<QCheckBox>(&dlg, kIdXCheck)->isChecked());
     QCOMPARE(Text(&dlg, kIdXName), QStringLiteral("X"));
     QCOMPARE(dlg.State().xVariable, 0);
-    Click(&dlg, kIdXCheck);
+    Press(&dlg, kIdXCheck);
     QVERIFY(!FindControlAs<QCheckBox>(&dlg, kIdXCheck)->isChecked());
     QVERIFY(Text(&dlg, kIdXName).isEmpty());
     QCOMPARE(dlg.State().xVariable, -1);
 }
 
-void RegressionDialogsTest::sameVariableForXAndYIsRefusedByCalculate()
+void RegressionDialogsTest::calculateRefusesAnIncompleteChoice()
 {
-    auto doc = MakeLineDoc();
-    CSimpleRegDlg dlg(*doc);
-    dlg.OnInitDialog();
-    Choose(dlg, 1, kIdXCheck);
-    Click(&dlg, kIdYCheck);
-    QVERIFY(FindControlAs<QCheckBox>(&dlg, kIdYCheck)->isChecked());
-    QCOMPARE(Text(&dlg, kIdYName), QStringLiteral("Y"));
-    ChooseForm(dlg, 0);
-    dlg.OnCalculate();
-    QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_SELECT_X_AND_Y});
-    QVERIFY(!RecordEnabled(&dlg));
-    QCOMPARE(doc->m_analysis.m_nRegressionState, kNoRegression);
-}
-
-void RegressionDialogsTest::calculateWithoutAFormShows32804()
-{
-    auto doc = MakeLineDoc();
-    CSimpleRegDlg dlg(*doc);
-    dlg.OnInitDialog();
-    Choose(dlg, 0, kIdXCheck);
-    Choose(dlg, 1, kIdYCheck);
-    dlg.OnCalculate();
-    QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_SELECT_EQUATION});
-    QCOMPARE(doc->m_analysis.m_nRegressionState, kNoRegression);
+    struct Case {
+        const char* name;
+        int xRow, yRow;  // -1: left unticked
+        int form;        // -1: none chosen
+        int message;
+    };
+    const Case cases[] = {
+        // The check boxes accept the same variable twice; Calculate does not.
+        {"X = Y", 1, 1, 0, IDS_SELECT_X_AND_Y},
+        {"no Y", 0, -1, 0, IDS_SELECT_X_AND_Y},
+        {"no form", 0, 1, -1, IDS_SELECT_EQUATION},
+    };
+    for (const Case& c : cases) {
+        // The document holds a fit from an earlier run of the dialog.
+        auto doc = MakeLineDoc();
+        QVERIFY(FitSimple(*doc, 3));
+        CSimpleRegDlg dlg(*doc);
+        dlg.OnInitDialog();
+        Choose(dlg, c.xRow, kIdXCheck);
+        if (c.yRow >= 0) {
+            Choose(dlg, c.yRow, kIdYCheck);
+            QVERIFY(FindControlAs<QCheckBox>(&dlg, kIdYCheck)->isChecked());
+            QCOMPARE(Text(&dlg, kIdYName), QtText(doc->m_data.m_names[size_t(c.yRow)]));
+        }
+        if (c.form >= 0)
+            ChooseForm(dlg, c.form);
+        m_services->Clear();
+        dlg.OnCalculate();
+        QCOMPARE(m_services->MessageIds(), std::vector<int>{c.message});
+        QCOMPARE(m_services->m_messages[0].icon, MsgIcon::Stop);
+        QVERIFY2(!RecordEnabled(&dlg), c.name);
+        // Refused before anything is fitted: the earlier fit stays.
+        QCOMPARE(doc->m_analysis.m_nRegressionState, 1);
+        QCOMPARE(doc->m_analysis.m_nSimpleForm, 3);
+    }
 }
 
 void RegressionDialogsTest::calculateShowsTheFitAndEnablesRecord()
@@ -233,10 +202,7 @@ void RegressionDialogsTest::calculateShowsTheFitAndEnablesRecord()
     CSimpleRegDlg dlg(*doc);
     dlg.OnInitDialog();
     QVERIFY(!RecordEnabled(&dlg));
-    Choose(dlg, 0, kIdXCheck);
-    Choose(dlg, 1, kIdYCheck);
-    ChooseForm(dlg, 0);
-    dlg.OnCalculate();
+    FitFirstTwo(dlg, 0);
     QVERIFY(m_services->m_messages.empty());
     QCOMPARE(Text(&dlg, kIdStdError), QStringLiteral("0.894427"));
     QCOMPARE(Text(&dlg, kIdRSquare), QStringLiteral("0.6"));
@@ -265,14 +231,14 @@ void RegressionDialogsTest::bestRSquareShowsCachedFiguresButRecordWaitsForCalcul
     auto doc = MakeLineDoc();
     CSimpleRegDlg dlg(*doc);
     dlg.OnInitDialog();
-    Choose(dlg, 0, kIdXCheck);
-    Choose(dlg, 1, kIdYCheck);
-    ChooseForm(dlg, 0);
-    dlg.OnCalculate();
+    FitFirstTwo(dlg, 0);
     QVERIFY(RecordEnabled(&dlg));
 
-    // The search leaves Record disabled, whichever form it picks.
+    // The search leaves Record disabled, whichever form it picks, and the
+    // document without a fit, which its windows hear of.
+    CUpdateCounter graph(*doc);
     dlg.OnBestRSquare();
+    QCOMPARE(graph.updates, 1);
     const int best = dlg.State().bestRSquareForm;
     QVERIFY(best >= 0);
     auto* forms = FindControlAs<QComboBox>(&dlg, kIdFormList);
@@ -301,10 +267,7 @@ void RegressionDialogsTest::bestRSquareWithNoFormThatFitsSelectsNothing()
     auto doc = MakeRegDoc({"X", "Y"}, {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}});
     CSimpleRegDlg dlg(*doc);
     dlg.OnInitDialog();
-    Choose(dlg, 0, kIdXCheck);
-    Choose(dlg, 1, kIdYCheck);
-    ChooseForm(dlg, 0);
-    dlg.OnCalculate();
+    FitFirstTwo(dlg, 0);
     QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_EQUATION_DOES_NOT_FIT});
     FindControlAs<QLineEdit>(&dlg, kIdStdError)->setText(QStringLiteral("kept"));
     m_services->Clear();
@@ -329,12 +292,9 @@ void RegressionDialogsTest::cancellingTheReportSelectionRecordsNothing()
     doc->m_report.m_reportFlags = {1, 0, 0, 0, 0, 0, 0, 1};
     CSimpleRegDlg dlg(*doc);
     dlg.OnInitDialog();
-    Choose(dlg, 0, kIdXCheck);
-    Choose(dlg, 1, kIdYCheck);
-    ChooseForm(dlg, 0);
-    dlg.OnCalculate();
+    FitFirstTwo(dlg, 0);
     WhenModal<CReportSelectDlg>([](CReportSelectDlg& select) {
-        Click(&select, kIdCancel);
+        Press(&select, kIdCancel);
     });
     dlg.OnRecord();
     QCOMPARE(results.Text(), std::string("earlier text\r\n"));
@@ -349,14 +309,11 @@ void RegressionDialogsTest::simpleRecordNeverOffersTheCorrelationMatrix()
     CScopedResultsViewFinder finder(results);
     CSimpleRegDlg dlg(*doc);
     dlg.OnInitDialog();
-    Choose(dlg, 0, kIdXCheck);
-    Choose(dlg, 1, kIdYCheck);
-    ChooseForm(dlg, 0);
-    dlg.OnCalculate();
+    FitFirstTwo(dlg, 0);
     bool offered = true;
     WhenModal<CReportSelectDlg>([&offered](CReportSelectDlg& select) {
         offered = select.findChild<QCheckBox*>(QStringLiteral("correlationMatrix"))->isVisible();
-        Click(&select, kIdOk);
+        Press(&select, kIdOk);
     });
     dlg.OnRecord();
     QVERIFY(!offered);
@@ -397,15 +354,28 @@ void RegressionDialogsTest::pointEstimateListsTheIndependentVariables()
     QVERIFY(!RecordEnabled(&dlg));
 }
 
+void RegressionDialogsTest::pointEstimateShowsNamesAsTyped()
+{
+    // Names that look like markup are shown as they stand in the file.
+    auto doc = MakeRegDoc({"<i>x</i>", "<b>y</b>"}, {{1, 2}, {2, 4}, {3, 5}, {4, 4}, {5, 5}});
+    FitSimple(*doc, 0);
+
+    CPointEstDlg dlg(*doc);
+    dlg.OnInitDialog();
+    for (const auto& [id, text] : {std::pair{kNameStaticIds[0], "<i>x</i>"},
+                                   std::pair{kIdPredictedLabel, "Predicted <b>y</b>:"}}) {
+        auto* label = FindControlAs<QLabel>(&dlg, id);
+        QCOMPARE(label->text(), QString::fromLatin1(text));
+        // Rendered as markup, "<i>x</i>" would take the width of one letter.
+        QVERIFY(label->sizeHint().width() >=
+                label->fontMetrics().horizontalAdvance(QString::fromLatin1(text)));
+    }
+}
+
 void RegressionDialogsTest::pointEstimateRefusesTheWrongNumberOfValues()
 {
     auto doc = MakeLineDoc();
-    CSimpleRegDlg fit(*doc);
-    fit.OnInitDialog();
-    Choose(fit, 0, kIdXCheck);
-    Choose(fit, 1, kIdYCheck);
-    ChooseForm(fit, 0);
-    fit.OnCalculate();
+    FitSimple(*doc, 0);
 
     CPointEstDlg dlg(*doc);
     dlg.OnInitDialog();
@@ -422,17 +392,11 @@ void RegressionDialogsTest::pointEstimateShowsItsResultsAndRecords()
     auto doc = MakeLineDoc();
     CMemoryResultsWindow results;
     CScopedResultsViewFinder finder(results);
-    CSimpleRegDlg fit(*doc);
-    fit.OnInitDialog();
-    Choose(fit, 0, kIdXCheck);
-    Choose(fit, 1, kIdYCheck);
-    ChooseForm(fit, 0);
-    fit.OnCalculate();
+    FitSimple(*doc, 0);
 
     CPointEstDlg dlg(*doc);
     dlg.OnInitDialog();
-    FindControlAs<QPlainTextEdit>(&dlg, kIdValues)->setPlainText(QStringLiteral("3"));
-    dlg.OnCalculate();
+    Estimate(dlg, QStringLiteral("3"));
     QVERIFY(m_services->m_messages.empty());
     // At the mean of x the prediction is the mean of Y, 4.
     QCOMPARE(Text(&dlg, kIdPredicted), QStringLiteral("4"));
@@ -455,13 +419,8 @@ void RegressionDialogsTest::pointEstimateShowsItsResultsAndRecords()
 void RegressionDialogsTest::pointEstimateNotesTheOriginalScale()
 {
     auto doc = MakeLineDoc();
-    CSimpleRegDlg fit(*doc);
-    fit.OnInitDialog();
-    Choose(fit, 0, kIdXCheck);
-    Choose(fit, 1, kIdYCheck);
-    ChooseForm(fit, 1);  // y = ae^(bx): ln y is fitted
-    fit.OnCalculate();
-    QVERIFY(RecordEnabled(&fit));
+    // y = ae^(bx): ln y is fitted.
+    QVERIFY(FitSimple(*doc, 1));
 
     CPointEstDlg dlg(*doc);
     dlg.OnInitDialog();
@@ -480,18 +439,12 @@ void RegressionDialogsTest::aPartlyComputedEstimateIsNeverRecorded()
                                                  {5, 11.3}, {6, 15.9}, {7, 21.4}, {8, 30.2}});
     CMemoryResultsWindow results;
     CScopedResultsViewFinder finder(results);
-    CSimpleRegDlg fit(*doc);
-    fit.OnInitDialog();
-    Choose(fit, 0, kIdXCheck);
-    Choose(fit, 1, kIdYCheck);
-    ChooseForm(fit, 1);
-    fit.OnCalculate();
+    FitSimple(*doc, 1);
 
     CPointEstDlg dlg(*doc);
     dlg.OnInitDialog();
     auto* values = FindControlAs<QPlainTextEdit>(&dlg, kIdValues);
-    values->setPlainText(QStringLiteral("2.25"));
-    dlg.OnCalculate();
+    Estimate(dlg, QStringLiteral("2.25"));
     QVERIFY(RecordEnabled(&dlg));
     const QString interval = Text(&dlg, kIdPredictionInterval);
 
@@ -515,12 +468,7 @@ void RegressionDialogsTest::aPartlyComputedEstimateIsNeverRecorded()
 void RegressionDialogsTest::typedNumbersAreCheckedAsTheyAreTyped()
 {
     auto doc = MakeLineDoc();
-    CSimpleRegDlg fit(*doc);
-    fit.OnInitDialog();
-    Choose(fit, 0, kIdXCheck);
-    Choose(fit, 1, kIdYCheck);
-    ChooseForm(fit, 0);
-    fit.OnCalculate();
+    FitSimple(*doc, 0);
 
     struct Case {
         int id;

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "GuiTestSupport.h"
+#include "RegDlgDriver.h"
 #include "app/CPointEstDlg.h"
 #include "app/CReportSelectDlg.h"
 #include "app/CSimpleRegDlg.h"
@@ -30,23 +31,6 @@ namespace {
 
 const char* const kFixture = TARVO_FIXTURES "/dose-response.txt";
 
-template <class T>
-void WhenModal(std::function<void(T&)> action)
-{
-    QTimer::singleShot(0, [action] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        QVERIFY2(dialog, "the expected modal dialog is not open");
-        action(*dialog);
-    });
-}
-
-void Press(QWidget* root, int id)
-{
-    auto* button = FindControlAs<QAbstractButton>(root, id);
-    QVERIFY(button);
-    button->click();
-}
-
 // What tarvo-cli writes on standard output for `args`.
 QByteArray RunCli(const QStringList& args)
 {
@@ -56,12 +40,6 @@ QByteArray RunCli(const QStringList& args)
         return "tarvo-cli did not finish";
     return cli.readAllStandardOutput();
 }
-
-struct Fit {
-    int form;
-    const char* level;
-    const char* value;
-};
 
 } // namespace
 
@@ -98,15 +76,7 @@ void RegressionEndToEndTest::resultsMatchTheCommandLine()
     CTestApp::Settle();
 
     WhenModal<CSimpleRegDlg>([&](CSimpleRegDlg& dlg) {
-        auto* list = FindControlAs<QListWidget>(&dlg, kIdVariableList);
-        list->setCurrentRow(0);
-        Press(&dlg, kIdXCheck);
-        list->setCurrentRow(1);
-        Press(&dlg, kIdYCheck);
-        auto* forms = FindControlAs<QComboBox>(&dlg, kIdFormList);
-        forms->setCurrentIndex(form);
-        emit forms->activated(form);
-        Press(&dlg, kIdCalculate);
+        FitFirstTwo(dlg, form);
         WhenModal<CReportSelectDlg>([&](CReportSelectDlg& select) {
             FindControlAs<QCheckBox>(&select, kIdResidualList)->setChecked(true);
             FindControlAs<QCheckBox>(&select, kIdIntervals)->setChecked(true);
@@ -122,8 +92,7 @@ void RegressionEndToEndTest::resultsMatchTheCommandLine()
 
     WhenModal<CPointEstDlg>([&](CPointEstDlg& dlg) {
         FindControlAs<QLineEdit>(&dlg, kIdConfidence)->setText(estimateLevel);
-        FindControlAs<QPlainTextEdit>(&dlg, kIdValues)->setPlainText(value);
-        Press(&dlg, kIdCalculate);
+        Estimate(dlg, value);
         Press(&dlg, kIdOk);
         Press(&dlg, kIdCancel);
     });

@@ -137,6 +137,7 @@ TEST_F(GraphCommands, RefusedRequestsSayWhy)
         {"graph '" + kFixture + "' --page 1 --plot Dose:Nothing --out OUT", 2, "no variable 'Nothing'"},
         {"histogram '" + kFixture + "' Weight --bars 4 --out OUT", 2, "--bars takes"},
         {"graph '" + kFixture + "' --page 1 --plot 1:2 --model 'Response ~ Nothing' --out OUT", 2, "--model"},
+        {"graph '" + kFixture + "' --page 1 --plot 1:2 --model '' --out OUT", 2, "--model needs an equation"},
         {"graph '" + kFixture + "' --page 1 --plot 1:2 --model 'Response ~ Dose' --x Dose --y Response "
          "--form 0 --out OUT", 2, "--model and --form exclude each other"},
         {"graph /no/such/file.txt --page 1 --plot 1:2 --out OUT", 1, ""},

@@ -213,7 +213,18 @@ void CKeloApp::OnAppExit()
 bool CKeloApp::CloseDocument()
 {
     if (!m_pDocument) return true;
-    if (!SaveModified(*m_pDocument)) return false;
+    // The close may come from a window's close button, outside any command:
+    // a save that fails unexpectedly keeps the document and its Results.
+    bool proceed = false;
+    try {
+        proceed = SaveModified(*m_pDocument);
+    } catch (const CUserAbort&) {
+    } catch (const std::bad_alloc&) {
+        ShowMessage(IDS_OUT_OF_MEMORY, MsgIcon::Stop);
+    } catch (const std::exception& e) {
+        ShowText(IDS_COMMAND_FAILED, FormatString(LoadString(IDS_COMMAND_FAILED).c_str(), e.what()));
+    }
+    if (!proceed) return false;
     DestroyDocument();
     if (m_pMainFrame) m_pMainFrame->UpdateCommandUI();
     return true;

@@ -107,7 +107,7 @@ CMainFrame::CMainFrame(CKeloApp& app) : m_app(app)
         connect(clipboard, &QClipboard::dataChanged, this, [this] { RequestUpdate(); });
     ShowMenu(false);
     UpdateCommandUI();
-    resize(1000, 720);
+    FitToScreen(*this, QSize(1000, 720));
 }
 
 CMainFrame::~CMainFrame()

@@ -54,6 +54,7 @@ private slots:
     void pointEstimateShowsNamesAsTyped();
     void pointEstimatePairsNamesWithMeans();
     void pointEstimateRefusesBadInput();
+    void pointEstimateReadsEachLinesNumber();
     void pointEstimateShowsItsResultsAndRecords();
     void pointEstimateNotesTheOriginalScale();
     void aPartlyComputedEstimateIsNeverRecorded();
@@ -444,6 +445,47 @@ void RegressionDialogsTest::pointEstimateRefusesBadInput()
         QCOMPARE(QApplication::focusWidget(), FindControl(&dlg, c.focus));
     }
     QCOMPARE(doc->m_analysis.m_nRegressionState, 1);
+}
+
+void RegressionDialogsTest::pointEstimateReadsEachLinesNumber()
+{
+    // y = R on P and Q.
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back({double(i), double(i * i % 5), 1 + i + 0.5 * (i * i % 5) + 0.1 * (i % 3)});
+    auto doc = MakeRegDoc({"P", "Q", "R"}, rows);
+    CAnalysis& analysis = doc->m_analysis;
+    EquationModel& model = analysis.m_model;
+    const int16_t codes[4] = {2, kVarConstant, 0, 1};
+    for (int s = 0; s < 4; ++s) {
+        model.SelectSlot(s);
+        model.SetVariable(codes[s]);
+    }
+    model.Finish();
+    QVERIFY(BuildDesign(doc->m_data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y));
+    QVERIFY(FitRegression(analysis));
+    analysis.m_nRegressionState = 2;
+
+    // Each line holds one number, read as the checks read it: what follows a
+    // character that is no separator belongs to the same number.
+    struct Case {
+        QString values;
+        double p, q;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1.5\n2"), 1.5, 2},
+        {QStringLiteral("  1.5\t\n 2 "), 1.5, 2},
+        {QStringLiteral("1.5\f7\n2"), 1.5, 2},
+    };
+    for (const Case& c : cases) {
+        CPointEstDlg dlg(*doc);
+        dlg.OnInitDialog();
+        m_services->Clear();
+        Estimate(dlg, c.values);
+        QCOMPARE(m_services->MessageIds(), std::vector<int>{});
+        QCOMPARE(dlg.State().values[0], c.p);
+        QCOMPARE(dlg.State().values[1], c.q);
+    }
 }
 
 void RegressionDialogsTest::pointEstimateShowsItsResultsAndRecords()

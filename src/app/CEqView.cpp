@@ -13,6 +13,7 @@
 
 #include "app/CReportSelectDlg.h"
 #include "app/ChildFrame.h"
+#include "app/CommandGuard.h"
 #include "app/EquationPicture.h"
 #include "app/KeloApp.h"
 #include "app/RegDlgLayout.h"
@@ -358,7 +359,7 @@ void CEqView::ClearResults()
 
 void CEqView::OnCalculate()
 {
-    RunCommand([&] {
+    RunGuarded([&] {
         // A slot set after a free one is dropped, on the screen too.
         const int orphan = m_model.Finish();
         if (orphan >= 0) {
@@ -407,7 +408,7 @@ void CEqView::OnRecord()
     select.m_bSimpleMode = false;
     if (select.exec() != QDialog::Accepted)
         return;
-    RunCommand(
+    RunGuarded(
         [&] { RecordRegressionReports(*m_pDoc, select.m_outputFlags, select.m_dConfidence); });
 }
 

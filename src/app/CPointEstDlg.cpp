@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include "app/CommandGuard.h"
 #include "app/QtEditControl.h"
 #include "app/RegDlgLayout.h"
 #include "app/RegReports.h"
@@ -233,7 +234,7 @@ void CPointEstDlg::OnCalculate()
     m_state.confidenceLevel = m_dConfidence;
 
     bool complete = false;
-    RunCommand([&] {
+    RunGuarded([&] {
         complete = ComputePointEstimate(m_state, m_doc.m_data, m_doc.m_analysis);
     });
     ShowResults();
@@ -259,5 +260,5 @@ void CPointEstDlg::ShowResults()
 
 void CPointEstDlg::OnRecord()
 {
-    RunCommand([&] { RecordPointEstimate(m_doc, m_recorded); });
+    RunGuarded([&] { RecordPointEstimate(m_doc, m_recorded); });
 }

@@ -11,6 +11,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/ChildFrame.h"
+#include "app/CommandGuard.h"
 #include "app/ControlIds.h"
 #include "app/DocLifecycle.h"
 #include "app/CEqView.h"
@@ -216,14 +217,7 @@ bool CKeloApp::CloseDocument()
     // The close may come from a window's close button, outside any command:
     // a save that fails unexpectedly keeps the document and its Results.
     bool proceed = false;
-    try {
-        proceed = SaveModified(*m_pDocument);
-    } catch (const CUserAbort&) {
-    } catch (const std::bad_alloc&) {
-        ShowMessage(IDS_OUT_OF_MEMORY, MsgIcon::Stop);
-    } catch (const std::exception& e) {
-        ShowText(IDS_COMMAND_FAILED, FormatString(LoadString(IDS_COMMAND_FAILED).c_str(), e.what()));
-    }
+    RunGuarded([&] { proceed = SaveModified(*m_pDocument); });
     if (!proceed) return false;
     DestroyDocument();
     if (m_pMainFrame) m_pMainFrame->UpdateCommandUI();

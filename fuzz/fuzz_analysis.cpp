@@ -64,7 +64,8 @@ void WriteFitReports(CKeloDoc& doc, const CControl& control)
 {
     CAnalysis& analysis = doc.m_analysis;
     if (!analysis.HasRegression()) return;
-    const double level = 50 + (control.At(4) % 100) * 0.5;
+    // A level the entry checks pass: 50 to 99.99 in hundredths.
+    const double level = 50 + ((control.At(4) * 256 + control.At(27)) % 5000) / 100.0;
     ReportDocument sink{doc, doc.m_data, doc.m_report, analysis};
     try {
         // Record with every regression report chosen, through the sink.
@@ -76,10 +77,11 @@ void WriteFitReports(CKeloDoc& doc, const CControl& control)
     PointEstimateState& state = analysis.m_pointEstimate;
     BeginPointEstimate(state, analysis);
     state.confidenceLevel = level;
-    const double kValues[] = {0, 1, -1, 0.5, 2, 1e20, -1e20, 1e-6, 100, -3.5, 7, 1e6};
+    // Values the entry checks pass: within 1e20, at most six decimals.
+    const double kScales[] = {1, 1e-6, 1e-3, 0.5, 10, 1e6, 1e12, 1e17};
     for (int k = 0; k < state.count; ++k) {
-        const uint8_t pick = control.At(6 + size_t(k % 2));
-        state.values[k] = kValues[(pick + k) % std::size(kValues)];
+        const uint8_t pick = uint8_t(control.At(6 + size_t(k % 2)) + 37 * k);
+        state.values[k] = int8_t(pick) * kScales[(pick >> 2) % std::size(kScales)];
     }
     try {
         if (ComputePointEstimate(state, doc.m_data, analysis)) {

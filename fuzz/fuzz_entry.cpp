@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/DataTable.h"
+#include "data/TokenScanner.h"
 #include "platform/RecordingServices.h"
 
 namespace {
@@ -68,12 +69,18 @@ public:
 
     void Insert(const std::string& keys)
     {
+        // A box ends each line with CR LF whatever was typed or pasted; a
+        // single-line control takes no line ends.
         std::string insert;
-        for (char c : keys) {
-            if (c == '\n') insert += "\r\n";
-            else if (m_bMultiLine || c != '\r') insert += c;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const char c = keys[i];
+            if (c == '\r' || c == '\n') {
+                if (m_bMultiLine) insert += "\r\n";
+                if (c == '\r' && i + 1 < keys.size() && keys[i + 1] == '\n') ++i;
+            } else if (c != '\0') {
+                insert += c;
+            }
         }
-        if (!m_bMultiLine) insert.erase(std::remove(insert.begin(), insert.end(), '\n'), insert.end());
         if (insert.empty()) return;
         m_text.insert(m_caret, insert);
         m_caret += insert.size();
@@ -156,6 +163,28 @@ private:
     std::map<uint16_t, std::unique_ptr<CFakeEdit>> m_controls;
 };
 
+// Every number of a text the confirmation passed lies within the values'
+// limits, with `expected` numbers on each line when that is not 0.
+void CheckPassedList(const std::string& text, uint16_t expected)
+{
+    const DataLimitRow& limits = DataLimits[kLimitsValues];
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t cr = text.find('\r', pos);
+        const std::string line = text.substr(pos, cr == std::string::npos ? std::string::npos : cr - pos);
+        pos = cr == std::string::npos ? text.size() : std::min(cr + 2, text.size());
+        CTokenScanner scanner(line);
+        std::string_view token;
+        unsigned count = 0;
+        while (scanner.NextToken(token)) {
+            const double v = ConvertToken(token);
+            Check(v >= limits.dMin && v <= limits.dMax);
+            ++count;
+        }
+        Check(expected == 0 || count == expected);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
@@ -204,7 +233,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         uint16_t lines = 0;
         const bool passed = DDX_NumberList(dx, target.id, text, lines, expected);
         Check(passed != dx.m_bFailed);
-        if (passed) Check(text == edit.GetText() && lines >= 1);
+        if (passed) {
+            Check(text == edit.GetText() && lines >= 1);
+            CheckPassedList(text, expected);
+        }
         CNumberListField field(target.id, expected);
         CheckNumberList(edit.GetText(), false, field);
         CNumberListField any(target.id, 0);

@@ -13,6 +13,7 @@
 
 #include "app/CReportSelectDlg.h"
 #include "app/ChildFrame.h"
+#include "app/CommandGuard.h"
 #include "app/EquationPicture.h"
 #include "app/KeloApp.h"
 #include "app/RegDlgLayout.h"
@@ -226,9 +227,34 @@ void CEqView::OnUpdate(CViewBase*, long)
     // The data set may have been revised under the form, taking the fit
     // with it.
     EnableSlotButtons();
-    if (!m_pDoc->m_analysis.HasRegression())
+    ShowRenamedVariables();
+    if (!m_pDoc->m_analysis.HasRegression()) {
         m_pRecord->setEnabled(false);
+        ClearResults();
+    }
     m_pForm->update();
+}
+
+void CEqView::ShowRenamedVariables()
+{
+    // Revised data may name its columns differently: the slots show the
+    // columns they will fit, and no list offers a name that has gone.
+    const std::vector<std::string>& names = m_pDoc->m_data.m_names;
+    if (names == m_shownNames)
+        return;
+    m_shownNames = names;
+    for (int s = 0; s < kSlotCount; ++s) {
+        const int code = m_model.variable[s];
+        if (code >= 0 && code < kMaxEquationColumns && size_t(code) < names.size())
+            SetField(m_pVariableFields[s], QtText(names[size_t(code)]));
+    }
+    if (m_model.SelectSlot(m_model.cursor)) {
+        FillVariableList();
+        FillTransformList();
+    } else {
+        m_pVariableChoice->clear();
+        m_pTransformChoice->clear();
+    }
 }
 
 void CEqView::DrawPicture(QPainter& painter) const
@@ -278,6 +304,7 @@ void CEqView::OnSlotClicked(int id)
 
 void CEqView::FillVariableList()
 {
+    m_shownNames = m_pDoc->m_data.m_names;
     m_pVariableChoice->clear();
     for (const ModelChoice& choice : m_model.VariableChoices(m_pDoc->m_data.m_names))
         m_pVariableChoice->addItem(QtText(choice.label), int(choice.code));
@@ -332,7 +359,7 @@ void CEqView::ClearResults()
 
 void CEqView::OnCalculate()
 {
-    RunCommand([&] {
+    RunGuarded([&] {
         // A slot set after a free one is dropped, on the screen too.
         const int orphan = m_model.Finish();
         if (orphan >= 0) {
@@ -381,7 +408,7 @@ void CEqView::OnRecord()
     select.m_bSimpleMode = false;
     if (select.exec() != QDialog::Accepted)
         return;
-    RunCommand(
+    RunGuarded(
         [&] { RecordRegressionReports(*m_pDoc, select.m_outputFlags, select.m_dConfidence); });
 }
 

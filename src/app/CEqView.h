@@ -4,6 +4,9 @@
 // successful Calculate copies the model and the fit into the document.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QImage>
 #include <QRect>
 #include <QScrollArea>
@@ -57,11 +60,14 @@ private:
     void FillVariableList();
     void FillTransformList();
     void ClearSlotFields(int first);
+    void ShowRenamedVariables();
     void ClearResults();
 
     CKeloDoc* m_pDoc;
     bool m_bInitialized = false;
     EquationModel m_model;
+    // The variable names the slot fields and the lists were made from.
+    std::vector<std::string> m_shownNames;
     QImage m_picture;
     QRect m_pictureRect;
     QWidget* m_pForm = nullptr;

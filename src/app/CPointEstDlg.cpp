@@ -1,19 +1,24 @@
 #include "app/CPointEstDlg.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTextDocument>
 
+#include "app/CommandGuard.h"
 #include "app/QtEditControl.h"
 #include "app/RegDlgLayout.h"
 #include "app/RegReports.h"
 #include "app/RegressionControlIds.h"
 #include "data/DataTable.h"
+#include "data/TokenScanner.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
@@ -27,6 +32,25 @@ namespace {
 constexpr uint16_t kValuesPerLine = 1;
 // The most text the values box takes, as its data exchange reads it.
 constexpr int kMaxValuesText = 32750;
+
+// The number of each line of a values text, read as the entry checks read
+// it: lines end at a CR and the byte after it is skipped.
+std::vector<double> LineNumbers(const std::string& text)
+{
+    std::vector<double> numbers;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t cr = text.find('\r', pos);
+        const std::string_view line = std::string_view(text).substr(
+            pos, cr == std::string::npos ? std::string::npos : cr - pos);
+        pos = cr == std::string::npos ? text.size() : std::min(cr + 2, text.size());
+        CTokenScanner scanner(line);
+        std::string_view token;
+        if (scanner.NextToken(token))
+            numbers.push_back(ConvertNumber(std::string(token)));
+    }
+    return numbers;
+}
 
 QLabel* PlaceStatic(QWidget* parent, const CDialogUnits& du, int id, const char* role,
                     const char* text, int x, int y, int w, int h)
@@ -204,15 +228,13 @@ void CPointEstDlg::OnCalculate()
         return;
     }
     // The values in the order typed, one per line.
-    const QStringList tokens =
-        QString::fromStdString(m_strValues).split(QRegularExpression(QStringLiteral("\\s+")),
-                                                  Qt::SkipEmptyParts);
-    for (int i = 0; i < m_state.count && i < tokens.size(); ++i)
-        m_state.values[i] = ConvertNumber(tokens[i].toStdString());
+    const std::vector<double> numbers = LineNumbers(m_strValues);
+    for (int i = 0; i < m_state.count && size_t(i) < numbers.size(); ++i)
+        m_state.values[i] = numbers[size_t(i)];
     m_state.confidenceLevel = m_dConfidence;
 
     bool complete = false;
-    RunCommand([&] {
+    RunGuarded([&] {
         complete = ComputePointEstimate(m_state, m_doc.m_data, m_doc.m_analysis);
     });
     ShowResults();
@@ -238,5 +260,5 @@ void CPointEstDlg::ShowResults()
 
 void CPointEstDlg::OnRecord()
 {
-    RunCommand([&] { RecordPointEstimate(m_doc, m_recorded); });
+    RunGuarded([&] { RecordPointEstimate(m_doc, m_recorded); });
 }

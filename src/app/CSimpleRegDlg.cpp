@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/CReportSelectDlg.h"
+#include "app/CommandGuard.h"
 #include "app/ProgramCheckBox.h"
 #include "app/RegDlgLayout.h"
 #include "app/RegReports.h"
@@ -176,7 +177,7 @@ void CSimpleRegDlg::OnCalculate()
     m_pRecord->setEnabled(false);
     m_pStdError->clear();
     m_pRSquare->clear();
-    RunCommand([&] {
+    RunGuarded([&] {
         const int result = CalculateSimpleForm(m_state, m_doc.m_data, m_doc.m_analysis);
         if (result == kFormFitted) {
             const int form = m_state.currentForm;
@@ -191,7 +192,7 @@ void CSimpleRegDlg::OnCalculate()
 
 void CSimpleRegDlg::ShowBestForm(bool byRSquare)
 {
-    RunCommand([&] {
+    RunGuarded([&] {
         const bool canRecord =
             ChooseBestForm(m_state, m_doc.m_data, m_doc.m_analysis, byRSquare);
         m_pForms->setCurrentIndex(m_state.currentForm);
@@ -223,5 +224,5 @@ void CSimpleRegDlg::OnRecord()
     select.m_bSimpleMode = true;
     if (select.exec() != QDialog::Accepted)
         return;
-    RunCommand([&] { RecordRegressionReports(m_doc, select.m_outputFlags, select.m_dConfidence); });
+    RunGuarded([&] { RecordRegressionReports(m_doc, select.m_outputFlags, select.m_dConfidence); });
 }

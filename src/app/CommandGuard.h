@@ -1,6 +1,8 @@
-// Runs a dialog's handler so that the abort exception ends only the handler:
-// its message has been shown and the dialog stays open. Qt's event loop must
-// never see an exception.
+// Runs a handler (a button, a command, an event, a paint) so that the abort
+// exception ends only the handler: its message has been shown and the dialog
+// or window stays open. No exception may reach Qt's event loop, which would
+// end the program and lose the user's Results: any other failure is shown and
+// ends the handler too.
 #pragma once
 
 #include <exception>
@@ -11,7 +13,7 @@
 #include "platform/Strings.h"
 
 template <typename Handler>
-void RunGuarded(Handler handler)
+void RunGuarded(Handler&& handler)
 {
     try {
         handler();
@@ -19,7 +21,6 @@ void RunGuarded(Handler handler)
     } catch (const std::bad_alloc&) {
         ShowMessage(IDS_OUT_OF_MEMORY, MsgIcon::Stop);
     } catch (const std::exception& e) {
-        // Any other failure ends the handler with a message too.
         ShowText(IDS_COMMAND_FAILED, FormatString(LoadString(IDS_COMMAND_FAILED).c_str(), e.what()));
     }
 }

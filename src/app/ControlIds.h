@@ -2,12 +2,14 @@
 // window commands the document sends to the main frame.
 #pragma once
 
+#include "platform/Commands.h"
+
 enum CommandId : int {
     // Document commands.
-    ID_EDIT_DATA = 32771,
+    ID_EDIT_DATA = kCmdEditData,
     ID_SCATTER_OPTIONS = 32773,
     ID_VIEW_GRAPH = 32774,
-    ID_VIEW_RESULTS = 32775,
+    ID_VIEW_RESULTS = kCmdResultsWindow,
     ID_STAT_DESCRIPTIVE = 32776,
     ID_STAT_SIMPLE = 32777,
     ID_STAT_MULTIPLE = 32778,

@@ -11,6 +11,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/ChildFrame.h"
+#include "app/CommandGuard.h"
 #include "app/ControlIds.h"
 #include "app/DocLifecycle.h"
 #include "app/CEqView.h"
@@ -213,7 +214,11 @@ void CKeloApp::OnAppExit()
 bool CKeloApp::CloseDocument()
 {
     if (!m_pDocument) return true;
-    if (!SaveModified(*m_pDocument)) return false;
+    // The close may come from a window's close button, outside any command:
+    // a save that fails unexpectedly keeps the document and its Results.
+    bool proceed = false;
+    RunGuarded([&] { proceed = SaveModified(*m_pDocument); });
+    if (!proceed) return false;
     DestroyDocument();
     if (m_pMainFrame) m_pMainFrame->UpdateCommandUI();
     return true;

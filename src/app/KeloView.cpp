@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
@@ -160,6 +161,17 @@ void CKeloView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void CKeloView::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Composed characters (accents, other scripts) arrive here, not as keys.
+    if (!event->commitString().isEmpty() && !Fits(event->commitString())) {
+        ShowMessage(IDS_RESULTS_FULL, MsgIcon::Stop);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 bool CKeloView::canInsertFromMimeData(const QMimeData* source) const

@@ -18,6 +18,7 @@
 
 #include "app/AppView.h"
 #include "app/ChildFrame.h"
+#include "app/CommandGuard.h"
 #include "app/ControlIds.h"
 #include "app/DocCommands.h"
 #include "app/DocTemplate.h"
@@ -107,7 +108,7 @@ CMainFrame::CMainFrame(CKeloApp& app) : m_app(app)
         connect(clipboard, &QClipboard::dataChanged, this, [this] { RequestUpdate(); });
     ShowMenu(false);
     UpdateCommandUI();
-    resize(1000, 720);
+    FitToScreen(*this, QSize(1000, 720));
 }
 
 CMainFrame::~CMainFrame()
@@ -381,22 +382,14 @@ void CMainFrame::OnFrameCommand(int id)
 void CMainFrame::OnCommand(int id)
 {
     if (!IsCommandEnabled(id)) return;
-    try {
+    RunGuarded([&] {
         if (CAppView* view = ActiveView(); view && view->OnCommand(id)) {
         } else if (const DocCommand* cmd = FindDocCommand(id); cmd && cmd->run && m_app.Document()) {
             cmd->run(*m_app.Document(), *this);
         } else {
             RunFrameCommand(id);
         }
-    } catch (const CUserAbort&) {
-        // The message has been shown; the command simply ends.
-    } catch (const std::bad_alloc&) {
-        ShowMessage(IDS_OUT_OF_MEMORY, MsgIcon::Stop);
-    } catch (const std::exception& e) {
-        // Nothing may leave a command for the event loop, which would end
-        // the program and lose the user's Results.
-        ShowText(IDS_COMMAND_FAILED, FormatString(LoadString(IDS_COMMAND_FAILED).c_str(), e.what()));
-    }
+    });
     UpdateCommandUI();
 }
 

@@ -1,29 +1,6 @@
 #include "app/PaintMessages.h"
 
-#include <new>
-
-#include "platform/Abort.h"
-#include "platform/Strings.h"
-
-namespace {
-
-// A drawing step that gives up (its message is kept) ends the drawing; no
-// exception may leave a paint.
-void RunGuarded(const std::function<void()>& paint)
-{
-    try {
-        paint();
-    } catch (const CUserAbort&) {
-    } catch (const std::bad_alloc&) {
-        ShowMessage(IDS_OUT_OF_MEMORY);
-    } catch (const std::exception& e) {
-        // Out of a paint, an exception would end the program with the
-        // user's Results unsaved.
-        ShowText(IDS_COMMAND_FAILED, FormatString(LoadString(IDS_COMMAND_FAILED).c_str(), e.what()));
-    }
-}
-
-} // namespace
+#include "app/CommandGuard.h"
 
 void CPaintMessages::Collect(const std::function<void()>& paint)
 {

@@ -4,18 +4,11 @@
 // their proportions whatever font the desktop gives.
 #pragma once
 
-#include <exception>
-#include <new>
-
 #include <QFont>
 #include <QRect>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
-
-#include "platform/Abort.h"
-#include "platform/Services.h"
-#include "platform/Strings.h"
 
 inline constexpr const char* kControlIdProperty = "controlId";
 
@@ -66,22 +59,4 @@ T* FindControlAs(QWidget* root, int id)
 inline QString QtText(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-// Runs a button or list handler as a command: the abort exception ends the
-// command (its message was shown) and the dialog or form stays open. No
-// exception may reach the event loop, which would end the program and lose
-// the user's Results: any other failure is shown and ends the command too.
-template <class F>
-void RunCommand(F&& handler)
-{
-    try {
-        handler();
-    } catch (const CUserAbort&) {
-    } catch (const std::bad_alloc&) {
-        ShowMessage(IDS_OUT_OF_MEMORY, MsgIcon::Stop);
-    } catch (const std::exception& e) {
-        ShowText(IDS_COMMAND_FAILED,
-                 FormatString(LoadString(IDS_COMMAND_FAILED).c_str(), e.what()));
-    }
 }

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/AppView.h"
+
 void ShowUserGuide(QWidget* parent, const char* anchor)
 {
     static QPointer<QDialog> window;
@@ -21,7 +23,7 @@ void ShowUserGuide(QWidget* parent, const char* anchor)
         browser->setOpenExternalLinks(true);
         browser->setSource(QUrl("qrc:/tarvo/guide.html"));
         layout->addWidget(browser);
-        window->resize(720, 640);
+        FitToScreen(*window, QSize(720, 640));
     }
     auto* browser = window->findChild<QTextBrowser*>("guideText");
     if (browser) {

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QTimer>
 
+#include "app/GuardedApplication.h"
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
 #include "app/QtServices.h"
@@ -19,7 +20,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication qapp(argc, argv);
+    CGuardedApplication qapp(argc, argv);
     QApplication::setOrganizationName("Tarvo");
     QApplication::setApplicationName("Tarvo");
 

@@ -82,7 +82,8 @@ void WriteStdout(const std::string& text)
 
 } // namespace
 
-CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known)
+CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
+                  const std::set<std::string>& repeatable, const std::set<std::string>& flags)
 {
     CliArgs parsed;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -90,9 +91,14 @@ CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::stri
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             const std::string name = arg.substr(2);
             if (!known.count(name)) throw CUsageError("unknown option '" + arg + "'");
-            if (parsed.Has(name)) throw CUsageError("option '" + arg + "' given twice");
+            if (parsed.Has(name) && !repeatable.count(name))
+                throw CUsageError("option '" + arg + "' given twice");
+            if (flags.count(name)) {
+                parsed.options[name].emplace_back();
+                continue;
+            }
             if (i + 1 >= args.size()) throw CUsageError("option '" + arg + "' needs a value");
-            parsed.options[name] = args[++i];
+            parsed.options[name].push_back(args[++i]);
         } else {
             parsed.positional.push_back(arg);
         }

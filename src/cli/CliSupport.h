@@ -29,15 +29,22 @@ public:
 // Positional arguments and --name value options, in the order given.
 struct CliArgs {
     std::vector<std::string> positional;
-    std::map<std::string, std::string> options;
+    // Every value of each option given, in order; a flag's value is empty.
+    std::map<std::string, std::vector<std::string>> options;
 
     bool Has(const std::string& name) const { return options.count(name) != 0; }
-    const std::string& Get(const std::string& name) const { return options.at(name); }
+    const std::string& Get(const std::string& name) const { return options.at(name).front(); }
+    std::vector<std::string> All(const std::string& name) const
+    {
+        return Has(name) ? options.at(name) : std::vector<std::string>{};
+    }
 };
 
-// Every option takes a value; an option outside `known`, a repeated one or
-// one without its value is a usage error.
-CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known);
+// Every option takes a value, except the `flags`, which take none; an option
+// outside `known`, one without its value or one given twice (unless it is
+// `repeatable`) is a usage error.
+CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
+                  const std::set<std::string>& repeatable = {}, const std::set<std::string>& flags = {});
 
 // Runs `body` with a document, the stderr services and an in-memory Results
 // window without the window's size limit. The Results text is written to

@@ -150,68 +150,64 @@ struct GraphOptions {
     std::string out;
 };
 
-std::optional<std::string> ParseGraphOptions(const std::vector<std::string>& args, GraphOptions& o)
+// The graph options of a parsed command line; a usage error for a value
+// outside its range or a combination the page cannot take.
+GraphOptions ReadGraphOptions(const CliArgs& parsed)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        bool hasValue = i + 1 < args.size();
-        auto value = [&]() { return args[++i]; };
-        if (a.rfind("--", 0) != 0) {
-            if (!o.file.empty()) return "more than one FILE";
-            o.file = a;
-            continue;
-        }
-        if (!hasValue) return "missing value for " + a;
-        if (a == "--page") {
-            auto n = ParseInt(value());
-            if (!n || (*n != 1 && *n != 2 && *n != 4)) return std::string("--page takes 1, 2 or 4");
-            o.page = *n;
-        } else if (a == "--plot") {
-            o.plots.push_back(value());
-        } else if (a == "--x") {
-            o.fitX = value();
-        } else if (a == "--y") {
-            o.fitY = value();
-        } else if (a == "--form") {
-            auto n = ParseInt(value());
-            if (!n || *n < 0 || *n >= kSimpleForms) return std::string("--form takes 0 to 11");
-            o.form = *n;
-        } else if (a == "--model") {
-            o.model = value();
-            if (o.model.find_first_not_of(" \t") == std::string::npos)
-                return std::string("--model needs an equation");
-        } else if (a == "--title") {
-            std::string t = value();
-            if (t.size() > 30) return std::string("--title takes at most 30 characters");
-            o.title = t;
-        } else if (a == "--grid") {
-            std::string v = value();
-            if (v != "on" && v != "off") return std::string("--grid takes on or off");
-            o.grid = v == "on";
-        } else if (a == "--points") {
-            std::string v = value();
-            if (v != "small" && v != "large") return std::string("--points takes small or large");
-            o.pointSize = v == "large" ? 1 : 0;
-        } else if (a == "--xinc" || a == "--yinc") {
-            auto n = ParseInt(value());
-            if (!n || *n < 2 || *n > 10) return a + " takes 2 to 10";
-            (a == "--xinc" ? o.xinc : o.yinc) = *n;
-        } else if (a == "--out") {
-            o.out = value();
-        } else {
-            return "unknown option " + a;
-        }
+    GraphOptions o;
+    if (parsed.positional.size() > 1) throw CUsageError("more than one FILE");
+    if (parsed.positional.empty()) throw CUsageError("FILE is missing");
+    o.file = parsed.positional[0];
+    if (parsed.Has("page")) {
+        auto n = ParseInt(parsed.Get("page"));
+        if (!n || (*n != 1 && *n != 2 && *n != 4)) throw CUsageError("--page takes 1, 2 or 4");
+        o.page = *n;
     }
-    if (o.file.empty()) return std::string("FILE is missing");
-    if (o.out.empty()) return std::string("--out PATH is missing");
-    if (!PageFormatFromPath(o.out)) return std::string("--out must end in .png, .svg or .pdf");
-    if (o.plots.empty()) return std::string("at least one --plot is needed");
-    if (int(o.plots.size()) > o.page) return std::string("more --plot options than graphs on the page");
+    o.plots = parsed.All("plot");
+    if (parsed.Has("x")) o.fitX = parsed.Get("x");
+    if (parsed.Has("y")) o.fitY = parsed.Get("y");
+    if (parsed.Has("form")) {
+        auto n = ParseInt(parsed.Get("form"));
+        if (!n || *n < 0 || *n >= kSimpleForms) throw CUsageError("--form takes 0 to 11");
+        o.form = *n;
+    }
+    if (parsed.Has("model")) {
+        o.model = parsed.Get("model");
+        if (o.model.find_first_not_of(" \t") == std::string::npos) throw CUsageError("--model needs an equation");
+    }
+    if (parsed.Has("title")) {
+        const std::string& t = parsed.Get("title");
+        if (t.size() > 30) throw CUsageError("--title takes at most 30 characters");
+        o.title = t;
+    }
+    if (parsed.Has("grid")) {
+        const std::string& v = parsed.Get("grid");
+        if (v != "on" && v != "off") throw CUsageError("--grid takes on or off");
+        o.grid = v == "on";
+    }
+    if (parsed.Has("points")) {
+        const std::string& v = parsed.Get("points");
+        if (v != "small" && v != "large") throw CUsageError("--points takes small or large");
+        o.pointSize = v == "large" ? 1 : 0;
+    }
+    auto increments = [&](const std::string& name) -> std::optional<int> {
+        if (!parsed.Has(name)) return std::nullopt;
+        auto n = ParseInt(parsed.Get(name));
+        if (!n || *n < 2 || *n > 10) throw CUsageError("--" + name + " takes 2 to 10");
+        return n;
+    };
+    o.xinc = increments("xinc");
+    o.yinc = increments("yinc");
+    if (parsed.Has("out")) o.out = parsed.Get("out");
+    if (o.out.empty()) throw CUsageError("--out PATH is missing");
+    if (!PageFormatFromPath(o.out)) throw CUsageError("--out must end in .png, .svg or .pdf");
+    if (o.plots.empty()) throw CUsageError("at least one --plot is needed");
+    if (int(o.plots.size()) > o.page) throw CUsageError("more --plot options than graphs on the page");
     bool anyFit = !o.fitX.empty() || !o.fitY.empty() || o.form >= 0;
     if (anyFit && (o.fitX.empty() || o.fitY.empty() || o.form < 0))
-        return std::string("a fit needs --x, --y and --form");
-    if (anyFit && !o.model.empty()) return std::string("--model and --form exclude each other");
-    return std::nullopt;
+        throw CUsageError("a fit needs --x, --y and --form");
+    if (anyFit && !o.model.empty()) throw CUsageError("--model and --form exclude each other");
+    return o;
 }
 
 // The fit the graphs draw from: Calculate of the Simple Linear Regression
@@ -237,7 +233,14 @@ int Fit(CKeloDoc& doc, const GraphOptions& o)
 int RunGraph(const std::vector<std::string>& args)
 {
     GraphOptions o;
-    if (auto problem = ParseGraphOptions(args, o)) return Usage(kGraphSynopsis, *problem);
+    try {
+        o = ReadGraphOptions(ParseArgs(args,
+                                       {"page", "plot", "x", "y", "form", "model", "title", "grid", "points",
+                                        "xinc", "yinc", "out"},
+                                       {"plot"}));
+    } catch (const CUsageError& e) {
+        return Usage(kGraphSynopsis, e.what());
+    }
     CGraphCliServices services;
     CScopedServices scope(services);
     try {
@@ -312,40 +315,33 @@ int RunHistogram(const std::vector<std::string>& args)
     bool normal = false;
     std::optional<std::string> title;
     std::string out;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--normal") {
-            normal = true;
-            continue;
-        }
-        if (a.rfind("--", 0) != 0) {
-            positional.push_back(a);
-            continue;
-        }
-        if (i + 1 >= args.size()) return Usage(kHistogramSynopsis, "missing value for " + a);
-        std::string v = args[++i];
-        if (a == "--bars") {
-            auto n = ParseInt(v);
+    try {
+        const CliArgs parsed = ParseArgs(args, {"bars", "mode", "normal", "title", "out"}, {}, {"normal"});
+        positional = parsed.positional;
+        normal = parsed.Has("normal");
+        if (parsed.Has("bars")) {
+            auto n = ParseInt(parsed.Get("bars"));
             bool known = false;
             for (int k : kBarCounts) known = known || (n && *n == k);
-            if (!known) return Usage(kHistogramSynopsis, "--bars takes 3, 5, 7, 9, 11, 14, 17 or 23");
+            if (!known) throw CUsageError("--bars takes 3, 5, 7, 9, 11, 14, 17 or 23");
             bars = *n;
-        } else if (a == "--mode") {
-            if (v != "frequency" && v != "relative" && v != "ogive")
-                return Usage(kHistogramSynopsis, "--mode takes frequency, relative or ogive");
-            mode = v;
-        } else if (a == "--title") {
-            if (v.size() > 30) return Usage(kHistogramSynopsis, "--title takes at most 30 characters");
-            title = v;
-        } else if (a == "--out") {
-            out = v;
-        } else {
-            return Usage(kHistogramSynopsis, "unknown option " + a);
         }
+        if (parsed.Has("mode")) {
+            mode = parsed.Get("mode");
+            if (mode != "frequency" && mode != "relative" && mode != "ogive")
+                throw CUsageError("--mode takes frequency, relative or ogive");
+        }
+        if (parsed.Has("title")) {
+            title = parsed.Get("title");
+            if (title->size() > 30) throw CUsageError("--title takes at most 30 characters");
+        }
+        if (parsed.Has("out")) out = parsed.Get("out");
+        if (positional.size() != 2) throw CUsageError("FILE and COLUMN are needed");
+        if (out.empty()) throw CUsageError("--out PATH is missing");
+        if (!PageFormatFromPath(out)) throw CUsageError("--out must end in .png, .svg or .pdf");
+    } catch (const CUsageError& e) {
+        return Usage(kHistogramSynopsis, e.what());
     }
-    if (positional.size() != 2) return Usage(kHistogramSynopsis, "FILE and COLUMN are needed");
-    if (out.empty()) return Usage(kHistogramSynopsis, "--out PATH is missing");
-    if (!PageFormatFromPath(out)) return Usage(kHistogramSynopsis, "--out must end in .png, .svg or .pdf");
 
     CGraphCliServices services;
     CScopedServices scope(services);

@@ -12,6 +12,7 @@
 #include "data/DBaseDataFile.h"
 #include "data/TextDataFile.h"
 #include "platform/Abort.h"
+#include "platform/Commands.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 
@@ -88,7 +89,7 @@ void CKeloDoc::Serialize(CArchive& ar)
         return;
     }
     if (!m_data.m_bSavingData) {
-        Services().SendFrameCommand(kCmdShowResults);
+        Services().SendFrameCommand(kCmdResultsWindow);
         // Without a Results window there is nothing to save; failing here
         // keeps an older Results file from being replaced by an empty one.
         if (!WriteResultsText(ar)) AbortWithMessage(IDS_COULD_NOT_SAVE_RESULTS);

@@ -14,10 +14,6 @@
 #include "report/ReportState.h"
 #include "stats/Analysis.h"
 
-// Commands the document sends to the main frame.
-constexpr int kCmdEditData = 32771;
-constexpr int kCmdShowResults = 32775;
-
 class CKeloDoc : public CDocumentBase {
 public:
     // Empties the data set and resets the analysis, report and graph state.

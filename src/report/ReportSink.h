@@ -12,9 +12,6 @@ class CDocumentBase;
 class CReportState;
 class IResultsWindow;
 
-// The document command that records the INPUT DATA report.
-constexpr int kCmdRecordInputData = 32782;
-
 // Indexes of m_reportFlags, in the order the reports are written.
 enum ReportFlag : int {
     kReportInputData = 0,

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/Commands.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 

@@ -7,9 +7,6 @@
 #include <functional>
 #include <string>
 
-// The main frame's command that shows the document's Results window.
-constexpr int kCmdResultsWindow = 32775;
-
 // The most text the Results window takes when reports are loaded into it.
 constexpr size_t kResultsTextLimit = 52000;
 

@@ -145,6 +145,7 @@ private slots:
     void anUnknownRadioButtonShows32795();
     void recordOffersTheCorrelationMatrixTicked();
     void recordFollowsTheDocumentsFit();
+    void revisedDataShowsItsOwnNames();
     void destroyingTheFormResetsTheDocumentsRegression();
     void thePictureComesInTwoSizes();
     void theFormIsLightGray();
@@ -382,6 +383,22 @@ void CEqViewTest::defaultDataFillsTheSlots()
     QVERIFY(m_services->m_messages.empty());
     QVERIFY(form.Enabled(kIdOk));
 
+    // Transforms, and the slots after the last filled one, stay as they were.
+    form.Start("Q");
+    form.Set(2, "P", "log(x)");
+    form.Set(3, "R");
+    form.Set(4, "P");
+    form.Press(kIdDefaultData);
+    QCoreApplication::processEvents();
+    QCOMPARE(model.variable[0], int16_t(2));
+    QCOMPARE(model.variable[2], int16_t(0));
+    QCOMPARE(model.variable[3], int16_t(1));
+    QCOMPARE(model.transform[2], int16_t(kTransLog));
+    QCOMPARE(form.Field(kSlotTransformIds[2]), QStringLiteral("log(x)"));
+    QCOMPARE(model.variable[4], int16_t(0));
+    QCOMPARE(form.Field(kSlotVariableIds[3]), QStringLiteral("Q"));
+    QCOMPARE(form.Field(kSlotVariableIds[4]), QStringLiteral("P"));
+
     // Fewer rows than variables: k = rows - 1.
     auto small = MakeWideDoc(5, 4);
     CFormDriver smallForm(*small);
@@ -472,10 +489,38 @@ void CEqViewTest::recordFollowsTheDocumentsFit()
     form.Set(4, "P", "x^2");
     doc->UpdateAllViews(nullptr);
     QVERIFY(form.Enabled(kIdOk));
-    // Revised data takes the fit away, and Record with it.
+    QVERIFY(!form.Field(kIdStdError).isEmpty());
+    // Revised data takes the fit away, and Record and its figures with it.
     doc->m_analysis.Reset();
     doc->UpdateAllViews(nullptr);
     QVERIFY(!form.Enabled(kIdOk));
+    QVERIFY(form.Field(kIdStdError).isEmpty());
+    QVERIFY(form.Field(kIdRSquare).isEmpty());
+    QVERIFY(m_services->m_messages.empty());
+}
+
+void CEqViewTest::revisedDataShowsItsOwnNames()
+{
+    auto doc = MakePqrDoc();
+    CFormDriver form(*doc);
+    form.Start("R");
+    form.Set(2, "P", "log(x)");
+    form.Slot(3);
+    QCOMPARE(form.Items(kIdVariableChoice), (QStringList{"(None)", "P", "Q"}));
+
+    // The data is revised under the form: its first column is now "Dose".
+    doc->m_data.m_names = {"Dose", "Q", "Response"};
+    doc->m_analysis.Reset();
+    doc->UpdateAllViews(nullptr);
+    QCOMPARE(form.Field(kSlotVariableIds[0]), QStringLiteral("Response"));
+    QCOMPARE(form.Field(kSlotVariableIds[1]), QStringLiteral("1"));
+    QCOMPARE(form.Field(kSlotVariableIds[2]), QStringLiteral("Dose"));
+    QCOMPARE(form.Field(kSlotTransformIds[2]), QStringLiteral("log(x)"));
+    // The list of the slot under the cursor offers the new names, with the
+    // codes of the columns they name.
+    QCOMPARE(form.Items(kIdVariableChoice), (QStringList{"(None)", "Dose", "Q"}));
+    QCOMPARE(form.Codes(kIdVariableChoice), (QList<int>{-2, 0, 1}));
+    QCOMPARE(form.view.Model().cursor, int16_t(3));
     QVERIFY(m_services->m_messages.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "app/MainFrame.h"
 #include "doc/KeloDoc.h"
 #include "numeric/Matrix.h"
+#include "platform/Commands.h"
 #include "platform/Strings.h"
 
 void CGuiTestServices::SendFrameCommand(int command)

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QInputMethodEvent>
 #include <QTest>
 
 #include "GuiTestSupport.h"
@@ -112,6 +113,13 @@ private slots:
         QCOMPARE(view->ResultsLength(), CKeloView::kTextLimit);
         QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_RESULTS_FULL});
         QCOMPARE(t.Rec().m_messages[0].text, std::string("Results window is full!"));
+
+        // A character composed by the input method stops at the limit too.
+        QInputMethodEvent composed;
+        composed.setCommitString(QString(QChar(0xe9)));
+        QCoreApplication::sendEvent(view, &composed);
+        QCOMPARE(view->ResultsLength(), CKeloView::kTextLimit);
+        QCOMPARE(t.Rec().MessageIds(), (std::vector<int>{IDS_RESULTS_FULL, IDS_RESULTS_FULL}));
     }
 
     void saveResultsAsksOnceThenSavesStraight()
@@ -159,11 +167,23 @@ private slots:
 
     void cancelledSaveKeepsEverything()
     {
+        // A RESULTS.TXT that happens to lie in the working folder is the
+        // user's: the first save asks for a name rather than replace it.
+        QTemporaryDir dir;
+        const QString old = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QFile existing("RESULTS.TXT");
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("precious\r\n");
+        existing.close();
         CTestApp t;
         CKeloDoc& doc = t.NewDocument(3, 2);
         doc.SetModifiedFlag(true);
         t.Rec().m_fileAnswers = {std::nullopt};
         t.Frame().OnCommand(ID_FILE_SAVE);
+        QDir::setCurrent(old);
+        QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
+        QCOMPARE(ReadFile(dir.filePath("RESULTS.TXT")), QByteArray("precious\r\n"));
         QVERIFY(doc.IsModified());
         QCOMPARE(doc.m_report.m_strResultsName, std::string("RESULTS.TXT"));
     }

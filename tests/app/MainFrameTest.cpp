@@ -260,6 +260,38 @@ private slots:
         QVERIFY(t.App().Document() == nullptr);
     }
 
+    void aSaveThatFailsUnexpectedlyKeepsTheDocument_data()
+    {
+        QTest::addColumn<bool>("resultsWindow");
+        QTest::newRow("closing the main window") << false;
+        QTest::newRow("closing the Results window") << true;
+    }
+
+    void aSaveThatFailsUnexpectedlyKeepsTheDocument()
+    {
+        QFETCH(bool, resultsWindow);
+        // Services whose file prompt fails as no prompt should.
+        struct FailingPrompt : CRecordingServices {
+            std::optional<std::string> PromptFileName(const FilePrompt&) override
+            {
+                throw std::runtime_error("no file dialog");
+            }
+        };
+        CTestApp t;
+        t.NewDocument(3, 2);
+        t.App().Document()->SetModifiedFlag(true);
+        t.Frame().show();
+        FailingPrompt failing;
+        failing.m_answers = {MsgAnswer::Yes};
+        CScopedServices scope(failing);
+        if (resultsWindow) t.Frame().ActiveChild()->close();
+        else t.Frame().close();
+        t.Settle();
+        QVERIFY(t.App().Document() != nullptr);
+        QVERIFY(t.Frame().isVisible());
+        QCOMPARE(failing.MessageIds(), (std::vector<int>{IDS_SAVE_RESULTS_QUERY, IDS_COMMAND_FAILED}));
+    }
+
     void exitWithUnsavedResultsAndCancelKeepsRunning()
     {
         CTestApp t;

@@ -52,7 +52,9 @@ private slots:
     void simpleRecordNeverOffersTheCorrelationMatrix();
     void pointEstimateListsTheIndependentVariables();
     void pointEstimateShowsNamesAsTyped();
-    void pointEstimateRefusesTheWrongNumberOfValues();
+    void pointEstimatePairsNamesWithMeans();
+    void pointEstimateRefusesBadInput();
+    void pointEstimateReadsEachLinesNumber();
     void pointEstimateShowsItsResultsAndRecords();
     void pointEstimateNotesTheOriginalScale();
     void aPartlyComputedEstimateIsNeverRecorded();
@@ -372,19 +374,118 @@ void RegressionDialogsTest::pointEstimateShowsNamesAsTyped()
     }
 }
 
-void RegressionDialogsTest::pointEstimateRefusesTheWrongNumberOfValues()
+void RegressionDialogsTest::pointEstimatePairsNamesWithMeans()
+{
+    // y = E on A, B, C, D: the fourth pair skips the values box's id.
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 9; ++i)
+        rows.push_back({(i + 1) / 3.0, double(i * i % 5), double((i * 5) % 9), double(i % 2),
+                        1 + i + (i * i % 5) * 0.5 + (i % 2) * 0.25 + ((i * 5) % 9) * 0.1});
+    auto doc = MakeRegDoc({"A", "B", "C", "D", "E"}, rows);
+    CAnalysis& analysis = doc->m_analysis;
+    EquationModel& model = analysis.m_model;
+    model.SelectSlot(0);
+    model.SetVariable(4);
+    model.SelectSlot(1);
+    model.SetVariable(kVarConstant);
+    for (int column = 0; column < 4; ++column) {
+        model.SelectSlot(2 + column);
+        model.SetVariable(int16_t(column));
+    }
+    model.Finish();
+    QVERIFY(BuildDesign(doc->m_data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y));
+    QVERIFY(FitRegression(analysis));
+    analysis.m_nRegressionState = 4;
+
+    CPointEstDlg dlg(*doc);
+    dlg.OnInitDialog();
+    QCOMPARE(dlg.State().count, 4);
+    const char* const means[4] = {"1.6666667", "2.1111111", "4", "0.44444444"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(Text(&dlg, kNameStaticIds[i]), QString(QChar('A' + i)));
+        QCOMPARE(Text(&dlg, kMeanStaticIds[i]), QString::fromLatin1(means[i]));
+    }
+    for (int i = 4; i < 10; ++i) {
+        QVERIFY(Text(&dlg, kNameStaticIds[i]).isEmpty());
+        QVERIFY(Text(&dlg, kMeanStaticIds[i]).isEmpty());
+    }
+    QCOMPARE(Text(&dlg, kIdPredictedLabel), QStringLiteral("Predicted E:"));
+}
+
+void RegressionDialogsTest::pointEstimateRefusesBadInput()
 {
     auto doc = MakeLineDoc();
     FitSimple(*doc, 0);
 
-    CPointEstDlg dlg(*doc);
-    dlg.OnInitDialog();
-    FindControlAs<QPlainTextEdit>(&dlg, kIdValues)->setPlainText(QStringLiteral("1\n2"));
-    m_services->Clear();
-    dlg.OnCalculate();
-    QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_WRONG_VALUE_COUNT});
-    QVERIFY(Text(&dlg, kIdPredicted).isEmpty());
-    QVERIFY(!RecordEnabled(&dlg));
+    // The confidence level is checked first, then the values, then their count.
+    struct Case {
+        const char* level;
+        const char* values;
+        std::vector<int> messages;
+        int focus;
+    };
+    const Case cases[] = {
+        {"95", "1\n2", {IDS_WRONG_VALUE_COUNT}, kIdValues},
+        {"95", "", {IDS_PLEASE_ENTER_DATA}, kIdValues},
+        {"", "1", {IDS_PLEASE_ENTER_DATA}, kIdConfidence},
+        {"45", "1\n2", {IDS_MINIMUM_VALUE_IS}, kIdConfidence},
+    };
+    for (const Case& c : cases) {
+        CPointEstDlg dlg(*doc);
+        dlg.OnInitDialog();
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        FindControlAs<QLineEdit>(&dlg, kIdConfidence)->setText(QString::fromLatin1(c.level));
+        FindControlAs<QPlainTextEdit>(&dlg, kIdValues)->setPlainText(QString::fromLatin1(c.values));
+        m_services->Clear();
+        dlg.OnCalculate();
+        QCOMPARE(m_services->MessageIds(), c.messages);
+        QVERIFY(Text(&dlg, kIdPredicted).isEmpty());
+        QVERIFY(!RecordEnabled(&dlg));
+        QCOMPARE(QApplication::focusWidget(), FindControl(&dlg, c.focus));
+    }
+    QCOMPARE(doc->m_analysis.m_nRegressionState, 1);
+}
+
+void RegressionDialogsTest::pointEstimateReadsEachLinesNumber()
+{
+    // y = R on P and Q.
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back({double(i), double(i * i % 5), 1 + i + 0.5 * (i * i % 5) + 0.1 * (i % 3)});
+    auto doc = MakeRegDoc({"P", "Q", "R"}, rows);
+    CAnalysis& analysis = doc->m_analysis;
+    EquationModel& model = analysis.m_model;
+    const int16_t codes[4] = {2, kVarConstant, 0, 1};
+    for (int s = 0; s < 4; ++s) {
+        model.SelectSlot(s);
+        model.SetVariable(codes[s]);
+    }
+    model.Finish();
+    QVERIFY(BuildDesign(doc->m_data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y));
+    QVERIFY(FitRegression(analysis));
+    analysis.m_nRegressionState = 2;
+
+    // Each line holds one number, read as the checks read it: what follows a
+    // character that is no separator belongs to the same number.
+    struct Case {
+        QString values;
+        double p, q;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1.5\n2"), 1.5, 2},
+        {QStringLiteral("  1.5\t\n 2 "), 1.5, 2},
+        {QStringLiteral("1.5\f7\n2"), 1.5, 2},
+    };
+    for (const Case& c : cases) {
+        CPointEstDlg dlg(*doc);
+        dlg.OnInitDialog();
+        m_services->Clear();
+        Estimate(dlg, c.values);
+        QCOMPARE(m_services->MessageIds(), std::vector<int>{});
+        QCOMPARE(dlg.State().values[0], c.p);
+        QCOMPARE(dlg.State().values[1], c.q);
+    }
 }
 
 void RegressionDialogsTest::pointEstimateShowsItsResultsAndRecords()

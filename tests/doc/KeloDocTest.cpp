@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Commands.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
 
@@ -252,7 +253,7 @@ TEST_F(KeloDocFiles, ResultsSaveWritesTheResultsTextAndKeepsTheDBaseFlag)
     EXPECT_EQ(Contents(PathOf("RESULTS.DBF")), "INPUT DATA\r\n");
     EXPECT_FALSE(doc.m_data.m_bDBase);
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(m_rec.m_frameCommands, std::vector<int>{kCmdShowResults});
+    EXPECT_EQ(m_rec.m_frameCommands, std::vector<int>{kCmdResultsWindow});
 }
 
 TEST_F(KeloDocFiles, ResultsSaveWithoutAResultsWindowKeepsTheOldFile)

@@ -11,6 +11,7 @@
 
 #include "ReportTestData.h"
 #include "platform/Abort.h"
+#include "platform/Commands.h"
 #include "platform/DocView.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"

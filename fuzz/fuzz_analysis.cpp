@@ -253,13 +253,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     SimpleRegressionState& simple = doc.m_analysis.m_simple;
     simple.xVariable = x;
     simple.yVariable = y;
-    try {
-        for (int f = 0; f < kSimpleForms; ++f) {
-            simple.currentForm = f;
+    for (int f = 0; f < kSimpleForms; ++f) {
+        simple.currentForm = f;
+        try {
             FitSimpleForm(simple, data, doc.m_analysis);
+        } catch (const CUserAbort&) {
         }
-        ResetFormResults(simple);
-        ChooseBestForm(simple, data, doc.m_analysis, (control.At(2) & 0x80) != 0);
+    }
+    try {
+        // The search fits every form again: on half the inputs, for speed.
+        if (control.At(2) & 0x40) {
+            ResetFormResults(simple);
+            ChooseBestForm(simple, data, doc.m_analysis, (control.At(2) & 0x80) != 0);
+        }
         simple.currentForm = control.At(2) % kSimpleForms;
         CalculateSimpleForm(simple, data, doc.m_analysis);
     } catch (const CUserAbort&) {

@@ -3,7 +3,8 @@
 // the best-form search, a Build Equation fit of a model built slot by slot,
 // a point estimate, every report, and the histogram and scatter pages.
 //
-// Input: byte 0 picks the reader (even: text, odd: dBase), the next
+// Input: byte 0 picks the reader (bit 0: dBase) and a second file to open
+// (bit 1; bit 2 its reader, bits 3 to 7 where it starts), the next
 // kControlBytes bytes pick columns, forms and the model, the rest is the
 // file.
 #include <algorithm>
@@ -153,11 +154,10 @@ void DrawHistogram(CKeloDoc& doc, const CControl& control)
     }
 }
 
-// Calculate of the Build Equation form after the editing steps of the
-// control bytes, as the form offers its choices.
-void BuildEquation(CKeloDoc& doc, const CControl& control)
+// The Build Equation form's model after the editing steps of the control
+// bytes, each choice one the form offers.
+EquationModel EditModel(const CDataSet& data, const CControl& control)
 {
-    const CDataSet& data = doc.m_data;
     EquationModel model;
     for (size_t i = kModelStepFirst; i + 1 < kModelStepEnd; i += 2) {
         const uint8_t a = control.At(i), b = control.At(i + 1);
@@ -172,12 +172,18 @@ void BuildEquation(CKeloDoc& doc, const CControl& control)
         const std::vector<ModelChoice> transforms = model.TransformChoices();
         if (!transforms.empty()) model.SetTransform(transforms[(a >> 4) % transforms.size()].code);
     }
+    return model;
+}
+
+// Calculate of the Build Equation form.
+void CalculateEquation(CKeloDoc& doc, EquationModel model)
+{
     model.Finish();
     if (model.FindDuplicate() != 0 || model.slotCount < 3) return;
     CAnalysis& analysis = doc.m_analysis;
     ResetRegression(analysis);
     try {
-        if (!BuildDesign(data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y)) return;
+        if (!BuildDesign(doc.m_data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y)) return;
         if (!FitRegression(analysis)) return;
     } catch (const CUserAbort&) {
         return;
@@ -185,6 +191,20 @@ void BuildEquation(CKeloDoc& doc, const CControl& control)
     analysis.m_nRegressionState = model.variable[0];
     analysis.m_model = model;
     analysis.m_nSimpleForm = kBuildEquationForm;
+}
+
+// The graph window repainting the page as it stands, on the screen and
+// printed.
+void RepaintPage(CKeloDoc& doc)
+{
+    GraphDoc graphs{doc.m_data, doc.m_analysis, doc.m_graph};
+    try {
+        CRecordingDC screen;
+        DrawScreenPage(screen, graphs);
+        CRecordingDC printer(DeviceCaps{600, 600, 4800, 6600}, true);
+        PrintGraphPage(printer, graphs, [](int width) { return std::string(size_t(std::clamp(width, 0, 200)), 'H'); });
+    } catch (const CUserAbort&) {
+    }
 }
 
 } // namespace
@@ -247,9 +267,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     WriteFitReports(doc, control);
     DrawScatterPages(doc, control);
 
-    BuildEquation(doc, control);
+    const EquationModel model = EditModel(data, control);
+    CalculateEquation(doc, model);
     WriteFitReports(doc, control);
     DrawScatterPages(doc, control);
     DrawHistogram(doc, control);
+
+    // Open Data of another file (the tail of this one, from a point byte 0
+    // gives) while the graph window and the Build Equation form stay open
+    // with what they showed: the page is repainted and Calculate pressed
+    // with the form's model.
+    if ((bytes[0] & 2) == 0) return 0;
+    const std::string_view tail = input.substr(input.size() * (bytes[0] >> 3) / 32);
+    doc.DeleteContents();
+    doc.m_data.m_bDBase = (bytes[0] & 4) != 0;
+    CMemoryArchive second(tail);
+    try {
+        doc.Serialize(second);
+    } catch (const CUserAbort&) {
+        doc.DeleteContents();
+    }
+    RepaintPage(doc);
+    CalculateEquation(doc, model);
+    WriteFitReports(doc, control);
+    RepaintPage(doc);
     return 0;
 }

@@ -16,7 +16,9 @@
 #include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/QtEditControl.h"
+#include "data/Archive.h"
 #include "data/DataTable.h"
+#include "data/FileLineReader.h"
 #include "data/TokenScanner.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
@@ -255,6 +257,31 @@ bool SaveRevisedDataAs(CKeloDoc& doc)
     return true;
 }
 
+// A data file the reader refused leaves no names line in the document; the
+// names are those typed into the file's first line, which the user is about
+// to mend. The counts shown are those of the texts, as typing them would
+// have made them.
+void ShowRefusedFileText(CEditDataDlg& dialog, const std::string& path, bool dBase)
+{
+    if (!dBase && dialog.m_strNames.empty()) {
+        // The values were taken from after the first line feed.
+        if (auto file = CFileArchive::Open(path, CArchive::Mode::Load)) {
+            std::string first(static_cast<size_t>(std::min<uint64_t>(file->Length(), 4096)), '\0');
+            first.resize(file->Read(first.data(), first.size()));
+            first = first.substr(0, first.find('\n'));
+            if (!first.empty() && first.back() == '\r') first.pop_back();
+            dialog.m_strNames = first.substr(0, CEditDataDlg::kMaxNames);
+        }
+    }
+    dialog.m_nColsShown = static_cast<uint16_t>(CountTokens(dialog.m_strNames));
+    CMemoryArchive text(dialog.m_strValues);
+    CFileLineReader lines(text);
+    std::string line;
+    uint16_t rows = 0;
+    while (lines.ReadLine(line) != 0 && rows < UINT16_MAX) ++rows;
+    dialog.m_nRowsShown = rows;
+}
+
 } // namespace
 
 void OnEditData(CKeloDoc& doc, CMainFrame& frame)
@@ -276,6 +303,8 @@ void OnEditData(CKeloDoc& doc, CMainFrame& frame)
         // Its message has been shown; the data set stays as it is.
         if (failed != 0)
             return;
+        if (dataPath.empty())
+            ShowRefusedFileText(dialog, path, doc.m_data.m_bDBase);
     }
     for (;;) {
         if (dialog.DoModal() != QDialog::Accepted || !dialog.m_bChanged) {

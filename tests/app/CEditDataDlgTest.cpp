@@ -249,11 +249,17 @@ struct TypeAndConfirm {
     std::function<void()> beforeOk;
     int runs = 0;
     std::string shownValues;  // what the values box held when it opened
+    QString shownNames;       // and the names box, Rows and Columns
+    QString shownRows;
+    QString shownCols;
     int operator()(QDialog& dialog)
     {
         auto& dlg = dynamic_cast<CEditDataDlg&>(dialog);
         ++runs;
         shownValues = dlg.ValuesControl().GetText();
+        shownNames = dlg.NamesEdit()->text();
+        shownRows = dlg.RowsEdit()->text();
+        shownCols = dlg.ColsEdit()->text();
         if (runs > 1)
             return QDialog::Rejected;
         dlg.show();
@@ -392,6 +398,11 @@ void CEditDataDlgTest::savedFileThatFailsItsReadingLeavesAnEmptyDataSet()
     }
     QCOMPARE(mend.runs, 1);
     QCOMPARE(mend.shownValues, std::string("3 4\r\n5 6"));
+    // The names typed into the file are shown too, with the counts of
+    // what is shown, so that only what the reader refused needs retyping.
+    QCOMPARE(mend.shownNames, QStringLiteral("1 2"));
+    QCOMPARE(mend.shownRows, QStringLiteral("2"));
+    QCOMPARE(mend.shownCols, QStringLiteral("2"));
     QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_SAVE_TO_CURRENT_FILE});
     QCOMPARE(ReadFile(path), std::string("X Y\r\n3 4\r\n5 6"));
     QCOMPARE(int(doc->m_data.m_nRows), 2);

@@ -107,13 +107,13 @@ struct PlotRequest {
     bool fitted = false;
 };
 
-std::optional<PlotRequest> ParsePlot(const std::string& spec)
+std::optional<PlotRequest> ParsePlot(const std::string& text)
 {
     std::vector<std::string> parts;
     size_t start = 0;
     while (true) {
-        size_t colon = spec.find(':', start);
-        parts.push_back(spec.substr(start, colon - start));
+        size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon - start));
         if (colon == std::string::npos) break;
         start = colon + 1;
     }

@@ -20,6 +20,7 @@
 #include "data/DataTable.h"
 #include "data/FileLineReader.h"
 #include "data/TokenScanner.h"
+#include "doc/DataSaveMode.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
@@ -202,37 +203,6 @@ void CEditDataDlg::OnPaste()
 }
 
 namespace {
-
-// Data-save mode for the lifetime of the object: the names line and the
-// pending values text are the dialog's; the mode and the reference to the
-// dialog's text end with it, whatever happens in between. Unless the save
-// is kept, the names line goes back to the one of the data set in memory.
-class CDataSaveMode {
-public:
-    CDataSaveMode(CKeloDoc& doc, const std::string& names, const std::string& values)
-        : m_doc(doc), m_strOldNames(doc.m_data.m_strNamesLine)
-    {
-        m_doc.m_data.m_bSavingData = true;
-        m_doc.m_data.m_strNamesLine = names;
-        m_doc.m_data.m_pPendingText = &values;
-    }
-    ~CDataSaveMode()
-    {
-        m_doc.m_data.m_pPendingText = nullptr;
-        m_doc.m_data.m_bSavingData = false;
-        if (!m_bKept)
-            m_doc.m_data.m_strNamesLine = m_strOldNames;
-    }
-    CDataSaveMode(const CDataSaveMode&) = delete;
-    CDataSaveMode& operator=(const CDataSaveMode&) = delete;
-
-    void Keep() { m_bKept = true; }
-
-private:
-    CKeloDoc& m_doc;
-    std::string m_strOldNames;
-    bool m_bKept = false;
-};
 
 // Save As for revised data: proposes the data file's name; the chosen file
 // becomes the document's data file and its windows are re-captioned.

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -195,7 +197,12 @@ void CGrafView::ExportPage()
     FilePrompt prompt;
     prompt.save = true;
     prompt.title = "Export";
-    prompt.defaultName = Doc() ? Doc()->GetTitle() + ".png" : "graph.png";
+    // Beside the data file, named after it.
+    prompt.defaultName = "graph.png";
+    if (Doc() && !Doc()->m_data.m_strDataPath.empty()) {
+        const QFileInfo data(QString::fromStdString(Doc()->m_data.m_strDataPath));
+        prompt.defaultName = data.dir().filePath(data.completeBaseName() + ".png").toStdString();
+    }
     prompt.filters = {"PNG Image (*.png)", "SVG Image (*.svg)", "PDF Document (*.pdf)"};
     std::optional<std::string> path = Services().PromptFileName(prompt);
     if (path) ExportPageTo(*path);
@@ -272,7 +279,7 @@ void CGrafView::OnFilePrintPreview()
 void CGrafView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    menu.addAction(QString::fromUtf8("Export\u2026"), this, &CGrafView::ExportPage);
+    menu.addAction(QString::fromUtf8("E&xport\u2026"), this, &CGrafView::ExportPage);
     menu.addAction("&Copy", this, &CGrafView::CopyPage);
     menu.exec(event->globalPos());
 }

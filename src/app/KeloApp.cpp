@@ -144,7 +144,12 @@ CKeloDoc* CKeloApp::CreateDocument(bool open, const std::string& path)
 CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path)
 {
     if (!m_bNoDocument) return nullptr;
-    CKeloDoc* doc = CreateDocument(true, path);
+    // The document keeps its path for every later save: a path relative to
+    // the working folder would send revised data elsewhere once a file
+    // dialog has changed folders.
+    const std::string absolute =
+        path.empty() ? path : QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    CKeloDoc* doc = CreateDocument(true, absolute);
     if (!doc) return nullptr;
     if (CMDIGChildWnd* child = m_pMainFrame->ActiveChild()) child->showMaximized();
     m_pMainFrame->UpdateCommandUI();
@@ -294,6 +299,9 @@ QPrinter& CKeloApp::Printer()
 {
     if (!m_pPrinter) {
         m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Graph pens are one or two device units wide, as on an ordinary
+        // printer; at the driver's 1200 dpi they would be hairlines.
+        m_pPrinter->setResolution(300);
         // The pages are laid out from the printable area of an ordinary
         // printer, which keeps about a quarter inch clear on every side.
         m_pPrinter->setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);

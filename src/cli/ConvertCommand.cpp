@@ -8,25 +8,13 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "doc/DataSaveMode.h"
 #include "doc/KeloDoc.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/StderrServices.h"
 
 namespace {
-
-bool SaveRevisedData(CKeloDoc& doc, const std::string& path, const std::string& names,
-                     const std::string& values)
-{
-    doc.m_data.m_bSavingData = true;
-    doc.m_data.m_strNamesLine = names;
-    doc.m_data.m_pPendingText = &values;
-    const bool saved = doc.OnSaveDocument(path);
-    doc.m_data.m_pPendingText = nullptr;
-    if (saved) doc.SetPathName(path);
-    doc.m_data.m_bSavingData = false;
-    return saved;
-}
 
 int RunConvert(const std::vector<std::string>& args)
 {

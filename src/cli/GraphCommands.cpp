@@ -173,7 +173,8 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     }
     if (parsed.Has("model")) {
         o.model = parsed.Get("model");
-        if (o.model.find_first_not_of(" \t") == std::string::npos) throw CUsageError("--model needs an equation");
+        if (o.model.find_first_not_of(" \t") == std::string::npos)
+            throw CUsageError("--model needs an equation");
     }
     if (parsed.Has("title")) {
         const std::string& t = parsed.Get("title");

@@ -48,3 +48,20 @@ constexpr Colour kColourBlack = MakeRgb(0, 0, 0);
 constexpr Colour kColourRed = MakeRgb(255, 0, 0);
 constexpr Colour kColourBlue = MakeRgb(0, 0, 255);
 constexpr Colour kColourCyan = MakeRgb(0, 255, 255);
+
+// `base` as a solid line of `colour` without markers through the first
+// `points` rows of `curve` (X in column 0, Y in column 1): a curve drawn over
+// a graph on the graph's own axes.
+inline GraphDesc LineOverlay(const GraphDesc& base, const Matrix& curve, int16_t points, Colour colour)
+{
+    GraphDesc overlay = base;
+    overlay.nPoints = points;
+    overlay.pXData = &curve;
+    overlay.pYData = &curve;
+    overlay.nXCol = 0;
+    overlay.nYCol = 1;
+    overlay.nMarker = 0;
+    overlay.nLineStyle = 1;
+    overlay.crLine = colour;
+    return overlay;
+}

@@ -163,15 +163,7 @@ void DrawHistogramPage(CDeviceContext& dc, GraphDoc doc)
     if (!(stats.stdDev > 0) || !std::isfinite(stats.stdDev)) return;
     Matrix N = NormalCurve(x10 * w, x10 * copy.nXFixedMin, x10 * copy.nXFixedMax,
                            page.m_bHistFrequency != 0, stats);
-    GraphDesc overlay = copy;
-    overlay.nPoints = 100;
-    overlay.pXData = &N;
-    overlay.pYData = &N;
-    overlay.nXCol = 0;
-    overlay.nYCol = 1;
-    overlay.nMarker = 0;
+    GraphDesc overlay = LineOverlay(copy, N, 100, kColourBlack);
     overlay.bBars = 0;
-    overlay.crLine = kColourBlack;
-    overlay.nLineStyle = 1;
     if (renderer.DrawGraph(dc, overlay, true) > 1) ShowMessage(IDS_GRAPH_SCALE_FAILED, MsgIcon::Stop);
 }

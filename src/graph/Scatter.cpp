@@ -239,16 +239,7 @@ void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
         curve = FittedValuesCurve(doc, desc);
     }
     if (curve.IsEmpty()) return;
-    GraphDesc overlay = desc;
-    overlay.nPoints = int16_t(curve.Rows());
-    overlay.pXData = &curve;
-    overlay.pYData = &curve;
-    overlay.nXCol = 0;
-    overlay.nYCol = 1;
-    overlay.nMarker = 0;
-    overlay.nLineStyle = 1;
-    overlay.crLine = kColourBlue;
-    DrawOverlay(dc, overlay);
+    DrawOverlay(dc, LineOverlay(desc, curve, int16_t(curve.Rows()), kColourBlue));
 }
 
 } // namespace
@@ -297,16 +288,7 @@ void DrawScatterGraph(CDeviceContext& dc, GraphDoc doc, GraphDesc desc)
     if (desc.bTrendLine) {
         Matrix M;
         ComputeTrendLine(drawn, renderer, M);
-        GraphDesc overlay = drawn;
-        overlay.nPoints = 2;
-        overlay.pXData = &M;
-        overlay.pYData = &M;
-        overlay.nXCol = 0;
-        overlay.nYCol = 1;
-        overlay.nMarker = 0;
-        overlay.nLineStyle = 1;
-        overlay.crLine = kColourRed;
-        DrawOverlay(dc, overlay);
+        DrawOverlay(dc, LineOverlay(drawn, M, 2, kColourRed));
     }
     if (desc.bFittedCurve && FitMatchesData(doc)) DrawFittedCurve(dc, doc, drawn);
 }

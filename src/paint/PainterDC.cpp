@@ -37,13 +37,7 @@ CPainterDC::CPainterDC(QPainter& painter, const DeviceCaps& caps, bool printing)
 
 int CPainterDC::GetDeviceCaps(DeviceCap cap) const
 {
-    switch (cap) {
-    case DeviceCap::LogPixelsX: return m_caps.logPixelsX;
-    case DeviceCap::LogPixelsY: return m_caps.logPixelsY;
-    case DeviceCap::HorzRes: return m_caps.horzRes;
-    case DeviceCap::VertRes: return m_caps.vertRes;
-    }
-    return 0;
+    return m_caps.Of(cap);
 }
 
 QFont CPainterDC::ToQFont(const FontDesc& desc) const

@@ -84,6 +84,17 @@ struct DeviceCaps {
     int logPixelsY = 96;
     int horzRes = 640;
     int vertRes = 480;
+
+    int Of(DeviceCap cap) const
+    {
+        switch (cap) {
+        case DeviceCap::LogPixelsX: return logPixelsX;
+        case DeviceCap::LogPixelsY: return logPixelsY;
+        case DeviceCap::HorzRes: return horzRes;
+        case DeviceCap::VertRes: return vertRes;
+        }
+        return 0;
+    }
 };
 
 // 0 is no object. The stock objects are selected when a context starts and

@@ -4,13 +4,7 @@
 
 int CRecordingDC::GetDeviceCaps(DeviceCap cap) const
 {
-    switch (cap) {
-    case DeviceCap::LogPixelsX: return m_caps.logPixelsX;
-    case DeviceCap::LogPixelsY: return m_caps.logPixelsY;
-    case DeviceCap::HorzRes: return m_caps.horzRes;
-    case DeviceCap::VertRes: return m_caps.vertRes;
-    }
-    return 0;
+    return m_caps.Of(cap);
 }
 
 DCSize CRecordingDC::GetTextExtent(const std::string& text) const

@@ -1,5 +1,7 @@
 // The graph window driven offscreen: the scroll area of each layout, the
 // scrolling keys, painting messages shown once, printing and export.
+#include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -281,6 +283,17 @@ private slots:
         QVERIFY(f.read(magic.size()).startsWith(magic));
         if (magic == "\x89PNG") QCOMPARE(QImage(written).size(), QSize(624, 648));
         QVERIFY(t.Rec().m_messages.empty());
+    }
+
+    void exportProposesANameBesideTheDataFile()
+    {
+        CTestApp t;
+        CGrafView* view = OpenGraphPage(t, 1);
+        view->ExportPage();
+        QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
+        const QFileInfo data(QString::fromStdString(t.App().Document()->m_data.m_strDataPath));
+        QCOMPARE(QString::fromStdString(t.Rec().m_filePrompts[0].defaultName),
+                 data.dir().filePath(data.completeBaseName() + ".png"));
     }
 
     void exportToAnUnwritablePlaceSaysSo()

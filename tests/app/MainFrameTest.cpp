@@ -9,7 +9,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -333,6 +336,30 @@ private slots:
         QVERIFY(!t.App().m_bNoDocument);
         QVERIFY(t.Frame().Action(ID_RECORD_INPUT_DATA)->isEnabled());
         QCOMPARE(t.Rec().m_recentFiles, std::vector<std::string>{path});
+    }
+
+    void aRelativePathIsKeptAsAnAbsoluteOne()
+    {
+        // Later saves of revised data go to the document's path, whatever
+        // folder a file dialog has moved to meanwhile.
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("sub");
+        QFile::copy(TARVO_SOURCE_DIR "/examples/pressure.txt", dir.filePath("sub/x.txt"));
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        CTestApp t;
+        CKeloDoc* doc = t.App().OpenDocumentFile("sub/x.txt");
+        QDir::setCurrent(before);
+        QVERIFY(doc);
+        QCOMPARE(QString::fromStdString(doc->m_data.m_strDataPath),
+                 QFileInfo(dir.filePath("sub/x.txt")).absoluteFilePath());
+    }
+
+    void printedPagesUseAnOrdinaryPrinterResolution()
+    {
+        // Graph pens are a device unit or two wide: at 1200 dpi they vanish.
+        CTestApp t;
+        QCOMPARE(t.App().Printer().resolution(), 300);
     }
 
     void aFileThatFailsToLoadLeavesNoDocument()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CommandRunner.h"
+#include "doc/DataSaveMode.h"
 #include "doc/KeloDoc.h"
 #include "platform/RecordingServices.h"
 
@@ -99,11 +100,7 @@ TEST_F(DBaseInterop, DbffileReadsTheTablesTarvoWrites)
     const std::string path = m_dir + "/tarvo.dbf";
     const std::string values = "1.5 2 -3\r\n+.5 1e5 7.25\r\n-0.125 0 12345.678\r\n";
     CKeloDoc doc;
-    doc.m_data.m_bSavingData = true;
-    doc.m_data.m_strNamesLine = "X1 PRESSURE_KPA Y";
-    doc.m_data.m_pPendingText = &values;
-    ASSERT_TRUE(doc.OnSaveDocument(path));
-    doc.m_data.m_pPendingText = nullptr;
+    ASSERT_TRUE(SaveRevisedData(doc, path, "X1 PRESSURE_KPA Y", values));
 
     ForeignTable t = ReadWithDbffile(path);
     const std::vector<std::vector<std::string>> fields = {

@@ -1,3 +1,4 @@
+#include "doc/DataSaveMode.h"
 #include "doc/KeloDoc.h"
 
 #include <gtest/gtest.h>
@@ -57,13 +58,7 @@ protected:
     bool SaveData(CKeloDoc& doc, const std::string& path, const std::string& names,
                   const std::string& values)
     {
-        doc.m_data.m_bSavingData = true;
-        doc.m_data.m_strNamesLine = names;
-        doc.m_data.m_pPendingText = &values;
-        const bool saved = doc.OnSaveDocument(path);
-        doc.m_data.m_pPendingText = nullptr;
-        doc.m_data.m_bSavingData = false;
-        return saved;
+        return SaveRevisedData(doc, path, names, values);
     }
 
     fs::path m_dir;

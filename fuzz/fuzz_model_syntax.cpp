@@ -1,6 +1,7 @@
 // Feeds bytes to the MODEL parser of tarvo-cli over a few fixed column
 // names; a model that parses goes through the Build Equation form's checks
 // and is fitted to a small fixed data set, and its reports are written.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -43,6 +44,32 @@ const CDataSet& FixedData()
     return data;
 }
 
+// What the form could have built: a known transform in every slot, and
+// no term of the dependent column, and cross products only of two other
+// slots that hold different plain columns.
+void CheckModel(const EquationModel& model, int columns)
+{
+    const int16_t y = model.transform[0];
+    Check(y == kTransNone || (y >= kTransSqrt && y <= kTransInverse));
+    Check(model.variable[1] == kVarConstant);
+    for (int s = 2; s < model.slotCount; ++s) {
+        const int16_t v = model.variable[s], t = model.transform[s];
+        if (v >= kCodeBase) {
+            const int a = (v - kCodeBase) / 10 + 1, b = (v - kCodeBase) % 10 + 1;
+            Check(a >= 2 && b > a && b < model.slotCount && a != s && b != s);
+            Check(model.variable[a] >= 0 && model.variable[a] < columns);
+            Check(model.variable[b] >= 0 && model.variable[b] < columns);
+            Check(model.variable[a] != model.variable[b]);
+            Check(model.transform[a] == kTransNone && model.transform[b] == kTransNone);
+            Check(t == kTransNone);
+        } else {
+            Check(v >= 0 && v < columns && v != model.variable[0]);
+            Check(t == kTransNone || (t >= kTransSqrt && t <= kTransExpNeg) ||
+                  (t >= kTransPowerFirst && t <= kTransPowerLast));
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
@@ -60,6 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     EquationModel& model = parsed.model;
     Check(model.slotCount >= 2 && model.slotCount <= kModelSlots);
     Check(model.variable[0] >= 0 && model.variable[0] < data.m_nCols);
+    CheckModel(model, data.m_nCols);
+    // Every term typed has its slot.
+    const std::string rhs = text.substr(text.find('~') + 1);
+    const bool noTerms = rhs.find_first_not_of(" \t") == std::string::npos;
+    Check(model.slotCount == 2 + (noTerms ? 0 : int(std::count(rhs.begin(), rhs.end(), '+')) + 1));
     if (model.slotCount > data.m_nRows) return 0;
     if (!CheckBuildEquation(model)) {
         Check(!quiet.m_messages.empty());

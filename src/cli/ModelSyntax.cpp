@@ -132,6 +132,10 @@ public:
                 name = right;
                 term.transform = kTransTimesY;
             } else {
+                // An empty factor would leave the term without a column,
+                // and the slots after it would be lost.
+                if (left.empty() || right.empty())
+                    return Fail("term '" + text + "': a cross product needs a column on each side of '*'");
                 term.crossA = left;
                 term.crossB = right;
                 return true;

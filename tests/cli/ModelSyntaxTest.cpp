@@ -74,6 +74,10 @@ const BadCase kBadCases[] = {
     {"Y ~ X + Temp*Press", "term 'Temp*Press': 'Temp' is not a plain term of the model (a cross product multiplies two of them)"},
     {"Y ~ log(X) + Temp + X*Temp", "term 'X*Temp': 'X' is not a plain term of the model (a cross product multiplies two of them)"},
     {"Y ~ X + X*X", "term 'X*X': a cross product needs two different columns"},
+    // A factor missing before '*' must not drop the term and its followers.
+    {"Y ~ *X + Temp", "term '*X': a cross product needs a column on each side of '*'"},
+    {"Y ~ * + Temp + Press + Temp*Press", "term '*': a cross product needs a column on each side of '*'"},
+    {"Y ~ X + Temp*", "term 'Temp*': a cross product needs a column on each side of '*'"},
     {"Y ~ X + Temp + Press + X^2 + X^3 + X^4 + X^5 + X^6 + sqrt(X) + log(X)",
      "more than nine terms (the equation has slots x1 to x9)"},
 };

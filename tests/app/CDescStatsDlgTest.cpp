@@ -54,15 +54,29 @@ QStringList Results(const CDescStatsDlg& dlg)
 
 const QStringList kEmpty = {"", "", "", "", "", "", ""};
 
+// The dialog over SetData's columns, initialised and on screen.
+CKeloDoc& WithData(CKeloDoc& doc)
+{
+    SetData(doc);
+    return doc;
+}
+
+struct ShownDialog {
+    CKeloDoc doc;
+    CDescStatsDlg dlg{WithData(doc)};
+    ShownDialog()
+    {
+        dlg.OnInitDialog();
+        dlg.show();
+    }
+};
+
 } // namespace
 
 void CDescStatsDlgTest::tickingWithNothingSelectedDoesNothing()
 {
-    CKeloDoc doc;
-    SetData(doc);
-    CDescStatsDlg dlg(doc);
-    dlg.OnInitDialog();
-    dlg.show();
+    ShownDialog shown;
+    CDescStatsDlg& dlg = shown.dlg;
     // As on the desktop: the window is active and its list has the focus,
     // which makes the first row current without selecting it.
     dlg.activateWindow();
@@ -88,11 +102,8 @@ void CDescStatsDlgTest::tickShowsTheSummaryAndUntickEmptiesIt()
 {
     CRecordingServices rec;
     CScopedServices scope(rec);
-    CKeloDoc doc;
-    SetData(doc);
-    CDescStatsDlg dlg(doc);
-    dlg.OnInitDialog();
-    dlg.show();
+    ShownDialog shown;
+    CDescStatsDlg& dlg = shown.dlg;
     dlg.VariableList()->setCurrentRow(0);
     QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
     QVERIFY(dlg.CalculateBox()->isChecked());
@@ -112,11 +123,8 @@ void CDescStatsDlgTest::tickShowsTheSummaryAndUntickEmptiesIt()
 
 void CDescStatsDlgTest::anotherSelectionWaitsForTheBox()
 {
-    CKeloDoc doc;
-    SetData(doc);
-    CDescStatsDlg dlg(doc);
-    dlg.OnInitDialog();
-    dlg.show();
+    ShownDialog shown;
+    CDescStatsDlg& dlg = shown.dlg;
     dlg.VariableList()->setCurrentRow(0);
     QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
     dlg.VariableList()->setCurrentRow(1);
@@ -131,11 +139,8 @@ void CDescStatsDlgTest::anotherSelectionWaitsForTheBox()
 
 void CDescStatsDlgTest::screenshot()
 {
-    CKeloDoc doc;
-    SetData(doc);
-    CDescStatsDlg dlg(doc);
-    dlg.OnInitDialog();
-    dlg.show();
+    ShownDialog shown;
+    CDescStatsDlg& dlg = shown.dlg;
     dlg.VariableList()->setCurrentRow(1);
     QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
     QDir().mkpath(QStringLiteral(TARVO_SHOTS));

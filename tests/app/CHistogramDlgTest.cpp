@@ -43,6 +43,23 @@ void SetData(CKeloDoc& doc, uint16_t rows)
     doc.m_data.m_nRows = rows;
 }
 
+CKeloDoc& WithThirtyRows(CKeloDoc& doc)
+{
+    SetData(doc, 30);
+    return doc;
+}
+
+// The dialog over thirty rows of two columns, initialised and on screen.
+struct ShownDialog {
+    CKeloDoc doc;
+    CHistogramDlg dlg{WithThirtyRows(doc)};
+    ShownDialog()
+    {
+        dlg.OnInitDialog();
+        dlg.show();
+    }
+};
+
 } // namespace
 
 void CHistogramDlgTest::barCountFollowsTheRowCount_data()
@@ -76,11 +93,8 @@ void CHistogramDlgTest::barCountFollowsTheRowCount()
 
 void CHistogramDlgTest::xBoxTakesTheSelectedColumnAndGivesItBack()
 {
-    CKeloDoc doc;
-    SetData(doc, 30);
-    CHistogramDlg dlg(doc);
-    dlg.OnInitDialog();
-    dlg.show();
+    ShownDialog shown;
+    CHistogramDlg& dlg = shown.dlg;
     // Active, with the focus in the list: its first row is current but not
     // selected, so nothing is taken.
     dlg.activateWindow();
@@ -106,11 +120,8 @@ void CHistogramDlgTest::plotNeedsAVariable()
 {
     CRecordingServices rec;
     CScopedServices scope(rec);
-    CKeloDoc doc;
-    SetData(doc, 30);
-    CHistogramDlg dlg(doc);
-    dlg.OnInitDialog();
-    dlg.show();
+    ShownDialog shown;
+    CHistogramDlg& dlg = shown.dlg;
     QTest::mouseClick(dlg.PlotButton(), Qt::LeftButton);
     QVERIFY(dlg.isVisible());
     QCOMPARE(rec.MessageIds(), std::vector<int>{IDS_GRAPH_DATA_INCOMPLETE});
@@ -122,11 +133,8 @@ void CHistogramDlgTest::plotTakesKindNormalCurveAndBars()
 {
     CRecordingServices rec;
     CScopedServices scope(rec);
-    CKeloDoc doc;
-    SetData(doc, 30);
-    CHistogramDlg dlg(doc);
-    dlg.OnInitDialog();
-    dlg.show();
+    ShownDialog shown;
+    CHistogramDlg& dlg = shown.dlg;
     dlg.VariableList()->setCurrentRow(0);
     QTest::mouseClick(dlg.XBox(), Qt::LeftButton);
     QTest::mouseClick(dlg.NormalBox(), Qt::LeftButton);
@@ -149,11 +157,8 @@ void CHistogramDlgTest::plotTakesKindNormalCurveAndBars()
 
 void CHistogramDlgTest::screenshot()
 {
-    CKeloDoc doc;
-    SetData(doc, 30);
-    CHistogramDlg dlg(doc);
-    dlg.OnInitDialog();
-    dlg.show();
+    ShownDialog shown;
+    CHistogramDlg& dlg = shown.dlg;
     dlg.VariableList()->setCurrentRow(0);
     QTest::mouseClick(dlg.XBox(), Qt::LeftButton);
     QDir().mkpath(QStringLiteral(TARVO_SHOTS));

@@ -211,6 +211,22 @@ TEST(CorrelationReport, CellWidthFollowsTheNumberOfCoefficients)
     }
 }
 
+// Y on X with a constant, every row fitted exactly, as the correlation
+// report expects it.
+void FitLineOfY(CAnalysis& analysis, const CDataSet& data, uint16_t n)
+{
+    analysis.m_model = MakeModel({{1}, {-1}, {0}});
+    analysis.m_X.Resize(n, 2);
+    analysis.m_Y.Resize(n, 1);
+    for (uint16_t i = 0; i < n; ++i) {
+        analysis.m_X(i, 0) = 1;
+        analysis.m_X(i, 1) = data.Value(i, 0);
+        analysis.m_Y(i, 0) = data.Value(i, 1);
+    }
+    analysis.m_result.n = n;
+    analysis.m_result.fitted = analysis.m_Y;
+}
+
 TEST(CorrelationReport, TwoObservationsPrintEveryProbabilityAsSmall)
 {
     // n = 2: a straight line through two points; every probability is 0.
@@ -219,16 +235,7 @@ TEST(CorrelationReport, TwoObservationsPrintEveryProbabilityAsSmall)
     CAnalysis analysis;
     CDataSet data;
     FillDataSet(data, {"X", "Y"}, {{1, 2}, {3, 1}});
-    analysis.m_model = MakeModel({{1}, {-1}, {0}});
-    analysis.m_X.Resize(2, 2);
-    analysis.m_Y.Resize(2, 1);
-    for (uint16_t i = 0; i < 2; ++i) {
-        analysis.m_X(i, 0) = 1;
-        analysis.m_X(i, 1) = data.Value(i, 0);
-        analysis.m_Y(i, 0) = data.Value(i, 1);
-    }
-    analysis.m_result.n = 2;
-    analysis.m_result.fitted = analysis.m_Y;
+    FitLineOfY(analysis, data, 2);
     std::string out;
     WriteCorrelationReport(out, analysis, data);
     EXPECT_EQ(out.substr(out.find("\r\nX ")),
@@ -256,16 +263,7 @@ TEST(CorrelationReport, OnlyPositiveNearOneCorrelationsAreTakenAsCertain)
         CDataSet data;
         FillDataSet(data, {"X", "Y"}, {{0, 0}, {1, c.sign}, {2, c.sign * 2.01}});
         CAnalysis analysis;
-        analysis.m_model = MakeModel({{1}, {-1}, {0}});
-        analysis.m_X.Resize(3, 2);
-        analysis.m_Y.Resize(3, 1);
-        for (uint16_t i = 0; i < 3; ++i) {
-            analysis.m_X(i, 0) = 1;
-            analysis.m_X(i, 1) = data.Value(i, 0);
-            analysis.m_Y(i, 0) = data.Value(i, 1);
-        }
-        analysis.m_result.n = 3;
-        analysis.m_result.fitted = analysis.m_Y;
+        FitLineOfY(analysis, data, 3);
         std::string out;
         WriteCorrelationReport(out, analysis, data);
         EXPECT_EQ(out.substr(out.find("\r\nX ")), c.lastRows) << c.sign;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzChecks.h"
 #include "data/Archive.h"
 #include "doc/KeloDoc.h"
 #include "graph/GraphDoc.h"
@@ -43,11 +44,6 @@ constexpr size_t kControlBytes = 28;
 // choice) up to the scatter options.
 constexpr size_t kModelStepFirst = 8;
 constexpr size_t kModelStepEnd = 24;
-
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
 
 // The choices the input makes, read in order; zeros once they run out.
 class CControl {

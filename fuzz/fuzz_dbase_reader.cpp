@@ -7,20 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzChecks.h"
 #include "data/Archive.h"
 #include "data/DBaseDataFile.h"
 #include "doc/KeloDoc.h"
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
@@ -39,10 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     }
     Check(quiet.m_messages.empty());
     const CDataSet& data = doc.m_data;
-    Check(data.m_nRows >= 2 && data.m_nCols >= 1);
-    Check(uint32_t(data.m_nRows) * data.m_nCols <= 65535);
-    Check(data.m_names.size() == data.m_nCols);
-    Check(data.theDataMatrix.Rows() == data.m_nRows && data.theDataMatrix.Cols() == data.m_nCols);
+    CheckLoaded(data);
 
     // The Edit Data text of the same table, saved as a new table.
     CDataSet edit;

@@ -15,16 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "FuzzChecks.h"
 #include "data/DataTable.h"
 #include "data/TokenScanner.h"
 #include "platform/RecordingServices.h"
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
 
 // An edit control in memory: every change notifies the dialog at once, as
 // the platform's control does; a line ends with CR LF, which the caret

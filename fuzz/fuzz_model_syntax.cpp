@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzChecks.h"
 #include "cli/ModelSyntax.h"
 #include "data/DataSet.h"
 #include "platform/Abort.h"
@@ -17,11 +18,6 @@
 #include "stats/Regression.h"
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
 
 // Columns Y, X, Temp, Press and a name that looks like a term; eight rows
 // with a zero and a negative value, so transforms can fail.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzChecks.h"
 #include "data/Archive.h"
 #include "doc/KeloDoc.h"
 #include "platform/Abort.h"
@@ -13,17 +14,10 @@
 
 namespace {
 
-void Check(bool condition)
+// Text files keep names to 16 characters.
+void CheckTextLoaded(const CDataSet& data)
 {
-    if (!condition) std::abort();
-}
-
-void CheckLoaded(const CDataSet& data)
-{
-    Check(data.m_nRows >= 2 && data.m_nCols >= 1);
-    Check(uint32_t(data.m_nRows) * data.m_nCols <= 65535);
-    Check(data.m_names.size() == data.m_nCols);
-    Check(data.theDataMatrix.Rows() == data.m_nRows && data.theDataMatrix.Cols() == data.m_nCols);
+    CheckLoaded(data);
     for (const auto& name : data.m_names) Check(name.size() <= 16);
 }
 
@@ -45,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         return 0;
     }
     Check(quiet.m_messages.empty());
-    CheckLoaded(doc.m_data);
+    CheckTextLoaded(doc.m_data);
 
     // Edit Data's values text (everything after the first line feed) saved
     // under the names line as a dBase table, as convert does, and read back.

@@ -1,0 +1,23 @@
+// Checks the reader fuzzers share: a failed check aborts, which libFuzzer
+// reports as a crash with the input that caused it.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "data/DataSet.h"
+
+inline void Check(bool condition)
+{
+    if (!condition) std::abort();
+}
+
+// What every successful load must leave: counts within the limits, one name
+// per column and a matrix of exactly that shape.
+inline void CheckLoaded(const CDataSet& data)
+{
+    Check(data.m_nRows >= 2 && data.m_nCols >= 1);
+    Check(uint32_t(data.m_nRows) * data.m_nCols <= 65535);
+    Check(data.m_names.size() == data.m_nCols);
+    Check(data.theDataMatrix.Rows() == data.m_nRows && data.theDataMatrix.Cols() == data.m_nCols);
+}

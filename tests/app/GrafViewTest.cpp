@@ -10,7 +10,6 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QProcess>
 #include <QTest>
 
 #include "GuiTestSupport.h"
@@ -28,26 +27,7 @@
 
 namespace {
 
-// Pages of a PDF written by Qt: one page object each.
-int PdfPageCount(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray pdf = f.readAll();
-    int pages = 0;
-    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
-        if (pdf.mid(at, 12) != "/Type /Pages") ++pages;
-    return pages;
-}
 
-// The text of a PDF as pdftotext reads it; empty when the tool is missing.
-QString PdfText(const QString& path)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 bool HasInk(const QImage& image)
 {

@@ -76,3 +76,8 @@ private:
 
 // Points the program's settings at a private folder for the whole run.
 void UsePrivateSettings();
+
+// Pages of a PDF written by Qt; -1 when the file cannot be read.
+int PdfPageCount(const QString& path);
+// The text of a PDF as pdftotext reads it; empty when the tool is missing.
+QString PdfText(const QString& path);

@@ -6,7 +6,6 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QProcess>
 #include <QInputMethodEvent>
 #include <QTest>
 
@@ -27,24 +26,7 @@ QByteArray ReadFile(const QString& path)
     return f.readAll();
 }
 
-// Pages of a PDF written by Qt: one page object each.
-int PdfPageCount(const QString& path)
-{
-    const QByteArray pdf = ReadFile(path);
-    int pages = 0;
-    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
-        if (pdf.mid(at, 12) != "/Type /Pages") ++pages;
-    return pages;
-}
 
-// The text of a PDF as pdftotext reads it; empty when the tool is missing.
-QString PdfText(const QString& path)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 

@@ -9,6 +9,9 @@
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
 #include "platform/Services.h"
+#include "platform/TextEncoding.h"
+#include "report/FitReports.h"
+#include "report/ResultsWindow.h"
 #include "stats/Analysis.h"
 
 namespace {
@@ -183,4 +186,46 @@ bool CalculateModel(CKeloDoc& doc, const std::string& text)
     analysis.m_model = model;
     analysis.m_nSimpleForm = kBuildEquationForm;
     return true;
+}
+
+void AddFitHeader(const CKeloDoc& doc, CCliOutput& output, double level)
+{
+    const CAnalysis& analysis = doc.m_analysis;
+    const RegressionResult& r = analysis.m_result;
+    JsonValue& json = output.Document();
+    json["model"] = Latin1ToUtf8(FormatModelSyntax(analysis.m_model, doc.m_data.m_names));
+    if (analysis.m_nSimpleForm >= 0) {
+        json["form"] = analysis.m_nSimpleForm;
+        json["form_name"] = kSimpleFormTable[analysis.m_nSimpleForm].name;
+    }
+    json["dependent"] = Latin1ToUtf8(doc.m_data.VariableName(unsigned(analysis.m_model.variable[0])));
+    json["n"] = r.n;
+    json["df"] = int(r.n) - int(r.p);
+    json["level"] = level;
+}
+
+size_t CountTables(const std::array<uint8_t, kReportFlagCount>& flags)
+{
+    size_t count = 0;
+    for (int flag : {kReportEquation, kReportAnova, kReportCorrelation, kReportResiduals, kReportIntervals})
+        count += flags[flag] ? 1 : 0;
+    return count;
+}
+
+void WriteFitReports(CKeloDoc& doc, CCliOutput& output, const std::array<uint8_t, kReportFlagCount>& flags,
+                     double level)
+{
+    if (output.IsText()) {
+        doc.m_report.m_reportFlags = flags;
+        ReportDocument reports = ReportsOf(doc);
+        RecordReports(GetResultsView(), level, reports);
+        return;
+    }
+    const FitReportFigures figures = ComputeFitReportFigures(flags, level, doc.m_analysis, doc.m_data);
+    if (output.Format() == OutputFormat::Json) {
+        AddFitHeader(doc, output, level);
+        AddFitReportsJson(output.Document(), figures);
+    } else {
+        for (CsvTable& table : FitReportTables(figures)) output.AddTable(std::move(table));
+    }
 }

@@ -22,9 +22,11 @@ int ParseForm(const std::string& text)
 
 int RunSimple(const std::vector<std::string>& args)
 {
-    return RunCliCommand("simple", kSynopsis, [&](CKeloDoc& doc) {
-        const CliArgs parsed = ParseArgs(args, {"x", "y", "form", "best", "reports", "level"});
+    return RunCliCommand("simple", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
+        const CliArgs parsed = ParseArgs(args, {"x", "y", "form", "best", "reports", "level", "format", "out-dir"});
+        output.Configure(parsed);
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
+        output.SetFile(parsed.positional[0]);
         if (!parsed.Has("x") || !parsed.Has("y")) throw CUsageError("--x and --y name the columns");
         if (parsed.Has("form") == parsed.Has("best")) throw CUsageError("give either --form N or --best r2|se");
         int form = -1;
@@ -37,6 +39,7 @@ int RunSimple(const std::vector<std::string>& args)
             throw CUsageError("--best: 'r2' or 'se', not '" + parsed.Get("best") + "'");
         }
         const auto flags = ParseReportList(parsed.Has("reports") ? parsed.Get("reports") : "equation,anova", false);
+        output.CheckTableCount(CountTables(flags));
         double level = 95;
         if (parsed.Has("level") &&
             !CheckConfidenceLevel(ReportSelectTable(), kIdReportSelectConfidence, parsed.Get("level"), level))
@@ -47,10 +50,7 @@ int RunSimple(const std::vector<std::string>& args)
         const int y = FindColumn(doc.m_data, parsed.Get("y"), "--y");
         const bool fitted = form >= 0 ? CalculateSimple(doc, x, y, form) : CalculateBest(doc, x, y, byRSquare);
         if (!fitted) return false;
-
-        doc.m_report.m_reportFlags = flags;
-        ReportDocument reports = ReportsOf(doc);
-        RecordReports(GetResultsView(), level, reports);
+        WriteFitReports(doc, output, flags, level);
         return true;
     });
 }
@@ -79,7 +79,8 @@ const CCommandRegistration kRegistration({
     "  --reports LIST  comma list of equation, anova, residuals, intervals\n"
     "                  (default equation,anova)\n"
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
-    "                  with at most two decimals (default 95)",
+    "                  with at most two decimals (default 95)\n"
+    TARVO_FORMAT_HELP,
     RunSimple,
 });
 

@@ -101,7 +101,9 @@
     X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
     X(IDS_EQUATION_COLUMN_MISSING, 43001)                                     \
     /* Graphs (numbers from 45000). */                                        \
-    X(IDS_GRAPH_FIRST_POINTS, 45000)
+    X(IDS_GRAPH_FIRST_POINTS, 45000)                                          \
+    /* Machine-readable output (numbers from 47000). */                       \
+    X(IDS_TABLE_WRITE_FAILED, 47000)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

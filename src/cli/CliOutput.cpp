@@ -1,0 +1,118 @@
+#include "cli/CliOutput.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/CliSupport.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+#include "platform/TextEncoding.h"
+#include "report/ReportSink.h"
+
+namespace {
+
+// A message as a line of text: its line breaks as on standard error, the
+// bytes as Latin-1.
+std::string MessageText(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i] == '\r' ? '\n' : text[i];
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return Latin1ToUtf8(out);
+}
+
+JsonValue MessageJson(const ShownMessage& m)
+{
+    JsonValue message = JsonValue::object();
+    message["number"] = m.number;
+    message["text"] = MessageText(m.text);
+    return message;
+}
+
+void WriteStdout(const std::string& text)
+{
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+CCliOutput::CCliOutput(const char* command)
+{
+    m_document["command"] = command;
+}
+
+void CCliOutput::Configure(const CliArgs& parsed)
+{
+    if (parsed.Has("format")) {
+        const std::string& format = parsed.Get("format");
+        if (format == "json")
+            m_format = OutputFormat::Json;
+        else if (format == "csv")
+            m_format = OutputFormat::Csv;
+        else if (format != "text")
+            throw CUsageError("--format: 'text', 'json' or 'csv', not '" + format + "'");
+    }
+    if (parsed.Has("out-dir")) {
+        if (m_format != OutputFormat::Csv) throw CUsageError("--out-dir goes with --format csv");
+        m_strOutDir = parsed.Get("out-dir");
+        if (m_strOutDir.empty()) throw CUsageError("--out-dir: no folder named");
+    }
+}
+
+void CCliOutput::SetFile(const std::string& path)
+{
+    try {
+        // A path that is valid UTF-8 is kept as it is.
+        (void)JsonValue(path).dump();
+        m_document["file"] = path;
+    } catch (const nlohmann::json::type_error&) {
+        m_document["file"] = Latin1ToUtf8(path);
+    }
+}
+
+void CCliOutput::CheckTableCount(size_t count) const
+{
+    if (m_format != OutputFormat::Csv || !m_strOutDir.empty() || count <= 1) return;
+    throw CUsageError("--format csv writes one table to standard output; " + std::to_string(count) +
+                      " tables need --out-dir DIR");
+}
+
+void CCliOutput::WriteJson(const std::vector<ShownMessage>& messages, int code)
+{
+    JsonValue list = JsonValue::array();
+    for (const ShownMessage& m : messages) list.push_back(MessageJson(m));
+    m_document["messages"] = std::move(list);
+    if (code != 0) {
+        if (!messages.empty()) {
+            m_document["error"] = MessageJson(messages.back());
+        } else {
+            JsonValue error = JsonValue::object();
+            error["number"] = nullptr;
+            error["text"] = "the command ended without a message";
+            m_document["error"] = std::move(error);
+        }
+    }
+    WriteStdout(m_document.dump(2) + "\n");
+}
+
+bool CCliOutput::WriteTables() const
+{
+    if (m_strOutDir.empty()) {
+        for (const CsvTable& table : m_tables) WriteStdout(FormatCsv(table));
+        return true;
+    }
+    // Only the fixed table names are written there; nothing from the data
+    // becomes part of a path.
+    for (const CsvTable& table : m_tables) {
+        const std::string path = (std::filesystem::path(m_strOutDir) / (table.name + ".csv")).string();
+        if (!SaveTextFile(path, FormatCsv(table))) {
+            ShowText(IDS_TABLE_WRITE_FAILED, FormatString(LoadString(IDS_TABLE_WRITE_FAILED).c_str(), path.c_str()));
+            return false;
+        }
+    }
+    return true;
+}

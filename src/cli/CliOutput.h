@@ -1,0 +1,64 @@
+// What a tarvo-cli command writes, by --format: the reports as text (the
+// Results window's bytes, the default), one JSON document, or CSV tables
+// (on standard output, or with --out-dir one file each).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "report/CsvReport.h"
+#include "report/JsonReport.h"
+
+struct CliArgs;
+
+// The --help lines of the two options, for the commands that take them.
+#define TARVO_FORMAT_HELP                                                        \
+    "  --format F      text (the reports as the Results window shows them, the\n" \
+    "                  default), json (one document with every figure at full\n"  \
+    "                  precision) or csv (the tables, one on standard output)\n"   \
+    "  --out-dir DIR   with csv: one file per table in DIR, named after the\n"    \
+    "                  table (input_data.csv, coefficients.csv, ...)"
+
+enum class OutputFormat { Text, Json, Csv };
+
+// A message shown while the command ran.
+struct ShownMessage {
+    int number;
+    std::string text;
+};
+
+class CCliOutput {
+public:
+    explicit CCliOutput(const char* command);
+
+    // --format text|json|csv and --out-dir DIR (only with csv); anything
+    // else is a usage error.
+    void Configure(const CliArgs& parsed);
+    OutputFormat Format() const { return m_format; }
+    bool IsText() const { return m_format == OutputFormat::Text; }
+
+    // The JSON document; "command" is set, the command adds the rest.
+    JsonValue& Document() { return m_document; }
+    // "file": the path as given (UTF-8 when it is, else read as Latin-1).
+    void SetFile(const std::string& path);
+
+    // With csv: a usage error when `count` tables would go to standard
+    // output, which takes one.
+    void CheckTableCount(size_t count) const;
+    void AddTable(CsvTable table) { m_tables.push_back(std::move(table)); }
+
+    // Writes the JSON document with the messages shown and, for exit code 1,
+    // "error" (the message that ended the command).
+    void WriteJson(const std::vector<ShownMessage>& messages, int code);
+    // Writes the tables; false after message 47000 when a file cannot be
+    // written.
+    bool WriteTables() const;
+
+private:
+    OutputFormat m_format = OutputFormat::Text;
+    std::string m_strOutDir;
+    JsonValue m_document;
+    std::vector<CsvTable> m_tables;
+};

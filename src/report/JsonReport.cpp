@@ -1,0 +1,265 @@
+#include "report/JsonReport.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "data/DataSet.h"
+#include "platform/Strings.h"
+#include "platform/TextEncoding.h"
+#include "report/FitReports.h"
+#include "report/ReportNames.h"
+#include "stats/DescriptiveStatistics.h"
+#include "stats/PointEstimate.h"
+#include "stats/SimpleForms.h"
+
+namespace {
+
+const char* const kConstantNames[3] = {"a", "b", "c"};
+const char* const kZeroStdError = "infinite or not a number: the standard error is 0";
+
+std::string NotFiniteReason(double value)
+{
+    if (std::isnan(value)) return "not a number";
+    return value > 0 ? "infinite" : "negative infinite";
+}
+
+// The text of a report without its line layout: no CR LF, and a line broken
+// between slots joined again.
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            while (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == ' ')) ++i;
+            continue;
+        }
+        line += text[i];
+    }
+    return Latin1ToUtf8(line);
+}
+
+JsonValue ConstantsJson(const EquationFigures& f)
+{
+    JsonValue constants = JsonValue::object();
+    const int wanted = f.form == kTwoTermForm ? 3 : 2;
+    for (int k = 0; k < wanted; ++k) {
+        if (k < f.constants.count)
+            SetJsonNumber(constants, kConstantNames[k], f.constants.value[k]);
+        else
+            SetJsonNumber(constants, kConstantNames[k], NAN,
+                          OneLine(LoadString(f.constants.count == 0 ? IDS_CONSTANT_TOO_LARGE
+                                                                    : IDS_FORM_CONSTANT_TOO_LARGE)));
+    }
+    return constants;
+}
+
+} // namespace
+
+void SetJsonNumber(JsonValue& object, const std::string& key, double value, const std::string& reason)
+{
+    if (std::isfinite(value)) {
+        object[key] = value;
+        return;
+    }
+    object[key] = nullptr;
+    object[key + "_reason"] = reason.empty() ? NotFiniteReason(value) : reason;
+}
+
+void SetJsonNumbers(JsonValue& object, const std::string& key, const std::vector<double>& values)
+{
+    JsonValue numbers = JsonValue::array(), reasons = JsonValue::array();
+    bool anyNull = false;
+    for (double v : values) {
+        if (std::isfinite(v)) {
+            numbers.push_back(v);
+            reasons.push_back(nullptr);
+        } else {
+            numbers.push_back(nullptr);
+            reasons.push_back(NotFiniteReason(v));
+            anyNull = true;
+        }
+    }
+    object[key] = std::move(numbers);
+    if (anyNull) object[key + "_reason"] = std::move(reasons);
+}
+
+JsonValue InputDataJson(const CDataSet& data)
+{
+    JsonValue report = JsonValue::object();
+    JsonValue names = JsonValue::array();
+    for (uint16_t j = 0; j < data.m_nCols; ++j) names.push_back(Latin1ToUtf8(VariableName(data, j)));
+    report["names"] = std::move(names);
+    JsonValue rows = JsonValue::array();
+    std::vector<double> values(data.m_nCols);
+    for (uint16_t i = 0; i < data.m_nRows; ++i) {
+        for (uint16_t j = 0; j < data.m_nCols; ++j) values[j] = data.Value(i, j);
+        JsonValue row = JsonValue::object();
+        row["obs"] = i + 1;
+        SetJsonNumbers(row, "values", values);
+        rows.push_back(std::move(row));
+    }
+    report["rows"] = std::move(rows);
+    return report;
+}
+
+JsonValue DescriptiveJson(const DescriptiveStatistics& s, const std::string& name)
+{
+    JsonValue report = JsonValue::object();
+    report["variable"] = Latin1ToUtf8(name);
+    report["n"] = s.n;
+    SetJsonNumber(report, "minimum", s.minimum);
+    SetJsonNumber(report, "maximum", s.maximum);
+    SetJsonNumber(report, "range", s.maximum - s.minimum);
+    SetJsonNumber(report, "mean", s.mean);
+    SetJsonNumber(report, "median", s.median);
+    SetJsonNumber(report, "variance", s.variance);
+    SetJsonNumber(report, "std_dev", s.stdDev);
+    SetJsonNumber(report, "std_dev_n", s.stdDevN);
+    SetJsonNumber(report, "std_error_mean", s.stdErrMean);
+    SetJsonNumber(report, "sum", s.sum);
+    SetJsonNumber(report, "percentile_10", s.p10);
+    SetJsonNumber(report, "first_quartile", s.p25);
+    SetJsonNumber(report, "third_quartile", s.p75);
+    SetJsonNumber(report, "percentile_90", s.p90);
+    JsonValue intervals = JsonValue::array();
+    const double bounds[3][3] = {{90, s.ci90Low, s.ci90High}, {95, s.ci95Low, s.ci95High},
+                                 {99, s.ci99Low, s.ci99High}};
+    for (const auto& b : bounds) {
+        JsonValue interval = JsonValue::object();
+        interval["level"] = b[0];
+        SetJsonNumber(interval, "lower", b[1]);
+        SetJsonNumber(interval, "upper", b[2]);
+        intervals.push_back(std::move(interval));
+    }
+    report["mean_intervals"] = std::move(intervals);
+    return report;
+}
+
+JsonValue EquationJson(const EquationFigures& f)
+{
+    JsonValue report = JsonValue::object();
+    if (f.form >= 0) report["constants"] = ConstantsJson(f);
+    if (f.hasFittedEquation) report["fitted_equation"] = OneLine(f.fittedEquation);
+    report["linear_equation"] = OneLine(f.linearEquation);
+    SetJsonNumber(report, "r_square", f.rSquare);
+    SetJsonNumber(report, "r", f.correlation);
+    SetJsonNumber(report, "adj_r_square", f.adjRSquare);
+    SetJsonNumber(report, "std_error", f.stdError);
+    JsonValue coefficients = JsonValue::array();
+    for (const CoefficientFigures& row : f.coefficients) {
+        JsonValue c = JsonValue::object();
+        c["term"] = Latin1ToUtf8(row.term);
+        SetJsonNumber(c, "estimate", row.estimate);
+        SetJsonNumber(c, "std_error", row.stdError);
+        SetJsonNumber(c, "t", row.t, row.stdError == 0 ? kZeroStdError : "");
+        SetJsonNumber(c, "p", row.p, row.stdError == 0 ? kZeroStdError : "");
+        coefficients.push_back(std::move(c));
+    }
+    report["coefficients"] = std::move(coefficients);
+    return report;
+}
+
+JsonValue AnovaJson(const AnovaFigures& f)
+{
+    JsonValue report = JsonValue::object();
+    report["dependent"] = Latin1ToUtf8(f.dependent);
+    JsonValue regression = JsonValue::object(), residual = JsonValue::object(), total = JsonValue::object();
+    regression["df"] = f.regressionDf;
+    SetJsonNumber(regression, "sum_of_squares", f.ssr);
+    SetJsonNumber(regression, "mean_square", f.msr);
+    residual["df"] = f.residualDf;
+    SetJsonNumber(residual, "sum_of_squares", f.sse);
+    SetJsonNumber(residual, "mean_square", f.mse);
+    total["df"] = f.totalDf;
+    SetJsonNumber(total, "sum_of_squares", f.sst);
+    report["regression"] = std::move(regression);
+    report["residual"] = std::move(residual);
+    report["total"] = std::move(total);
+    const char* zeroMse = f.mse == 0 ? "infinite or not a number: the residual mean square is 0" : "";
+    SetJsonNumber(report, "f", f.fRatio, zeroMse);
+    SetJsonNumber(report, "p", f.probF, zeroMse);
+    return report;
+}
+
+JsonValue CorrelationJson(const CorrelationFigures& f)
+{
+    JsonValue report = JsonValue::object();
+    JsonValue terms = JsonValue::array();
+    for (const std::string& label : f.labels) terms.push_back(Latin1ToUtf8(label));
+    report["terms"] = std::move(terms);
+    // Row k of the lower triangle has k + 1 cells, as the report prints them.
+    JsonValue rows = JsonValue::array();
+    for (size_t k = 0; k < f.r.size(); ++k) {
+        JsonValue row = JsonValue::object();
+        row["term"] = Latin1ToUtf8(f.labels[k]);
+        SetJsonNumbers(row, "r", f.r[k]);
+        SetJsonNumbers(row, "p", f.p[k]);
+        rows.push_back(std::move(row));
+    }
+    report["rows"] = std::move(rows);
+    return report;
+}
+
+JsonValue ResidualsJson(const ResidualFigures& f)
+{
+    JsonValue rows = JsonValue::array();
+    for (const ResidualRow& r : f.rows) {
+        JsonValue row = JsonValue::object();
+        row["obs"] = r.obs;
+        SetJsonNumber(row, "y", r.y);
+        SetJsonNumber(row, "predicted", r.predicted);
+        SetJsonNumber(row, "sd_predicted", r.sdPredicted);
+        SetJsonNumber(row, "residual", r.residual);
+        SetJsonNumber(row, "std_residual", r.stdResidual);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+JsonValue IntervalsJson(const IntervalFigures& f)
+{
+    JsonValue rows = JsonValue::array();
+    for (const IntervalRow& r : f.rows) {
+        JsonValue row = JsonValue::object();
+        row["obs"] = r.obs;
+        SetJsonNumber(row, "y", r.y);
+        SetJsonNumber(row, "predicted", r.predicted);
+        SetJsonNumber(row, "ci_lower", r.ciLow);
+        SetJsonNumber(row, "ci_upper", r.ciHigh);
+        SetJsonNumber(row, "pi_lower", r.piLow);
+        SetJsonNumber(row, "pi_upper", r.piHigh);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+JsonValue PointEstimateJson(const PointEstimateState& state, const CDataSet& data)
+{
+    JsonValue report = JsonValue::object();
+    report["back_transformed"] = state.model.TransformsY();
+    JsonValue values = JsonValue::array();
+    for (int k = 0; k < state.count && k < kMaxIndependent; ++k) {
+        JsonValue value = JsonValue::object();
+        value["variable"] = Latin1ToUtf8(VariableName(data, state.variables[k]));
+        SetJsonNumber(value, "value", state.values[k]);
+        values.push_back(std::move(value));
+    }
+    report["values"] = std::move(values);
+    report["dependent"] = Latin1ToUtf8(VariableName(data, state.model.variable[0]));
+    SetJsonNumber(report, "predicted", state.predicted);
+    SetJsonNumber(report, "ci_lower", state.confidenceInterval[0]);
+    SetJsonNumber(report, "ci_upper", state.confidenceInterval[1]);
+    SetJsonNumber(report, "pi_lower", state.predictionInterval[0]);
+    SetJsonNumber(report, "pi_upper", state.predictionInterval[1]);
+    return report;
+}
+
+void AddFitReportsJson(JsonValue& document, const FitReportFigures& f)
+{
+    if (f.equation) document["equation"] = EquationJson(*f.equation);
+    if (f.anova) document["anova"] = AnovaJson(*f.anova);
+    if (f.correlation) document["correlation"] = CorrelationJson(*f.correlation);
+    if (f.residuals) document["residuals"] = ResidualsJson(*f.residuals);
+    if (f.intervals) document["intervals"] = IntervalsJson(*f.intervals);
+}

@@ -89,6 +89,7 @@ ResidualFigures ComputeResidualFigures(const CAnalysis& analysis, const CDataSet
     ResidualFigures f;
     f.dependent = DependentName(analysis, data);
     f.alternate = LeverageCheck(analysis);
+    f.stdError = analysis.m_result.stdError;
     const uint16_t n = ListedRows(analysis);
     for (uint16_t i = 0; i < n; ++i) {
         f.rows.push_back({i + 1, analysis.m_Y(i, 0), PredictedValue(analysis, i), PredictedStdDev(analysis, i),

@@ -31,6 +31,7 @@ struct ResidualFigures {
     std::string dependent;
     // Some leverage is 1 (message 34): every standardized residual is e / s.
     bool alternate = false;
+    double stdError = 0;  // s of the fit, which the standardized residuals divide by
     std::vector<ResidualRow> rows;
 };
 

@@ -16,7 +16,9 @@
 namespace {
 
 const char* const kConstantNames[3] = {"a", "b", "c"};
-const char* const kZeroStdError = "infinite or not a number: the standard error is 0";
+// The blanks that continue a broken equation line.
+constexpr size_t kContinuationBlanks = 11;
+const char* const kZeroStdError = "the standard error is 0";
 
 std::string NotFiniteReason(double value)
 {
@@ -24,19 +26,17 @@ std::string NotFiniteReason(double value)
     return value > 0 ? "infinite" : "negative infinite";
 }
 
-// The text of a report without its line layout: no CR LF, and a line broken
-// between slots joined again.
-std::string OneLine(const std::string& text)
+// An equation as one line: without the CR LF that ends it and the breaks
+// (CR LF and 11 blanks) between slots.
+std::string OneLine(std::string text)
 {
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            while (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == ' ')) ++i;
-            continue;
-        }
-        line += text[i];
+    const std::string lineBreak = "\r\n";
+    for (size_t at = text.find(lineBreak); at != std::string::npos; at = text.find(lineBreak, at)) {
+        size_t end = at + lineBreak.size();
+        while (end < text.size() && end < at + lineBreak.size() + kContinuationBlanks && text[end] == ' ') ++end;
+        text.erase(at, end - at);
     }
-    return Latin1ToUtf8(line);
+    return Latin1ToUtf8(text);
 }
 
 JsonValue ConstantsJson(const EquationFigures& f)
@@ -47,7 +47,7 @@ JsonValue ConstantsJson(const EquationFigures& f)
         if (k < f.constants.count)
             SetJsonNumber(constants, kConstantNames[k], f.constants.value[k]);
         else
-            SetJsonNumber(constants, kConstantNames[k], NAN,
+            SetJsonNumber(constants, kConstantNames[k], HUGE_VAL,
                           OneLine(LoadString(f.constants.count == 0 ? IDS_CONSTANT_TOO_LARGE
                                                                     : IDS_FORM_CONSTANT_TOO_LARGE)));
     }
@@ -56,14 +56,14 @@ JsonValue ConstantsJson(const EquationFigures& f)
 
 } // namespace
 
-void SetJsonNumber(JsonValue& object, const std::string& key, double value, const std::string& reason)
+void SetJsonNumber(JsonValue& object, const std::string& key, double value, const std::string& cause)
 {
     if (std::isfinite(value)) {
         object[key] = value;
         return;
     }
     object[key] = nullptr;
-    object[key + "_reason"] = reason.empty() ? NotFiniteReason(value) : reason;
+    object[key + "_reason"] = NotFiniteReason(value) + (cause.empty() ? "" : ": " + cause);
 }
 
 void SetJsonNumbers(JsonValue& object, const std::string& key, const std::vector<double>& values)
@@ -176,7 +176,7 @@ JsonValue AnovaJson(const AnovaFigures& f)
     report["regression"] = std::move(regression);
     report["residual"] = std::move(residual);
     report["total"] = std::move(total);
-    const char* zeroMse = f.mse == 0 ? "infinite or not a number: the residual mean square is 0" : "";
+    const char* zeroMse = f.mse == 0 ? "the residual mean square is 0" : "";
     SetJsonNumber(report, "f", f.fRatio, zeroMse);
     SetJsonNumber(report, "p", f.probF, zeroMse);
     return report;
@@ -211,7 +211,7 @@ JsonValue ResidualsJson(const ResidualFigures& f)
         SetJsonNumber(row, "predicted", r.predicted);
         SetJsonNumber(row, "sd_predicted", r.sdPredicted);
         SetJsonNumber(row, "residual", r.residual);
-        SetJsonNumber(row, "std_residual", r.stdResidual);
+        SetJsonNumber(row, "std_residual", r.stdResidual, f.stdError == 0 ? kZeroStdError : "");
         rows.push_back(std::move(row));
     }
     return rows;

@@ -22,9 +22,9 @@ struct PointEstimateState;
 using JsonValue = nlohmann::ordered_json;
 
 // object[key] = value; a value that is not finite is null, and
-// object[key + "_reason"] says why (`reason` when given, else what the value
-// is: "not a number", "infinite", "negative infinite").
-void SetJsonNumber(JsonValue& object, const std::string& key, double value, const std::string& reason = {});
+// object[key + "_reason"] says why: what the value is ("not a number",
+// "infinite", "negative infinite"), then `cause` when given.
+void SetJsonNumber(JsonValue& object, const std::string& key, double value, const std::string& cause = {});
 // The same for an array of numbers: the reasons are an array of the same
 // length, null where the number is finite, present only when some is not.
 void SetJsonNumbers(JsonValue& object, const std::string& key, const std::vector<double>& values);

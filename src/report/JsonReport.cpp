@@ -42,14 +42,12 @@ std::string OneLine(std::string text)
 JsonValue ConstantsJson(const EquationFigures& f)
 {
     JsonValue constants = JsonValue::object();
-    const int wanted = f.form == kTwoTermForm ? 3 : 2;
-    for (int k = 0; k < wanted; ++k) {
-        if (k < f.constants.count)
+    for (int k = 0; k < f.constants.count; ++k) {
+        if (f.constants.known[k])
             SetJsonNumber(constants, kConstantNames[k], f.constants.value[k]);
         else
             SetJsonNumber(constants, kConstantNames[k], HUGE_VAL,
-                          OneLine(LoadString(f.constants.count == 0 ? IDS_CONSTANT_TOO_LARGE
-                                                                    : IDS_FORM_CONSTANT_TOO_LARGE)));
+                          OneLine(LoadString(k == 0 ? IDS_CONSTANT_TOO_LARGE : IDS_FORM_CONSTANT_TOO_LARGE)));
     }
     return constants;
 }
@@ -140,7 +138,8 @@ JsonValue EquationJson(const EquationFigures& f)
 {
     JsonValue report = JsonValue::object();
     if (f.form >= 0) report["constants"] = ConstantsJson(f);
-    if (f.hasFittedEquation) report["fitted_equation"] = OneLine(f.fittedEquation);
+    // With a constant too large the report prints the linear text there.
+    if (f.hasFittedEquation && !f.constants.tooLarge) report["fitted_equation"] = OneLine(f.fittedEquation);
     report["linear_equation"] = OneLine(f.linearEquation);
     SetJsonNumber(report, "r_square", f.rSquare);
     SetJsonNumber(report, "r", f.correlation);

@@ -118,21 +118,28 @@ FormConstants ComputeFormConstants(const CAnalysis& analysis)
     const double c1 = Coefficient(analysis, 1);
     FormConstants k;
     if (form < 0) return k;
-    auto push = [&k](double v) { k.value[k.count++] = v; };
+    auto push = [&k](double v, bool known = true) {
+        k.known[k.count] = known;
+        k.value[k.count++] = known ? v : 0;
+    };
     if (HasExponentialConstant(form)) {
         if (std::fabs(c0) >= kLargeExponent) {
             ShowMessage(IDS_CONSTANT_TOO_LARGE, MsgIcon::Stop);
             k.tooLarge = true;
-            return k;
-        }
-        push(MathExp(c0));
-        if (form != 4) {
-            push(c1);
-        } else if (std::fabs(c1) > kLargeExponent) {
-            ShowMessage(IDS_FORM_CONSTANT_TOO_LARGE, MsgIcon::Stop);
-            k.tooLarge = true;
+            push(0, false);
+            // The text falls back to the linear equation at once; b is still known.
+            push(c1, form != 4);
         } else {
-            push(MathExp(c1));
+            push(MathExp(c0));
+            if (form != 4) {
+                push(c1);
+            } else if (std::fabs(c1) > kLargeExponent) {
+                ShowMessage(IDS_FORM_CONSTANT_TOO_LARGE, MsgIcon::Stop);
+                k.tooLarge = true;
+                push(0, false);
+            } else {
+                push(MathExp(c1));
+            }
         }
         if (form == 10) push(Coefficient(analysis, 2));
         return k;

@@ -20,11 +20,12 @@ struct CoefficientFigures {
 
 // The constants a, b (and c for form 10) of a simple form's own equation, as
 // its fitted equation prints them: e.g. a = e^b0 and b = b1 for y = ax^b.
-// A constant whose exponential is too large (messages 32805, 32806) is
-// missing: `count` stops before it and `tooLarge` is set.
+// A constant whose exponential is too large (messages 32805, 32806) is not
+// known, and `tooLarge` is set: the report then prints the linear equation.
 struct FormConstants {
     int count = 0;
     double value[3] = {};
+    bool known[3] = {};
     bool tooLarge = false;
 };
 

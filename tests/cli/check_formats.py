@@ -12,6 +12,9 @@ For every golden case (a command line and its golden standard output):
         tables), reads every table back with Python's csv module and
         compares each cell with the JSON figure it stands for, exactly.
 
+  edges runs the cases the golden files do not show: Latin-1 names, values
+        that are not finite, a constant too large, --out-dir, usage errors.
+
 The cases come from a file of lines NAME<TAB>CODE<TAB>ARG<TAB>ARG...
 """
 import argparse
@@ -148,10 +151,6 @@ class Comparer:
     def text(self, printed, value, what):
         if printed != value:
             fail(self.case, f"{what}: text has {printed!r}, JSON {value!r}")
-
-
-def latin1(text):
-    return text.encode("utf-8").decode("utf-8")
 
 
 def compare_input_data(c, lines, report):
@@ -509,9 +508,94 @@ def check_csv_case(options, name, code, args):
                     compare_table(name, table, f.read(), header, rows)
 
 
+# --- cases the golden files do not show -----------------------------------
+
+def find(document, *path):
+    for key in path:
+        document = document[key]
+    return document
+
+
+def expect(case, what, got, wanted):
+    if got != wanted:
+        fail(case, f"{what}: {got!r}, expected {wanted!r}")
+
+
+def edge_cases(options, validator):
+    latin1_model = "Gr\xf6\xdfe ~ L\xe4nge".encode("latin-1")
+
+    def json_of(name, args, code=0):
+        out_code, out, err = run(options.cli, args + ["--format", "json"], options.workdir)
+        expect(name, "exit code", out_code, code)
+        document = json.loads(out.decode("utf-8"))
+        for error in validator.iter_errors(document):
+            fail(name, f"schema: {error.message} at {list(error.absolute_path)}")
+        check_numbers(name, document)
+        return document
+
+    # Names are the file's bytes read as Latin-1, in UTF-8; so are CSV headers.
+    name = "latin1-names"
+    d = json_of(name, ["fit", "latin1.txt", "--model", latin1_model, "--reports", "equation,correlation"])
+    expect(name, "model", d.get("model"), "Gr\u00f6\u00dfe ~ L\u00e4nge")
+    expect(name, "dependent", d.get("dependent"), "Gr\u00f6\u00dfe")
+    expect(name, "term", find(d, "equation", "coefficients", 1, "term"), "L\u00e4nge")
+    expect(name, "correlation terms", find(d, "correlation", "terms"), ["Gr\u00f6\u00dfe", "L\u00e4nge"])
+    out_code, out, err = run(options.cli, ["data", "latin1.txt", "--format", "csv"], options.workdir)
+    expect(name, "CSV header", next(csv.reader(io.StringIO(out.decode("utf-8")))),
+           ["L\u00e4nge", "Gr\u00f6\u00dfe"])
+
+    # An exact fit: t, F and the standardized residuals are not finite.
+    name = "exact-fit"
+    d = json_of(name, ["fit", "exact.txt", "--model", "Y ~ X", "--reports", "equation,anova,residuals"])
+    expect(name, "t", find(d, "equation", "coefficients", 1, "t"), None)
+    expect(name, "t reason", find(d, "equation", "coefficients", 1, "t_reason"), "infinite: the standard error is 0")
+    expect(name, "F reason", find(d, "anova", "f_reason"), "infinite: the residual mean square is 0")
+    expect(name, "std residual reason", find(d, "residuals", 0, "std_residual_reason"),
+           "not a number: the standard error is 0")
+    out_code, out, err = run(options.cli, ["fit", "exact.txt", "--model", "Y ~ X", "--reports", "equation",
+                                           "--format", "csv"], options.workdir)
+    expect(name, "CSV t", list(csv.reader(io.StringIO(out.decode("utf-8"))))[2][3], "inf")
+
+    # e^a too large: the report prints the linear equation; a is null, b known.
+    name = "constant-too-large"
+    d = json_of(name, ["simple", "bigconst.txt", "--x", "X", "--y", "Y", "--form", "1", "--reports", "equation"])
+    expect(name, "a", find(d, "equation", "constants", "a"), None)
+    expect(name, "a reason", find(d, "equation", "constants", "a_reason"),
+           "infinite: Equation constant is too large to calculate!")
+    expect(name, "b", find(d, "equation", "constants", "b"), find(d, "equation", "coefficients", 1, "estimate"))
+    expect(name, "fitted equation", "fitted_equation" in d["equation"], False)
+    expect(name, "message", [m["number"] for m in d["messages"]], [32805])
+
+    # Usage errors write nothing on standard output.
+    fit = ["fit", "linear.txt", "--model", "Y ~ X"]
+    for name, args in (("csv-two-tables", fit + ["--reports", "equation,anova", "--format", "csv"]),
+                       ("out-dir-without-csv", fit + ["--format", "json", "--out-dir", "."]),
+                       ("unknown-format", fit + ["--format", "xml"])):
+        out_code, out, err = run(options.cli, args, options.workdir)
+        expect(name, "exit code", out_code, 2)
+        expect(name, "standard output", out, b"")
+
+    # --out-dir writes only the tables' own names, replacing older files.
+    with tempfile.TemporaryDirectory() as folder:
+        name = "out-dir"
+        with open(os.path.join(folder, "anova.csv"), "w") as f:
+            f.write("old")
+        out_code, out, err = run(options.cli, fit + ["--reports", "anova,residuals", "--format", "csv",
+                                                     "--out-dir", folder], options.workdir)
+        expect(name, "exit code", out_code, 0)
+        expect(name, "files", sorted(os.listdir(folder)), ["anova.csv", "residuals.csv"])
+        with open(os.path.join(folder, "anova.csv"), encoding="utf-8", newline="") as f:
+            expect(name, "anova.csv", next(csv.reader(f))[0], "source")
+        name = "out-dir-missing"
+        out_code, out, err = run(options.cli, fit + ["--reports", "anova,residuals", "--format", "csv",
+                                                     "--out-dir", os.path.join(folder, "none")], options.workdir)
+        expect(name, "exit code", out_code, 1)
+        expect(name, "message", stderr_lines(err).startswith("Could not write the table to "), True)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["json", "csv"])
+    parser.add_argument("mode", choices=["json", "csv", "edges"])
     parser.add_argument("--cli", required=True)
     parser.add_argument("--schema", required=True)
     parser.add_argument("--workdir", required=True)
@@ -524,14 +608,16 @@ def main():
     validator = jsonschema.Draft202012Validator(schema)
     with open(options.cases, encoding="utf-8") as f:
         cases = [line.rstrip("\n").split("\t") for line in f if line.strip()]
+    if options.mode == "edges":
+        edge_cases(options, validator)
     for name, code, *args in cases:
         if options.mode == "json":
             check_json_case(options, validator, name, int(code), args)
-        else:
+        elif options.mode == "csv":
             check_csv_case(options, name, int(code), args)
     for failure in failures:
         print(failure)
-    print(f"{len(cases)} cases, {len(failures)} failures")
+    print(f"{len(failures)} failures")
     return 1 if failures else 0
 
 

@@ -51,6 +51,25 @@ double CorrelationProbability(double r, int row, int column, uint16_t n)
 
 } // namespace
 
+std::array<NamedFigure, 5> NamedFigures(const ResidualRow& row)
+{
+    return {{{"y", row.y},
+             {"predicted", row.predicted},
+             {"sd_predicted", row.sdPredicted},
+             {"residual", row.residual},
+             {"std_residual", row.stdResidual}}};
+}
+
+std::array<NamedFigure, 6> NamedFigures(const IntervalRow& row)
+{
+    return {{{"y", row.y},
+             {"predicted", row.predicted},
+             {"ci_lower", row.ciLow},
+             {"ci_upper", row.ciHigh},
+             {"pi_lower", row.piLow},
+             {"pi_upper", row.piHigh}}};
+}
+
 AnovaFigures ComputeAnovaFigures(const CAnalysis& analysis, const CDataSet& data)
 {
     const RegressionResult& r = analysis.m_result;

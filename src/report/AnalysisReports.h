@@ -5,6 +5,7 @@
 // transform).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +56,15 @@ struct IntervalFigures {
     double t = 0;       // two-sided quantile, n - p degrees of freedom
     std::vector<IntervalRow> rows;
 };
+
+// A figure of a listing row under its machine-readable name, so that the
+// JSON members and the CSV columns are one list.
+struct NamedFigure {
+    const char* name;
+    double value;
+};
+std::array<NamedFigure, 5> NamedFigures(const ResidualRow& row);
+std::array<NamedFigure, 6> NamedFigures(const IntervalRow& row);
 
 AnovaFigures ComputeAnovaFigures(const CAnalysis& analysis, const CDataSet& data);
 // Runs the leverage check once (message 34 when some leverage is 1 or more).

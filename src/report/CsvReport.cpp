@@ -127,22 +127,32 @@ CsvTable CorrelationCsv(const CorrelationFigures& f)
     return table;
 }
 
+namespace {
+
+// A listing: the observation number, then the row's named figures.
+template <typename Row>
+CsvTable ListingCsv(const char* name, const std::vector<Row>& rows)
+{
+    CsvTable table{name, {"obs"}, {}};
+    for (const NamedFigure& figure : NamedFigures(Row{})) table.header.push_back(figure.name);
+    for (const Row& r : rows) {
+        std::vector<CsvCell> row = {CsvInteger(r.obs)};
+        for (const NamedFigure& figure : NamedFigures(r)) row.push_back(CsvNumber(figure.value));
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+} // namespace
+
 CsvTable ResidualsCsv(const ResidualFigures& f)
 {
-    CsvTable table{"residuals", {"obs", "y", "predicted", "sd_predicted", "residual", "std_residual"}, {}};
-    for (const ResidualRow& r : f.rows)
-        table.rows.push_back({CsvInteger(r.obs), CsvNumber(r.y), CsvNumber(r.predicted), CsvNumber(r.sdPredicted),
-                              CsvNumber(r.residual), CsvNumber(r.stdResidual)});
-    return table;
+    return ListingCsv("residuals", f.rows);
 }
 
 CsvTable IntervalsCsv(const IntervalFigures& f)
 {
-    CsvTable table{"intervals", {"obs", "y", "predicted", "ci_lower", "ci_upper", "pi_lower", "pi_upper"}, {}};
-    for (const IntervalRow& r : f.rows)
-        table.rows.push_back({CsvInteger(r.obs), CsvNumber(r.y), CsvNumber(r.predicted), CsvNumber(r.ciLow),
-                              CsvNumber(r.ciHigh), CsvNumber(r.piLow), CsvNumber(r.piHigh)});
-    return table;
+    return ListingCsv("intervals", f.rows);
 }
 
 CsvTable PointEstimateCsv(const PointEstimateState& state, const CDataSet& data)

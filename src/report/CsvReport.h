@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "report/FitReports.h"
+
 class CDataSet;
 struct DescriptiveStatistics;
-struct EquationFigures;
-struct AnovaFigures;
-struct CorrelationFigures;
-struct ResidualFigures;
-struct IntervalFigures;
-struct FitReportFigures;
 struct PointEstimateState;
 
 struct CsvCell {

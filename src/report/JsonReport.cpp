@@ -206,11 +206,8 @@ JsonValue ResidualsJson(const ResidualFigures& f)
     for (const ResidualRow& r : f.rows) {
         JsonValue row = JsonValue::object();
         row["obs"] = r.obs;
-        SetJsonNumber(row, "y", r.y);
-        SetJsonNumber(row, "predicted", r.predicted);
-        SetJsonNumber(row, "sd_predicted", r.sdPredicted);
-        SetJsonNumber(row, "residual", r.residual);
-        SetJsonNumber(row, "std_residual", r.stdResidual, f.stdError == 0 ? kZeroStdError : "");
+        for (const NamedFigure& figure : NamedFigures(r))
+            SetJsonNumber(row, figure.name, figure.value, f.stdError == 0 ? kZeroStdError : "");
         rows.push_back(std::move(row));
     }
     return rows;
@@ -222,12 +219,7 @@ JsonValue IntervalsJson(const IntervalFigures& f)
     for (const IntervalRow& r : f.rows) {
         JsonValue row = JsonValue::object();
         row["obs"] = r.obs;
-        SetJsonNumber(row, "y", r.y);
-        SetJsonNumber(row, "predicted", r.predicted);
-        SetJsonNumber(row, "ci_lower", r.ciLow);
-        SetJsonNumber(row, "ci_upper", r.ciHigh);
-        SetJsonNumber(row, "pi_lower", r.piLow);
-        SetJsonNumber(row, "pi_upper", r.piHigh);
+        for (const NamedFigure& figure : NamedFigures(r)) SetJsonNumber(row, figure.name, figure.value);
         rows.push_back(std::move(row));
     }
     return rows;

@@ -6,16 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "report/FitReports.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 class CDataSet;
 struct DescriptiveStatistics;
-struct EquationFigures;
-struct AnovaFigures;
-struct CorrelationFigures;
-struct ResidualFigures;
-struct IntervalFigures;
-struct FitReportFigures;
 struct PointEstimateState;
 
 // Members keep the order they are added in, so documents read top down.

@@ -153,7 +153,7 @@ class Comparer:
             fail(self.case, f"{what}: text has {printed!r}, JSON {value!r}")
 
 
-def compare_input_data(c, lines, report):
+def compare_input_data(c, lines, report, document):
     names, rows = report["names"], report["rows"]
     m = len(names)
     # The names (with their continuation lines) come first; a name is always
@@ -191,7 +191,7 @@ def compare_input_data(c, lines, report):
         fail(c.case, f"INPUT DATA: the text prints more values than the JSON has: {text[at:]!r}")
 
 
-def compare_descriptive(c, lines, report):
+def compare_descriptive(c, lines, report, document):
     numbers = [t for t in tokens(lines[1:]) if is_number(t)]
     r = report
     expected = [r["n"], r["minimum"], r["variance"], r["mean"], r["std_dev"], r["median"], r["std_dev_n"],
@@ -208,7 +208,7 @@ def compare_descriptive(c, lines, report):
     c.text(lines[2].split()[2] if len(lines) > 2 else None, r["variable"][:20].strip(), "variable")
 
 
-def compare_equation(c, lines, report):
+def compare_equation(c, lines, report, document):
     text = "\r\n".join(lines)
     start = lines.index("The regression equation is:") + 2
     end = next(k for k, line in enumerate(lines) if line.startswith("R Square"))
@@ -239,7 +239,7 @@ def compare_equation(c, lines, report):
         c.figure(t[-1], coefficient["p"], "%.4g", what + " p")
 
 
-def compare_anova(c, lines, report):
+def compare_anova(c, lines, report, document):
     c.text(lines[2][len("Dependent Variable: "):], report["dependent"], "dependent")
     rows = {line.split()[0]: line.replace("< .0001", "<.0001").split()
             for line in lines if line.split() and line.split()[0] in ("Regression", "Residual", "Total")}
@@ -254,7 +254,7 @@ def compare_anova(c, lines, report):
     c.figure(rows["Regression"][5], report["p"], "%.4g", "Prob > F")
 
 
-def compare_correlation(c, lines, report):
+def compare_correlation(c, lines, report, document):
     terms = report["terms"]
     w = {10: 7, 9: 8, 8: 9}.get(len(terms), 10)
     header = lines[2].split()
@@ -273,7 +273,7 @@ def compare_correlation(c, lines, report):
             fail(c.case, f"correlation row {k}: {len(values)} cells printed, JSON has {len(row['r'])}")
 
 
-def compare_residuals(c, lines, report):
+def compare_residuals(c, lines, report, document):
     rows = [numbers_in([line]) for line in lines[4:] if line]
     if len(rows) != len(report):
         fail(c.case, f"{len(rows)} residual rows printed, JSON has {len(report)}")
@@ -327,6 +327,13 @@ REPORT_KEYS = {
 }
 
 
+COMPARE = {
+    "input_data": compare_input_data, "descriptive": compare_descriptive, "equation": compare_equation,
+    "anova": compare_anova, "correlation": compare_correlation, "residuals": compare_residuals,
+    "intervals": compare_intervals, "point_estimate": compare_point_estimate,
+}
+
+
 def compare_reports(case, golden, document):
     c = Comparer(case)
     found = sections(golden)
@@ -335,24 +342,8 @@ def compare_reports(case, golden, document):
         if key not in document:
             fail(case, f"the text has {title}, the JSON has no {key}")
             continue
-        report = document[key]
         try:
-            if key == "input_data":
-                compare_input_data(c, lines, report)
-            elif key == "descriptive":
-                compare_descriptive(c, lines, report)
-            elif key == "equation":
-                compare_equation(c, lines, report)
-            elif key == "anova":
-                compare_anova(c, lines, report)
-            elif key == "correlation":
-                compare_correlation(c, lines, report)
-            elif key == "residuals":
-                compare_residuals(c, lines, report)
-            elif key == "intervals":
-                compare_intervals(c, lines, report, document)
-            else:
-                compare_point_estimate(c, lines, report, document)
+            COMPARE[key](c, lines, document[key], document)
         except (IndexError, KeyError, ValueError, StopIteration) as error:
             fail(case, f"{title}: the text and the JSON do not line up ({error!r})")
     keys = {REPORT_KEYS[title] for title, _ in found}

@@ -39,6 +39,22 @@ std::string OneLine(std::string text)
     return Latin1ToUtf8(text);
 }
 
+// A listing: the observation number, then the row's named figures; `cause`
+// says why the figure named `caused` may not be finite.
+template <typename Row>
+JsonValue ListingJson(const std::vector<Row>& rows, const std::string& caused = {}, const char* cause = "")
+{
+    JsonValue listing = JsonValue::array();
+    for (const Row& r : rows) {
+        JsonValue row = JsonValue::object();
+        row["obs"] = r.obs;
+        for (const NamedFigure& figure : NamedFigures(r))
+            SetJsonNumber(row, figure.name, figure.value, figure.name == caused ? cause : "");
+        listing.push_back(std::move(row));
+    }
+    return listing;
+}
+
 JsonValue ConstantsJson(const EquationFigures& f)
 {
     JsonValue constants = JsonValue::object();
@@ -202,27 +218,12 @@ JsonValue CorrelationJson(const CorrelationFigures& f)
 
 JsonValue ResidualsJson(const ResidualFigures& f)
 {
-    JsonValue rows = JsonValue::array();
-    for (const ResidualRow& r : f.rows) {
-        JsonValue row = JsonValue::object();
-        row["obs"] = r.obs;
-        for (const NamedFigure& figure : NamedFigures(r))
-            SetJsonNumber(row, figure.name, figure.value, f.stdError == 0 ? kZeroStdError : "");
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return ListingJson(f.rows, "std_residual", f.stdError == 0 ? kZeroStdError : "");
 }
 
 JsonValue IntervalsJson(const IntervalFigures& f)
 {
-    JsonValue rows = JsonValue::array();
-    for (const IntervalRow& r : f.rows) {
-        JsonValue row = JsonValue::object();
-        row["obs"] = r.obs;
-        for (const NamedFigure& figure : NamedFigures(r)) SetJsonNumber(row, figure.name, figure.value);
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return ListingJson(f.rows);
 }
 
 JsonValue PointEstimateJson(const PointEstimateState& state, const CDataSet& data)

@@ -55,6 +55,13 @@ JsonValue ListingJson(const std::vector<Row>& rows, const std::string& caused = 
     return listing;
 }
 
+// The first line of a message, as the reason a figure is missing.
+std::string FirstLine(int id)
+{
+    const std::string& text = LoadString(id);
+    return Latin1ToUtf8(text.substr(0, text.find_first_of("\r\n")));
+}
+
 JsonValue ConstantsJson(const EquationFigures& f)
 {
     JsonValue constants = JsonValue::object();
@@ -63,7 +70,7 @@ JsonValue ConstantsJson(const EquationFigures& f)
             SetJsonNumber(constants, kConstantNames[k], f.constants.value[k]);
         else
             SetJsonNumber(constants, kConstantNames[k], HUGE_VAL,
-                          OneLine(LoadString(k == 0 ? IDS_CONSTANT_TOO_LARGE : IDS_FORM_CONSTANT_TOO_LARGE)));
+                          FirstLine(k == 0 ? IDS_CONSTANT_TOO_LARGE : IDS_FORM_CONSTANT_TOO_LARGE));
     }
     return constants;
 }

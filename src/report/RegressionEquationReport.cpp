@@ -127,8 +127,12 @@ FormConstants ComputeFormConstants(const CAnalysis& analysis)
             ShowMessage(IDS_CONSTANT_TOO_LARGE, MsgIcon::Stop);
             k.tooLarge = true;
             push(0, false);
-            // The text falls back to the linear equation at once; b is still known.
-            push(c1, form != 4);
+            // The text falls back to the linear equation at once, without
+            // looking at b; b is known all the same.
+            if (form != 4)
+                push(c1);
+            else
+                push(std::fabs(c1) > kLargeExponent ? 0 : MathExp(c1), std::fabs(c1) <= kLargeExponent);
         } else {
             push(MathExp(c0));
             if (form != 4) {

@@ -13,6 +13,7 @@
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
 #include "stats/SimpleForms.h"
+#include "support/ModelFit.h"
 
 namespace {
 
@@ -271,20 +272,8 @@ TEST_F(ScatterFixture, BuildEquationYTermsDrawTheEquationSolvedForY)
     struct CurveCase { int16_t yTransform; size_t segments; };
     for (const CurveCase c : {CurveCase{0, 101}, CurveCase{kTransLog, 15}}) {
         SCOPED_TRACE(c.yTransform);
-        EquationModel m;
-        const int16_t slots[4][2] = {{1, c.yTransform}, {kVarConstant, 0}, {0, 0}, {0, kTransYOver}};
-        for (int s = 0; s < 4; ++s) {
-            m.SelectSlot(s);
-            m.SetVariable(slots[s][0]);
-            m.SetTransform(slots[s][1]);
-        }
-        m.Finish();
-        ResetRegression(analysis);
-        ASSERT_TRUE(BuildDesign(data.theDataMatrix, m, false, analysis.m_X, analysis.m_Y));
-        ASSERT_TRUE(FitRegression(analysis));
-        analysis.m_model = m;
-        analysis.m_nRegressionState = 1;
-        analysis.m_nSimpleForm = kBuildEquationForm;
+        ASSERT_TRUE(FitModel(data, analysis,
+                             MakeModel({{1, c.yTransform}, {kVarConstant}, {0}, {0, kTransYOver}})));
         SetupScatterGraph(Doc(), 0, 0, 1, false, true);
         CRecordingDC dc;
         DrawScatterGraph(dc, Doc(), Slot(0));

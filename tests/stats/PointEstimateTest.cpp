@@ -8,6 +8,7 @@
 #include "AnalysisFixture.h"
 #include "MessageExpect.h"
 #include "numeric/Probability.h"
+#include "support/ModelFit.h"
 
 namespace {
 
@@ -208,23 +209,6 @@ CDataSet YTermData()
     return MakeDataSet({"X", "Y"}, {{1, 2, 3, 4, 5, 6, 7, 8}, {2.3, 3.1, 3.6, 4.9, 5.2, 6.6, 6.9, 8.4}});
 }
 
-// The slots (variable, transform) of a model fitted into `a`.
-bool FitModel(const CDataSet& data, CAnalysis& a, const std::vector<std::pair<int16_t, int16_t>>& slots)
-{
-    ResetRegression(a);
-    EquationModel m;
-    for (size_t s = 0; s < slots.size(); ++s) {
-        m.SelectSlot(int(s));
-        m.SetVariable(slots[s].first);
-        m.SetTransform(slots[s].second);
-    }
-    m.Finish();
-    if (!BuildDesign(data.theDataMatrix, m, false, a.m_X, a.m_Y) || !FitRegression(a)) return false;
-    a.m_model = m;
-    a.m_nRegressionState = m.variable[0];
-    return true;
-}
-
 TEST(PointEstimate, EquationsWithYTermsAreSolvedForY)
 {
     // The figures at X = 4.5 were worked out apart from this code: least
@@ -234,15 +218,15 @@ TEST(PointEstimate, EquationsWithYTermsAreSolvedForY)
     // the equation was solved, forms 8 and 9 gave their intercept.
     struct Case {
         const char* what;
-        std::vector<std::pair<int16_t, int16_t>> slots;
+        std::vector<ModelSlot> slots;
         double predicted, ci[2], pi[2];
     };
     const Case cases[] = {
-        {"form 8, y = c0 + c1 yx", {{1, 0}, {-1, 0}, {0, kTransTimesY}},
+        {"form 8, y = c0 + c1 yx", {{1}, {kVarConstant}, {0, kTransTimesY}},
          4.4419147, {3.85822, 5.02561}, {2.78008, 6.10375}},
-        {"form 9, y = c0 + c1 y/x", {{1, 0}, {-1, 0}, {0, kTransYOver}},
+        {"form 9, y = c0 + c1 y/x", {{1}, {kVarConstant}, {0, kTransYOver}},
          5.4600902, {4.73429, 6.18589}, {3.33049, 7.5897}},
-        {"y = c0 + c1 x + c2 y/x", {{1, 0}, {-1, 0}, {0, 0}, {0, kTransYOver}},
+        {"y = c0 + c1 x + c2 y/x", {{1}, {kVarConstant}, {0}, {0, kTransYOver}},
          5.0301192, {4.67102, 5.38922}, {4.14836, 5.91188}},
     };
     const CDataSet data = YTermData();
@@ -251,7 +235,7 @@ TEST(PointEstimate, EquationsWithYTermsAreSolvedForY)
         CRecordingServices rec;
         CScopedServices scope(rec);
         CAnalysis a;
-        ASSERT_TRUE(FitModel(data, a, c.slots));
+        ASSERT_TRUE(FitModel(data, a, MakeModel(c.slots)));
         PointEstimateState state;
         BeginPointEstimate(state, a);
         ASSERT_EQ(state.count, 1);
@@ -280,7 +264,7 @@ TEST(PointEstimate, YTermsThatCannotBeSolvedStop)
     CScopedServices scope(rec);
     CAnalysis a;
     // y = 2 + 0.5 y x: D = 1 - 0.5 x is 0 at x = 2.
-    ASSERT_TRUE(FitModel(data, a, {{1, 0}, {-1, 0}, {0, kTransTimesY}}));
+    ASSERT_TRUE(FitModel(data, a, MakeModel({{1}, {kVarConstant}, {0, kTransTimesY}})));
     a.m_result.coefficients = ColumnVector({2, 0.5});
     PointEstimateState state;
     BeginPointEstimate(state, a);
@@ -291,7 +275,7 @@ TEST(PointEstimate, YTermsThatCannotBeSolvedStop)
 
     // log(y) = c0 + c1 y x has no closed form for y.
     rec.Clear();
-    ASSERT_TRUE(FitModel(data, a, {{1, kTransLog}, {-1, 0}, {0, kTransTimesY}}));
+    ASSERT_TRUE(FitModel(data, a, MakeModel({{1, kTransLog}, {kVarConstant}, {0, kTransTimesY}})));
     BeginPointEstimate(state, a);
     state.values[0] = 2;
     EXPECT_FALSE(ComputePointEstimate(state, data, a));

@@ -27,7 +27,10 @@ std::string MessageText(const std::string& text)
 JsonValue MessageJson(const ShownMessage& m)
 {
     JsonValue message = JsonValue::object();
-    message["number"] = m.number;
+    if (m.number)
+        message["number"] = m.number;
+    else
+        message["number"] = nullptr;
     message["text"] = MessageText(m.text);
     return message;
 }
@@ -84,7 +87,8 @@ void CCliOutput::CheckTableCount(size_t count) const
 void CCliOutput::WriteJson(const std::vector<ShownMessage>& messages, int code)
 {
     JsonValue list = JsonValue::array();
-    for (const ShownMessage& m : messages) list.push_back(MessageJson(m));
+    for (const ShownMessage& m : messages)
+        if (m.number) list.push_back(MessageJson(m));
     m_document["messages"] = std::move(list);
     if (code != 0) {
         if (!messages.empty()) {

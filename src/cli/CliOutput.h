@@ -23,7 +23,8 @@ struct CliArgs;
 
 enum class OutputFormat { Text, Json, Csv };
 
-// A message shown while the command ran.
+// A message shown while the command ran; number 0 for a failure the
+// string table has no message for.
 struct ShownMessage {
     int number;
     std::string text;

@@ -74,6 +74,13 @@ private:
     IServices& m_inner;
 };
 
+// The log of the command that runs, for ShowCliFailure.
+CMessageLog*& CommandLog()
+{
+    static CMessageLog* log = nullptr;
+    return log;
+}
+
 } // namespace
 
 CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
@@ -106,6 +113,10 @@ int RunCliCommand(const char* name, const char* synopsis,
     CStderrServices services;
     CMessageLog log(services);
     CScopedServices scopedServices(log);
+    CommandLog() = &log;
+    struct LogRelease {
+        ~LogRelease() { CommandLog() = nullptr; }
+    } release;
     // The size limit belongs to the Results window: the CLI takes every
     // report whole.
     CMemoryResultsWindow window(0);
@@ -139,6 +150,12 @@ int RunCliCommand(const char* name, const char* synopsis,
 int RunCliCommand(const char* name, const char* synopsis, const std::function<bool(CKeloDoc& doc)>& body)
 {
     return RunCliCommand(name, synopsis, [&body](CKeloDoc& doc, CCliOutput&) { return body(doc); });
+}
+
+void ShowCliFailure(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (CommandLog()) CommandLog()->m_messages.push_back({0, text});
 }
 
 bool LoadDataFile(CKeloDoc& doc, const std::string& path)

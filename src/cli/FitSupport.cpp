@@ -9,12 +9,15 @@
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
 #include "platform/Services.h"
+#include "platform/Strings.h"
 #include "platform/TextEncoding.h"
 #include "report/FitReports.h"
 #include "report/ResultsWindow.h"
 #include "stats/Analysis.h"
 
 namespace {
+
+const char* const kTwoTermRowsReason = "needs at least 4 rows";
 
 // y from x alone through the equation of `form` in its own constants, for
 // linear coefficients c0, c1, c2. Not finite where the equation has no value.
@@ -110,7 +113,7 @@ FormRow TryForm(const CDataSet& data, int x, int y, int form)
             row.reason += (row.reason.empty() ? "" : " / ") + text;
         }
         if (row.reason.empty())
-            row.reason = form == kTwoTermForm ? "needs at least 4 rows" : "did not fit";
+            row.reason = form == kTwoTermForm ? kTwoTermRowsReason : "did not fit";
     }
     return row;
 }
@@ -134,7 +137,7 @@ void PrintBestTable(const CDataSet& data, const SimpleRegressionState& state, in
     }
     const int best = byRSquare ? state.bestRSquareForm : state.bestStdErrorForm;
     if (best < 0)
-        std::fprintf(stderr, "no form qualifies by %s\n", byRSquare ? "R^2" : "standard error");
+        ShowCliFailure(std::string("no form qualifies by ") + (byRSquare ? "R^2" : "standard error"));
     else
         std::fprintf(stderr, "best by %s: form %d, %s\n", byRSquare ? "R^2" : "standard error", best,
                      kSimpleFormTable[best].name);
@@ -149,7 +152,11 @@ bool CalculateSimple(CKeloDoc& doc, int x, int y, int form)
     state.xVariable = x;
     state.yVariable = y;
     state.currentForm = form;
-    return CalculateSimpleForm(state, doc.m_data, doc.m_analysis) == kFormFitted;
+    if (CalculateSimpleForm(state, doc.m_data, doc.m_analysis) == kFormFitted) return true;
+    // The fit refuses form 10 on too few rows without a message of its own.
+    if (form == kTwoTermForm && doc.m_data.m_nRows < kTwoTermMinRows)
+        ShowCliFailure(FormatString("form %d, %s, %s", form, kSimpleFormTable[form].name, kTwoTermRowsReason));
+    return false;
 }
 
 bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare)

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,19 +15,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "../numeric/NistFloors.h"
+#include "support/FixtureFile.h"
+#include "support/NistAccuracy.h"
 
 namespace {
-
-const std::string kData = std::string(TARVO_SHARED_DATA) + "/nist-strd/";
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string RunCommand(const std::string& command, int& code)
 {
@@ -44,12 +34,13 @@ std::string RunCommand(const std::string& command, int& code)
 }
 
 // The value of `"key": ` after `pos` in the certified file: a quoted string
-// or a bare number. `pos` moves past it.
+// or a bare number. `pos` moves past it. Empty when there is none.
 std::string JsonValue(const std::string& json, size_t& pos, const std::string& key)
 {
-    const size_t at = json.find("\"" + key + "\":", pos);
+    const size_t at = pos < json.size() ? json.find("\"" + key + "\":", pos) : std::string::npos;
     if (at == std::string::npos) return std::string();
     size_t v = json.find_first_not_of(" ", at + key.size() + 3);
+    if (v == std::string::npos) return std::string();
     std::string value;
     if (json[v] == '"') {
         const size_t end = json.find('"', v + 1);
@@ -69,11 +60,17 @@ struct Certified {
     std::string regDf, ssr, msr, f, resDf, sse, mse;
 };
 
+// Empty estimates when the file cannot be read or has no set of that name.
 Certified ReadCertified(const std::string& name)
 {
-    const std::string json = ReadFile(kData + "certified.json");
     Certified c;
+    std::string json;
+    if (!ReadFixtureFile(NistLinearFile("certified.json"), json)) return c;
     size_t pos = json.find("\"" + name + "\": {");
+    if (pos == std::string::npos) {
+        ADD_FAILURE() << "certified.json has no set " << name;
+        return c;
+    }
     const size_t end = json.find("\"data_lines\"", pos);
     size_t p = json.find("\"parameters\":", pos);
     while (true) {
@@ -175,10 +172,12 @@ TEST(NistFit, ReportsPrintTheCertifiedValues)
         const Certified cert = ReadCertified(c.name);
         ASSERT_FALSE(cert.estimates.empty());
         int code = -1;
-        const std::string report = RunCommand(std::string("'") + TARVO_CLI + "' fit '" + kData + c.file +
-                                           "' --model '" + c.model + "' --reports equation,anova 2>/dev/null",
-                                       code);
-        ASSERT_EQ(code, 0);
+        const std::string data = NistLinearFile(c.file);
+        const std::string report = RunCommand(std::string("'") + TARVO_CLI + "' fit '" + data +
+                                                  "' --model '" + c.model +
+                                                  "' --reports equation,anova 2>/dev/null",
+                                              code);
+        ASSERT_EQ(code, 0) << data;
 
         // Coefficient rows: label, coefficient (%15.9g), standard error (%17.8g).
         const size_t table = report.find("Prob > |T|\r\n\r\n");
@@ -236,9 +235,7 @@ TEST(NistFit, ReportsPrintTheCertifiedValues)
 // 'fit --format json' carries the coefficients and standard errors at full
 // precision, so they must reach the certified values to the digits the
 // solver reaches (the floors of its accuracy test), far beyond the nine
-// digits the text prints. The sets are the copies in the fixtures.
-const std::string kSets = TARVO_NIST_LINEAR;
-
+// digits the text prints.
 // The certified model in the MODEL syntax: the set's terms ("x", "x^3") with
 // the file's column names.
 std::string ModelOf(const nlohmann::json& set)
@@ -261,26 +258,19 @@ std::string ModelOf(const nlohmann::json& set)
     return model;
 }
 
-// Digits of agreement with a certified value, capped at 15.
-double LogRelativeError(double computed, double certified)
-{
-    const double error =
-        certified == 0 ? std::fabs(computed) : std::fabs(computed - certified) / std::fabs(certified);
-    if (error == 0) return 15;
-    return std::clamp(-std::log10(error), 0.0, 15.0);
-}
-
 TEST(NistJson, CoefficientsReachTheCertifiedValuesToTheSolversDigits)
 {
-    const nlohmann::json certified = nlohmann::json::parse(ReadFile(kSets + "certified.json"))["datasets"];
+    std::string text;
+    ASSERT_TRUE(ReadFixtureFile(NistLinearFile("certified.json"), text));
+    const nlohmann::json certified = nlohmann::json::parse(text)["datasets"];
     for (const NistFloor& floor : kNistFloors) {
         SCOPED_TRACE(floor.name);
         const nlohmann::json& set = certified.at(floor.name);
         int code = -1;
-        const std::string out = RunCommand(std::string("'") + TARVO_CLI + "' fit '" + kSets +
-                                        set["data_file"].get<std::string>() + "' --model '" + ModelOf(set) +
-                                        "' --reports equation --format json 2>/dev/null",
-                                    code);
+        const std::string out =
+            RunCommand(std::string("'") + TARVO_CLI + "' fit '" + NistLinearFile(set["data_file"].get<std::string>()) +
+                           "' --model '" + ModelOf(set) + "' --reports equation --format json 2>/dev/null",
+                       code);
         ASSERT_EQ(code, 0);
         const nlohmann::json document = nlohmann::json::parse(out);
         const auto& coefficients = document["equation"]["coefficients"];

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -18,13 +17,12 @@
 
 #include <gtest/gtest.h>
 
-#include "NistFloors.h"
 #include "numeric/Svd.h"
 #include "platform/RecordingServices.h"
+#include "support/FixtureFile.h"
+#include "support/NistAccuracy.h"
 
 namespace {
-
-const std::string kDataDir = std::string(TARVO_SHARED_DATA) + "/nist-strd/";
 
 // Just enough JSON for certified.json: objects, arrays, strings, numbers and
 // literals; a number or literal keeps its text.
@@ -110,28 +108,25 @@ private:
     size_t m_pos = 0;
 };
 
-std::string ReadFile(const std::string& path)
+// The parsed certified.json; null when it cannot be read (the test has
+// failed, naming it).
+const Json* Certified()
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-const Json& Certified()
-{
-    static const std::unique_ptr<Json> root = [] {
-        const std::string text = ReadFile(kDataDir + "certified.json");
+    static const std::unique_ptr<Json> root = []() -> std::unique_ptr<Json> {
+        std::string text;
+        if (!ReadFixtureFile(NistLinearFile("certified.json"), text)) return nullptr;
         return std::make_unique<Json>(JsonParser(text).Parse());
     }();
-    return *root;
+    return root.get();
 }
 
 // The data file: a line of names, then one line of numbers per observation.
+// No rows when it cannot be read.
 std::vector<std::vector<double>> ReadTable(const std::string& path)
 {
-    std::istringstream in(ReadFile(path));
+    std::string text;
+    if (!ReadFixtureFile(path, text)) return {};
+    std::istringstream in(text);
     std::string line;
     std::getline(in, line);
     std::vector<std::vector<double>> rows;
@@ -145,25 +140,18 @@ std::vector<std::vector<double>> ReadTable(const std::string& path)
     return rows;
 }
 
-// Digits of agreement with a certified value, capped at 15.
-double LogRelativeError(double computed, double certified)
-{
-    const double error = certified == 0 ? std::fabs(computed)
-                                        : std::fabs(computed - certified) / std::fabs(certified);
-    if (error == 0) return 15;
-    return std::clamp(-std::log10(error), 0.0, 15.0);
-}
-
 struct Fit {
     std::vector<double> coefficientLre, stdErrorLre;
 };
 
 Fit SolveDataSet(const std::string& name)
 {
-    const Json& set = Certified()["datasets"][name];
-    const auto rows = ReadTable(kDataDir + set["data_file"].text);
+    if (!Certified()) return {};
+    const Json& set = (*Certified())["datasets"][name];
+    const auto rows = ReadTable(NistLinearFile(set["data_file"].text));
     const size_t n = rows.size();
     EXPECT_EQ(std::to_string(n), set["n"].text);
+    if (n == 0) return {};
 
     std::map<std::string, size_t> columnOf;
     for (size_t c = 0; c < set["nist_columns"].items.size(); ++c)

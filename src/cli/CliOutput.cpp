@@ -84,6 +84,22 @@ void CCliOutput::CheckTableCount(size_t count) const
                       " tables need --out-dir DIR");
 }
 
+int CCliOutput::Finish(int code, const std::string& resultsText, const std::vector<ShownMessage>& messages)
+{
+    switch (m_format) {
+    case OutputFormat::Text:
+        WriteStdout(resultsText);
+        break;
+    case OutputFormat::Json:
+        WriteJson(messages, code);
+        break;
+    case OutputFormat::Csv:
+        if (code == kExitOk && !WriteTables()) return kExitFailed;
+        break;
+    }
+    return code;
+}
+
 void CCliOutput::WriteJson(const std::vector<ShownMessage>& messages, int code)
 {
     JsonValue list = JsonValue::array();

@@ -50,14 +50,18 @@ public:
     void CheckTableCount(size_t count) const;
     void AddTable(CsvTable table) { m_tables.push_back(std::move(table)); }
 
-    // Writes the JSON document with the messages shown and, for exit code 1,
-    // "error" (the message that ended the command).
-    void WriteJson(const std::vector<ShownMessage>& messages, int code);
-    // Writes the tables; false after message 47000 when a file cannot be
-    // written.
-    bool WriteTables() const;
+    // Writes to standard output what the format asks for, once the command
+    // ended with exit code `code`: the Results text; the JSON document with
+    // the messages shown and, for exit code 1, "error" (the message that
+    // ended the command); or the tables, only when the command succeeded.
+    // Returns the exit code, 1 after message 47000 when a table's file
+    // cannot be written.
+    int Finish(int code, const std::string& resultsText, const std::vector<ShownMessage>& messages);
 
 private:
+    void WriteJson(const std::vector<ShownMessage>& messages, int code);
+    bool WriteTables() const;
+
     OutputFormat m_format = OutputFormat::Text;
     std::string m_strOutDir;
     JsonValue m_document;

@@ -132,19 +132,7 @@ int RunCliCommand(const char* name, const char* synopsis,
     } catch (const CUserAbort&) {
         code = kExitFailed;
     }
-    switch (output.Format()) {
-    case OutputFormat::Text:
-        std::fwrite(window.Text().data(), 1, window.Text().size(), stdout);
-        std::fflush(stdout);
-        break;
-    case OutputFormat::Json:
-        output.WriteJson(log.m_messages, code);
-        break;
-    case OutputFormat::Csv:
-        if (code == kExitOk && !output.WriteTables()) code = kExitFailed;
-        break;
-    }
-    return code;
+    return output.Finish(code, window.Text(), log.m_messages);
 }
 
 int RunCliCommand(const char* name, const char* synopsis, const std::function<bool(CKeloDoc& doc)>& body)

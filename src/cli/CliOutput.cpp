@@ -116,7 +116,9 @@ void CCliOutput::WriteJson(const std::vector<ShownMessage>& messages, int code)
             m_document["error"] = std::move(error);
         }
     }
-    WriteStdout(m_document.dump(2) + "\n");
+    // Every text was made UTF-8 on the way in; should one slip through, it
+    // is mended rather than ending the program.
+    WriteStdout(m_document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
 bool CCliOutput::WriteTables() const

@@ -566,6 +566,19 @@ def edge_cases(options, validator):
         expect(name, "exit code", out_code, 2)
         expect(name, "standard output", out, b"")
 
+    # The NIST sets with every report: the documents the accuracy test reads.
+    nist = os.path.join(options.workdir, "..", "nist", "linear")
+    with open(os.path.join(nist, "certified.json"), encoding="utf-8") as f:
+        sets = json.load(f)["datasets"]
+    for set_name, data_set in sets.items():
+        columns = dict(zip(data_set["nist_columns"], data_set["columns"]))
+        terms = [columns[t.split("^")[0]] + ("^" + t.split("^")[1] if "^" in t else "") for t in data_set["terms"]]
+        if not data_set["intercept"] or len(terms) > 9:
+            continue
+        json_of("nist-" + set_name, ["fit", os.path.join(nist, data_set["data_file"]), "--model",
+                                     columns["y"] + " ~ " + " + ".join(terms), "--reports",
+                                     "equation,anova,correlation,residuals,intervals"])
+
     # --out-dir writes only the tables' own names, replacing older files.
     with tempfile.TemporaryDirectory() as folder:
         name = "out-dir"

@@ -175,8 +175,8 @@ bool CheckConfidenceLevel(CDataTable& table, uint16_t id, const std::string& tex
     CTypedField field(id);
     SetCurrentDataTable(&field, table);
     RecordInitialLengths(&field, table);
-    CMessageLog counting(Services());
-    CScopedServices scope(counting);
+    CMessageLog shown(Services());
+    CScopedServices scope(shown);
     std::string typed;
     bool accepted = true;
     // Each character as a keystroke: the field refuses what it would refuse
@@ -196,7 +196,7 @@ bool CheckConfidenceLevel(CDataTable& table, uint16_t id, const std::string& tex
     }
     ReleaseCurrentDataTable(&field);
     if (accepted) return true;
-    if (counting.m_messages.empty())
+    if (shown.m_messages.empty())
         throw CUsageError("--level: '" + text + "' is not a confidence level the dialog accepts "
                           "(50 to 99.99, at most two decimals)");
     return false;

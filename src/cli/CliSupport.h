@@ -57,13 +57,13 @@ CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::stri
 // error, nothing on standard output).
 int RunCliCommand(const char* name, const char* synopsis,
                   const std::function<bool(CKeloDoc& doc, CCliOutput& output)>& body);
+// The same for a command that writes text only.
+int RunCliCommand(const char* name, const char* synopsis, const std::function<bool(CKeloDoc& doc)>& body);
+
 // A failure without a message of the string table: `text` goes to standard
 // error as a line, and when the command ends with it the JSON document's
 // "error" gives it, with number null.
 void ShowCliFailure(const std::string& text);
-
-// The same for a command that writes text only.
-int RunCliCommand(const char* name, const char* synopsis, const std::function<bool(CKeloDoc& doc)>& body);
 
 // Loads `path` as Open Data does; false after the reader's message.
 bool LoadDataFile(CKeloDoc& doc, const std::string& path);

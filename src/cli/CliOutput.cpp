@@ -5,24 +5,12 @@
 
 #include "cli/CliSupport.h"
 #include "platform/Services.h"
+#include "platform/StderrServices.h"
 #include "platform/Strings.h"
 #include "platform/TextEncoding.h"
 #include "report/ReportSink.h"
 
 namespace {
-
-// A message as a line of text: its line breaks as on standard error, the
-// bytes as Latin-1.
-std::string MessageText(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        out += text[i] == '\r' ? '\n' : text[i];
-    }
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return Latin1ToUtf8(out);
-}
 
 JsonValue MessageJson(const ShownMessage& m)
 {
@@ -31,7 +19,8 @@ JsonValue MessageJson(const ShownMessage& m)
         message["number"] = m.number;
     else
         message["number"] = nullptr;
-    message["text"] = MessageText(m.text);
+    // The lines as on standard error, the bytes read as Latin-1.
+    message["text"] = Latin1ToUtf8(MessageLines(m.text));
     return message;
 }
 

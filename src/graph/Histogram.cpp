@@ -22,11 +22,6 @@ int16_t LabelledIntervals(int xIntervals)
     return int16_t(n);
 }
 
-bool FitsInt16(int v)
-{
-    return v >= -32768 && v <= 32767;
-}
-
 } // namespace
 
 int BuildHistogram(GraphDoc doc, Matrix& M)
@@ -64,7 +59,7 @@ int BuildHistogram(GraphDoc doc, Matrix& M)
         return 0;
     }
     int w = (scale.nMax - scale.nMin) / (k - 1);
-    if (w < 1 || !FitsInt16(scale.nMin - w) || !FitsInt16(scale.nMax + w)) {
+    if (w < 1) {
         ShowMessage(IDS_GRAPH_SCALE_FAILED, MsgIcon::Stop);
         d.nPoints = 0;
         return 0;
@@ -72,8 +67,8 @@ int BuildHistogram(GraphDoc doc, Matrix& M)
     std::string name = column < data.m_names.size() ? data.m_names[column] : std::string();
     d.strXTitle = name + FormatString(" (Class Interval = %d)", w);
     // One empty interval at each end of the classes' span.
-    d.nXFixedMin = int16_t(scale.nMin - w);
-    d.nXFixedMax = int16_t(scale.nMax + w);
+    d.nXFixedMin = scale.nMin - w;
+    d.nXFixedMax = scale.nMax + w;
     d.nXFixedExponent = scale.nExponent;
 
     double unit = PowerOfTen(scale.nExponent);

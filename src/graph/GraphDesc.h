@@ -42,6 +42,9 @@ struct GraphDesc {
     int16_t nXFixedExponent = 0;
     int16_t bTrendLine = 0;
     int16_t bFittedCurve = 0;
+    // When set, the Y axis also covers column 0 of these values (every row):
+    // a curve drawn over the graph that must stay inside its axis.
+    const Matrix* pYAxisAlso = nullptr;
 };
 
 constexpr Colour kColourBlack = MakeRgb(0, 0, 0);

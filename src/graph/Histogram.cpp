@@ -1,5 +1,6 @@
 #include "graph/Histogram.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/DataSet.h"
@@ -144,20 +145,28 @@ void DrawHistogramPage(CDeviceContext& dc, GraphDoc doc)
     page.m_graphs[0].nPoints = 0;
     if (w == 0) return;
 
+    // The normal curve, when it is shown, is worked out first: the Y axis
+    // covers its peak as well as the bars.
+    Matrix N, peak;
+    if (page.m_bHistNormalCurve && !page.m_bHistOgive && doc.data.m_nRows >= 2) {
+        DescriptiveStatistics stats =
+            ComputeDescriptiveStatistics(doc.data.theDataMatrix, page.m_nHistVariable);
+        // With no spread there is no curve to draw.
+        if (stats.stdDev > 0 && std::isfinite(stats.stdDev)) {
+            double x10 = PowerOfTen(copy.nXFixedExponent);
+            N = NormalCurve(x10 * w, x10 * copy.nXFixedMin, x10 * copy.nXFixedMax,
+                            page.m_bHistFrequency != 0, stats);
+            peak = Matrix(1, 1);
+            peak(0, 0) = 0;
+            for (uint16_t i = 0; i < N.Rows(); ++i) peak(0, 0) = std::max(peak(0, 0), N(i, 1));
+            copy.pYAxisAlso = &peak;
+        }
+    }
+
     CGraphRenderer& renderer = TheGraphRenderer();
     int result = renderer.DrawGraph(dc, copy, false);
     if (result > 1) ShowMessage(IDS_GRAPH_SCALE_FAILED, MsgIcon::Stop);
-    if (result != 0) return;
-    if (!page.m_bHistNormalCurve || page.m_bHistOgive) return;
-
-    double x10 = PowerOfTen(copy.nXFixedExponent);
-    if (doc.data.m_nRows < 2) return;
-    DescriptiveStatistics stats =
-        ComputeDescriptiveStatistics(doc.data.theDataMatrix, page.m_nHistVariable);
-    // With no spread there is no curve to draw.
-    if (!(stats.stdDev > 0) || !std::isfinite(stats.stdDev)) return;
-    Matrix N = NormalCurve(x10 * w, x10 * copy.nXFixedMin, x10 * copy.nXFixedMax,
-                           page.m_bHistFrequency != 0, stats);
+    if (result != 0 || N.IsEmpty()) return;
     GraphDesc overlay = LineOverlay(copy, N, 100, kColourBlack);
     overlay.bBars = 0;
     if (renderer.DrawGraph(dc, overlay, true) > 1) ShowMessage(IDS_GRAPH_SCALE_FAILED, MsgIcon::Stop);

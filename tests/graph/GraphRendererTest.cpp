@@ -278,6 +278,94 @@ TEST(GraphRenderer, BarsRunFromEachPointToThePlotBottom)
     }
 }
 
+// Lines, markers and bars of data far off the axes: nothing of them reaches
+// the device outside the plot widened by the marker half-size r, whatever
+// the device does with clip regions.
+TEST(GraphRenderer, DataAreClippedBeforeTheyReachTheDevice)
+{
+    struct ClipCase {
+        const char* name;
+        std::vector<std::pair<double, double>> points;
+        int16_t marker, lineStyle, bars;
+        size_t lines, boxes;   // what is left of the data
+    };
+    const ClipCase cases[] = {
+        // Through the title and below the X axis, as a curve near a pole.
+        {"steep line", {{2, 5}, {3, 300}, {4, -7222}, {5, 5}}, 0, 1, 0, 3, 0},
+        {"all outside", {{-50, 500}, {50, 600}}, 0, 1, 0, 0, 0},
+        // The first marker is drawn twice; a point off the plot has none.
+        {"markers", {{2, 5}, {3, 300}, {20, 5}}, 1, 0, 0, 0, 2},
+        // A cross on the plot's corner, its diagonals cut at the clip.
+        {"crosses", {{2, 5}, {3, 300}, {10, 10}}, 3, 0, 0, 6, 0},
+        {"bars", {{2, 12}, {4, -3}, {6, 5}, {50, 5}}, 0, 0, 1, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        Matrix base = Points({{0, 0}, {10, 10}});
+        ASSERT_EQ(renderer.DrawGraph(dc, Scatter(base, kScreenGraph), false), 0);
+        dc.m_ops.clear();
+        Matrix m = Points(c.points);
+        GraphDesc d = Scatter(m, kScreenGraph);
+        d.nMarker = c.marker;
+        d.nLineStyle = c.lineStyle;
+        d.bBars = c.bars;
+        ASSERT_EQ(renderer.DrawGraph(dc, d, true), 0);
+        const int r = 3;
+        const int left = renderer.PlotLeft() - r, right = renderer.PlotLeft() + renderer.PlotWidth() + r;
+        const int top = PageY(renderer.PlotBottom() + renderer.PlotHeight() + r);
+        const int bottom = PageY(renderer.PlotBottom() - r);
+        size_t lines = 0, boxes = 0;
+        for (const auto& op : dc.m_ops) {
+            if (op.kind == Kind::Clip || op.kind == Kind::Text) continue;
+            (op.kind == Kind::Line ? lines : boxes) += 1;
+            for (DCPoint p : {op.a, op.b}) {
+                EXPECT_GE(p.x, left);
+                EXPECT_LE(p.x, right);
+                EXPECT_GE(p.y, top);
+                EXPECT_LE(p.y, bottom);
+            }
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(boxes, c.boxes);
+    }
+}
+
+// Ranges whose labels pass 16 bits are drawn with their own labels.
+TEST(GraphRenderer, DrawsAxesWithLabelsBeyondSixteenBits)
+{
+    struct LabelCase { double lo, hi; const char* first; const char* last; const char* multiplier; };
+    const LabelCase cases[] = {
+        {45000, 46000, "45000", "46000", nullptr},
+        {50000, 50100, "50000", "50100", nullptr},
+        {101000, 103000, "101000", "103500", nullptr},
+        {1990000, 2000000, "199000", "200000", "X10E1"},
+    };
+    for (const auto& c : cases) {
+        Matrix m = Points({{c.lo, 1}, {(c.lo + c.hi) / 2, 3}, {c.hi, 2}});
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        ASSERT_EQ(renderer.DrawGraph(dc, Scatter(m, kScreenGraph), false), CGraphRenderer::kDrawn) << c.lo;
+        EXPECT_NE(dc.FindText(c.first), nullptr) << c.lo;
+        EXPECT_NE(dc.FindText(c.last), nullptr) << c.lo;
+        if (c.multiplier) EXPECT_NE(dc.FindText(c.multiplier), nullptr) << c.lo;
+    }
+    // And ranges at random: every one draws.
+    unsigned seed = 4;
+    for (int i = 0; i < 200; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        double lo = double(int((seed >> 4) % 4000000)) - 2000000;
+        seed = seed * 1103515245u + 12345u;
+        double width = std::pow(10.0, 1 + (seed >> 4) % 6) * (1 + (seed >> 12) % 9);
+        Matrix m = Points({{lo, 1}, {lo + width, 2}});
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        EXPECT_EQ(renderer.DrawGraph(dc, Scatter(m, kScreenGraph), false), CGraphRenderer::kDrawn)
+            << lo << " + " << width;
+    }
+}
+
 // Axes in units of 10^-311 or 10^308: every point is mapped into the plot,
 // including values whose label factor 10^311 is beyond the doubles.
 TEST(GraphRenderer, MapsValuesAtTheEndsOfTheDoubleRange)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "graph/CurvePath.h"
 #include "numeric/Matrix.h"
@@ -27,6 +29,8 @@ int Nearest(double v)
 constexpr int Dev(int pageY) { return -pageY; }
 
 const char* const kMultiplierProbe = " X10E55 ";
+// U+2026, in the UTF-8 the drawing contexts read.
+const char* const kEllipsis = "\xE2\x80\xA6";
 
 } // namespace
 
@@ -221,17 +225,69 @@ void CGraphRenderer::DrawFrame(CDeviceContext& dc)
 void CGraphRenderer::DrawTitle(CDeviceContext& dc)
 {
     int t = m_nTextHeight;
+    const PageRect& rc = m_desc.rcGraph;
+    int room = rc.right - rc.left;
     FontDesc titleFont = m_font;
     titleFont.weight = 700;
-    titleFont.height = t + t / 4;
-    GdiHandle font = dc.CreateFont(titleFont);
-    GdiHandle previous = dc.SelectObject(font);
-    DCSize size = dc.GetTextExtent(m_desc.strTitle);
+    // A title wider than its graph is set smaller, down to the label size,
+    // then shortened with an ellipsis: it never runs into a neighbour.
+    std::string title = m_desc.strTitle;
+    GdiHandle font = 0, previous = 0;
+    DCSize size;
+    for (int height = t + t / 4; height >= t; --height) {
+        if (font) {
+            dc.SelectObject(previous);
+            dc.DeleteObject(font);
+        }
+        titleFont.height = height;
+        font = dc.CreateFont(titleFont);
+        previous = dc.SelectObject(font);
+        size = dc.GetTextExtent(title);
+        if (size.cx <= room) break;
+    }
+    if (size.cx > room) {
+        title = ElidedText(dc, title, room);
+        size = dc.GetTextExtent(title);
+    }
+    // Centred over the plot, kept inside the graph.
     int x = m_nPlotLeft + (m_nPlotWidth - size.cx) / 2;
+    x = std::max<int>(rc.left, std::min<int>(x, rc.right - size.cx));
     int cellBottom = m_nPlotBottom + m_nPlotHeight + 2 * m_nDash;
-    Text(dc, x, cellBottom + size.cy, m_desc.strTitle);
+    Text(dc, x, cellBottom + size.cy, title);
     dc.SelectObject(previous);
     dc.DeleteObject(font);
+}
+
+std::string CGraphRenderer::ElidedText(const CDeviceContext& dc, const std::string& text, int room)
+{
+    // The longest start of the text that fits with the ellipsis after it.
+    std::string start = text;
+    while (!start.empty()) {
+        start.pop_back();
+        while (!start.empty() && start.back() == ' ') start.pop_back();
+        std::string candidate = start + kEllipsis;
+        if (dc.GetTextExtent(candidate).cx <= room) return candidate;
+    }
+    return kEllipsis;
+}
+
+// The stride at which labels of a row can be written without one running
+// into the next: every label (1), every second (2), every third (3) ... The
+// labels of `texts` stand `pitch` units apart; `extent` is each one's
+// extent along the row.
+int CGraphRenderer::LabelStride(const std::vector<int>& extent, int pitch, int gap)
+{
+    int count = int(extent.size());
+    for (int stride = 1; stride < count; ++stride) {
+        bool clear = true;
+        for (int i = 0; i + stride < count && clear; i += stride) {
+            // Centred on positions stride * pitch apart.
+            int reach = (extent[size_t(i)] + 1) / 2 + (extent[size_t(i + stride)] + 1) / 2 + gap;
+            clear = reach <= stride * pitch;
+        }
+        if (clear) return stride;
+    }
+    return std::max(count, 1);
 }
 
 void CGraphRenderer::DrawXLabels(CDeviceContext& dc)
@@ -240,12 +296,18 @@ void CGraphRenderer::DrawXLabels(CDeviceContext& dc)
     int step = (m_xScale.nMax - m_xScale.nMin) / m_nXIncrements;
     int top = m_nPlotBottom - 2 * m_nTick;
     int labelHeight = 0;
+    std::vector<std::string> labels;
+    std::vector<int> widths;
     for (int i = 0; i <= m_nXIncrements; ++i) {
-        std::string label = FormatString("%d", m_xScale.nMin + i * step);
-        DCSize size = dc.GetTextExtent(label);
+        labels.push_back(FormatString("%d", m_xScale.nMin + i * step));
+        DCSize size = dc.GetTextExtent(labels.back());
+        widths.push_back(size.cx);
         labelHeight = size.cy;
-        Text(dc, m_nPlotLeft + i * sx - size.cx / 2, top, label);
     }
+    // Crowded labels are thinned; the ticks and the grid stay.
+    int stride = LabelStride(widths, sx, dc.GetTextExtent(" ").cx / 2);
+    for (int i = 0; i <= m_nXIncrements; i += stride)
+        Text(dc, m_nPlotLeft + i * sx - widths[size_t(i)] / 2, top, labels[size_t(i)]);
     int next = top - (m_nDash + labelHeight);
     if (m_xScale.nExponent != 0) {
         std::string multiplier = FormatString("X10E%d", m_xScale.nExponent);
@@ -262,10 +324,14 @@ void CGraphRenderer::DrawYLabels(CDeviceContext& dc)
     int step = (m_yScale.nMax - m_yScale.nMin) / m_nYIncrements;
     int right = m_nPlotLeft - 2 * k - e - 2;
     int cw = 0;
+    std::vector<int> heights;
+    for (int i = 0; i <= m_nYIncrements; ++i)
+        heights.push_back(dc.GetTextExtent(FormatString("%d", m_yScale.nMin + i * step)).cy);
+    int stride = LabelStride(heights, sy, 0);
     for (int i = 0; i <= m_nYIncrements; ++i) {
         std::string label = FormatString("%d", m_yScale.nMin + i * step);
         DCSize size = dc.GetTextExtent(label);
-        Text(dc, right - size.cx, m_nPlotBottom + i * sy + t / 2, label);
+        if (i % stride == 0) Text(dc, right - size.cx, m_nPlotBottom + i * sy + t / 2, label);
         cw = size.cx / int(label.size());
     }
     if (m_yScale.nExponent != 0) {

@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,11 @@ QColor ToQColor(Colour c)
 
 QString ToQString(const std::string& text)
 {
-    // Labels and titles are single-byte text.
+    // Labels and titles are single-byte text, read as Latin-1, except for
+    // what the renderer adds in UTF-8 (the ellipsis of a shortened title).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+    if (!utf8.hasError()) return decoded;
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 

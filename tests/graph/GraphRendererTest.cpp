@@ -349,7 +349,9 @@ TEST(GraphRenderer, DrawsAxesWithLabelsBeyondSixteenBits)
         ASSERT_EQ(renderer.DrawGraph(dc, Scatter(m, kScreenGraph), false), CGraphRenderer::kDrawn) << c.lo;
         EXPECT_NE(dc.FindText(c.first), nullptr) << c.lo;
         EXPECT_NE(dc.FindText(c.last), nullptr) << c.lo;
-        if (c.multiplier) EXPECT_NE(dc.FindText(c.multiplier), nullptr) << c.lo;
+        if (c.multiplier) {
+            EXPECT_NE(dc.FindText(c.multiplier), nullptr) << c.lo;
+        }
     }
     // And ranges at random: every one draws.
     unsigned seed = 4;
@@ -363,6 +365,82 @@ TEST(GraphRenderer, DrawsAxesWithLabelsBeyondSixteenBits)
         CGraphRenderer renderer;
         EXPECT_EQ(renderer.DrawGraph(dc, Scatter(m, kScreenGraph), false), CGraphRenderer::kDrawn)
             << lo << " + " << width;
+    }
+}
+
+// A graph of a four-graph page on the screen: 13/4 inches square.
+const PageRect kQuarterGraph{0, 312, 312, 0};
+
+// Width of a recorded text: every character half the font height.
+int TextWidth(const RecordedOp& op) { return int(op.text.size()) * (std::abs(op.font.height) / 2); }
+
+// X = -12345 ... -1000 in 10 increments on a quarter of the page: the
+// labels are thinned until none overlaps the next; every tick stays.
+TEST(GraphRenderer, CrowdedTickLabelsAreThinned)
+{
+    struct CrowdCase { PageRect rc; int16_t increments; size_t labels; };
+    const CrowdCase cases[] = {
+        {kQuarterGraph, 10, 6},   // every second label
+        {kScreenGraph, 10, 11},   // room for all
+        {kQuarterGraph, 5, 6},
+    };
+    for (const auto& c : cases) {
+        Matrix m = Points({{-12345, 1}, {-6000, 3}, {-1000, 2}});
+        GraphDesc d = Scatter(m, c.rc);
+        d.nXIncrements = c.increments;
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        ASSERT_EQ(renderer.DrawGraph(dc, d, false), 0);
+        std::vector<RecordedOp> labels;
+        int labelTop = PageY(renderer.PlotBottom() - 2 * renderer.TickLength());
+        for (const auto& op : dc.OpsOfKind(Kind::Text))
+            if (op.a.y == labelTop && op.font.escapement == 0) labels.push_back(op);
+        EXPECT_EQ(labels.size(), c.labels) << c.increments;
+        for (size_t i = 1; i < labels.size(); ++i)
+            EXPECT_LT(labels[i - 1].a.x + TextWidth(labels[i - 1]), labels[i].a.x) << labels[i].text;
+        // Major ticks, from k to 2k below the axis, one for each increment.
+        int majors = 0;
+        int k = renderer.TickLength();
+        for (const auto& op : dc.OpsOfKind(Kind::Line))
+            if (op.a.x == op.b.x && PageY(op.a.y) == renderer.PlotBottom() - k &&
+                PageY(op.b.y) == renderer.PlotBottom() - 2 * k)
+                ++majors;
+        EXPECT_EQ(majors, c.increments + 1);
+    }
+}
+
+// A title too wide for its graph is set smaller, down to the label size,
+// then shortened with an ellipsis; it stays inside the graph.
+TEST(GraphRenderer, LongTitlesStayInsideTheirGraph)
+{
+    struct TitleCase { PageRect rc; std::string title; int height; bool elided; };
+    // t = 15 on the quarter graph: title sizes 18 (t + t/4) down to 15.
+    const TitleCase cases[] = {
+        {kScreenGraph, "Data", 20, false},
+        {kQuarterGraph, "Thirty characters of a title - Data", 17, false},
+        {kQuarterGraph, "A thirty character long title! - Data", 17, false},
+        {kQuarterGraph, "A thirty character long title! - Results", 15, false},
+        {kQuarterGraph, "A title of fifty characters that is far too long - Data", 15, true},
+    };
+    for (const auto& c : cases) {
+        Matrix m = Points({{0, 1}, {10, 3}});
+        GraphDesc d = Scatter(m, c.rc);
+        d.strTitle = c.title;
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        ASSERT_EQ(renderer.DrawGraph(dc, d, false), 0);
+        const RecordedOp* title = nullptr;
+        for (const auto& op : dc.m_ops)
+            if (op.kind == Kind::Text && op.font.weight == 700) title = &op;
+        ASSERT_NE(title, nullptr) << c.title;
+        EXPECT_GE(title->a.x, c.rc.left) << c.title;
+        EXPECT_LE(title->a.x + TextWidth(*title), c.rc.right) << c.title;
+        EXPECT_EQ(title->font.height, c.height) << c.title;
+        bool elided = title->text.size() >= 3 && title->text.substr(title->text.size() - 3) == "\xE2\x80\xA6";
+        EXPECT_EQ(elided, c.elided) << title->text;
+        if (!c.elided) {
+            EXPECT_EQ(title->text, c.title);
+        }
     }
 }
 

@@ -429,7 +429,9 @@ TEST_F(ScatterFixture, FittedValuesAreJoinedInOrderOfX)
         ASSERT_GE(blue.size(), size_t(c.rows - 2)) << c.rows;
         for (size_t i = 0; i < blue.size(); ++i) {
             EXPECT_LE(blue[i].a.x, blue[i].b.x) << i;
-            if (i > 0) EXPECT_GE(blue[i].a.x, blue[i - 1].b.x) << i;
+            if (i > 0) {
+                EXPECT_GE(blue[i].a.x, blue[i - 1].b.x) << i;
+            }
         }
     }
 }

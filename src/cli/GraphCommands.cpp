@@ -400,9 +400,9 @@ const CCommandRegistration graphRegistration({
     "--yinc are the scatter options (defaults: no title, grid on, large\n"
     "points, 5 and 4 increments). --out PATH ending in .png or .svg writes\n"
     "the screen page at 96 pixels per inch (576 x 384 pixels for one graph);\n"
-    "with --scale 2 a .png has twice the pixels across (192 pixels per inch,\n"
-    "for print). .pdf the printed page with its header line. A graph that cannot be\n"
-    "drawn is reported on standard error (exit code 1).",
+    "with --scale 2 a .png has twice the pixels across (192 pixels per\n"
+    "inch, for print). .pdf writes the printed page with its header line. A\n"
+    "graph that cannot be drawn is reported on standard error (exit code 1).",
     RunGraph,
 });
 

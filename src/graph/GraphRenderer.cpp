@@ -32,6 +32,38 @@ const char* const kMultiplierProbe = " X10E55 ";
 // U+2026, in the UTF-8 the drawing contexts read.
 const char* const kEllipsis = "\xE2\x80\xA6";
 
+std::string ElidedText(const CDeviceContext& dc, const std::string& text, int room)
+{
+    // The longest start of the text that fits with the ellipsis after it.
+    std::string start = text;
+    while (!start.empty()) {
+        start.pop_back();
+        while (!start.empty() && start.back() == ' ') start.pop_back();
+        std::string candidate = start + kEllipsis;
+        if (dc.GetTextExtent(candidate).cx <= room) return candidate;
+    }
+    return kEllipsis;
+}
+
+// The stride at which labels of a row can be written without one running
+// into the next (with `gap` between them): every label (1), every second
+// (2), every third (3) ... The labels are centred `pitch` units apart;
+// `extent` holds each one's extent along the row.
+int LabelStride(const std::vector<int>& extent, int pitch, int gap)
+{
+    int count = int(extent.size());
+    for (int stride = 1; stride < count; ++stride) {
+        bool clear = true;
+        for (int i = 0; i + stride < count && clear; i += stride) {
+            // Centred on positions stride * pitch apart.
+            int reach = (extent[size_t(i)] + 1) / 2 + (extent[size_t(i + stride)] + 1) / 2 + gap;
+            clear = reach <= stride * pitch;
+        }
+        if (clear) return stride;
+    }
+    return std::max(count, 1);
+}
+
 } // namespace
 
 CGraphRenderer::CGraphRenderer()
@@ -256,38 +288,6 @@ void CGraphRenderer::DrawTitle(CDeviceContext& dc)
     Text(dc, x, cellBottom + size.cy, title);
     dc.SelectObject(previous);
     dc.DeleteObject(font);
-}
-
-std::string CGraphRenderer::ElidedText(const CDeviceContext& dc, const std::string& text, int room)
-{
-    // The longest start of the text that fits with the ellipsis after it.
-    std::string start = text;
-    while (!start.empty()) {
-        start.pop_back();
-        while (!start.empty() && start.back() == ' ') start.pop_back();
-        std::string candidate = start + kEllipsis;
-        if (dc.GetTextExtent(candidate).cx <= room) return candidate;
-    }
-    return kEllipsis;
-}
-
-// The stride at which labels of a row can be written without one running
-// into the next: every label (1), every second (2), every third (3) ... The
-// labels of `texts` stand `pitch` units apart; `extent` is each one's
-// extent along the row.
-int CGraphRenderer::LabelStride(const std::vector<int>& extent, int pitch, int gap)
-{
-    int count = int(extent.size());
-    for (int stride = 1; stride < count; ++stride) {
-        bool clear = true;
-        for (int i = 0; i + stride < count && clear; i += stride) {
-            // Centred on positions stride * pitch apart.
-            int reach = (extent[size_t(i)] + 1) / 2 + (extent[size_t(i + stride)] + 1) / 2 + gap;
-            clear = reach <= stride * pitch;
-        }
-        if (clear) return stride;
-    }
-    return std::max(count, 1);
 }
 
 void CGraphRenderer::DrawXLabels(CDeviceContext& dc)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "graph/AxisScale.h"
 #include "graph/CurvePath.h"
@@ -41,8 +40,6 @@ private:
     void DrawFrame(CDeviceContext& dc);
     void DrawTitle(CDeviceContext& dc);
     void DrawXLabels(CDeviceContext& dc);
-    static std::string ElidedText(const CDeviceContext& dc, const std::string& text, int room);
-    static int LabelStride(const std::vector<int>& extent, int pitch, int gap);
     void DrawYLabels(CDeviceContext& dc);
     void DrawData(CDeviceContext& dc);
     bool MapPoint(int i, double& x, double& y) const;

@@ -43,9 +43,10 @@ bool PoleBetween(const CurveFunction& f, double a, double ya, double b, double y
         if (m <= l || m >= r) break;
         std::optional<double> ym = Evaluate(f, m);
         if (!ym) {
-            // Undefined inside the interval: a pole or a gap, a break either way.
-            nearA = l;
-            nearB = r;
+            // Undefined inside the interval: a pole or a gap, a break either
+            // way, and the branches are followed up to it.
+            nearA = m;
+            nearB = m;
             return true;
         }
         if ((*ym < 0) == (yl < 0)) {

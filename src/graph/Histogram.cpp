@@ -156,10 +156,15 @@ void DrawHistogramPage(CDeviceContext& dc, GraphDoc doc)
             double x10 = PowerOfTen(copy.nXFixedExponent);
             N = NormalCurve(x10 * w, x10 * copy.nXFixedMin, x10 * copy.nXFixedMax,
                             page.m_bHistFrequency != 0, stats);
-            peak = Matrix(1, 1);
-            peak(0, 0) = 0;
-            for (uint16_t i = 0; i < N.Rows(); ++i) peak(0, 0) = std::max(peak(0, 0), N(i, 1));
-            copy.pYAxisAlso = &peak;
+            double top = 0, tallest = 0;
+            for (uint16_t i = 0; i < N.Rows(); ++i) top = std::max(top, N(i, 1));
+            for (int i = 0; i < copy.nPoints; ++i) tallest = std::max(tallest, M(uint16_t(i), 1));
+            // Only a curve above the tallest bar changes the axis.
+            if (top > tallest) {
+                peak = Matrix(1, 1);
+                peak(0, 0) = top;
+                copy.pYAxisAlso = &peak;
+            }
         }
     }
 

@@ -214,6 +214,20 @@ TEST_F(HistogramFixture, TheYAxisCoversTheNormalCurve)
             EXPECT_GT(curve, 100);
         }
     }
+    // A curve below the tallest bar leaves the axis as the bars have it.
+    std::vector<double> peaked(18, 10.0);
+    peaked.push_back(1);
+    peaked.push_back(20);
+    std::vector<int32_t> maxima;
+    for (int16_t normal : {0, 1}) {
+        OneToTwenty();
+        Load(peaked);
+        page.m_bHistNormalCurve = normal;
+        CRecordingDC dc;
+        DrawHistogramPage(dc, Doc());
+        maxima.push_back(TheGraphRenderer().GetYScale().nMax);
+    }
+    EXPECT_EQ(maxima[0], maxima[1]);
 }
 
 TEST_F(HistogramFixture, EqualValuesAreLaidOutFromZeroWithoutACurve)

@@ -285,7 +285,10 @@ void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
     // Branches near a pole are followed to the edges of the Y axis drawn.
     const AxisScale& ys = TheGraphRenderer().GetYScale();
     double unit = PowerOfTen(ys.nExponent);
-    ValueRange yRange{unit * ys.nMin, unit * ys.nMax};
+    std::optional<ValueRange> yRange = ValueRange{unit * ys.nMin, unit * ys.nMax};
+    // Axes at the ends of the doubles have no such edges to follow to.
+    if (!std::isfinite(yRange->low) || !std::isfinite(yRange->high) || !(yRange->low < yRange->high))
+        yRange.reset();
     Matrix curve;
     if (desc.nPoints < kSampledCurveLimit && a.m_model.usesY == 0) {
         curve = CurveFromModel(doc, desc, yRange);

@@ -204,9 +204,9 @@ std::optional<double> ModelValueAt(CAnalysis& a, EquationModel& model, double x)
     return y(0, 0);
 }
 
-} // namespace
-
-Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc, const std::optional<ValueRange>& yRange)
+// The equation model's curve at `xs`, with breaks.
+Matrix ModelCurve(GraphDoc doc, const GraphDesc& desc, const std::vector<double>& xs,
+                  const std::optional<ValueRange>& yRange)
 {
     CAnalysis& a = doc.analysis;
     // The model over the sampled X values: the graph's X column becomes
@@ -216,7 +216,7 @@ Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc, const std::optional<V
         if (model.variable[s] == desc.nXCol) model.variable[s] = 0;
     }
     model.CountSlots();
-    std::vector<double> xs = CurveSamples(desc);
+    if (xs.empty()) return Matrix();
     Matrix M;
     {
         // A sample the equation cannot take (x = 0 for a term 1/x) is left
@@ -239,6 +239,26 @@ Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc, const std::optional<V
         return Matrix();
     }
     return M;
+}
+
+// The rows of the graph in order of X, equal X in data order.
+std::vector<uint16_t> RowsInOrderOfX(const GraphDesc& desc)
+{
+    uint16_t n = uint16_t(desc.nPoints);
+    std::vector<uint16_t> order(n);
+    for (uint16_t i = 0; i < n; ++i) order[i] = i;
+    const Matrix& xData = *desc.pXData;
+    uint16_t xCol = uint16_t(desc.nXCol);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint16_t i, uint16_t j) { return xData(i, xCol) < xData(j, xCol); });
+    return order;
+}
+
+} // namespace
+
+Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc, const std::optional<ValueRange>& yRange)
+{
+    return ModelCurve(doc, desc, CurveSamples(desc), yRange);
 }
 
 Matrix ClosedFormCurve(GraphDoc doc, const GraphDesc& desc, const std::optional<ValueRange>& yRange)
@@ -265,12 +285,9 @@ Matrix FittedValuesCurve(GraphDoc doc, const GraphDesc& desc)
     Matrix fitted = a.m_result.fitted;
     if (!BackTransform(fitted, a.m_model)) return Matrix();
     uint16_t n = uint16_t(desc.nPoints);
-    std::vector<uint16_t> order(n);
-    for (uint16_t i = 0; i < n; ++i) order[i] = i;
+    std::vector<uint16_t> order = RowsInOrderOfX(desc);
     const Matrix& xData = *desc.pXData;
     uint16_t xCol = uint16_t(desc.nXCol);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint16_t i, uint16_t j) { return xData(i, xCol) < xData(j, xCol); });
     Matrix M(n, 2);
     for (uint16_t i = 0; i < n; ++i) {
         M(i, 0) = xData(order[i], xCol);
@@ -294,6 +311,13 @@ void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
         curve = CurveFromModel(doc, desc, yRange);
     } else if (a.m_nSimpleForm == kFormReciprocal || a.m_nSimpleForm == kFormSaturation) {
         curve = ClosedFormCurve(doc, desc, yRange);
+    } else if (a.m_model.usesY == 0 && a.m_model.singleXColumn == desc.nXCol) {
+        // The fitted values are then the equation at each row's X: taken
+        // from it, in order of X, the curve also breaks at a pole between
+        // two rows.
+        std::vector<double> xs;
+        for (uint16_t i : RowsInOrderOfX(desc)) xs.push_back((*desc.pXData)(i, uint16_t(desc.nXCol)));
+        curve = ModelCurve(doc, desc, xs, yRange);
     } else {
         curve = FittedValuesCurve(doc, desc);
     }

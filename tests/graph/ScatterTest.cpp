@@ -339,13 +339,21 @@ std::vector<double> Range(double from, double to, double step)
 }
 
 // Form 8 on 10 / (x - 20.05), whose pole lies between two samples; form 7,
-// y = a + b/x, on X from -5 to 5, where one sample is x = 0 exactly.
+// y = a + b/x, on X from -5 to 5, where one sample is x = 0 exactly, and on
+// 120 rows, whose fitted values are joined.
 TEST_F(ScatterFixture, CurvesBreakAtPolesAndReachThePlotEdges)
 {
     std::vector<double> reciprocalX = {-5, -4, -3, -2, -1, 1, 2, 3, 4, 5};
+    // 120 rows: the fitted values are joined, and still break at the pole.
+    std::vector<double> manyX;
+    for (int k = 0; k < 60; ++k) {
+        manyX.push_back(-(6.4 - 0.1 * k));
+        manyX.push_back(0.5 + 0.1 * k);
+    }
     const PoleCase cases[] = {
         {"form 8", 8, Tabulate(Range(1, 40, 1), [](double x) { return 10 / (x - 20.05); }), 20.05, true},
         {"form 7", 7, Tabulate(reciprocalX, [](double x) { return 2 + 3 / x; }), 0, true},
+        {"form 7, 120 rows", 7, Tabulate(manyX, [](double x) { return 2 + 3 / x; }), 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "graph/CurvePath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

@@ -129,10 +129,8 @@ FormConstants ComputeFormConstants(const CAnalysis& analysis)
             push(0, false);
             // The text falls back to the linear equation at once, without
             // looking at b; b is known all the same.
-            if (form != 4)
-                push(c1);
-            else
-                push(std::fabs(c1) > kLargeExponent ? 0 : MathExp(c1), std::fabs(c1) <= kLargeExponent);
+            const bool bKnown = form != 4 || std::fabs(c1) <= kLargeExponent;
+            push(form == 4 && bKnown ? MathExp(c1) : c1, bKnown);
         } else {
             push(MathExp(c0));
             if (form != 4) {

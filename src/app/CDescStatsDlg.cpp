@@ -92,9 +92,7 @@ CDescStatsDlg::CDescStatsDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     top->addLayout(right, 1);
 
     m_pRecord = Tagged(new QPushButton(QStringLiteral("Record"), this), IDC_RECORD, "record");
-    m_pRecord->setAutoDefault(false);
     auto* cancel = Tagged(new QPushButton(QStringLiteral("Cancel"), this), 2, "cancel");
-    cancel->setAutoDefault(false);
     m_pOk = Tagged(new QPushButton(QStringLiteral("OK"), this), 1, "ok");
     m_pOk->setDefault(true);
     auto* buttons = new QHBoxLayout;

@@ -86,11 +86,9 @@ CEditDataDlg::CEditDataDlg(QWidget* parent) : QDialog(parent)
     m_pPaste = new QPushButton(QStringLiteral("Paste"), this);
     m_pPaste->setObjectName(QStringLiteral("paste"));
     m_pPaste->setProperty("controlId", int(IDC_PASTE));
-    m_pPaste->setAutoDefault(false);
     m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_pCancel->setObjectName(QStringLiteral("cancel"));
     m_pCancel->setProperty("controlId", 2);
-    m_pCancel->setAutoDefault(false);
     m_pOk = new QPushButton(QStringLiteral("OK"), this);
     m_pOk->setObjectName(QStringLiteral("ok"));
     m_pOk->setProperty("controlId", 1);

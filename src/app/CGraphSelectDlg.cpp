@@ -62,9 +62,7 @@ CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
     m_pPlot->setDefault(true);
     auto* cancel =
         Tagged(new QPushButton(QStringLiteral("Cancel"), this), 2, QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
     m_pHelp = Tagged(new QPushButton(QStringLiteral("Help"), this), IDC_HELP, QStringLiteral("help"));
-    m_pHelp->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_pPlot);
     buttons->addWidget(cancel);

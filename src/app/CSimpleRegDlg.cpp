@@ -59,6 +59,8 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     auto* rSquareLabel = PlaceControl<QLabel>(this, du, 0, "rSquareLabel", 68, 122, 104, 9);
     rSquareLabel->setText(QStringLiteral("Coef. of Determination - R^2:"));
     m_pRSquare = PlaceControl<QLineEdit>(this, du, kIdRSquare, "rSquare", 70, 133, 49, 13);
+    // The figures are for reading and copying, not for typing over.
+    m_pRSquare->setReadOnly(true);
 
     auto* calculate = PlaceControl<QPushButton>(this, du, kIdCalculate, "calculate",
                                                 235, 80, 41, 14);
@@ -73,8 +75,8 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     m_pRecord->setText(QStringLiteral("Record"));
     auto* close = PlaceControl<QPushButton>(this, du, kIdCancel, "close", 235, 109, 41, 14);
     close->setText(QStringLiteral("Close"));
-    for (QPushButton* button : {calculate, bestR2, bestSe, m_pRecord, close})
-        button->setAutoDefault(false);
+    // Return presses the focused button, and Calculate from anywhere else.
+    calculate->setDefault(true);
 
     // The selection, not the current row: a list that gets the focus makes
     // its first row current without selecting it.

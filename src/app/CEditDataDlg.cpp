@@ -13,6 +13,7 @@
 
 #include "app/AppView.h"
 #include "app/ControlIds.h"
+#include "app/DocLifecycle.h"
 #include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/QtEditControl.h"
@@ -206,12 +207,7 @@ namespace {
 // becomes the document's data file and its windows are re-captioned.
 bool SaveRevisedDataAs(CKeloDoc& doc)
 {
-    FilePrompt prompt;
-    prompt.save = true;
-    prompt.title = "Save As";
-    prompt.defaultName = doc.m_data.m_strDataPath.empty() ? doc.GetTitle() : doc.m_data.m_strDataPath;
-    prompt.filters = {"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
-                      "dBase Files (.dbf)|*.dbf", "All Files (*.*)|*.*"};
+    const FilePrompt prompt = SaveAsPrompt(doc, doc.m_data.m_strDataPath);
     const std::optional<std::string> chosen = Services().PromptFileName(prompt);
     if (!chosen)
         return false;

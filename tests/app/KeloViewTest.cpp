@@ -153,6 +153,8 @@ private slots:
 
         QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
         QCOMPARE(t.Rec().m_filePrompts[0].defaultName, std::string("RESULTS.TXT"));
+        QCOMPARE(t.Rec().m_filePrompts[0].filters.at(t.Rec().m_filePrompts[0].selectedFilter),
+                 std::string("Data Files (.txt)|*.txt"));
         QCOMPARE(ReadFile(results), QByteArray("first\r\n"));
         QVERIFY(!doc.IsModified());
         QCOMPARE(doc.m_report.m_strResultsName, results.toStdString());

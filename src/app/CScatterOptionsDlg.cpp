@@ -114,7 +114,10 @@ void CScatterOptionsDlg::DoDataExchange(bool save)
 void CScatterOptionsDlg::accept()
 {
     DoDataExchange(true);
-    if (!m_strTitle.empty() && m_bAddSeparator)
+    // The title runs on into the graph's own ("Run 2 - Data"); a stored
+    // title left as it was is kept as it is.
+    const bool typed = m_bAddSeparator || m_pTitle->isModified();
+    if (!m_strTitle.empty() && typed && !m_strTitle.ends_with(" - "))
         m_strTitle += " - ";
     QDialog::accept();
 }

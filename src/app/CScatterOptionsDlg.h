@@ -32,7 +32,7 @@ public:
     int DoModal();
     void OnInitDialog();
     void DoDataExchange(bool save);
-    // OK: a title typed into an empty title field is followed by " - ".
+    // OK: a title typed or edited is followed by " - " unless it ends in it.
     void accept() override;
 
     QLineEdit* TitleEdit() const { return m_pTitle; }

@@ -105,10 +105,15 @@ CEqView::~CEqView()
     }
 }
 
+QSize CEqView::FormSize(const QFont& font)
+{
+    return CDialogUnits(font).Size(kFormWidth, kFormHeight);
+}
+
 void CEqView::CreateControls()
 {
     const CDialogUnits du(font());
-    m_pForm->setFixedSize(du.Size(kFormWidth, kFormHeight));
+    m_pForm->setFixedSize(FormSize(font()));
 
     auto label = [&](const char* role, const char* text, int x, int y, int w, int h) {
         auto* control = PlaceControl<QLabel>(m_pForm, du, 0, role, x, y, w, h);

@@ -23,7 +23,9 @@
 #include <QScreen>
 
 #include "GuiTestSupport.h"
+#include "app/AboutDlg.h"
 #include "app/AppView.h"
+#include "app/CEqView.h"
 #include "app/ChildFrame.h"
 #include "app/ControlIds.h"
 #include "app/DocCommands.h"
@@ -88,6 +90,46 @@ private slots:
         QVERIFY(window.width() < room.width() && window.height() < room.height());
         FitToScreen(window, QSize(300, 200));
         QCOMPARE(window.size(), QSize(300, 200));
+    }
+
+    void theMainWindowFitsTheFormAndTheScreen()
+    {
+        CTestApp t;
+        const QSize form = CEqView::FormSize(t.Frame().font());
+        for (QSize available : {QSize(1280, 800), QSize(1920, 1080), QSize(2560, 1440)}) {
+            const QSize size = t.Frame().DefaultSize(QRect(QPoint(0, 0), available));
+            // About four fifths of the screen, and room for the whole form.
+            QVERIFY(size.width() >= available.width() * 4 / 5 - 1);
+            QVERIFY(size.height() >= available.height() * 4 / 5 - 1);
+            QVERIFY(size.width() > form.width() && size.height() > form.height());
+            QVERIFY(size.width() < available.width() && size.height() < available.height());
+        }
+        // A screen narrower than the form: the window stays on it, and the
+        // form scrolls.
+        const QSize small = t.Frame().DefaultSize(QRect(0, 0, 640, 480));
+        QVERIFY(small.width() < 640 && small.height() < 480);
+    }
+
+    void theMainWindowKeepsItsPlaceBetweenRuns()
+    {
+        {
+            CTestApp t;
+            t.Frame().show();
+            t.Frame().setGeometry(40, 30, 700, 500);
+            QVERIFY(t.Frame().close());
+        }
+        {
+            CTestApp t;
+            QCOMPARE(t.Frame().size(), QSize(700, 500));
+        }
+        QSettings().remove("Main Window");
+    }
+
+    void theAboutBoxIsCaptionedTarvoAndFitsItsContent()
+    {
+        CAboutDlg about;
+        QCOMPARE(about.windowTitle(), QString("About Tarvo"));
+        QCOMPARE(about.height(), about.sizeHint().height());
     }
 
     void menu3HoldsEveryItemInOrder()

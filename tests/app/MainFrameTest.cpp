@@ -15,6 +15,8 @@
 #include <QPrinter>
 #include <QMimeData>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QTest>
@@ -123,6 +125,42 @@ private slots:
             QCOMPARE(t.Frame().size(), QSize(700, 500));
         }
         QSettings().remove("Main Window");
+    }
+
+    void aGrayMenuItemShowsItsPromptWhenHighlighted()
+    {
+        CTestApp t;
+        // Without a data set, Edit's Clear All, Cut, Copy and Paste are gray.
+        QMenu* edit = nullptr;
+        for (QAction* a : t.Frame().menuBar()->actions())
+            if (a->text() == "&Edit") edit = a->menu();
+        QVERIFY(edit);
+        QAction* clearAll = t.Frame().Action(ID_EDIT_CLEAR_ALL);
+        QAction* copy = t.Frame().Action(ID_EDIT_COPY);
+        QVERIFY(!clearAll->isEnabled() && !copy->isEnabled());
+        edit->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(edit));
+
+        // By the keyboard...
+        QTest::keyClick(edit, Qt::Key_Down);
+        CTestApp::Settle();
+        QCOMPARE(edit->activeAction(), clearAll);
+        QCOMPARE(t.Frame().statusBar()->currentMessage(), clearAll->statusTip());
+        // Return on it still does nothing.
+        QSignalSpy triggered(clearAll, &QAction::triggered);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(triggered.count(), 0);
+        if (!edit->isVisible()) edit->popup(QPoint(0, 0));
+        // ... and by the pointer.
+        QTest::mouseMove(edit, edit->actionGeometry(copy).center());
+        CTestApp::Settle();
+        QCOMPARE(t.Frame().statusBar()->currentMessage(), copy->statusTip());
+        QVERIFY(!copy->statusTip().isEmpty());
+
+        edit->hide();
+        CTestApp::Settle();
+        QCOMPARE(t.Frame().statusBar()->currentMessage(),
+                 QString::fromStdString(LoadString(IDS_IDLE_MESSAGE)));
     }
 
     void theAboutBoxIsCaptionedTarvoAndFitsItsContent()

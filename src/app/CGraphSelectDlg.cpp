@@ -108,6 +108,25 @@ CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
 
     grid->setRowStretch(3, 1);
 
+    // Tab runs as a choice is made: from the list through each graph's
+    // boxes to the buttons. The name fields only echo the choice; a click
+    // still selects their text.
+    QWidget* previous = m_pList;
+    for (GraphControls& c : m_controls) {
+        c.xName->setFocusPolicy(Qt::ClickFocus);
+        c.yName->setFocusPolicy(Qt::ClickFocus);
+        for (QWidget* next : {static_cast<QWidget*>(c.x), static_cast<QWidget*>(c.y),
+                              static_cast<QWidget*>(c.fitted), static_cast<QWidget*>(c.trend)}) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+    for (QWidget* next : {static_cast<QWidget*>(m_pPlot), static_cast<QWidget*>(cancel),
+                          static_cast<QWidget*>(m_pHelp)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addLayout(grid);

@@ -43,6 +43,10 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     m_pXName->setReadOnly(true);
     m_pYName = PlaceControl<QLineEdit>(this, du, kIdYName, "yName", 183, 27, 53, 13);
     m_pYName->setReadOnly(true);
+    // The name fields only echo the choice: Tab passes them by, a click
+    // still selects their text.
+    m_pXName->setFocusPolicy(Qt::ClickFocus);
+    m_pYName->setFocusPolicy(Qt::ClickFocus);
 
     auto* formLabel = PlaceControl<QLabel>(this, du, 0, "formLabel", 66, 57, 98, 9);
     formLabel->setText(QStringLiteral("Select an Equation to fit:"));

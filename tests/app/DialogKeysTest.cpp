@@ -131,6 +131,12 @@ private slots:
             field->selectAll();
             QCOMPARE(field->selectedText(), QStringLiteral("0.6"));
         }
+        // The name fields echo the X and Y boxes; Tab goes from the boxes
+        // on to the equation list.
+        for (int id : {RegIds::kIdXName, RegIds::kIdYName}) {
+            QWidget* field = FindControl(&dialog, id);
+            QVERIFY(field && !(field->focusPolicy() & Qt::TabFocus));
+        }
     }
 };
 

@@ -559,8 +559,7 @@ QSize CMainFrame::DefaultSize(const QRect& available) const
     // toolbar and above the status bar.
     const QSize form = CEqView::FormSize(font());
     const QSize needed(form.width() + 40, form.height() + 160);
-    const QSize room = available.size() - QSize(16, 48);
-    return (available.size() * 4 / 5).expandedTo(needed).boundedTo(room.expandedTo(QSize(320, 240)));
+    return (available.size() * 4 / 5).expandedTo(needed).boundedTo(WindowRoom(available.size()));
 }
 
 void CMainFrame::RestoreWindowGeometry()

@@ -13,6 +13,7 @@
 #include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
+#include "app/RegDlgLayout.h"
 #include "doc/KeloDoc.h"
 #include "report/DescriptiveReport.h"
 #include "report/ReportSink.h"
@@ -67,7 +68,7 @@ CDescStatsDlg::CDescStatsDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     prompt->setWordWrap(true);
     m_pCalculate = Tagged(new CProgramCheckBox(QStringLiteral(" "), this), IDC_CALCULATE, "calculate");
     m_pVariable = Tagged(new QLineEdit(this), IDC_VARIABLE, "variable");
-    m_pVariable->setReadOnly(true);
+    MakeEchoField(m_pVariable);
     auto* chosen = new QHBoxLayout;
     chosen->addWidget(m_pCalculate);
     chosen->addWidget(m_pVariable, 1);

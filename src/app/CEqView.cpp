@@ -133,12 +133,9 @@ void CEqView::CreateControls()
                                                        "slotVariable", x, kVariableRow, 30, 13);
         m_pTransformFields[s] = PlaceControl<QLineEdit>(
             m_pForm, du, kSlotTransformIds[s], "slotTransform", x, kTransformRow, 30, 13);
-        // The slots are set through the lists: a click still selects a
-        // field's text for copying, but Tab passes them by.
-        for (QLineEdit* field : {m_pVariableFields[s], m_pTransformFields[s]}) {
-            field->setReadOnly(true);
-            field->setFocusPolicy(Qt::ClickFocus);
-        }
+        // The slots are set through the lists; their fields only echo them.
+        MakeEchoField(m_pVariableFields[s]);
+        MakeEchoField(m_pTransformFields[s]);
         // Text on the left of the button.
         m_pRadios[s] = PlaceControl<QRadioButton>(m_pForm, du, kSlotRadioIds[s], "slotRadio",
                                                   x + 3, kRadioRow, 24, 10);

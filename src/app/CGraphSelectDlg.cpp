@@ -16,6 +16,7 @@
 #include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
+#include "app/RegDlgLayout.h"
 #include "doc/KeloDoc.h"
 #include "graph/Scatter.h"
 #include "platform/Services.h"
@@ -92,8 +93,8 @@ CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
                           Role("fitted", g));
         c.trend = Tagged(new QCheckBox(QStringLiteral(" Trend Line"), c.group), ids.trend,
                          Role("trend", g));
-        c.xName->setReadOnly(true);
-        c.yName->setReadOnly(true);
+        MakeEchoField(c.xName);
+        MakeEchoField(c.yName);
         auto* box = new QGridLayout(c.group);
         box->addWidget(c.x, 0, 0);
         box->addWidget(c.xName, 0, 1);
@@ -109,12 +110,9 @@ CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
     grid->setRowStretch(3, 1);
 
     // Tab runs as a choice is made: from the list through each graph's
-    // boxes to the buttons. The name fields only echo the choice; a click
-    // still selects their text.
+    // boxes to the buttons.
     QWidget* previous = m_pList;
     for (GraphControls& c : m_controls) {
-        c.xName->setFocusPolicy(Qt::ClickFocus);
-        c.yName->setFocusPolicy(Qt::ClickFocus);
         for (QWidget* next : {static_cast<QWidget*>(c.x), static_cast<QWidget*>(c.y),
                               static_cast<QWidget*>(c.fitted), static_cast<QWidget*>(c.trend)}) {
             setTabOrder(previous, next);

@@ -16,6 +16,7 @@
 #include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
+#include "app/RegDlgLayout.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
@@ -51,7 +52,7 @@ CHistogramDlg::CHistogramDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     m_pList = Tagged(new QListWidget(this), IDC_VARIABLES, "variables");
     m_pX = Tagged(new CProgramCheckBox(QStringLiteral(" X"), this), IDC_X, "x");
     m_pXName = Tagged(new QLineEdit(this), IDC_X_NAME, "xName");
-    m_pXName->setReadOnly(true);
+    MakeEchoField(m_pXName);
     m_pFrequency = Tagged(new QRadioButton(QStringLiteral("Frequency"), this), IDC_FREQUENCY,
                           "frequency");
     m_pRelative = Tagged(new QRadioButton(QStringLiteral("Relative Frequencies (%)"), this),

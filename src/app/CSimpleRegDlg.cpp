@@ -40,13 +40,9 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     m_pYCheck = PlaceControl<CProgramCheckBox>(this, du, kIdYCheck, "yCheck", 161, 28, 20, 10);
     m_pYCheck->setText(QStringLiteral(" Y"));
     m_pXName = PlaceControl<QLineEdit>(this, du, kIdXName, "xName", 92, 27, 53, 13);
-    m_pXName->setReadOnly(true);
+    MakeEchoField(m_pXName);
     m_pYName = PlaceControl<QLineEdit>(this, du, kIdYName, "yName", 183, 27, 53, 13);
-    m_pYName->setReadOnly(true);
-    // The name fields only echo the choice: Tab passes them by, a click
-    // still selects their text.
-    m_pXName->setFocusPolicy(Qt::ClickFocus);
-    m_pYName->setFocusPolicy(Qt::ClickFocus);
+    MakeEchoField(m_pYName);
 
     auto* formLabel = PlaceControl<QLabel>(this, du, 0, "formLabel", 66, 57, 98, 9);
     formLabel->setText(QStringLiteral("Select an Equation to fit:"));

@@ -101,6 +101,24 @@ private slots:
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
     }
 
+    // The fields that echo a chosen variable are passed by Tab, so that it
+    // runs from the list to the boxes and on.
+    void theEchoFieldsAreOutOfTheTabChain()
+    {
+        CTestApp t;
+        auto doc = MakeLineDoc();
+        const struct { int dialog; const char* field; } kEchoes[] = {
+            {0, "xName"}, {0, "yName"}, {2, "variable"}, {4, "xName1"}, {4, "yName1"}, {5, "xName"},
+        };
+        for (const auto& e : kEchoes) {
+            std::unique_ptr<QDialog> dialog = kDialogs[e.dialog].make(*doc);
+            auto* field = dialog->findChild<QLineEdit*>(QString::fromLatin1(e.field));
+            QVERIFY2(field, e.field);
+            QVERIFY(field->isReadOnly());
+            QVERIFY2(!(field->focusPolicy() & Qt::TabFocus), e.field);
+        }
+    }
+
     void returnElsewhereCalculatesInTheRegressionDialogs()
     {
         CTestApp t;
@@ -130,12 +148,6 @@ private slots:
             QVERIFY(field->isReadOnly());
             field->selectAll();
             QCOMPARE(field->selectedText(), QStringLiteral("0.6"));
-        }
-        // The name fields echo the X and Y boxes; Tab goes from the boxes
-        // on to the equation list.
-        for (int id : {RegIds::kIdXName, RegIds::kIdYName}) {
-            QWidget* field = FindControl(&dialog, id);
-            QVERIFY(field && !(field->focusPolicy() & Qt::TabFocus));
         }
     }
 };

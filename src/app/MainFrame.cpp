@@ -120,6 +120,13 @@ CMainFrame::CMainFrame(FrameHost app) : m_app(std::move(app))
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    // The child widgets go after this destructor, in QWidget's: a focus
+    // change or a closing document window as they go must not reach the
+    // frame, which is no longer a CMainFrame by then.
+    disconnect(qApp, nullptr, this, nullptr);
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) disconnect(clipboard, nullptr, this, nullptr);
+    disconnect(m_pMdiArea, nullptr, this, nullptr);
+    for (QMdiSubWindow* child : m_pMdiArea->subWindowList()) disconnect(child, nullptr, this, nullptr);
 }
 
 QAction* CMainFrame::AddAction(int id, const char* text)

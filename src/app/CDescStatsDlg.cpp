@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "app/CommandGuard.h"
-#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
 #include "app/RegDlgLayout.h"
@@ -181,8 +180,8 @@ void CDescStatsDlg::OnRecord()
     WriteDescriptiveReport(report, stats);
 }
 
-void OnStatDescriptive(CKeloDoc& doc, CMainFrame& frame)
+void OnStatDescriptive(CKeloDoc& doc, QWidget& parent)
 {
-    CDescStatsDlg dialog(doc, &frame);
+    CDescStatsDlg dialog(doc, &parent);
     dialog.DoModal();
 }

@@ -14,7 +14,6 @@
 #include "app/AppView.h"
 #include "app/ControlIds.h"
 #include "app/DocLifecycle.h"
-#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/QtEditControl.h"
 #include "data/Archive.h"
@@ -248,9 +247,9 @@ void ShowRefusedFileText(CEditDataDlg& dialog, const std::string& path, bool dBa
 
 } // namespace
 
-void OnEditData(CKeloDoc& doc, CMainFrame& frame)
+void OnEditData(CKeloDoc& doc, QWidget& parent)
 {
-    CEditDataDlg dialog(&frame);
+    CEditDataDlg dialog(&parent);
     const std::string path = doc.GetPathName();
     dialog.m_pDoc = &doc;
     if (!path.empty()) {

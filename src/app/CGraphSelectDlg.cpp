@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "app/ControlIds.h"
-#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
 #include "app/RegDlgLayout.h"
@@ -262,9 +261,9 @@ void CGraphSelectDlg::accept()
 
 namespace {
 
-void OnGraphScatter(CKeloDoc& doc, CMainFrame& frame, int16_t layout)
+void OnGraphScatter(CKeloDoc& doc, QWidget& parent, int16_t layout)
 {
-    CGraphSelectDlg dialog(&frame);
+    CGraphSelectDlg dialog(&parent);
     dialog.m_pDoc = &doc;
     dialog.m_nLayout = layout;
     dialog.m_nFitY = int16_t(doc.m_analysis.m_nRegressionState);
@@ -287,17 +286,17 @@ void OnGraphScatter(CKeloDoc& doc, CMainFrame& frame, int16_t layout)
 
 } // namespace
 
-void OnGraphScatterOne(CKeloDoc& doc, CMainFrame& frame)
+void OnGraphScatterOne(CKeloDoc& doc, QWidget& parent)
 {
-    OnGraphScatter(doc, frame, 1);
+    OnGraphScatter(doc, parent, 1);
 }
 
-void OnGraphScatterTwo(CKeloDoc& doc, CMainFrame& frame)
+void OnGraphScatterTwo(CKeloDoc& doc, QWidget& parent)
 {
-    OnGraphScatter(doc, frame, 2);
+    OnGraphScatter(doc, parent, 2);
 }
 
-void OnGraphScatterFour(CKeloDoc& doc, CMainFrame& frame)
+void OnGraphScatterFour(CKeloDoc& doc, QWidget& parent)
 {
-    OnGraphScatter(doc, frame, 4);
+    OnGraphScatter(doc, parent, 4);
 }

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "app/ControlIds.h"
-#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
 #include "app/RegDlgLayout.h"
@@ -182,9 +181,9 @@ void CHistogramDlg::accept()
     QDialog::accept();
 }
 
-void OnGraphHistogram(CKeloDoc& doc, CMainFrame& frame)
+void OnGraphHistogram(CKeloDoc& doc, QWidget& parent)
 {
-    CHistogramDlg dialog(doc, &frame);
+    CHistogramDlg dialog(doc, &parent);
     if (dialog.DoModal() == QDialog::Accepted) {
         CGraphPage& page = doc.m_graph;
         page.m_bHistNormalCurve = dialog.m_bNormal;

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "doc/KeloDoc.h"
 
@@ -122,10 +121,10 @@ void CScatterOptionsDlg::accept()
     QDialog::accept();
 }
 
-void OnScatterOptions(CKeloDoc& doc, CMainFrame& frame)
+void OnScatterOptions(CKeloDoc& doc, QWidget& parent)
 {
     GraphDesc& options = doc.m_graph.m_graphTemplate;
-    CScatterOptionsDlg dialog(&frame);
+    CScatterOptionsDlg dialog(&parent);
     dialog.m_nPointSizeIndex = options.nPointSize;
     dialog.m_bGrid = options.bGrid != 0;
     dialog.m_strTitle = doc.m_graph.m_strGraphTitle;

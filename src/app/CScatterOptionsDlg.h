@@ -8,7 +8,6 @@
 #include <QDialog>
 
 class CKeloDoc;
-class CMainFrame;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -61,4 +60,4 @@ private:
 // Edit / Scatter Graph Options: the dialog over the document's options for
 // new scatter graphs; graphs on the page keep theirs until the next Scatter
 // command.
-void OnScatterOptions(CKeloDoc& doc, CMainFrame& frame);
+void OnScatterOptions(CKeloDoc& doc, QWidget& parent);

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
+#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "doc/KeloDoc.h"
 

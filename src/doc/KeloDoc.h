@@ -54,6 +54,11 @@ public:
 
     const std::string& VariableName(unsigned index) const { return m_data.VariableName(index); }
 
+    // A text file: the blank-separated reader, then, for a file it refuses
+    // (or choices it cannot follow), the delimited reader, which says in the
+    // status bar how it read the file.
+    void ReadTextFile(CArchive& ar);
+
     CDataSet m_data;
     CReportState m_report;
     CGraphPage m_graph;

@@ -130,6 +130,28 @@ const std::map<int, std::string>& Table()
         {IDS_NAME_TOO_LONG, "Data File: a name in the first row is too long!"},
         {IDS_CANNOT_OPEN_FILE, "Could not open file %s!"},
 
+        // Delimited text files.
+        {IDS_CSV_SEPARATOR_UNCLEAR,
+         "Data File: cannot tell how the values are separated (tab, comma, semicolon or blanks)!"},
+        {IDS_CSV_QUOTES_FIRST_ROW, "Data File: unbalanced quotes in the first row!"},
+        {IDS_CSV_QUOTES, "Data File: unbalanced quotes in row %u!"},
+        {IDS_CSV_FIELD_COUNT, "Data File: row %u has %u values, the first row %u!"},
+        {IDS_CSV_NOT_A_NUMBER, "Data File: not a number in row %u, column %u!"},
+        {IDS_CSV_MISSING_VALUE, "Data File: missing value in row %u, column %u!"},
+        {IDS_CSV_OUT_OF_RANGE, "Data File: number out of range in row %u, column %u!"},
+        {IDS_CSV_DECIMAL_COMMA_WITH_COMMA,
+         "Data File: a decimal comma cannot be read in a comma-separated file!"},
+        {IDS_CSV_TOO_LARGE, "Data File: too large to read!"},
+        {IDS_CSV_READ_AS, "Read as %s, %u rows"},
+        {IDS_CSV_COMMA, "comma-separated"},
+        {IDS_CSV_SEMICOLON, "semicolon-separated"},
+        {IDS_CSV_TAB, "tab-separated"},
+        {IDS_CSV_BLANK, "blank-separated"},
+        {IDS_CSV_WITH_DECIMAL_COMMA, " with decimal comma"},
+        {IDS_CSV_WITHOUT_HEADER, " without a names row"},
+        {IDS_CSV_ROWS_SKIPPED, " (rows with missing values skipped: %u)"},
+        {IDS_INPUT_ROWS_SKIPPED, "Rows skipped for missing values: %u\r\n\r\n"},
+
         // Equations (numbers from 43000): column codes from 100 on would read
         // as cross products, and a model can outlive the data it was built on.
         {IDS_COLUMN_NOT_IN_EQUATION,

@@ -466,12 +466,17 @@ int CDelimitedDataFile::LoadForEdit(std::string& names, std::string& values)
         ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
         return 1;
     }
-    DelimitedTable table;
     try {
-        table = CTableReader(ReadAll(*file), m_data.m_readOptions).Read();
+        LoadForEdit(*file, names, values);
     } catch (const CUserAbort&) {
         return 1;
     }
+    return 0;
+}
+
+void CDelimitedDataFile::LoadForEdit(CArchive& ar, std::string& names, std::string& values)
+{
+    DelimitedTable table = CTableReader(ReadAll(ar), m_data.m_readOptions).Read();
     names = table.source.namesLine;
     values.clear();
     for (const auto& row : table.source.rows) {
@@ -480,7 +485,6 @@ int CDelimitedDataFile::LoadForEdit(std::string& names, std::string& values)
         values += row.shown;
     }
     m_data.m_pDelimitedSource = std::make_shared<const DelimitedSource>(std::move(table.source));
-    return 0;
 }
 
 namespace {

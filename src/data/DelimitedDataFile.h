@@ -53,6 +53,9 @@ public:
     // the data set's reading choices, or 1 after a message. Keeps what the
     // writer needs to give back unedited records as they were.
     int LoadForEdit(std::string& names, std::string& values);
+    // LoadForEdit on an open archive; a refusal shows its message and
+    // throws the abort exception.
+    void LoadForEdit(CArchive& ar, std::string& names, std::string& values);
 
     // After Read, passed or not: the bytes have the shape of a blank-
     // separated file (CR LF, no quotes, commas, semicolons or byte-order

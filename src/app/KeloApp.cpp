@@ -11,6 +11,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/AppHost.h"
+#include "app/CImportDlg.h"
 #include "app/ChildFrame.h"
 #include "app/CommandGuard.h"
 #include "app/ControlIds.h"
@@ -114,10 +115,11 @@ int CKeloApp::ExitInstance()
     return 0;
 }
 
-CKeloDoc* CKeloApp::CreateDocument(bool open, const std::string& path)
+CKeloDoc* CKeloApp::CreateDocument(bool open, const std::string& path, const DelimitedOptions& options)
 {
     if (!m_pMainFrame || !m_pResultsTemplate) return nullptr;
     auto doc = std::make_unique<CKeloDoc>();
+    doc->m_data.m_readOptions = options;
     CMDIGChildWnd* child = m_pResultsTemplate->CreateNewFrame(*doc);
     if (!child) return nullptr;
     m_pMainFrame->AddChild(child);
@@ -148,13 +150,18 @@ CKeloDoc* CKeloApp::CreateDocument(bool open, const std::string& path)
 
 CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path)
 {
+    return OpenDocumentFile(path, DelimitedOptions{});
+}
+
+CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path, const DelimitedOptions& options)
+{
     if (!m_bNoDocument) return nullptr;
     // The document keeps its path for every later save: a path relative to
     // the working folder would send revised data elsewhere once a file
     // dialog has changed folders.
     const std::string absolute =
         path.empty() ? path : QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
-    CKeloDoc* doc = CreateDocument(true, absolute);
+    CKeloDoc* doc = CreateDocument(true, absolute, options);
     if (!doc) return nullptr;
     if (CMDIGChildWnd* child = m_pMainFrame->ActiveChild()) child->showMaximized();
     m_pMainFrame->UpdateCommandUI();
@@ -189,6 +196,22 @@ void CKeloApp::OnFileOpen()
     std::string name;
     if (!DoPromptFileName(name, IDS_FILE_OPEN_TITLE, true)) return;
     OpenDocumentFile(name);
+}
+
+void CKeloApp::OnFileImport()
+{
+    if (!m_bNoDocument) return;
+    ::OnFileImport(m_pMainFrame.get(), [this](const std::string& path, const DelimitedOptions& options) {
+        return OpenDocumentFile(path, options);
+    });
+}
+
+void CKeloApp::OnFileNewFromClipboard()
+{
+    if (!m_bNoDocument) return;
+    ::OnFileNewFromClipboard(m_pMainFrame.get(), [this](const std::string& path, const DelimitedOptions& options) {
+        return OpenDocumentFile(path, options);
+    });
 }
 
 void CKeloApp::OnFileMru(int index)
@@ -317,6 +340,8 @@ FrameHost CKeloApp::Host()
     host.openDocumentFile = [this](const std::string& path) { return OpenDocumentFile(path); };
     host.onFileNew = [this] { OnFileNew(); };
     host.onFileOpen = [this] { OnFileOpen(); };
+    host.onFileImport = [this] { OnFileImport(); };
+    host.onFileNewFromClipboard = [this] { OnFileNewFromClipboard(); };
     host.onFileMru = [this](int index) { OnFileMru(index); };
     host.onFilePrintSetup = [this] { OnFilePrintSetup(); };
     host.onAppAbout = [this] { OnAppAbout(); };

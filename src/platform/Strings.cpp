@@ -172,6 +172,8 @@ const std::map<int, std::string>& PromptTable()
     static const std::map<int, std::string> table = {
         {57600, "Create a new data file"},
         {57601, "Open an existing data file"},
+        {32840, "Open a delimited text file, choosing how it is read"},
+        {32841, "Create a new data file from the table on the Clipboard"},
         {57602, "Close the active data file"},
         {57603, "Save the Results data"},
         {57604, "Save the Results data with a new name"},

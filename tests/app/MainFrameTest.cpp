@@ -109,7 +109,8 @@ private slots:
         QStringList menus;
         for (QAction* a : t.Frame().menuBar()->actions()) menus << a->text() + ": " + items(a->menu());
         const QStringList expected = {
-            "&File: &New Data|Ctrl+N, &Open Data...|Ctrl+O, &Close, &Save Results|Ctrl+S, "
+            "&File: &New Data|Ctrl+N, &Open Data...|Ctrl+O, &Import..., New Data from C&lipboard, "
+            "&Close, &Save Results|Ctrl+S, "
             "Save Results &As..., -, &Print...|Ctrl+P, Print Pre&view, P&rint Setup..., -, "
             "Recent File, -, E&xit",
             "&Edit: Clear &All, -, Input &Data, &Scatter Graph Options, -, Cu&t|Ctrl+X, "

@@ -14,7 +14,6 @@
 #include "app/ModalDialog.h"
 #include "data/Archive.h"
 #include "data/DelimitedDataFile.h"
-#include "data/TextDataFile.h"
 #include "doc/KeloDoc.h"
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
@@ -206,20 +205,11 @@ void OnFileImport(QWidget* parent, const OpenDataFile& open)
     prompt.filters = {"Text Files (.csv .txt .tsv .dat)|*.csv;*.txt;*.tsv;*.dat", "All Files (*.*)|*.*"};
     const std::optional<std::string> path = Services().PromptFileName(prompt);
     if (!path) return;
-    auto file = CFileArchive::Open(*path, CArchive::Mode::Load);
-    if (!file) {
-        ReportOpenFailure(*path);
-        return;
-    }
-    if (file->Length() > CDelimitedDataFile::kMaxFileLength) {
-        ShowMessage(IDS_CSV_TOO_LARGE);
-        return;
-    }
-    std::string bytes(static_cast<size_t>(file->Length()), '\0');
-    bytes.resize(file->Read(bytes.data(), bytes.size()));
+    const std::optional<std::string> bytes = ReadDelimitedBytes(*path);
+    if (!bytes) return;
     const size_t slash = path->find_last_of('/');
     const std::string name = slash == std::string::npos ? *path : path->substr(slash + 1);
-    if (const auto options = ChooseOptions(bytes, QString::fromStdString(name), parent)) open(*path, *options);
+    if (const auto options = ChooseOptions(*bytes, QString::fromStdString(name), parent)) open(*path, *options);
 }
 
 void OnFileNewFromClipboard(QWidget* parent, const OpenDataFile& open)

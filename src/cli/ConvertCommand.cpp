@@ -18,17 +18,6 @@
 
 namespace {
 
-bool HasCsvExtension(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.size() < 4) return false;
-    std::string extension = name.substr(name.size() - 4);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return extension == ".csv";
-}
-
 int RunConvert(const std::vector<std::string>& args)
 {
     CliArgs parsed;
@@ -53,7 +42,7 @@ int RunConvert(const std::vector<std::string>& args)
     std::string names, values;
     try {
         if (doc.LoadForEdit(names, values) != 0) return kExitFailed;
-        if (HasCsvExtension(out)) {
+        if (CKeloDoc::HasExtension(out, ".CSV")) {
             // A fresh file in the standard dialect: nothing of IN's own bytes.
             doc.m_data.m_dialect = Rfc4180Dialect();
             doc.m_data.m_pDelimitedSource.reset();

@@ -422,6 +422,20 @@ bool ParseDelimitedNumber(std::string_view field, bool decimalComma, double& val
     return true;
 }
 
+std::optional<std::string> ReadDelimitedBytes(const std::string& path)
+{
+    auto file = CFileArchive::Open(path, CArchive::Mode::Load);
+    if (!file) {
+        ReportOpenFailure(path);
+        return std::nullopt;
+    }
+    try {
+        return ReadAll(*file);
+    } catch (const CUserAbort&) {
+        return std::nullopt;
+    }
+}
+
 std::string DescribeDelimitedRead(const CDataSet& data)
 {
     if (!data.m_dialect) return std::string();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,10 @@ public:
 private:
     CDataSet& m_data;
 };
+
+// The bytes of the file `path` for the delimited reader; nothing after a
+// message (it cannot be opened, or it is larger than any data set).
+std::optional<std::string> ReadDelimitedBytes(const std::string& path);
 
 // The status-bar text after a delimited read: "Read as semicolon-separated
 // with decimal comma, 120 rows".

@@ -168,6 +168,11 @@ void CKeloDoc::SetPathName(const std::string& path, bool /*addToRecentList*/)
 
 bool CKeloDoc::HasDBaseExtension(const std::string& path)
 {
+    return HasExtension(path, ".DBF");
+}
+
+bool CKeloDoc::HasExtension(const std::string& path, const std::string& wanted)
+{
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = name.find_last_of('.');
@@ -175,7 +180,7 @@ bool CKeloDoc::HasDBaseExtension(const std::string& path)
     std::string extension = name.substr(dot);
     for (char& c : extension)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return extension == ".DBF";
+    return extension == wanted;
 }
 
 void CKeloDoc::IsDBaseFileName(const std::string& path)

@@ -1,7 +1,8 @@
 // Feeds bytes to the delimited reader, with reading choices taken from the
 // first byte. A load that passes must leave a consistent data set, and its
 // names and values, loaded for Edit Data and saved unedited in the file's
-// dialect, must read back as the same data set.
+// dialect, must give back the very same bytes, which read as the same data
+// set.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -64,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     CMemoryArchive saved;
     CDelimitedDataFile(data).Write(saved);
     data.m_pPendingText = nullptr;
+    Check(saved.Bytes() == input);
 
     CDataSet reread;
     CMemoryArchive back(saved.Bytes());

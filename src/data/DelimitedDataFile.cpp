@@ -177,12 +177,18 @@ private:
     void ReadRows();
     uint32_t RowNumber(size_t record) const { return uint32_t(m_t.dialect.header ? record : record + 1); }
     std::string Bytes(const CsvRecord& r) const { return std::string(m_text.substr(r.begin, r.end - r.begin)); }
+    // The bytes between record `k` and the next one (or the end).
+    std::string LineEnd(size_t k) const
+    {
+        return std::string(m_text.substr(m_records[k].end, m_nextBegin[k] - m_records[k].end));
+    }
 
     std::string_view m_bytes;
     std::string_view m_text;
     DelimitedOptions m_options;
     DelimitedTable m_t;
     std::vector<CsvRecord> m_records;
+    std::vector<size_t> m_nextBegin;   // where the record after each one begins
     size_t m_nFields = 0;
     size_t m_nFirstData = 0;
 };
@@ -220,11 +226,16 @@ void CTableReader::ReadHeader()
         if (r == 0 && m_t.dialect.header) Reject(IDS_NAME_TOO_LONG);
         Reject(IDS_ENTRY_TOO_LONG, RowNumber(r));
     }
+    for (size_t k = 0; k < m_records.size(); ++k)
+        m_nextBegin.push_back(k + 1 < m_records.size() ? m_records[k + 1].begin : m_text.size());
     // Empty lines at the end are no rows; what follows the last record is
     // given back as it was.
     size_t last = m_records.size();
     while (last > 0 && m_records[last - 1].fields.empty()) --last;
-    m_t.source.trailer = last > 0 ? std::string(m_text.substr(m_records[last - 1].end)) : std::string(m_text);
+    if (last > 0) {
+        m_t.source.finalLineEnd = LineEnd(last - 1);
+        m_t.source.trailer = std::string(m_text.substr(m_nextBegin[last - 1]));
+    }
     m_records.resize(last);
     if (m_records.empty()) Reject(IDS_FIRST_ROW_BLANK);
     const CsvRecord& first = m_records.front();
@@ -239,6 +250,7 @@ void CTableReader::ReadHeader()
     m_t.dialect.quotedNames = std::all_of(first.fields.begin(), first.fields.end(),
                                           [](const CsvField& f) { return f.quoted; });
     m_t.source.header = Bytes(first);
+    m_t.source.headerLineEnd = LineEnd(0);
 }
 
 void CTableReader::FindIndexColumn()
@@ -297,6 +309,7 @@ void CTableReader::ReadRows()
         const size_t prefix = d.indexColumn ? PrefixLength(bytes, d.separator) : 0;
         source.prefix = bytes.substr(0, prefix);
         source.rest = bytes.substr(prefix);
+        source.lineEnd = LineEnd(r);
         if (d.indexColumn) IsRowNumber(record.fields[0].text, source.index);
         bool missing = false;
         std::vector<double> values;
@@ -519,12 +532,14 @@ private:
     std::string Field(std::string_view text, bool quote) const;
     std::string FreshRecord(std::string_view line, bool names) const;
     std::string IndexPrefix(const DelimitedSourceRow* row, uint32_t position) const;
-    void Record(const std::string& bytes);
+    // Writes a record; its line end follows once the next record comes.
+    void Record(const std::string& bytes, const std::string& lineEnd = std::string());
 
     CArchive& m_ar;
     const DelimitedDialect& m_d;
     const DelimitedSource* m_pSource;
     bool m_bFirstRecord = true;
+    std::string m_strPendingEnd;
 };
 
 std::string CDelimitedWriter::Field(std::string_view text, bool quote) const
@@ -560,11 +575,13 @@ std::string CDelimitedWriter::IndexPrefix(const DelimitedSourceRow* row, uint32_
     return (m_d.quotedIndex ? QuoteCsvField(number) : number) + m_d.separator;
 }
 
-void CDelimitedWriter::Record(const std::string& bytes)
+void CDelimitedWriter::Record(const std::string& bytes, const std::string& lineEnd)
 {
-    if (!m_bFirstRecord) m_ar.Write(m_d.lineEnd);
+    if (!m_bFirstRecord) m_ar.Write(m_strPendingEnd);
     m_bFirstRecord = false;
     m_ar.Write(bytes);
+    // A record keeps the line end it had, unless it had none (it was last).
+    m_strPendingEnd = lineEnd.empty() ? m_d.lineEnd : lineEnd;
 }
 
 bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& values)
@@ -584,7 +601,7 @@ bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& va
     }
     if (header) {
         if (m_pSource && m_d.header && namesLine == m_pSource->namesLine)
-            Record(m_pSource->header);
+            Record(m_pSource->header, m_pSource->headerLineEnd);
         else
             Record((m_d.indexColumn ? (m_d.quotedNames ? "\"\"" : "") + std::string(1, m_d.separator) : std::string()) +
                    FreshRecord(namesLine, true));
@@ -619,7 +636,8 @@ bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& va
     uint32_t position = 0;
     const auto writeSkippedAfter = [&](const DelimitedSourceRow* anchor) {
         const auto [first, last] = skippedAfter.equal_range(anchor);
-        for (auto it = first; it != last; ++it) Record(IndexPrefix(it->second, position++) + it->second->rest);
+        for (auto it = first; it != last; ++it)
+            Record(IndexPrefix(it->second, position++) + it->second->rest, it->second->lineEnd);
         skippedAfter.erase(first, last);
     };
     writeSkippedAfter(nullptr);
@@ -631,14 +649,21 @@ bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& va
         }
         const DelimitedSourceRow* row = found->second;
         unused.erase(found);
-        Record(IndexPrefix(row, position++) + row->rest);
+        Record(IndexPrefix(row, position++) + row->rest, row->lineEnd);
         writeSkippedAfter(row);
     }
     std::vector<const DelimitedSourceRow*> left;
     for (const auto& [anchor, row] : skippedAfter) left.push_back(row);
     std::sort(left.begin(), left.end());
-    for (const DelimitedSourceRow* row : left) Record(IndexPrefix(row, position++) + row->rest);
-    m_ar.Write(m_pSource ? std::string_view(m_pSource->trailer) : std::string_view(m_d.lineEnd));
+    for (const DelimitedSourceRow* row : left) Record(IndexPrefix(row, position++) + row->rest, row->lineEnd);
+    // The file ends as it ended: with or without a last line end, and the
+    // empty lines after it.
+    if (m_pSource) {
+        m_ar.Write(m_pSource->finalLineEnd);
+        m_ar.Write(m_pSource->trailer);
+    } else {
+        m_ar.Write(m_d.lineEnd);
+    }
     return header;
 }
 

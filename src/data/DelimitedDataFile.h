@@ -23,6 +23,7 @@ struct DelimitedSourceRow {
     std::string shown;      // the values as the values box shows them
     std::string prefix;     // the index field and its separator, if any
     std::string rest;       // the record's bytes after the prefix
+    std::string lineEnd;    // the bytes that ended it
     uint32_t index = 0;     // the value of the index field
     bool skipped = false;   // a row with missing values, not in the data set
 };
@@ -32,8 +33,10 @@ struct DelimitedSource {
     DelimitedDialect dialect;
     std::string namesLine;              // as the names box shows them
     std::string header;                 // the names record's bytes
+    std::string headerLineEnd;
     std::vector<DelimitedSourceRow> rows;
-    std::string trailer;                // what follows the last record
+    std::string finalLineEnd;           // the last record's line end, if any
+    std::string trailer;                // the empty lines after it
 };
 
 class CDelimitedDataFile {

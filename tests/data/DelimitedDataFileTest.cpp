@@ -237,6 +237,8 @@ TEST_F(DelimitedEdit, GivesBackUneditedFilesByteForByte)
         "\"\",\"x\",\"y\"\n\"1\",5,6\n\"2\",7,NA\n\"3\",9,10\n",
         ",x,y\n0,5.0,6.0\n1,7.0,8.0",
         "a b\r1 2\r3 4\r",
+        // Mixed line ends, each kept where it was.
+        "x;y\r\n1;2\n3;4\r\n5;6",
     };
     for (const auto& bytes : files) {
         Load(bytes, Skip());

@@ -151,7 +151,12 @@ void CImportDlgTest::clipboardIsSavedAsItCameAndRead()
     CTestApp t;
     // A block copied from a spreadsheet: tab-separated, LF line ends.
     const std::string block = "Dose\tResponse\n0,5\t1,25\n1\t2,5\n2\t4\n";
+    // Offered only while the clipboard holds text.
+    t.Frame().UpdateCommandUI();
+    QVERIFY(!t.Frame().Action(ID_FILE_NEW_FROM_CLIPBOARD)->isEnabled());
     t.Rec().m_clipboard = block;
+    t.Frame().UpdateCommandUI();
+    QVERIFY(t.Frame().Action(ID_FILE_NEW_FROM_CLIPBOARD)->isEnabled());
     t.Rec().m_fileAnswers = {path.toStdString()};
     int runs = 0;
     QString shown;

@@ -202,7 +202,7 @@ void OnFileImport(QWidget* parent, const OpenDataFile& open)
 {
     FilePrompt prompt;
     prompt.title = "Import";
-    prompt.filters = {"Text Files (.csv .txt .tsv .dat)|*.csv;*.txt;*.tsv;*.dat", "All Files (*.*)|*.*"};
+    prompt.filters = {"Text Files (.csv .txt .tsv .dat)|*.csv *.txt *.tsv *.dat", "All Files (*.*)|*.*"};
     const std::optional<std::string> path = Services().PromptFileName(prompt);
     if (!path) return;
     const std::optional<std::string> bytes = ReadDelimitedBytes(*path);

@@ -183,6 +183,8 @@ bool CKeloApp::DoPromptFileName(std::string& fileName, int titleId, bool open)
     prompt.defaultName = fileName;
     prompt.filters = {"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
                       "dBase Files (.dbf)|*.dbf", "All Files (*.*)|*.*"};
+    // Delimited files open as well; they are offered before All Files.
+    if (open) prompt.filters.insert(prompt.filters.end() - 1, "Delimited Files (.csv .tsv)|*.csv *.tsv");
     prompt.confirmOverwrite = true;
     std::optional<std::string> chosen = Services().PromptFileName(prompt);
     if (!chosen) return false;

@@ -64,15 +64,15 @@ std::string LineEndOf(std::string_view text)
     return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
 }
 
-// The field counts of the first records under `separator`; empty when the
-// quotes do not parse that way.
+// The field counts of the first records under `separator`.
 std::vector<size_t> SampleCounts(std::string_view text, char separator)
 {
     const CsvParse parse = ParseCsvRecords(text, separator, kSampleRecords);
     std::vector<size_t> counts;
-    if (parse.quoteError) return counts;
-    for (const auto& r : parse.records)
-        if (!r.fields.empty()) counts.push_back(r.fields.size());
+    // Records before a quoting error still tell; the reader names the error.
+    const size_t usable = parse.quoteError ? std::min(parse.errorRecord, parse.records.size()) : parse.records.size();
+    for (size_t k = 0; k < usable; ++k)
+        if (!parse.records[k].fields.empty()) counts.push_back(parse.records[k].fields.size());
     return counts;
 }
 

@@ -405,7 +405,9 @@ private slots:
         QVERIFY(!p.save);
         QCOMPARE(p.title, std::string("File Open"));
         QCOMPARE(p.filters, (std::vector<std::string>{"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
-                                                      "dBase Files (.dbf)|*.dbf", "All Files (*.*)|*.*"}));
+                                                      "dBase Files (.dbf)|*.dbf",
+                                                      "Delimited Files (.csv .tsv)|*.csv *.tsv",
+                                                      "All Files (*.*)|*.*"}));
         QVERIFY(t.App().Document() == nullptr);
     }
 };

@@ -174,6 +174,9 @@ private:
     void ChooseDialect();
     void ReadHeader();
     void FindIndexColumn();
+    // Whether every data row has `fields` fields and starts with its number,
+    // counted from 0 or 1.
+    bool HasRowNumbers(size_t fields, uint32_t& start, bool& quoted) const;
     void ReadRows();
     uint32_t RowNumber(size_t record) const { return uint32_t(m_t.dialect.header ? record : record + 1); }
     std::string Bytes(const CsvRecord& r) const { return std::string(m_text.substr(r.begin, r.end - r.begin)); }
@@ -253,20 +256,35 @@ void CTableReader::ReadHeader()
     m_t.source.headerLineEnd = LineEnd(0);
 }
 
+bool CTableReader::HasRowNumbers(size_t fields, uint32_t& start, bool& quoted) const
+{
+    if (m_records.size() <= m_nFirstData) return false;
+    quoted = true;
+    for (size_t r = m_nFirstData; r < m_records.size(); ++r) {
+        const auto& record = m_records[r].fields;
+        uint32_t value;
+        if (record.size() != fields || !IsRowNumber(record[0].text, value)) return false;
+        if (r == m_nFirstData) start = value;
+        if ((start != 0 && start != 1) || value != start + (r - m_nFirstData)) return false;
+        quoted = quoted && record[0].quoted;
+    }
+    return true;
+}
+
 void CTableReader::FindIndexColumn()
 {
     DelimitedDialect& d = m_t.dialect;
-    if (!d.header || m_nFields < 2 || !Trimmed(m_records[0].fields[0].text).empty()) return;
-    if (m_records.size() <= m_nFirstData) return;
+    if (!d.header) return;
     uint32_t start = 0;
-    bool quoted = true;
-    for (size_t r = m_nFirstData; r < m_records.size(); ++r) {
-        const auto& fields = m_records[r].fields;
-        uint32_t value;
-        if (fields.size() != m_nFields || !IsRowNumber(fields[0].text, value)) return;
-        if (r == m_nFirstData) start = value;
-        if ((start != 0 && start != 1) || value != start + (r - m_nFirstData)) return;
-        quoted = quoted && fields[0].quoted;
+    bool quoted = false;
+    if (m_nFields >= 2 && Trimmed(m_records[0].fields[0].text).empty() && HasRowNumbers(m_nFields, start, quoted)) {
+        d.indexNamed = true;
+    } else if (HasRowNumbers(m_nFields + 1, start, quoted)) {
+        // Every row holds one field more than the names row: its number.
+        d.indexNamed = false;
+        ++m_nFields;
+    } else {
+        return;
     }
     d.indexColumn = true;
     d.indexStart = start;
@@ -294,16 +312,18 @@ void CTableReader::ReadRows()
     const size_t firstColumn = d.indexColumn ? 1 : 0;
     const size_t nCols = m_nFields - firstColumn;
     if (nCols > CTextDataFile::kMaxNames) Reject(IDS_TOO_MANY_COLUMNS);
-    for (size_t j = firstColumn; j < m_nFields; ++j)
-        m_t.names.push_back(d.header ? CleanName(m_records[0].fields[j].text, j - firstColumn)
-                                     : "C" + std::to_string(j - firstColumn + 1));
+    // The names row's field over data column c.
+    const size_t nameOffset = d.indexColumn && d.indexNamed ? 1 : 0;
+    for (size_t c = 0; c < nCols; ++c)
+        m_t.names.push_back(d.header ? CleanName(m_records[0].fields[c + nameOffset].text, c)
+                                     : "C" + std::to_string(c + 1));
 
     for (size_t r = m_nFirstData; r < m_records.size(); ++r) {
         const CsvRecord& record = m_records[r];
         const uint32_t row = RowNumber(r);
         if (record.fields.empty()) Reject(IDS_ROW_BLANK, row);
         if (record.fields.size() != m_nFields)
-            Reject(IDS_CSV_FIELD_COUNT, row, unsigned(record.fields.size()), unsigned(m_nFields));
+            Reject(IDS_CSV_FIELD_COUNT, row, unsigned(record.fields.size()), unsigned(m_records[0].fields.size()));
         DelimitedSourceRow source;
         const std::string bytes = Bytes(record);
         const size_t prefix = d.indexColumn ? PrefixLength(bytes, d.separator) : 0;
@@ -603,7 +623,8 @@ bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& va
         if (m_pSource && m_d.header && namesLine == m_pSource->namesLine)
             Record(m_pSource->header, m_pSource->headerLineEnd);
         else
-            Record((m_d.indexColumn ? (m_d.quotedNames ? "\"\"" : "") + std::string(1, m_d.separator) : std::string()) +
+            Record((m_d.indexColumn && m_d.indexNamed ? (m_d.quotedNames ? "\"\"" : "") + std::string(1, m_d.separator)
+                                                      : std::string()) +
                    FreshRecord(namesLine, true));
     }
 

@@ -40,6 +40,9 @@ struct DelimitedDialect {
     bool indexColumn = false;
     uint32_t indexStart = 1;
     bool quotedIndex = false;
+    // The names row holds an empty name over the index column; R's
+    // write.table leaves it out.
+    bool indexNamed = true;
 
     bool operator==(const DelimitedDialect&) const = default;
 };

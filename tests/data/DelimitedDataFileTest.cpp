@@ -70,6 +70,8 @@ TEST(DelimitedDataFile, ReadsTheShapesOtherProgramsWrite)
          {5, 6, 7, 8}, ',', false},
         {"pandas index from 0", ",x,y\n0,5,6\n1,7,8\n2,9,10\n", {}, {"x", "y"}, {5, 6, 7, 8, 9, 10}, ',',
          false},
+        {"R write.table: row names without a name", "\"x\" \"y\"\n\"1\" 5 6\n\"2\" 7 8\n", {}, {"x", "y"},
+         {5, 6, 7, 8}, ' ', false},
         {"an unnamed column that is no index", ",x\n5,6\n7,8\n", {}, {"C1", "x"}, {5, 6, 7, 8}, ',', false},
         {"empty lines at the end", "x,y\n1,2\n3,4\n\n\n", {}, {"x", "y"}, {1, 2, 3, 4}, ',', false},
         {"no header", "1;2\n3;4\n", NoHeader(), {"C1", "C2"}, {1, 2, 3, 4}, ';', false},
@@ -236,6 +238,7 @@ TEST_F(DelimitedEdit, GivesBackUneditedFilesByteForByte)
         "\xEF\xBB\xBF\"Temp C\";\"Druck\"\r\n20,50;1,013\r\n21;  1,02\r\n22;1,03\r\n\r\n",
         "\"\",\"x\",\"y\"\n\"1\",5,6\n\"2\",7,NA\n\"3\",9,10\n",
         ",x,y\n0,5.0,6.0\n1,7.0,8.0",
+        "\"x\" \"y\"\n\"1\" 5 6\n\"2\" 7 NA\n\"3\" 9 10\n",
         "a b\r1 2\r3 4\r",
         // Mixed line ends, each kept where it was.
         "x;y\r\n1;2\n3;4\r\n5;6",

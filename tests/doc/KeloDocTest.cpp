@@ -346,6 +346,7 @@ TEST_F(KeloDocFiles, OpensTheFilesOtherProgramsWrite)
     const ImportCase cases[] = {
         {"r-write-csv.csv", SkipMissing(), {"height", "weight_(kg)"}, {1.62, 60.5, 1.75, 72, 1.68, 65.25},
          "Read as comma-separated, 3 rows (rows with missing values skipped: 1)", 1},
+        {"r-write-table.txt", {}, {"dose", "response"}, {0.5, 1.25, 1, 2.5, 2, 4}, "Read as blank-separated, 3 rows"},
         {"pandas-to-csv.csv", SkipMissing(), {"dose", "response"}, {0.5, 1.25, 2, 3.5, 4, 4.75},
          "Read as comma-separated, 3 rows (rows with missing values skipped: 1)", 1},
         {"spreadsheet-semicolon.csv", {}, {"Temperatur", "Druck_bar"}, {20.5, 1.013, 21, 1.02, 22.25, 1.5},

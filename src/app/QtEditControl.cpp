@@ -12,9 +12,10 @@
 
 namespace {
 
-// What a box shows for a line feed or a carriage return that does not end a line.
-constexpr char16_t kBareLf = u'\u2424';
-constexpr char16_t kBareCr = u'\u240D';
+// What a box shows for a line feed or a carriage return that does not end a
+// line: arrows the usual fonts have. A Latin-1 text cannot hold them.
+constexpr char16_t kBareLf = u'\u21B5';
+constexpr char16_t kBareCr = u'\u2190';
 
 } // namespace
 
@@ -33,7 +34,12 @@ QString FromBytes(const std::string& bytes, bool utf8)
 bool IsUtf8Text(const std::string& bytes)
 {
     const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-    return !ascii && ToBytes(FromBytes(bytes, true), true) == bytes;
+    if (ascii) return false;
+    const QString text = FromBytes(bytes, true);
+    // A text holding the arrows itself is shown one character per byte, so
+    // that they never stand for what they do not.
+    if (text.contains(QChar(kBareLf)) || text.contains(QChar(kBareCr))) return false;
+    return ToBytes(text, true) == bytes;
 }
 
 std::string ToCrLf(const QString& text, bool utf8)

@@ -69,6 +69,7 @@ QString FromCrLf(const std::string& text, bool utf8 = false);
 // One-line texts (the names box) to and from bytes, as above.
 std::string ToBytes(const QString& text, bool utf8 = false);
 QString FromBytes(const std::string& bytes, bool utf8 = false);
-// Whether `bytes` is best shown as UTF-8: it has bytes beyond ASCII and
-// reads as UTF-8 and back unchanged.
+// Whether `bytes` is best shown as UTF-8: it has bytes beyond ASCII, reads
+// as UTF-8 and back unchanged, and holds none of the arrows that stand for a
+// bare LF or CR.
 bool IsUtf8Text(const std::string& bytes);

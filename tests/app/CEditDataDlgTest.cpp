@@ -651,6 +651,11 @@ void CEditDataDlgTest::revisedFileKeepsTheBytesNotEdited_data()
     QTest::newRow("bare LF") << QByteArray("X Y\r\n1\n2\r\n3\n4\r\n") << QStringLiteral("5 6")
                              << QStringLiteral("X Y") << QStringLiteral("3")
                              << QByteArray("X Y\r\n1\n2\r\n3\n4\r\n5 6");
+    // A UTF-8 text holding the arrow that shows a bare LF goes through as
+    // single bytes, so the arrow stays an arrow.
+    QTest::newRow("UTF-8 arrow") << QByteArray("X \xe2\x86\xb5Y\r\n1 2\r\n3\n4\r\n") << QStringLiteral("5 6")
+                                 << QString::fromLatin1("X \xe2\x86\xb5Y") << QStringLiteral("3")
+                                 << QByteArray("X \xe2\x86\xb5Y\r\n1 2\r\n3\n4\r\n5 6");
     // The empty line after a final line break holds no values.
     QTest::newRow("final line break") << QByteArray("X Y\r\n1 2\r\n3 4") << QStringLiteral("\n5 6\n7 8\n")
                                       << QStringLiteral("X Y") << QStringLiteral("4")

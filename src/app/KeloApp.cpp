@@ -33,6 +33,14 @@ namespace {
 CKeloApp* g_pApp = nullptr;
 
 const char* const kRecentGroup = "Recent File List";
+const char* const kReadingChoicesGroup = "Reading Choices";
+
+// A settings key for a path: its bytes in hexadecimal, since a '/' would
+// start a subgroup.
+QString PathKey(const std::string& path)
+{
+    return QString::fromLatin1(QByteArray(path.data(), qsizetype(path.size())).toHex());
+}
 
 // Dialogs and message boxes on light gray with black text; the text of a
 // disabled control stays gray, so that it looks unavailable.
@@ -163,6 +171,7 @@ CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path, const DelimitedOpt
         path.empty() ? path : QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
     CKeloDoc* doc = CreateDocument(true, absolute, options);
     if (!doc) return nullptr;
+    StoreReadingChoices(absolute, options);
     if (CMDIGChildWnd* child = m_pMainFrame->ActiveChild()) child->showMaximized();
     m_pMainFrame->UpdateCommandUI();
     return doc;
@@ -221,7 +230,7 @@ void CKeloApp::OnFileMru(int index)
     const std::vector<std::string> files = m_recentFiles;
     if (!m_bNoDocument || index < 0 || index >= static_cast<int>(files.size())) return;
     const std::string path = files[static_cast<size_t>(index)];
-    if (OpenDocumentFile(path)) return;
+    if (OpenDocumentFile(path, StoredReadingChoices(path))) return;
     // An entry that no longer opens leaves the list.
     if (!QFileInfo::exists(QString::fromStdString(path))) {
         std::erase(m_recentFiles, path);
@@ -314,6 +323,36 @@ void CKeloApp::LoadRecentFiles()
         QString path = settings.value(QString("File%1").arg(i)).toString();
         if (!path.isEmpty()) m_recentFiles.push_back(path.toStdString());
     }
+}
+
+DelimitedOptions CKeloApp::StoredReadingChoices(const std::string& path) const
+{
+    QSettings settings;
+    settings.beginGroup(kReadingChoicesGroup);
+    const QStringList parts = settings.value(PathKey(path)).toString().split(QLatin1Char(','));
+    DelimitedOptions options;
+    if (parts.size() != 4) return options;
+    const int separator = parts[0].toInt(), decimal = parts[1].toInt();
+    if (separator >= 0 && separator <= int(CsvSeparator::Blank)) options.separator = CsvSeparator(separator);
+    if (decimal >= 0 && decimal <= int(CsvDecimal::Comma)) options.decimal = CsvDecimal(decimal);
+    options.noHeader = parts[2] == QLatin1String("1");
+    options.skipMissing = parts[3] == QLatin1String("1");
+    return options;
+}
+
+void CKeloApp::StoreReadingChoices(const std::string& path, const DelimitedOptions& options)
+{
+    QSettings settings;
+    settings.beginGroup(kReadingChoicesGroup);
+    if (options == DelimitedOptions{}) {
+        settings.remove(PathKey(path));
+        return;
+    }
+    settings.setValue(PathKey(path), QStringLiteral("%1,%2,%3,%4")
+                                         .arg(int(options.separator))
+                                         .arg(int(options.decimal))
+                                         .arg(options.noHeader ? 1 : 0)
+                                         .arg(options.skipMissing ? 1 : 0));
 }
 
 void CKeloApp::StoreRecentFiles()

@@ -89,6 +89,10 @@ private:
     std::vector<std::string> m_recentFiles;
     void LoadRecentFiles();
     void StoreRecentFiles();
+    // The reading choices a text file was last opened with (Import), so that
+    // its recent-file entry reads it the same way; Auto when none.
+    DelimitedOptions StoredReadingChoices(const std::string& path) const;
+    void StoreReadingChoices(const std::string& path, const DelimitedOptions& options);
 };
 
 // The one application object.

@@ -141,6 +141,16 @@ void CImportDlgTest::importLoadsWhatThePreviewShows()
     QCOMPARE(loaded, shown);
     QVERIFY(doc->m_data.m_readOptions.skipMissing);
     QVERIFY(!t.Frame().Action(ID_FILE_IMPORT)->isEnabled());
+
+    // Its recent-file entry reads it the same way again.
+    QVERIFY(t.App().CloseDocument());
+    t.App().AddToRecentFileList(path.toStdString());
+    t.Frame().OnCommand(ID_FILE_MRU_FILE1);
+    CTestApp::Settle();
+    doc = t.App().Document();
+    QVERIFY(doc);
+    QCOMPARE(int(doc->m_data.m_nRows), 3);
+    QCOMPARE(doc->m_data.m_nSkippedRows, 1u);
 }
 
 void CImportDlgTest::clipboardIsSavedAsItCameAndRead()

@@ -342,7 +342,12 @@ void CTableReader::ReadRows()
                 continue;
             }
             double value;
-            if (!ParseDelimitedNumber(text, d.decimalComma, value)) Reject(IDS_CSV_NOT_A_NUMBER, row, column);
+            if (!ParseDelimitedNumber(text, d.decimalComma, value)) {
+                // "1,5" quoted in a comma-separated file cannot be told from 1 and 5.
+                if (d.separator == ',' && ParseDelimitedNumber(text, true, value))
+                    Reject(IDS_CSV_DECIMAL_COMMA_IN_ROW, row, column);
+                Reject(IDS_CSV_NOT_A_NUMBER, row, column);
+            }
             if (std::isinf(value)) Reject(IDS_CSV_OUT_OF_RANGE, row, column);
             values.push_back(value);
             std::string shown(Trimmed(text));

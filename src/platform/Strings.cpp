@@ -153,6 +153,8 @@ const std::map<int, std::string>& Table()
         {IDS_CSV_WITH_DECIMAL_COMMA, " with decimal comma"},
         {IDS_CSV_WITHOUT_HEADER, " without a names row"},
         {IDS_CSV_ROWS_SKIPPED, " (rows with missing values skipped: %u)"},
+        {IDS_CSV_DECIMAL_COMMA_IN_ROW,
+         "Data File: a decimal comma in a comma-separated file in row %u, column %u!"},
         {IDS_INPUT_ROWS_SKIPPED, "Rows skipped for missing values: %u\r\n\r\n"},
 
         // Equations (numbers from 43000): column codes from 100 on would read

@@ -117,6 +117,7 @@
     X(IDS_CSV_WITHOUT_HEADER, 41515)                                          \
     X(IDS_CSV_ROWS_SKIPPED, 41516)                                            \
     X(IDS_INPUT_ROWS_SKIPPED, 41517)                                          \
+    X(IDS_CSV_DECIMAL_COMMA_IN_ROW, 41518)                                    \
     /* Equations and the statistics engine (numbers from 43000). */           \
     X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
     X(IDS_EQUATION_COLUMN_MISSING, 43001)                                     \

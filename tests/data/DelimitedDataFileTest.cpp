@@ -138,6 +138,8 @@ TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
          "Data File: not a number in row 1, column 2!"},
         {"decimal comma with comma separator", "x,y\n1,2\n3,4\n", Forced(CsvSeparator::Comma, CsvDecimal::Comma),
          IDS_CSV_DECIMAL_COMMA_WITH_COMMA, "Data File: a decimal comma cannot be read in a comma-separated file!"},
+        {"quoted decimal comma with commas", "x,y\n\"1,5\",2\n3,4\n", {}, IDS_CSV_DECIMAL_COMMA_IN_ROW,
+         "Data File: a decimal comma in a comma-separated file in row 1, column 1!"},
         {"missing value", "x,y\n1,2\n3,\n", {}, IDS_CSV_MISSING_VALUE, "Data File: missing value in row 2, column 2!"},
         {"NA", "x,y\n1,NA\n3,4\n", {}, IDS_CSV_MISSING_VALUE, "Data File: missing value in row 1, column 2!"},
         {"out of range", "x,y\n1,2\n3,1e400\n", {}, IDS_CSV_OUT_OF_RANGE,

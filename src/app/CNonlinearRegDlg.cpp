@@ -26,6 +26,7 @@
 #include "platform/Strings.h"
 #include "report/NonlinearReport.h"
 #include "report/ReportSink.h"
+#include "stats/Regression.h"
 
 namespace {
 
@@ -271,9 +272,10 @@ void CNonlinearRegDlg::OnCalculate()
     if (!ReadStartValues(start))
         return;
 
-    // A new fit replaces the one held: nothing of the old one may be
-    // recorded or drawn while this one runs or after it fails.
+    // A new fit replaces the one held, linear or nonlinear: nothing of the
+    // old one may be recorded or drawn while this one runs or after it fails.
     m_doc.m_nonlinear.Reset();
+    ResetRegression(m_doc.m_analysis);
     m_doc.UpdateAllViews(nullptr);
     m_pRecord->setEnabled(false);
     m_pEstimate->setEnabled(false);

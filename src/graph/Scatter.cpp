@@ -7,6 +7,7 @@
 #include "graph/AxisScale.h"
 #include "graph/GraphPage.h"
 #include "graph/GraphRenderer.h"
+#include "graph/NonlinearCurve.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
@@ -290,5 +291,10 @@ void DrawScatterGraph(CDeviceContext& dc, GraphDoc doc, GraphDesc desc)
         ComputeTrendLine(drawn, renderer, M);
         DrawOverlay(dc, LineOverlay(drawn, M, 2, kColourRed));
     }
-    if (desc.bFittedCurve && FitMatchesData(doc)) DrawFittedCurve(dc, doc, drawn);
+    if (desc.bFittedCurve && FitMatchesData(doc)) {
+        DrawFittedCurve(dc, doc, drawn);
+    } else if (desc.bFittedCurve && HasNonlinearCurve(doc, desc)) {
+        const Matrix curve = NonlinearCurve(doc, desc);
+        DrawOverlay(dc, LineOverlay(drawn, curve, int16_t(curve.Rows()), kColourBlue));
+    }
 }

@@ -19,10 +19,12 @@
 #include "app/CNonlinearRegDlg.h"
 #include "app/CReportSelectDlg.h"
 #include "app/ControlIds.h"
+#include "app/GrafView.h"
 #include "app/KeloView.h"
 #include "app/MainFrame.h"
 #include "app/RegressionControlIds.h"
 #include "doc/KeloDoc.h"
+#include "graph/Scatter.h"
 #include "platform/Strings.h"
 
 using namespace RegIds;
@@ -78,6 +80,7 @@ private slots:
     void calculateRecordAndEstimateMatchTheCommandLine();
     void aFailedFitIsAMessageAndNothingIsHeld();
     void cancelEndsALongFit();
+    void theFitsCurveIsDrawnInTheGraph();
 };
 
 void CNonlinearRegDlgTest::parametersFollowTheModel()
@@ -194,6 +197,32 @@ void CNonlinearRegDlgTest::cancelEndsALongFit()
     QVERIFY(!cancel->isVisible());
     QVERIFY(!doc.m_nonlinear.HasFit());
     QVERIFY(app.Rec().m_messages.empty());
+}
+
+void CNonlinearRegDlgTest::theFitsCurveIsDrawnInTheGraph()
+{
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(kMisra);
+    QVERIFY(doc);
+    CTestApp::Settle();
+    CNonlinearRegDlg dlg(*doc);
+    Child<QLineEdit>(&dlg, "model")->setText(kMisraModel);
+    auto* table = Child<QTableWidget>(&dlg, "parameters");
+    SetStart(table, 0, "500");
+    SetStart(table, 1, "1e-4");
+    QVERIFY(CalculateAndWait(dlg));
+    SetupScatterGraph(GraphDoc{doc->m_data, doc->m_analysis, doc->m_graph, &doc->m_nonlinear}, 0, 0, 1,
+                      false, true);
+    doc->m_graph.m_nGraphsPerPage = 1;
+    app.Frame().OnFrameCommand(ID_VIEW_GRAPH);
+    doc->UpdateAllViews(nullptr);
+    auto* view = dynamic_cast<CGrafView*>(app.Frame().ActiveView());
+    QVERIFY(view);
+    QDir().mkpath(TARVO_SHOTS);
+    const QString path = TARVO_SHOTS "/nonlinear-curve.png";
+    // The picture is for looking at; the curve itself is checked in the
+    // graph tests.
+    QVERIFY(view->ExportPageTo(path.toStdString()));
 }
 
 QTEST_MAIN(CNonlinearRegDlgTest)

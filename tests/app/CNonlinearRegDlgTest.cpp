@@ -60,15 +60,6 @@ bool CalculateAndWait(CNonlinearRegDlg& dlg)
     return done.wait(120000);
 }
 
-QByteArray RunCli(const QStringList& args)
-{
-    QProcess cli;
-    cli.start(QStringLiteral(TARVO_CLI), args);
-    if (!cli.waitForFinished(-1))
-        return "tarvo-cli did not finish";
-    return cli.readAllStandardOutput();
-}
-
 } // namespace
 
 class CNonlinearRegDlgTest : public QObject {

@@ -141,6 +141,13 @@ void CNonlinearRegDlgTest::calculateRecordAndEstimateMatchTheCommandLine()
     Child<QPushButton>(&dlg, "estimate")->click();
     QVERIFY(Child<QLabel>(&dlg, "estimateResult")->text().startsWith("Predicted = 12.79049   Confidence [12.7533, 12.8277]"));
     Child<QPushButton>(&dlg, "recordEstimate")->click();
+    // Opened again, the dialog shows the fit it holds.
+    {
+        CNonlinearRegDlg again(*doc);
+        QCOMPARE(Child<QLineEdit>(&again, "model")->text(), QString(kMisraModel));
+        QCOMPARE(TableColumn(Child<QTableWidget>(&again, "parameters"), 1), (QStringList{"500", "0.0001"}));
+        QVERIFY(Child<QPushButton>(&again, "record")->isEnabled());
+    }
 
     QDir().mkpath(TARVO_SHOTS);
     dlg.grab().save(TARVO_SHOTS "/nonlinear-dialog.png");

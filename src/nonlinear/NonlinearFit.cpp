@@ -624,7 +624,7 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     fit.predicted.resize(n);
     fit.residuals.resize(n);
     for (unsigned i = 0; i < n; ++i) {
-        fit.residuals[i] = -r[i];
+        fit.residuals[i] = -r[i] + 0.0;     // a zero residual prints as 0, not -0
         fit.predicted[i] = response[i] + r[i];
     }
     fit.gradients.assign(size_t(n) * p, 0.0);

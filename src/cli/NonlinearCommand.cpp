@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/CliSupport.h"
+#include "cli/NonlinearSupport.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
 #include "nonlinear/NonlinearFit.h"
@@ -35,24 +36,6 @@ NonlinearReportChoice ParseNonlinearReports(const std::string& list)
     }
     if (!any) throw CUsageError("--reports: no report named");
     return choice;
-}
-
-// The start values in the model's parameter order; every parameter needs
-// one and every value must belong to a parameter.
-std::vector<double> StartValues(const NonlinearModel& model,
-                                const std::vector<std::pair<std::string, double>>& values)
-{
-    for (const auto& v : values)
-        if (std::find(model.parameters.begin(), model.parameters.end(), v.first) == model.parameters.end())
-            throw CUsageError("--start: '" + v.first + "' is not a parameter of the model");
-    std::vector<double> start;
-    for (const std::string& name : model.parameters) {
-        auto found = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
-        if (found == values.end())
-            throw CUsageError(FormatString(LoadString(IDS_NLS_NO_START).c_str(), name.c_str()));
-        start.push_back(found->second);
-    }
-    return start;
 }
 
 // The --at values in the order of the model's columns; false (message
@@ -101,23 +84,13 @@ int RunNonlinear(const std::vector<std::string>& args)
             return false;
 
         if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!CalculateNonlinear(doc, parsed.Get("model"), startValues)) return false;
         const CDataSet& data = doc.m_data;
-        NonlinearModel model;
-        ModelError error;
-        if (!ParseNonlinearModel(parsed.Get("model"), data.m_names, model, error)) {
-            ShowText(error.id, error.text);
-            return false;
-        }
-        const std::vector<double> start = StartValues(model, startValues);
+        const NonlinearModel& model = doc.m_nonlinear.model;
+        const NonlinearFit& fit = doc.m_nonlinear.fit;
         std::vector<double> point;
         if (!atValues.empty() && (!CheckValueLimits(atValues) || !PointValues(model, data, atValues, point)))
             return false;
-
-        const NonlinearFit fit = FitNonlinearModel(model, data.theDataMatrix, data.m_nRows, start);
-        if (!fit.ok) {
-            ShowText(fit.error.id, fit.error.text);
-            return false;
-        }
         if (json) {
             std::cout << FormatNonlinearRegressionJson(MakeNonlinearRegressionFigures(model, fit));
             return true;

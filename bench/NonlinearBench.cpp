@@ -5,15 +5,15 @@
 // for its certified digits.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_multifit_nlinear.h>
 
+#include "data/Archive.h"
+#include "data/TextDataFile.h"
 #include "nonlinear/ModelEvaluator.h"
 #include "nonlinear/NonlinearFit.h"
 
@@ -49,25 +49,16 @@ const Problem& GetProblem(int index)
         return found->second;
     const Case& c = kCases[index];
     Problem problem;
-    std::ifstream in(std::string(TARVO_FIXTURES) + "/nist/nonlinear/" + c.file);
-    std::string line;
-    std::getline(in, line);
-    std::istringstream head(line);
-    for (std::string name; head >> name;)
-        problem.names.push_back(name);
-    std::vector<std::vector<double>> rows;
-    while (std::getline(in, line)) {
-        std::istringstream row(line);
-        std::vector<double> values;
-        for (double v; row >> v;)
-            values.push_back(v);
-        if (values.size() == problem.names.size())
-            rows.push_back(values);
+    CDataSet data;
+    auto archive = CFileArchive::Open(std::string(TARVO_FIXTURES) + "/nist/nonlinear/" + c.file,
+                                      CArchive::Mode::Load);
+    if (archive) {
+        CTextDataFile reader(data);
+        reader.Validate(*archive);
+        reader.Read(*archive);
     }
-    problem.data = Matrix(uint16_t(rows.size()), uint16_t(problem.names.size()));
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (size_t j = 0; j < rows[i].size(); ++j)
-            problem.data(uint16_t(i), uint16_t(j)) = rows[i][j];
+    problem.names = data.m_names;
+    problem.data = data.theDataMatrix;
     ModelError error;
     ParseNonlinearModel(c.model, problem.names, problem.model, error);
     problem.start = c.start;

@@ -15,7 +15,7 @@ int RunData(const std::vector<std::string>& args)
         output.Configure(parsed);
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
         output.SetFile(parsed.positional[0]);
-        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         switch (output.Format()) {
         case OutputFormat::Text: {
             ReportDocument reports = ReportsOf(doc);

@@ -26,7 +26,7 @@ int RunFit(const std::vector<std::string>& args)
             !CheckConfidenceLevel(ReportSelectTable(), kIdReportSelectConfidence, parsed.Get("level"), level))
             return false;
 
-        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         if (!CalculateModel(doc, parsed.Get("model"))) return false;
         WriteFitReports(doc, output, flags, level);
         return true;

@@ -18,7 +18,7 @@ int RunStats(const std::vector<std::string>& args)
         output.Configure(parsed);
         if (parsed.positional.size() != 2) throw CUsageError("expects FILE and COLUMN");
         output.SetFile(parsed.positional[0]);
-        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         const int column = FindColumn(doc.m_data, parsed.positional[1], "COLUMN");
         const DescriptiveStatistics stats =
             ComputeDescriptiveStatistics(doc.m_data.theDataMatrix, int16_t(column));

@@ -119,14 +119,25 @@ ResidualFigures ComputeResidualFigures(const CAnalysis& analysis, const CDataSet
 
 void WriteResidualReport(std::string& out, const ResidualFigures& f)
 {
+    WriteResidualHeading(out, f.dependent);
+    for (const ResidualRow& row : f.rows)
+        WriteResidualRow(out, unsigned(row.obs - 1), row.y, row.predicted, row.sdPredicted, row.residual,
+                         row.stdResidual);
+}
+
+void WriteResidualHeading(std::string& out, const std::string& dependent)
+{
     out += "\r\n\r\nRESIDUAL LISTING\r\n";
     out += "                          Predicted      Std. Dev.                     Std.\r\n";
     out += FormatString("Obsv  %13s         Value      of Predicted        Residual   Resid.\r\n\r\n",
-                        f.dependent.c_str());
-    for (const ResidualRow& row : f.rows) {
-        out += FormatString("%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n", row.obs, row.y, row.predicted,
-                            row.sdPredicted, row.residual, row.stdResidual);
-    }
+                        dependent.c_str());
+}
+
+void WriteResidualRow(std::string& out, unsigned i, double y, double predicted, double stdDev,
+                      double residual, double stdResidual)
+{
+    out += FormatString("%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n", int(i + 1), y, predicted, stdDev,
+                        residual, stdResidual);
 }
 
 CorrelationFigures ComputeCorrelationFigures(const CAnalysis& analysis, const CDataSet& data)
@@ -214,15 +225,27 @@ IntervalFigures ComputeIntervalFigures(double level, const CAnalysis& analysis, 
 
 void WriteIntervalReport(std::string& out, const IntervalFigures& f)
 {
-    out += FormatString("\r\n\r\nCONFIDENCE / PREDICTION INTERVALS AT THE %.4g%% LEVEL\r\n\r\n", f.level);
+    WriteIntervalHeading(out, f.level, f.dependent);
+    for (const IntervalRow& row : f.rows)
+        WriteIntervalRows(out, unsigned(row.obs - 1), row.y, row.predicted, row.ciLow, row.ciHigh, row.piLow,
+                          row.piHigh);
+}
+
+void WriteIntervalHeading(std::string& out, double level, const std::string& dependent)
+{
+    out += FormatString("\r\n\r\nCONFIDENCE / PREDICTION INTERVALS AT THE %.4g%% LEVEL\r\n\r\n", level);
     out += "                          Predicted      Confidence/Prediction Interval\r\n";
     out += FormatString("Obsv  %13s         Value                   Lower         Upper\r\n\r\n",
-                        f.dependent.c_str());
-    for (const IntervalRow& row : f.rows) {
-        out += FormatString("%-5d%14.8g%16.8g    CI = [%12.6g, %12.6g]\r\n", row.obs, row.y, row.predicted,
-                            row.ciLow, row.ciHigh);
-        out += FormatString("%45s%12.6g, %12.6g]\r\n", "PI = [", row.piLow, row.piHigh);
-    }
+                        dependent.c_str());
+}
+
+void WriteIntervalRows(std::string& out, unsigned i, double y, double predicted,
+                       double confidenceLower, double confidenceUpper, double predictionLower,
+                       double predictionUpper)
+{
+    out += FormatString("%-5d%14.8g%16.8g    CI = [%12.6g, %12.6g]\r\n", int(i + 1), y, predicted,
+                        confidenceLower, confidenceUpper);
+    out += FormatString("%45s%12.6g, %12.6g]\r\n", "PI = [", predictionLower, predictionUpper);
 }
 
 void WriteAnovaReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)

@@ -20,10 +20,11 @@ const char* const kConstantNames[3] = {"a", "b", "c"};
 constexpr size_t kContinuationBlanks = 11;
 const char* const kZeroStdError = "the standard error is 0";
 
-std::string NotFiniteReason(double value)
+// A figure that is not finite for a known `cause` (none when empty).
+void SetFigure(JsonValue& object, const std::string& key, double value, const std::string& cause)
 {
-    if (std::isnan(value)) return "not a number";
-    return value > 0 ? "infinite" : "negative infinite";
+    const std::string reason = std::isfinite(value) || cause.empty() ? std::string() : NotFiniteReason(value, cause);
+    SetJsonNumber(object, key, value, reason.empty() ? nullptr : reason.c_str());
 }
 
 // An equation as one line: without the CR LF that ends it and the breaks
@@ -49,7 +50,7 @@ JsonValue ListingJson(const std::vector<Row>& rows, const std::string& caused = 
         JsonValue row = JsonValue::object();
         row["obs"] = r.obs;
         for (const NamedFigure& figure : NamedFigures(r))
-            SetJsonNumber(row, figure.name, figure.value, figure.name == caused ? cause : "");
+            SetFigure(row, figure.name, figure.value, figure.name == caused ? cause : "");
         listing.push_back(std::move(row));
     }
     return listing;
@@ -69,41 +70,13 @@ JsonValue ConstantsJson(const EquationFigures& f)
         if (f.constants.known[k])
             SetJsonNumber(constants, kConstantNames[k], f.constants.value[k]);
         else
-            SetJsonNumber(constants, kConstantNames[k], HUGE_VAL,
+            SetFigure(constants, kConstantNames[k], HUGE_VAL,
                           FirstLine(k == 0 ? IDS_CONSTANT_TOO_LARGE : IDS_FORM_CONSTANT_TOO_LARGE));
     }
     return constants;
 }
 
 } // namespace
-
-void SetJsonNumber(JsonValue& object, const std::string& key, double value, const std::string& cause)
-{
-    if (std::isfinite(value)) {
-        object[key] = value;
-        return;
-    }
-    object[key] = nullptr;
-    object[key + "_reason"] = NotFiniteReason(value) + (cause.empty() ? "" : ": " + cause);
-}
-
-void SetJsonNumbers(JsonValue& object, const std::string& key, const std::vector<double>& values)
-{
-    JsonValue numbers = JsonValue::array(), reasons = JsonValue::array();
-    bool anyNull = false;
-    for (double v : values) {
-        if (std::isfinite(v)) {
-            numbers.push_back(v);
-            reasons.push_back(nullptr);
-        } else {
-            numbers.push_back(nullptr);
-            reasons.push_back(NotFiniteReason(v));
-            anyNull = true;
-        }
-    }
-    object[key] = std::move(numbers);
-    if (anyNull) object[key + "_reason"] = std::move(reasons);
-}
 
 JsonValue InputDataJson(const CDataSet& data)
 {
@@ -174,8 +147,8 @@ JsonValue EquationJson(const EquationFigures& f)
         c["term"] = Latin1ToUtf8(row.term);
         SetJsonNumber(c, "estimate", row.estimate);
         SetJsonNumber(c, "std_error", row.stdError);
-        SetJsonNumber(c, "t", row.t, row.stdError == 0 ? kZeroStdError : "");
-        SetJsonNumber(c, "p", row.p, row.stdError == 0 ? kZeroStdError : "");
+        SetFigure(c, "t", row.t, row.stdError == 0 ? kZeroStdError : "");
+        SetFigure(c, "p", row.p, row.stdError == 0 ? kZeroStdError : "");
         coefficients.push_back(std::move(c));
     }
     report["coefficients"] = std::move(coefficients);
@@ -199,8 +172,8 @@ JsonValue AnovaJson(const AnovaFigures& f)
     report["residual"] = std::move(residual);
     report["total"] = std::move(total);
     const char* zeroMse = f.mse == 0 ? "the residual mean square is 0" : "";
-    SetJsonNumber(report, "f", f.fRatio, zeroMse);
-    SetJsonNumber(report, "p", f.probF, zeroMse);
+    SetFigure(report, "f", f.fRatio, zeroMse);
+    SetFigure(report, "p", f.probF, zeroMse);
     return report;
 }
 

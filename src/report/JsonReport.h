@@ -8,22 +8,11 @@
 
 #include "report/FitReports.h"
 
-#include <nlohmann/json_fwd.hpp>
+#include "report/JsonFormat.h"
 
 class CDataSet;
 struct DescriptiveStatistics;
 struct PointEstimateState;
-
-// Members keep the order they are added in, so documents read top down.
-using JsonValue = nlohmann::ordered_json;
-
-// object[key] = value; a value that is not finite is null, and
-// object[key + "_reason"] says why: what the value is ("not a number",
-// "infinite", "negative infinite"), then `cause` when given.
-void SetJsonNumber(JsonValue& object, const std::string& key, double value, const std::string& cause = {});
-// The same for an array of numbers: the reasons are an array of the same
-// length, null where the number is finite, present only when some is not.
-void SetJsonNumbers(JsonValue& object, const std::string& key, const std::vector<double>& values);
 
 // {"names": [...], "rows": [[...], ...]}
 JsonValue InputDataJson(const CDataSet& data);

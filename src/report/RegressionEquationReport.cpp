@@ -235,24 +235,33 @@ void WriteRegressionEquationReport(std::string& out, const EquationFigures& f)
         out += "\r\nThe linearized regression equation is:\r\n\r\n";
     }
     out += f.linearEquation;
-    out += FormatString("\r\nR Square     = %14.8g   Correlation Coef R = %14.8g\r\n", f.rSquare,
-                        f.correlation);
-    out += FormatString("Adj R Square = %14.8g   Standard Error     = %14.8g\r\n", f.adjRSquare,
-                        f.stdError);
+    WriteFitSummary(out, f.rSquare, f.correlation, f.adjRSquare, f.stdError);
     out += "\r\n\r\nEQUATION COEFFICIENT ESTIMATES\r\n";
     out += "                                          Standard    T-Ratio\r\n";
     out += "Variable              Coefficient           Error    (Coef/SE)  Prob > |T|\r\n\r\n";
-    for (const CoefficientFigures& row : f.coefficients) {
-        out += FormatString("%-18s%15.9g%17.8g%12.5g", row.term.c_str(), row.estimate, row.stdError, row.t);
-        if (row.p < kSmallProbability)
-            out += FormatString("%12s\r\n", "< .0001");
-        else
-            out += FormatString("%12.4g\r\n", row.p);
-    }
+    for (const CoefficientFigures& row : f.coefficients)
+        WriteCoefficientRow(out, row.term, row.estimate, row.stdError, row.t, row.p);
 }
 
 void WriteRegressionEquationReport(std::string& out, const CAnalysis& analysis,
                                    const CDataSet& data)
 {
     WriteRegressionEquationReport(out, ComputeEquationFigures(analysis, data));
+}
+
+void WriteFitSummary(std::string& out, double rSquare, double r, double adjRSquare, double stdError)
+{
+    out += FormatString("\r\nR Square     = %14.8g   Correlation Coef R = %14.8g\r\n", rSquare, r);
+    out += FormatString("Adj R Square = %14.8g   Standard Error     = %14.8g\r\n", adjRSquare,
+                        stdError);
+}
+
+void WriteCoefficientRow(std::string& out, const std::string& label, double b, double se, double t,
+                         double p)
+{
+    out += FormatString("%-18s%15.9g%17.8g%12.5g", label.c_str(), b, se, t);
+    if (p < kSmallProbability)
+        out += FormatString("%12s\r\n", "< .0001");
+    else
+        out += FormatString("%12.4g\r\n", p);
 }

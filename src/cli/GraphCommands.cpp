@@ -10,8 +10,10 @@
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "cli/FitSupport.h"
+#include "data/DataTable.h"
 #include "doc/KeloDoc.h"
 #include "graph/GraphDoc.h"
+#include "graph/GraphPage.h"
 #include "graph/PageDrawing.h"
 #include "graph/Scatter.h"
 #include "paint/PageExport.h"
@@ -105,6 +107,7 @@ struct PlotRequest {
     std::string y;
     bool trend = false;
     bool fitted = false;
+    bool bands = false;
 };
 
 std::optional<PlotRequest> ParsePlot(const std::string& text)
@@ -124,6 +127,10 @@ std::optional<PlotRequest> ParsePlot(const std::string& text)
             plot.trend = true;
         } else if (parts[i] == "fitted") {
             plot.fitted = true;
+        } else if (parts[i] == "bands") {
+            // The bands are drawn with the curve they belong to.
+            plot.fitted = true;
+            plot.bands = true;
         } else {
             return std::nullopt;
         }
@@ -132,9 +139,9 @@ std::optional<PlotRequest> ParsePlot(const std::string& text)
 }
 
 const char* const kGraphSynopsis =
-    "graph FILE --page 1|2|4 --plot XCOL:YCOL[:trend][:fitted] ... "
+    "graph FILE --page 1|2|4 --plot XCOL:YCOL[:trend][:fitted][:bands] ... "
     "[--x COL --y COL --form N | --model MODEL] [--title T] [--grid on|off] [--points small|large] "
-    "[--xinc N] [--yinc N] --out PATH";
+    "[--xinc N] [--yinc N] [--level L] --out PATH";
 
 struct GraphOptions {
     std::string file;
@@ -147,6 +154,7 @@ struct GraphOptions {
     std::optional<bool> grid;
     std::optional<int> pointSize;
     std::optional<int> xinc, yinc;
+    std::optional<std::string> level;
     std::string out;
 };
 
@@ -199,6 +207,7 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     };
     o.xinc = increments("xinc");
     o.yinc = increments("yinc");
+    if (parsed.Has("level")) o.level = parsed.Get("level");
     if (parsed.Has("out")) o.out = parsed.Get("out");
     if (o.out.empty()) throw CUsageError("--out PATH is missing");
     if (!PageFormatFromPath(o.out)) throw CUsageError("--out must end in .png, .svg or .pdf");
@@ -237,7 +246,7 @@ int RunGraph(const std::vector<std::string>& args)
     try {
         o = ReadGraphOptions(ParseArgs(args,
                                        {"page", "plot", "x", "y", "form", "model", "title", "grid", "points",
-                                        "xinc", "yinc", "out"},
+                                        "xinc", "yinc", "level", "out"},
                                        {"plot"}));
     } catch (const CUsageError& e) {
         return Usage(kGraphSynopsis, e.what());
@@ -257,6 +266,16 @@ int RunGraph(const std::vector<std::string>& args)
         if (o.pointSize) page.m_graphTemplate.nPointSize = int16_t(*o.pointSize);
         if (o.xinc) page.m_graphTemplate.nXIncrements = int16_t(*o.xinc);
         if (o.yinc) page.m_graphTemplate.nYIncrements = int16_t(*o.yinc);
+        if (o.level) {
+            double level = kDefaultBandLevel;
+            try {
+                if (!CheckConfidenceLevel(ScatterOptionsTable(), kIdScatterBandLevel, *o.level, level))
+                    return kExitFailed;
+            } catch (const CUsageError& e) {
+                return Usage(kGraphSynopsis, e.what());
+            }
+            page.m_graphTemplate.dBandLevel = level;
+        }
 
         bool fitted = doc.m_analysis.HasRegression();
         int fitY = doc.m_analysis.m_nRegressionState;
@@ -269,7 +288,7 @@ int RunGraph(const std::vector<std::string>& args)
                 continue;
             }
             auto plot = ParsePlot(o.plots[size_t(slot)]);
-            if (!plot) return Usage(kGraphSynopsis, "--plot takes XCOL:YCOL[:trend][:fitted]");
+            if (!plot) return Usage(kGraphSynopsis, "--plot takes XCOL:YCOL[:trend][:fitted][:bands]");
             int x = FindVariable(doc, plot->x, fitted);
             int y = FindVariable(doc, plot->y, fitted);
             if (x < 0 || y < 0) {
@@ -279,10 +298,11 @@ int RunGraph(const std::vector<std::string>& args)
             }
             // The fitted curve belongs to the fit's own X and Y only.
             if (plot->fitted && !(fitted && x == fitX && y == fitY)) {
-                std::fprintf(stderr, "tarvo-cli: ':fitted' needs the fit's own X and Y\n");
+                std::fprintf(stderr, "tarvo-cli: '%s' needs the fit's own X and Y\n",
+                             plot->bands ? ":bands" : ":fitted");
                 return kExitUsage;
             }
-            SetupScatterGraph(graphs, slot, x, y, plot->trend, plot->fitted);
+            SetupScatterGraph(graphs, slot, x, y, plot->trend, plot->fitted, plot->bands);
         }
         page.m_nGraphsPerPage = int16_t(o.page);
         if (fitted && doc.m_analysis.m_model.yTransformed)
@@ -381,12 +401,15 @@ const CCommandRegistration graphRegistration({
     "'Predicted Y', 'Residuals', 'Std. Residuals' and 'Normal Z' can be\n"
     "plotted too; 'Normal Z' against a derived variable is a probability\n"
     "plot. ':trend' adds the least-squares line, ':fitted' the fitted curve\n"
-    "(only for the fit's own X and Y). --title, --grid, --points, --xinc and\n"
-    "--yinc are the scatter options (defaults: no title, grid on, large\n"
-    "points, 5 and 4 increments). --out PATH ending in .png or .svg writes\n"
-    "the screen page at 96 pixels per inch (576 x 384 pixels for one graph);\n"
-    ".pdf the printed page with its header line. A graph that cannot be\n"
-    "drawn is reported on standard error (exit code 1).",
+    "(only for the fit's own X and Y), ':bands' the curve with its confidence\n"
+    "band (dashed) and prediction band (dotted) at the level of --level L\n"
+    "(percent, 50 to 99.99 with at most two decimals, default 95): at each\n"
+    "sampled x the intervals 'estimate' gives there. --title, --grid,\n"
+    "--points, --xinc and --yinc are the scatter options (defaults: no\n"
+    "title, grid on, large points, 5 and 4 increments). --out PATH ending in\n"
+    ".png or .svg writes the screen page at 96 pixels per inch (576 x 384\n"
+    "pixels for one graph); .pdf the printed page with its header line. A\n"
+    "graph that cannot be drawn is reported on standard error (exit code 1).",
     RunGraph,
 });
 

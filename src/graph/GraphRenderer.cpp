@@ -330,7 +330,7 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
 {
     bool bars = m_desc.bBars == 1;
     GdiHandle barBrush = 0, oldBrush = 0;
-    GdiHandle solidPen = 0, dottedPen = 0, squareBrush = 0;
+    GdiHandle solidPen = 0, dottedPen = 0, dashedPen = 0, squareBrush = 0;
     int barWidth = 0;
     if (bars) {
         barBrush = dc.CreateSolidBrush(kColourCyan);
@@ -339,6 +339,9 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
     } else {
         solidPen = dc.CreatePen(PenStyle::Solid, 1, m_desc.crLine);
         dottedPen = dc.CreatePen(PenStyle::Dot, 1, m_desc.crLine);
+        // Only the confidence band of a fitted curve is dashed.
+        if (m_desc.nLineStyle == kLineDashed)
+            dashedPen = dc.CreatePen(PenStyle::Dash, 1, m_desc.crLine);
         squareBrush = dc.CreateSolidBrush(kColourBlue);
     }
 
@@ -372,7 +375,9 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
         bool acrossPole = (previous.y > plotTop && current.y < m_nPlotBottom) ||
                           (previous.y < m_nPlotBottom && current.y > plotTop);
         if (m_desc.nLineStyle > 0 && !bars && !acrossPole) {
-            GdiHandle oldPen = dc.SelectObject(m_desc.nLineStyle == 2 ? dottedPen : solidPen);
+            GdiHandle oldPen = dc.SelectObject(m_desc.nLineStyle == kLineDashed  ? dashedPen
+                                               : m_desc.nLineStyle == kLineDotted ? dottedPen
+                                                                                  : solidPen);
             Line(dc, previous.x, previous.y, current.x, current.y);
             dc.SelectObject(oldPen);
         }
@@ -392,6 +397,7 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
     } else {
         dc.DeleteObject(solidPen);
         dc.DeleteObject(dottedPen);
+        if (dashedPen) dc.DeleteObject(dashedPen);
         dc.DeleteObject(squareBrush);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "data/DataSet.h"
 #include "graph/AxisScale.h"
+#include "graph/CurveBands.h"
 #include "graph/GraphPage.h"
 #include "graph/GraphRenderer.h"
 #include "platform/Services.h"
@@ -51,7 +52,8 @@ void DrawOverlay(CDeviceContext& dc, GraphDesc overlay)
 
 } // namespace
 
-void SetupScatterGraph(GraphDoc doc, int slot, int xIndex, int yIndex, bool bTrend, bool bFitted)
+void SetupScatterGraph(GraphDoc doc, int slot, int xIndex, int yIndex, bool bTrend, bool bFitted,
+                       bool bBands)
 {
     if (slot < 0 || slot > 3) return;
     CGraphPage& page = doc.page;
@@ -84,6 +86,7 @@ void SetupScatterGraph(GraphDoc doc, int slot, int xIndex, int yIndex, bool bTre
     d.strTitle = page.m_strGraphTitle + (bothData ? "Data" : "Results");
     d.bTrendLine = bTrend ? 1 : 0;
     d.bFittedCurve = bFitted ? 1 : 0;
+    d.bBands = bFitted && bBands ? 1 : 0;
     // Point counts are 16-bit: a larger data set is shown by its first rows.
     if (data.m_nRows > kMaxGraphPoints) {
         d.nPoints = int16_t(kMaxGraphPoints);
@@ -227,6 +230,30 @@ Matrix FittedValuesCurve(GraphDoc doc, const GraphDesc& desc)
     return M;
 }
 
+// The confidence band dashed and the prediction band dotted, in the curve's
+// colour, each bound a line of its own through the curve's sampled x.
+void DrawCurveBands(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc, const Matrix& curve)
+{
+    const Matrix bands = ComputeCurveBands(doc, curve, desc.dBandLevel);
+    if (bands.IsEmpty()) return;
+    const struct {
+        uint16_t column;
+        int16_t style;
+    } kBounds[] = {
+        {kConfidenceLow, kLineDashed},
+        {kConfidenceHigh, kLineDashed},
+        {kPredictionLow, kLineDotted},
+        {kPredictionHigh, kLineDotted},
+    };
+    for (const auto& bound : kBounds) {
+        GraphDesc overlay = LineOverlay(desc, bands, int16_t(bands.Rows()), kColourBlue);
+        overlay.nXCol = kBandX;
+        overlay.nYCol = int16_t(bound.column);
+        overlay.nLineStyle = bound.style;
+        DrawOverlay(dc, overlay);
+    }
+}
+
 void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
 {
     const CAnalysis& a = doc.analysis;
@@ -240,6 +267,7 @@ void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
     }
     if (curve.IsEmpty()) return;
     DrawOverlay(dc, LineOverlay(desc, curve, int16_t(curve.Rows()), kColourBlue));
+    if (desc.bBands) DrawCurveBands(dc, doc, desc, curve);
 }
 
 } // namespace

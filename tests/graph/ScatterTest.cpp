@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/DataSet.h"
+#include "graph/CurveBands.h"
 #include "graph/GraphPage.h"
 #include "graph/GraphRenderer.h"
 #include "platform/RecordingDC.h"
@@ -255,6 +256,73 @@ TEST_F(ScatterFixture, FormsEightAndNineUseTheirClosedForms)
         DrawScatterGraph(dc, Doc(), Slot(0));
         EXPECT_EQ(LinesOf(dc, kColourBlue).size(), 101u) << form;
     }
+}
+
+TEST_F(ScatterFixture, BandsAreDashedAndDottedInTheCurvesColourOnlyWithTheCurve)
+{
+    LoadLine(20);
+    Fit(0);
+    struct BandCase { bool fitted, bands; size_t dashed, dotted; };
+    // Each of the four bounds is drawn through the curve's 101 sampled
+    // points, as the curve is (the renderer starts each line at its first
+    // point).
+    for (const BandCase c : {BandCase{true, true, 202, 202}, BandCase{true, false, 0, 0},
+                             BandCase{false, true, 0, 0}}) {
+        SetupScatterGraph(Doc(), 0, 0, 1, false, c.fitted, c.bands);
+        CRecordingDC dc;
+        DrawScatterGraph(dc, Doc(), Slot(0));
+        size_t dashed = 0, dotted = 0, solid = 0;
+        for (const auto& op : LinesOf(dc, kColourBlue)) {
+            dashed += op.pen.style == PenStyle::Dash;
+            dotted += op.pen.style == PenStyle::Dot;
+            solid += op.pen.style == PenStyle::Solid;
+        }
+        EXPECT_EQ(dashed, c.dashed) << c.fitted << c.bands;
+        EXPECT_EQ(dotted, c.dotted) << c.fitted << c.bands;
+        EXPECT_EQ(solid, c.fitted ? 101u : 0u) << c.fitted << c.bands;
+    }
+}
+
+TEST_F(ScatterFixture, BandsFollowTheLevelAndNestAroundTheCurve)
+{
+    LoadLine(20);
+    Fit(0);
+    SetupScatterGraph(Doc(), 0, 0, 1, false, true, true);
+    Matrix curve = CurveFromModel(Doc(), Slot(0));
+    const Matrix at95 = ComputeCurveBands(Doc(), curve, 95);
+    const Matrix at99 = ComputeCurveBands(Doc(), curve, 99);
+    ASSERT_EQ(at95.Rows(), 101);
+    for (uint16_t i = 0; i < 101; i += 25) {
+        EXPECT_EQ(at95(i, kBandX), curve(i, 0));
+        EXPECT_LT(at95(i, kPredictionLow), at95(i, kConfidenceLow));
+        EXPECT_LT(at95(i, kConfidenceLow), curve(i, 1));
+        EXPECT_LT(curve(i, 1), at95(i, kConfidenceHigh));
+        EXPECT_LT(at95(i, kConfidenceHigh), at95(i, kPredictionHigh));
+        EXPECT_LT(at99(i, kPredictionLow), at95(i, kPredictionLow));
+        EXPECT_NEAR(at95(i, kConfidenceLow) + at95(i, kConfidenceHigh), 2 * curve(i, 1), 1e-9);
+    }
+    // The level of the options at the moment the graph is set up.
+    page.m_graphTemplate.dBandLevel = 80;
+    SetupScatterGraph(Doc(), 0, 0, 1, false, true, true);
+    EXPECT_EQ(page.m_graphs[0].dBandLevel, 80);
+}
+
+TEST_F(ScatterFixture, ABandTheBackTransformCannotTakeIsAGapWithoutAMessage)
+{
+    std::vector<std::pair<double, double>> xy;
+    for (int i = 1; i <= 20; ++i) xy.push_back({double(i), 3 * std::exp(0.1 * i) * (1 + 0.01 * (i % 3))});
+    Load(xy);
+    Fit(1);  // y = ae^(bx): e^(a + bx) overflows far out
+    Matrix curve(2, 2);
+    curve(0, 0) = 10;
+    curve(1, 0) = 1e5;
+    services.Clear();
+    const Matrix bands = ComputeCurveBands(Doc(), curve, 95);
+    ASSERT_EQ(bands.Rows(), 2);
+    EXPECT_TRUE(std::isfinite(bands(0, kConfidenceLow)) && std::isfinite(bands(0, kPredictionHigh)));
+    for (uint16_t column : {kConfidenceLow, kConfidenceHigh, kPredictionLow, kPredictionHigh})
+        EXPECT_TRUE(std::isnan(bands(1, column))) << column;
+    EXPECT_TRUE(services.m_messages.empty());
 }
 
 TEST_F(ScatterFixture, ACurveThroughAPoleIsNotJoinedAcrossThePlot)

@@ -56,6 +56,8 @@ const CommandCase kCases[] = {
     {"model", "graph '" + kFixture + "' --page 2 --plot Dose:Response:fitted:trend "
               "--plot 'Normal Z:Std. Residuals' --model 'log(Response) ~ Dose + Dose^2' --out OUT",
      576, 792},
+    {"bands", "graph '" + kFixture + "' --page 1 --plot Dose:Response:bands --x Dose --y Response "
+              "--form 3 --level 90 --out OUT", 576, 384},
     {"histogram", "histogram '" + kFixture + "' Weight --normal --out OUT", 576, 384},
     {"ogive", "histogram '" + kFixture + "' 3 --mode ogive --bars 7 --out OUT", 576, 384},
 };
@@ -132,6 +134,12 @@ TEST_F(GraphCommands, RefusedRequestsSayWhy)
         {"graph '" + kFixture + "' --page 1 --plot Dose:Residuals --out OUT", 2, "derived variables need a fit"},
         {"graph '" + kFixture + "' --page 1 --plot Weight:Response:fitted --x Dose --y Response --form 0 --out OUT",
          2, "':fitted' needs the fit's own X and Y"},
+        {"graph '" + kFixture + "' --page 1 --plot Weight:Response:bands --x Dose --y Response --form 0 --out OUT",
+         2, "':bands' needs the fit's own X and Y"},
+        {"graph '" + kFixture + "' --page 1 --plot Dose:Response:bands --x Dose --y Response --form 0 "
+         "--level 95.125 --out OUT", 2, "--level"},
+        {"graph '" + kFixture + "' --page 1 --plot Dose:Response:bands --x Dose --y Response --form 0 "
+         "--level 40 --out OUT", 1, "Minimum value is"},
         {"graph '" + kFixture + "' --page 1 --plot Dose:Response --out '" + out + ".bmp'", 2,
          "--out must end in .png, .svg or .pdf"},
         {"graph '" + kFixture + "' --page 1 --plot Dose:Nothing --out OUT", 2, "no variable 'Nothing'"},

@@ -1,0 +1,124 @@
+#include "report/FormComparisonReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "nonlinear/FormComparison.h"
+#include "platform/Strings.h"
+
+namespace {
+
+constexpr size_t kLineWidth = 78;
+// The equation sits under the figures; a continuation is indented further.
+constexpr size_t kEquationIndent = 10;
+constexpr size_t kContinuationIndent = 14;
+
+// `text` after `indent` blanks, broken after an operator, a blank or an
+// opening parenthesis wherever the line would pass 78 characters; a run
+// with no such place is broken at the width.
+void AppendWrapped(std::string& out, const std::string& text, size_t indent)
+{
+    size_t start = 0;
+    size_t lead = indent;
+    while (start < text.size()) {
+        const size_t room = kLineWidth - lead;
+        size_t end = text.size();
+        if (end - start > room) {
+            end = start + room;
+            for (size_t i = start + room; i > start + room / 2; --i) {
+                const char c = text[i - 1];
+                if (c == ' ' || c == '*' || c == '/' || c == '+' || c == '-' || c == '(' || c == ',') {
+                    end = i;
+                    break;
+                }
+            }
+        }
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += std::string(lead, ' ') + line + "\r\n";
+        start = end;
+        while (start < text.size() && text[start] == ' ') ++start;
+        lead = kContinuationIndent;
+    }
+}
+
+void WriteRankedForm(std::string& out, unsigned rank, const ComparedForm& f)
+{
+    out += FormatString("%4u%4d%c %10.5g %10.5g %9.6f", rank, f.form, f.searchedStart ? '*' : ' ', f.rss,
+                        f.s, f.r2);
+    if (f.hasAicc)
+        out += FormatString(" %11.5g %8.2f %6.2f", f.aicc, f.deltaAicc, f.weight);
+    else
+        out += FormatString(" %11s %8s %6s", "n/a", "n/a", "n/a");
+    if (f.hasLinearized)
+        out += FormatString(" %8.6f\r\n", f.linearizedR2);
+    else
+        out += FormatString(" %8s\r\n", "-");
+    AppendWrapped(out, f.equation, kEquationIndent);
+}
+
+} // namespace
+
+void WriteFormComparisonReport(std::string& out, const FormComparison& c)
+{
+    out += "\r\n\r\nFORM COMPARISON\r\n\r\n";
+    out += FormatString("Y = %s   X = %s   %u observations\r\n", c.yName.c_str(), c.xName.c_str(), c.n);
+    out += "Every form fitted by least squares on the scale of Y, started from its\r\n";
+    out += "linearized fit, and ranked by AICc (k = p + 1); the Akaike weight is\r\n";
+    out += "exp(-Delta/2) over the sum of exp(-Delta/2), in percent.\r\n\r\n";
+    const char* const kColumns = "%-9s%11s%11s%10s%12s%9s%7s%9s\r\n";
+    out += FormatString(kColumns, "", "", "Standard", "", "", "Delta", "Weight", "Linear");
+    out += FormatString(kColumns, "Rank Form", "RSS", "Error", "R Square", "AICc", "AICc", "%", "R Square");
+    out += "\r\n";
+    bool searched = false;
+    unsigned rank = 0;
+    for (const ComparedForm& f : c.ranked) {
+        WriteRankedForm(out, ++rank, f);
+        searched = searched || f.searchedStart;
+    }
+    if (c.ranked.empty()) out += "No form could be fitted.\r\n";
+    if (searched)
+        out += "\r\n* The linearized fit failed: started from a search over the constants.\r\n";
+    if (c.failed.empty()) return;
+    out += "\r\nNot fitted:\r\n";
+    for (const ComparedForm& f : c.failed) {
+        AppendWrapped(out, FormatString("%8d  %s: %s", f.form, f.model.c_str(), f.reason.c_str()), 0);
+    }
+}
+
+std::string FormComparisonJson(const FormComparison& c)
+{
+    using Json = nlohmann::ordered_json;
+    auto figure = [](bool defined, double value) { return defined ? Json(value) : Json(nullptr); };
+    Json forms = Json::array();
+    auto add = [&](const ComparedForm& f) {
+        Json form;
+        form["form"] = f.form;
+        form["model"] = f.model;
+        if (f.failed) {
+            form["failed"] = f.reason;
+            forms.push_back(std::move(form));
+            return;
+        }
+        Json parameters = Json::object();
+        for (const auto& [name, value] : f.parameters) parameters[name] = value;
+        form["parameters"] = std::move(parameters);
+        form["start"] = f.searchedStart ? "search" : "linearized";
+        form["rss"] = f.rss;
+        form["s"] = f.s;
+        form["r2"] = f.r2;
+        form["aicc"] = figure(f.hasAicc, f.aicc);
+        form["delta_aicc"] = figure(f.hasAicc, f.deltaAicc);
+        form["weight"] = figure(f.hasAicc, f.weight);
+        form["linearized_r2"] = figure(f.hasLinearized, f.linearizedR2);
+        form["linearized_s"] = figure(f.hasLinearized, f.linearizedS);
+        forms.push_back(std::move(form));
+    };
+    for (const ComparedForm& f : c.ranked) add(f);
+    for (const ComparedForm& f : c.failed) add(f);
+    Json doc;
+    doc["x"] = c.xName;
+    doc["y"] = c.yName;
+    doc["forms"] = std::move(forms);
+    doc["best"] = c.best >= 0 ? Json(c.best) : Json(nullptr);
+    return doc.dump(2) + "\n";
+}

@@ -1,0 +1,16 @@
+// The FORM COMPARISON report: the twelve simple forms refined on the scale of
+// Y and ranked by AICc, one entry per form (its figures, then its equation),
+// then the forms that could not be fitted, one line each; and the same
+// figures as JSON.
+#pragma once
+
+#include <string>
+
+struct FormComparison;
+
+// Appends the text report, lines of at most 78 characters ended by CR LF.
+void WriteFormComparisonReport(std::string& out, const FormComparison& comparison);
+
+// {"x", "y", "forms": [...], "best"}, numbers that read back to the same
+// double; a figure that is not defined is null.
+std::string FormComparisonJson(const FormComparison& comparison);

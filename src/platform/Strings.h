@@ -100,6 +100,40 @@
     /* Equations and the statistics engine (numbers from 43000). */           \
     X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
     X(IDS_EQUATION_COLUMN_MISSING, 43001)                                     \
+    /* Nonlinear regression (numbers from 48000). */                        \
+    X(IDS_NLS_UNCLOSED_QUOTE, 48000)                                          \
+    X(IDS_NLS_EXPECTED_EQUALS, 48001)                                         \
+    X(IDS_NLS_EMPTY_EXPRESSION, 48002)                                        \
+    X(IDS_NLS_UNBALANCED, 48003)                                              \
+    X(IDS_NLS_UNEXPECTED, 48004)                                              \
+    X(IDS_NLS_NO_PARAMETER, 48005)                                            \
+    X(IDS_NLS_BAD_LEFT_SIDE, 48006)                                           \
+    X(IDS_NLS_UNKNOWN_COLUMN, 48007)                                          \
+    X(IDS_NLS_TOO_DEEP, 48008)                                                \
+    X(IDS_NLS_RESPONSE_ON_RIGHT, 48009)                                       \
+    X(IDS_NLS_UNKNOWN_FUNCTION, 48010)                                        \
+    X(IDS_NLS_FUNCTION_NEEDS_ARGUMENT, 48011)                                 \
+    X(IDS_NLS_PARAMETER_LIKE_COLUMN, 48012)                                   \
+    X(IDS_NLS_TOO_MANY_PARAMETERS, 48013)                                     \
+    X(IDS_NLS_START_NOT_FINITE, 48020)                                        \
+    X(IDS_NLS_RESPONSE_NOT_FINITE, 48021)                                     \
+    X(IDS_NLS_LOG_NEGATIVE, 48030)                                            \
+    X(IDS_NLS_LOG_ZERO, 48031)                                                \
+    X(IDS_NLS_SQRT_NEGATIVE, 48032)                                           \
+    X(IDS_NLS_DIVIDE_BY_ZERO, 48033)                                          \
+    X(IDS_NLS_OVERFLOW, 48034)                                                \
+    X(IDS_NLS_POWER_NEGATIVE, 48035)                                          \
+    X(IDS_NLS_ZERO_NEGATIVE_POWER, 48036)                                     \
+    X(IDS_NLS_NOT_A_NUMBER, 48037)                                            \
+    X(IDS_NLS_INFINITE_DERIVATIVE, 48038)                                     \
+    X(IDS_NLS_NOT_CONVERGED, 48040)                                           \
+    X(IDS_NLS_SINGULAR, 48041)                                                \
+    X(IDS_NLS_TOO_FEW_OBSERVATIONS, 48042)                                    \
+    X(IDS_NLS_CANCELLED, 48043)                                               \
+    X(IDS_NLS_NO_START, 48044)                                                \
+    X(IDS_NLS_STOP_STEP, 48050)                                               \
+    X(IDS_NLS_STOP_GRADIENT, 48051)                                           \
+    X(IDS_NLS_STOP_NO_REDUCTION, 48052)                                       \
     /* Graphs (numbers from 45000). */                                        \
     X(IDS_GRAPH_FIRST_POINTS, 45000)
 

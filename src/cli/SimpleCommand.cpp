@@ -1,16 +1,51 @@
 // tarvo-cli simple: a simple regression of Y on X with one of the twelve
 // forms, or the best form of the search, and the reports Record writes.
+#include <cstdio>
+
 #include "cli/CliSupport.h"
 #include "cli/FitSupport.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
+#include "nonlinear/FormRefinement.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+#include "report/FormComparisonReport.h"
 #include "report/ResultsWindow.h"
 #include "stats/SimpleForms.h"
 
 namespace {
 
 const char* const kSynopsis =
-    "simple FILE --x COL --y COL (--form N | --best r2 | --best se) [--reports LIST] [--level L]";
+    "simple FILE --x COL --y COL (--form N | --best r2 | --best se | --compare) [--reports LIST] [--level L] "
+    "[--format text|json]";
+
+// --format text (the default) or json.
+bool ParseFormat(const CliArgs& parsed)
+{
+    if (!parsed.Has("format")) return false;
+    const std::string& format = parsed.Get("format");
+    if (format != "text" && format != "json") throw CUsageError("--format: 'text' or 'json', not '" + format + "'");
+    return format == "json";
+}
+
+// Compare Forms of the Simple Linear Regression dialog: every form refined
+// and ranked, recorded as the FORM COMPARISON report (or its JSON on
+// standard output). The document's own fit is left as it was.
+bool CompareAllForms(CKeloDoc& doc, int x, int y, bool json)
+{
+    if (x == y) {
+        ShowMessage(IDS_SELECT_X_AND_Y, MsgIcon::Stop);
+        return false;
+    }
+    const FormComparison comparison = CompareForms(doc.m_data, x, y);
+    if (json) {
+        std::fputs(FormComparisonJson(comparison).c_str(), stdout);
+        return true;
+    }
+    ReportDocument reports = ReportsOf(doc);
+    RecordFormComparison(comparison, reports);
+    return true;
+}
 
 int ParseForm(const std::string& text)
 {
@@ -23,10 +58,21 @@ int ParseForm(const std::string& text)
 int RunSimple(const std::vector<std::string>& args)
 {
     return RunCliCommand("simple", kSynopsis, [&](CKeloDoc& doc) {
-        const CliArgs parsed = ParseArgs(args, {"x", "y", "form", "best", "reports", "level"});
+        const CliArgs parsed =
+            ParseArgs(args, {"x", "y", "form", "best", "compare", "reports", "level", "format"}, {}, {"compare"});
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
         if (!parsed.Has("x") || !parsed.Has("y")) throw CUsageError("--x and --y name the columns");
-        if (parsed.Has("form") == parsed.Has("best")) throw CUsageError("give either --form N or --best r2|se");
+        const int choices = int(parsed.Has("form")) + int(parsed.Has("best")) + int(parsed.Has("compare"));
+        if (choices != 1) throw CUsageError("give one of --form N, --best r2|se and --compare");
+        const bool json = ParseFormat(parsed);
+        if (parsed.Has("compare")) {
+            if (parsed.Has("reports") || parsed.Has("level"))
+                throw CUsageError("--compare writes the FORM COMPARISON report alone");
+            if (!LoadDataFile(doc, parsed.positional[0])) return false;
+            return CompareAllForms(doc, FindColumn(doc.m_data, parsed.Get("x"), "--x"),
+                                   FindColumn(doc.m_data, parsed.Get("y"), "--y"), json);
+        }
+        if (json) throw CUsageError("--format json is written for --compare");
         int form = -1;
         bool byRSquare = true;
         if (parsed.Has("form")) {
@@ -76,6 +122,14 @@ const CCommandRegistration kRegistration({
     "                  search compares), the same two figures on the original\n"
     "                  scale of Y from the form's own equation, or why the form\n"
     "                  failed, and the form chosen.\n"
+    "  --compare       fit every form by nonlinear least squares on the scale of\n"
+    "                  Y, started from its linearized fit (or, where that fails,\n"
+    "                  from a search over the constants), and write the FORM\n"
+    "                  COMPARISON report: the forms ranked by AICc with their\n"
+    "                  Akaike weights and linearized R^2, then the forms that\n"
+    "                  could not be fitted, one line each. As the dialog's\n"
+    "                  Compare Forms button records it.\n"
+    "  --format json   with --compare: the comparison as JSON\n"
     "  --reports LIST  comma list of equation, anova, residuals, intervals\n"
     "                  (default equation,anova)\n"
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"

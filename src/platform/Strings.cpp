@@ -176,6 +176,8 @@ const std::map<int, std::string>& Table()
          "The model has %u parameters; %u observations can fit at most %u."},
         {IDS_NLS_CANCELLED, "The fit was cancelled."},
         {IDS_NLS_NO_START, "No start value for the parameter %s."},
+        {IDS_FORM_LINEARIZED_FAILED, "The linearized fit failed."},
+        {IDS_FORM_NO_SEARCH_START, "no constants were found to start the fit from"},
         {IDS_NLS_STOP_STEP, "relative step below tolerance"},
         {IDS_NLS_STOP_GRADIENT, "gradient below tolerance"},
         {IDS_NLS_STOP_NO_REDUCTION, "no further reduction"},

@@ -4,6 +4,7 @@
 
 #include "nonlinear/FormComparison.h"
 #include "platform/Strings.h"
+#include "report/ReportSink.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ void WriteFormComparisonReport(std::string& out, const FormComparison& c)
     }
     if (c.ranked.empty()) out += "No form could be fitted.\r\n";
     if (searched)
-        out += "\r\n* The linearized fit failed: started from a search over the constants.\r\n";
+        out += "\r\n* Started from a search over the constants: the linearized fit failed, or\r\n"
+               "  its constants led to a larger sum of squares or to no fit.\r\n";
     if (c.failed.empty()) return;
     out += "\r\nNot fitted:\r\n";
     for (const ComparedForm& f : c.failed) {
@@ -121,4 +123,11 @@ std::string FormComparisonJson(const FormComparison& c)
     doc["forms"] = std::move(forms);
     doc["best"] = c.best >= 0 ? Json(c.best) : Json(nullptr);
     return doc.dump(2) + "\n";
+}
+
+void RecordFormComparison(const FormComparison& comparison, ReportDocument& doc)
+{
+    std::string text;
+    WriteFormComparisonReport(text, comparison);
+    RecordPreparedText(doc, kReportPreparedEstimate, text);
 }

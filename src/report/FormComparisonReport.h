@@ -7,6 +7,7 @@
 #include <string>
 
 struct FormComparison;
+struct ReportDocument;
 
 // Appends the text report, lines of at most 78 characters ended by CR LF.
 void WriteFormComparisonReport(std::string& out, const FormComparison& comparison);
@@ -14,3 +15,6 @@ void WriteFormComparisonReport(std::string& out, const FormComparison& compariso
 // {"x", "y", "forms": [...], "best"}, numbers that read back to the same
 // double; a figure that is not defined is null.
 std::string FormComparisonJson(const FormComparison& comparison);
+
+// Records the text report in the Results window (prepared text).
+void RecordFormComparison(const FormComparison& comparison, ReportDocument& doc);

@@ -12,6 +12,7 @@
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/StderrServices.h"
+#include "platform/Strings.h"
 #include "report/ResultsWindow.h"
 
 namespace {
@@ -216,4 +217,41 @@ double ParseNumber(const std::string& text, const std::string& what)
     if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(value))
         throw CUsageError(what + ": '" + text + "' is not a number");
     return value;
+}
+
+std::vector<std::pair<std::string, double>> ParseNamedValues(const std::string& list,
+                                                             const std::string& option)
+{
+    std::vector<std::pair<std::string, double>> values;
+    std::stringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos || eq == 0)
+            throw CUsageError(option + ": '" + item + "' is not NAME=VALUE");
+        const std::string name = item.substr(0, eq);
+        for (const auto& v : values)
+            if (v.first == name) throw CUsageError(option + ": '" + name + "' given twice");
+        values.emplace_back(name, ParseNumber(item.substr(eq + 1), option + " " + name));
+    }
+    if (values.empty()) throw CUsageError(option + ": no values");
+    return values;
+}
+
+bool CheckValueLimits(const std::vector<std::pair<std::string, double>>& values)
+{
+    const DataLimitRow& limits = DataLimits[kLimitsValues];
+    for (const auto& v : values) {
+        if (v.second < limits.dMin) {
+            ShowText(IDS_MINIMUM_VALUE_IS, LoadString(IDS_MINIMUM_VALUE_IS) + FormatString(limits.format, limits.dMin),
+                     MsgIcon::None);
+            return false;
+        }
+        if (v.second > limits.dMax) {
+            ShowText(IDS_MAXIMUM_VALUE_IS, LoadString(IDS_MAXIMUM_VALUE_IS) + FormatString(limits.format, limits.dMax),
+                     MsgIcon::None);
+            return false;
+        }
+    }
+    return true;
 }

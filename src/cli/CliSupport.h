@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Command.h"
@@ -74,3 +75,11 @@ std::array<uint8_t, kReportFlagCount> ParseReportList(const std::string& list, b
 
 // A whole-string decimal number; a usage error naming `what` otherwise.
 double ParseNumber(const std::string& text, const std::string& what);
+
+// NAME=VALUE[,NAME=VALUE...] of `option`, in the order given; a usage error
+// for an item without its value, a name given twice or an empty list.
+std::vector<std::pair<std::string, double>> ParseNamedValues(const std::string& list,
+                                                             const std::string& option);
+// Typed values must lie within +-1e20, as the Point Estimate dialog checks
+// them; false after its message.
+bool CheckValueLimits(const std::vector<std::pair<std::string, double>>& values);

@@ -70,17 +70,29 @@ void WriteAnovaReport(std::string& out, const CAnalysis& analysis, const CDataSe
 
 void WriteResidualReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
 {
-    out += "\r\n\r\nRESIDUAL LISTING\r\n";
-    out += "                          Predicted      Std. Dev.                     Std.\r\n";
-    out += FormatString("Obsv  %13s         Value      of Predicted        Residual   Resid.\r\n\r\n",
-                        DependentName(analysis, data).c_str());
+    WriteResidualHeading(out, DependentName(analysis, data));
     const bool alternate = LeverageCheck(analysis);
     const uint16_t n = ListedRows(analysis);
     for (uint16_t i = 0; i < n; ++i) {
-        out += FormatString("%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n", i + 1, analysis.m_Y(i, 0),
-                            PredictedValue(analysis, i), PredictedStdDev(analysis, i),
-                            ResidualValue(analysis, i), StandardizedResidual(analysis, i, alternate));
+        WriteResidualRow(out, i, analysis.m_Y(i, 0), PredictedValue(analysis, i),
+                         PredictedStdDev(analysis, i), ResidualValue(analysis, i),
+                         StandardizedResidual(analysis, i, alternate));
     }
+}
+
+void WriteResidualHeading(std::string& out, const std::string& dependent)
+{
+    out += "\r\n\r\nRESIDUAL LISTING\r\n";
+    out += "                          Predicted      Std. Dev.                     Std.\r\n";
+    out += FormatString("Obsv  %13s         Value      of Predicted        Residual   Resid.\r\n\r\n",
+                        dependent.c_str());
+}
+
+void WriteResidualRow(std::string& out, unsigned i, double y, double predicted, double stdDev,
+                      double residual, double stdResidual)
+{
+    out += FormatString("%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n", int(i + 1), y, predicted, stdDev,
+                        residual, stdResidual);
 }
 
 void WriteCorrelationReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
@@ -131,10 +143,7 @@ void WriteIntervalReport(std::string& out, double level, const CAnalysis& analys
                          const CDataSet& data)
 {
     const RegressionResult& r = analysis.m_result;
-    out += FormatString("\r\n\r\nCONFIDENCE / PREDICTION INTERVALS AT THE %.4g%% LEVEL\r\n\r\n", level);
-    out += "                          Predicted      Confidence/Prediction Interval\r\n";
-    out += FormatString("Obsv  %13s         Value                   Lower         Upper\r\n\r\n",
-                        DependentName(analysis, data).c_str());
+    WriteIntervalHeading(out, level, DependentName(analysis, data));
     const double alpha = (100 - level) * kPercent;
     const double t = TQuantile(alpha, int(r.n) - int(r.p));
     const uint16_t n = ListedRows(analysis);
@@ -142,9 +151,24 @@ void WriteIntervalReport(std::string& out, double level, const CAnalysis& analys
         const double h = Leverage(analysis, i);
         const double yHat = PredictedValue(analysis, i);
         const double c = MathSqrt(h) * r.stdError * t;
-        out += FormatString("%-5d%14.8g%16.8g    CI = [%12.6g, %12.6g]\r\n", i + 1, analysis.m_Y(i, 0),
-                            yHat, yHat - c, yHat + c);
         const double q = MathSqrt(1 + h) * r.stdError * t;
-        out += FormatString("%45s%12.6g, %12.6g]\r\n", "PI = [", yHat - q, yHat + q);
+        WriteIntervalRows(out, i, analysis.m_Y(i, 0), yHat, yHat - c, yHat + c, yHat - q, yHat + q);
     }
+}
+
+void WriteIntervalHeading(std::string& out, double level, const std::string& dependent)
+{
+    out += FormatString("\r\n\r\nCONFIDENCE / PREDICTION INTERVALS AT THE %.4g%% LEVEL\r\n\r\n", level);
+    out += "                          Predicted      Confidence/Prediction Interval\r\n";
+    out += FormatString("Obsv  %13s         Value                   Lower         Upper\r\n\r\n",
+                        dependent.c_str());
+}
+
+void WriteIntervalRows(std::string& out, unsigned i, double y, double predicted,
+                       double confidenceLower, double confidenceUpper, double predictionLower,
+                       double predictionUpper)
+{
+    out += FormatString("%-5d%14.8g%16.8g    CI = [%12.6g, %12.6g]\r\n", int(i + 1), y, predicted,
+                        confidenceLower, confidenceUpper);
+    out += FormatString("%45s%12.6g, %12.6g]\r\n", "PI = [", predictionLower, predictionUpper);
 }

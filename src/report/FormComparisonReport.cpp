@@ -1,8 +1,12 @@
 #include "report/FormComparisonReport.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "nonlinear/FormComparison.h"
+#include "nonlinear/FormRefinement.h"
+#include "report/JsonFormat.h"
 #include "platform/Strings.h"
 #include "report/ReportSink.h"
 
@@ -16,7 +20,8 @@ constexpr size_t kContinuationIndent = 14;
 // `text` after `indent` blanks, broken after an operator, a blank or an
 // opening parenthesis wherever the line would pass 78 characters; a run
 // with no such place is broken at the width.
-void AppendWrapped(std::string& out, const std::string& text, size_t indent)
+void AppendWrapped(std::string& out, const std::string& text, size_t indent,
+                   size_t continuation = kContinuationIndent)
 {
     size_t start = 0;
     size_t lead = indent;
@@ -38,7 +43,7 @@ void AppendWrapped(std::string& out, const std::string& text, size_t indent)
         out += std::string(lead, ' ') + line + "\r\n";
         start = end;
         while (start < text.size() && text[start] == ' ') ++start;
-        lead = kContinuationIndent;
+        lead = continuation;
     }
 }
 
@@ -90,39 +95,57 @@ void WriteFormComparisonReport(std::string& out, const FormComparison& c)
 std::string FormComparisonJson(const FormComparison& c)
 {
     using Json = nlohmann::ordered_json;
-    auto figure = [](bool defined, double value) { return defined ? Json(value) : Json(nullptr); };
+    auto figure = [](Json& object, const char* key, bool defined, double value, const char* reason) {
+        if (defined)
+            SetJsonNumber(object, key, value);
+        else
+            SetJsonNumber(object, key, NAN, reason);
+    };
     Json forms = Json::array();
     auto add = [&](const ComparedForm& f) {
         Json form;
         form["form"] = f.form;
-        form["model"] = f.model;
+        form["model"] = Latin1ToUtf8(f.model);
         if (f.failed) {
-            form["failed"] = f.reason;
+            form["failed"] = Latin1ToUtf8(f.reason);
             forms.push_back(std::move(form));
             return;
         }
         Json parameters = Json::object();
-        for (const auto& [name, value] : f.parameters) parameters[name] = value;
+        for (const auto& [name, value] : f.parameters) SetJsonNumber(parameters, Latin1ToUtf8(name), value);
         form["parameters"] = std::move(parameters);
         form["start"] = f.searchedStart ? "search" : "linearized";
-        form["rss"] = f.rss;
-        form["s"] = f.s;
-        form["r2"] = f.r2;
-        form["aicc"] = figure(f.hasAicc, f.aicc);
-        form["delta_aicc"] = figure(f.hasAicc, f.deltaAicc);
-        form["weight"] = figure(f.hasAicc, f.weight);
-        form["linearized_r2"] = figure(f.hasLinearized, f.linearizedR2);
-        form["linearized_s"] = figure(f.hasLinearized, f.linearizedS);
+        SetJsonNumber(form, "rss", f.rss);
+        SetJsonNumber(form, "s", f.s);
+        SetJsonNumber(form, "r2", f.r2);
+        const char* const noAicc = "not defined for n <= k + 1";
+        figure(form, "aicc", f.hasAicc, f.aicc, noAicc);
+        figure(form, "delta_aicc", f.hasAicc, f.deltaAicc, noAicc);
+        figure(form, "weight", f.hasAicc, f.weight, noAicc);
+        const char* const noLinearized = "the linearized fit failed";
+        figure(form, "linearized_r2", f.hasLinearized, f.linearizedR2, noLinearized);
+        figure(form, "linearized_s", f.hasLinearized, f.linearizedS, noLinearized);
         forms.push_back(std::move(form));
     };
     for (const ComparedForm& f : c.ranked) add(f);
     for (const ComparedForm& f : c.failed) add(f);
     Json doc;
-    doc["x"] = c.xName;
-    doc["y"] = c.yName;
+    doc["x"] = Latin1ToUtf8(c.xName);
+    doc["y"] = Latin1ToUtf8(c.yName);
     doc["forms"] = std::move(forms);
     doc["best"] = c.best >= 0 ? Json(c.best) : Json(nullptr);
     return doc.dump(2) + "\n";
+}
+
+std::string RefinementStartNote(const RefinedForm& refined)
+{
+    if (!refined.searchedStart) return std::string();
+    const std::string why = refined.linearized
+                                ? "its constants led to a larger sum of squares or to no fit"
+                                : "the linearized fit failed (" + refined.linearizedFailure + ")";
+    std::string note = "\r\n";
+    AppendWrapped(note, "The refinement started from a search over the constants: " + why + ".", 0, 0);
+    return note;
 }
 
 void RecordFormComparison(const FormComparison& comparison, ReportDocument& doc)

@@ -120,6 +120,7 @@ TEST(FormComparisonReport, JsonHoldsTheSameFiguresExactly)
     EXPECT_EQ(first["start"], "linearized");
     EXPECT_EQ(doc["forms"][2]["start"], "search");
     EXPECT_TRUE(doc["forms"][2]["linearized_r2"].is_null());
+    EXPECT_EQ(doc["forms"][2]["linearized_r2_reason"], "the linearized fit failed");
     EXPECT_TRUE(doc["forms"][3]["aicc"].is_null());
     EXPECT_TRUE(doc["forms"][3]["weight"].is_null());
     const auto& failed = doc["forms"][4];

@@ -12,10 +12,13 @@
 #include "cli/FitSupport.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
+#include "graph/CurveBands.h"
 #include "graph/GraphDoc.h"
 #include "graph/GraphPage.h"
 #include "graph/PageDrawing.h"
 #include "graph/Scatter.h"
+#include "nonlinear/FormRefinement.h"
+#include "nonlinear/NonlinearFit.h"
 #include "paint/PageExport.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
@@ -82,10 +85,9 @@ bool OpenData(CKeloDoc& doc, const std::string& path)
     return true;
 }
 
-// Writes the document's page to `out`; the format follows the extension.
-int WritePage(CKeloDoc& doc, const std::string& out, CGraphCliServices& services)
+// Writes the page of `graphs` to `out`; the format follows the extension.
+int WritePage(CKeloDoc& doc, const GraphDoc& graphs, const std::string& out, CGraphCliServices& services)
 {
-    GraphDoc graphs{doc.m_data, doc.m_analysis, doc.m_graph};
     std::string title = doc.GetTitle();
     std::string error;
     bool written = ExportPage(
@@ -140,8 +142,8 @@ std::optional<PlotRequest> ParsePlot(const std::string& text)
 
 const char* const kGraphSynopsis =
     "graph FILE --page 1|2|4 --plot XCOL:YCOL[:trend][:fitted][:bands] ... "
-    "[--x COL --y COL --form N | --model MODEL] [--title T] [--grid on|off] [--points small|large] "
-    "[--xinc N] [--yinc N] [--level L] --out PATH";
+    "[--x COL --y COL --form N [--refine] | --model MODEL | --nonlinear MODEL --start NAME=VALUE,...] "
+    "[--title T] [--grid on|off] [--points small|large] [--xinc N] [--yinc N] [--level L] --out PATH";
 
 struct GraphOptions {
     std::string file;
@@ -149,7 +151,10 @@ struct GraphOptions {
     std::vector<std::string> plots;
     std::string fitX, fitY;
     int form = -1;
+    bool refine = false;
     std::string model;
+    std::string nonlinear;
+    std::string start;
     std::optional<std::string> title;
     std::optional<bool> grid;
     std::optional<int> pointSize;
@@ -184,6 +189,16 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
         if (o.model.find_first_not_of(" \t") == std::string::npos)
             throw CUsageError("--model needs an equation");
     }
+    o.refine = parsed.Has("refine");
+    if (parsed.Has("nonlinear")) {
+        o.nonlinear = parsed.Get("nonlinear");
+        if (o.nonlinear.find_first_not_of(" \t") == std::string::npos)
+            throw CUsageError("--nonlinear needs an equation");
+        if (!parsed.Has("start")) throw CUsageError("--nonlinear needs --start NAME=VALUE,...");
+        o.start = parsed.Get("start");
+    } else if (parsed.Has("start")) {
+        throw CUsageError("--start goes with --nonlinear");
+    }
     if (parsed.Has("title")) {
         const std::string& t = parsed.Get("title");
         if (t.size() > 30) throw CUsageError("--title takes at most 30 characters");
@@ -217,6 +232,9 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     if (anyFit && (o.fitX.empty() || o.fitY.empty() || o.form < 0))
         throw CUsageError("a fit needs --x, --y and --form");
     if (anyFit && !o.model.empty()) throw CUsageError("--model and --form exclude each other");
+    if (!o.nonlinear.empty() && (anyFit || !o.model.empty()))
+        throw CUsageError("--nonlinear excludes --form and --model");
+    if (o.refine && o.form < 0) throw CUsageError("--refine refines the form of --form N");
     return o;
 }
 
@@ -240,14 +258,50 @@ int Fit(CKeloDoc& doc, const GraphOptions& o)
     return CalculateSimple(doc, x, y, o.form) ? kExitOk : kExitFailed;
 }
 
+struct NonlinearCurveFit {
+    NonlinearModel model;
+    NonlinearFit fit;
+};
+
+// The nonlinear fit whose curve the graphs draw: the refined simple form, or
+// the model of --nonlinear from its start values.
+int FitNonlinearCurve(CKeloDoc& doc, const GraphOptions& o, NonlinearCurveFit& out)
+{
+    const CDataSet& data = doc.m_data;
+    if (o.refine) {
+        const int x = FindVariable(doc, o.fitX, false), y = FindVariable(doc, o.fitY, false);
+        RefinedForm refined = RefineSimpleForm(data, x, y, o.form);
+        out.model = std::move(refined.model);
+        out.fit = std::move(refined.fit);
+    } else {
+        ModelError error;
+        if (!ParseNonlinearModel(o.nonlinear, data.m_names, out.model, error)) {
+            ShowText(error.id, error.text);
+            return kExitFailed;
+        }
+        try {
+            const std::vector<double> start =
+                NonlinearStartValues(out.model, ParseNamedValues(o.start, "--start"));
+            out.fit = FitNonlinearModel(out.model, data.theDataMatrix, data.m_nRows, start);
+        } catch (const CUsageError& e) {
+            return Usage(kGraphSynopsis, e.what());
+        }
+    }
+    if (!out.fit.ok) {
+        ShowText(out.fit.error.id, out.fit.error.text);
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
 int RunGraph(const std::vector<std::string>& args)
 {
     GraphOptions o;
     try {
         o = ReadGraphOptions(ParseArgs(args,
-                                       {"page", "plot", "x", "y", "form", "model", "title", "grid", "points",
-                                        "xinc", "yinc", "level", "out"},
-                                       {"plot"}));
+                                       {"page", "plot", "x", "y", "form", "refine", "model", "nonlinear",
+                                        "start", "title", "grid", "points", "xinc", "yinc", "level", "out"},
+                                       {"plot"}, {"refine"}));
     } catch (const CUsageError& e) {
         return Usage(kGraphSynopsis, e.what());
     }
@@ -258,6 +312,12 @@ int RunGraph(const std::vector<std::string>& args)
         if (!OpenData(doc, o.file)) return kExitFailed;
         if (o.form >= 0 || !o.model.empty()) {
             int fit = Fit(doc, o);
+            // The refined curve does not need the linearized fit.
+            if (fit != kExitOk && !(o.refine && fit == kExitFailed)) return fit;
+        }
+        NonlinearCurveFit curveFit;
+        if (o.refine || !o.nonlinear.empty()) {
+            int fit = FitNonlinearCurve(doc, o, curveFit);
             if (fit != kExitOk) return fit;
         }
         CGraphPage& page = doc.m_graph;
@@ -281,6 +341,11 @@ int RunGraph(const std::vector<std::string>& args)
         int fitY = doc.m_analysis.m_nRegressionState;
         int fitX = fitted ? doc.m_analysis.m_model.singleXColumn : -2;
         GraphDoc graphs{doc.m_data, doc.m_analysis, page};
+        if (curveFit.fit.ok) {
+            graphs.nonlinearModel = &curveFit.model;
+            graphs.nonlinearFit = &curveFit.fit;
+            if (!NonlinearCurveColumns(curveFit.model, fitX, fitY)) fitX = fitY = -2;
+        }
         page.m_bHistOgive = 0;
         for (int slot = 0; slot < o.page; ++slot) {
             if (slot >= int(o.plots.size())) {
@@ -297,7 +362,8 @@ int RunGraph(const std::vector<std::string>& args)
                 return kExitUsage;
             }
             // The fitted curve belongs to the fit's own X and Y only.
-            if (plot->fitted && !(fitted && x == fitX && y == fitY)) {
+            const bool curve = fitted || curveFit.fit.ok;
+            if (plot->fitted && !(curve && x == fitX && y == fitY)) {
                 std::fprintf(stderr, "tarvo-cli: '%s' needs the fit's own X and Y\n",
                              plot->bands ? ":bands" : ":fitted");
                 return kExitUsage;
@@ -305,9 +371,10 @@ int RunGraph(const std::vector<std::string>& args)
             SetupScatterGraph(graphs, slot, x, y, plot->trend, plot->fitted, plot->bands);
         }
         page.m_nGraphsPerPage = int16_t(o.page);
-        if (fitted && doc.m_analysis.m_model.yTransformed)
-            ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
-        return WritePage(doc, o.out, services);
+        const bool yTransformed = curveFit.fit.ok ? curveFit.model.scale != ResponseScale::Plain
+                                                  : fitted && doc.m_analysis.m_model.yTransformed;
+        if (yTransformed) ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
+        return WritePage(doc, graphs, o.out, services);
     } catch (const CUserAbort&) {
         return kExitFailed;
     }
@@ -384,7 +451,7 @@ int RunHistogram(const std::vector<std::string>& args)
         page.m_bHistOgive = mode == "ogive";
         page.m_nGraphsPerPage = 1;
         page.m_graphs[0].bBars = 1;
-        return WritePage(doc, out, services);
+        return WritePage(doc, GraphDoc{doc.m_data, doc.m_analysis, page}, out, services);
     } catch (const CUserAbort&) {
         return kExitFailed;
     }
@@ -404,7 +471,12 @@ const CCommandRegistration graphRegistration({
     "(only for the fit's own X and Y), ':bands' the curve with its confidence\n"
     "band (dashed) and prediction band (dotted) at the level of --level L\n"
     "(percent, 50 to 99.99 with at most two decimals, default 95): at each\n"
-    "sampled x the intervals 'estimate' gives there. --title, --grid,\n"
+    "sampled x the intervals 'estimate' gives there. --refine draws the curve\n"
+    "of form N refined by nonlinear least squares on the scale of Y (as\n"
+    "'simple --refine' fits it) instead of the linearized one, and\n"
+    "--nonlinear MODEL --start NAME=VALUE,... the curve of a nonlinear fit of\n"
+    "one column (as 'nonlinear' fits it); their bands are the delta-method\n"
+    "intervals of the fit's point estimate. --title, --grid,\n"
     "--points, --xinc and --yinc are the scatter options (defaults: no\n"
     "title, grid on, large points, 5 and 4 increments). --out PATH ending in\n"
     ".png or .svg writes the screen page at 96 pixels per inch (576 x 384\n"

@@ -37,24 +37,6 @@ NonlinearReportChoice ParseNonlinearReports(const std::string& list)
     return choice;
 }
 
-// The start values in the model's parameter order; every parameter needs
-// one and every value must belong to a parameter.
-std::vector<double> StartValues(const NonlinearModel& model,
-                                const std::vector<std::pair<std::string, double>>& values)
-{
-    for (const auto& v : values)
-        if (std::find(model.parameters.begin(), model.parameters.end(), v.first) == model.parameters.end())
-            throw CUsageError("--start: '" + v.first + "' is not a parameter of the model");
-    std::vector<double> start;
-    for (const std::string& name : model.parameters) {
-        auto found = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
-        if (found == values.end())
-            throw CUsageError(FormatString(LoadString(IDS_NLS_NO_START).c_str(), name.c_str()));
-        start.push_back(found->second);
-    }
-    return start;
-}
-
 // The --at values in the order of the model's columns; false (message
 // 32800) unless they name exactly those columns.
 bool PointValues(const NonlinearModel& model, const CDataSet& data,
@@ -108,7 +90,7 @@ int RunNonlinear(const std::vector<std::string>& args)
             ShowText(error.id, error.text);
             return false;
         }
-        const std::vector<double> start = StartValues(model, startValues);
+        const std::vector<double> start = NonlinearStartValues(model, startValues);
         std::vector<double> point;
         if (!atValues.empty() && (!CheckValueLimits(atValues) || !PointValues(model, data, atValues, point)))
             return false;

@@ -254,6 +254,18 @@ void DrawCurveBands(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc, con
     }
 }
 
+// The curve of the nonlinear fit, over its own X only.
+void DrawNonlinearCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
+{
+    int x = -1, y = -1;
+    if (!doc.nonlinearModel || !NonlinearCurveColumns(*doc.nonlinearModel, x, y)) return;
+    if (desc.nXCol != x || desc.nYCol != y || desc.pXData != &doc.data.theDataMatrix) return;
+    const Matrix curve = NonlinearCurve(doc, desc);
+    if (curve.IsEmpty()) return;
+    DrawOverlay(dc, LineOverlay(desc, curve, int16_t(curve.Rows()), kColourBlue));
+    if (desc.bBands) DrawCurveBands(dc, doc, desc, curve);
+}
+
 void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
 {
     const CAnalysis& a = doc.analysis;
@@ -318,5 +330,9 @@ void DrawScatterGraph(CDeviceContext& dc, GraphDoc doc, GraphDesc desc)
         ComputeTrendLine(drawn, renderer, M);
         DrawOverlay(dc, LineOverlay(drawn, M, 2, kColourRed));
     }
-    if (desc.bFittedCurve && FitMatchesData(doc)) DrawFittedCurve(dc, doc, drawn);
+    if (desc.bFittedCurve && doc.nonlinearFit) {
+        DrawNonlinearCurve(dc, doc, drawn);
+    } else if (desc.bFittedCurve && FitMatchesData(doc)) {
+        DrawFittedCurve(dc, doc, drawn);
+    }
 }

@@ -9,6 +9,7 @@
 #include "graph/CurveBands.h"
 #include "graph/GraphPage.h"
 #include "graph/GraphRenderer.h"
+#include "nonlinear/NonlinearFit.h"
 #include "platform/RecordingDC.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
@@ -305,6 +306,37 @@ TEST_F(ScatterFixture, BandsFollowTheLevelAndNestAroundTheCurve)
     page.m_graphTemplate.dBandLevel = 80;
     SetupScatterGraph(Doc(), 0, 0, 1, false, true, true);
     EXPECT_EQ(page.m_graphs[0].dBandLevel, 80);
+}
+
+TEST_F(ScatterFixture, ANonlinearFitDrawsItsOwnCurveAndBandsOverItsOwnColumns)
+{
+    std::vector<std::pair<double, double>> xy;
+    for (int i = 1; i <= 20; ++i) xy.push_back({double(i), 3 * std::exp(0.1 * i) + 0.05 * (i % 3)});
+    Load(xy);
+    NonlinearModel model;
+    ModelError error;
+    ASSERT_TRUE(ParseNonlinearModel("Response = a*exp(b*Dose)", data.m_names, model, error)) << error.text;
+    const NonlinearFit fit = FitNonlinearModel(model, data.theDataMatrix, data.m_nRows, {3, 0.1});
+    ASSERT_TRUE(fit.ok) << fit.error.text;
+    GraphDoc doc{data, analysis, page, &model, &fit};
+    struct Case { int x, y; size_t solid, dashed; };
+    // Only Response on Dose is the fit's own graph: no linear fit is held.
+    for (const Case c : {Case{0, 1, 101, 202}, Case{1, 0, 0, 0}}) {
+        SetupScatterGraph(doc, 0, c.x, c.y, false, true, true);
+        CRecordingDC dc;
+        DrawScatterGraph(dc, doc, Slot(0));
+        size_t solid = 0, dashed = 0;
+        for (const auto& op : LinesOf(dc, kColourBlue)) {
+            solid += op.pen.style == PenStyle::Solid;
+            dashed += op.pen.style == PenStyle::Dash;
+        }
+        EXPECT_EQ(solid, c.solid) << c.x;
+        EXPECT_EQ(dashed, c.dashed) << c.x;
+    }
+    SetupScatterGraph(doc, 0, 0, 1, false, true, true);
+    const Matrix curve = NonlinearCurve(doc, Slot(0));
+    ASSERT_EQ(curve.Rows(), 101);
+    EXPECT_NEAR(curve(100, 1), fit.estimates[0] * std::exp(fit.estimates[1] * 20), 1e-9);
 }
 
 TEST_F(ScatterFixture, ABandTheBackTransformCannotTakeIsAGapWithoutAMessage)

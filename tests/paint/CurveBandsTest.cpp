@@ -10,6 +10,7 @@
 #include "PaintTestSupport.h"
 #include "doc/KeloDoc.h"
 #include "graph/CurveBands.h"
+#include "nonlinear/NonlinearFit.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
 #include "stats/SimpleForms.h"
@@ -78,6 +79,51 @@ TEST_F(CurveBandsAgainstEstimate, LinearizedFormsAtFiveX)
                                    bands(i, kPredictionHigh)),
                       ReportLine(report, "Prediction Interval"))
                 << "form " << form << " x " << xs[i];
+        }
+    }
+}
+
+TEST_F(CurveBandsAgainstEstimate, NonlinearFitsAtFiveX)
+{
+    struct Case {
+        const char* model;
+        const char* start;
+        std::vector<double> startValues;
+    };
+    // On the scale of Y, and on a transformed left side (bounds back one by one).
+    const Case cases[] = {
+        {"Response = a + b*exp(c*Dose)", "a=3,b=0.5,c=0.2", {3, 0.5, 0.2}},
+        {"log(Response) = a + b*Dose", "a=1,b=0.1", {1, 0.1}},
+    };
+    const double xs[] = {0.5, 3.3, 7, 12, 15.5};
+    for (const Case& c : cases) {
+        NonlinearModel model;
+        ModelError error;
+        ASSERT_TRUE(ParseNonlinearModel(c.model, doc.m_data.m_names, model, error)) << error.text;
+        const NonlinearFit fit =
+            FitNonlinearModel(model, doc.m_data.theDataMatrix, doc.m_data.m_nRows, c.startValues);
+        ASSERT_TRUE(fit.ok) << fit.error.text;
+        Matrix curve(5, 2);
+        for (uint16_t i = 0; i < 5; ++i) curve(i, 0) = xs[i];
+        GraphDoc graph{doc.m_data, doc.m_analysis, doc.m_graph, &model, &fit};
+        const Matrix bands = ComputeCurveBands(graph, curve, 99);
+        ASSERT_EQ(bands.Rows(), 5);
+        for (uint16_t i = 0; i < 5; ++i) {
+            std::filesystem::create_directories(TARVO_PAINT_OUTPUT);
+            const std::string out = std::string(TARVO_PAINT_OUTPUT) + "/nonlinear-estimate.out";
+            const std::string command = kCli + " nonlinear '" + kFixture + "' --model '" + c.model +
+                                        "' --start " + c.start + " --at Dose=" + FormatString("%g", xs[i]) +
+                                        " --level 99 >'" + out + "' 2>/dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            const std::string report = ReadFile(out);
+            EXPECT_EQ(FormatString("Confidence Interval = [%-.6g, %.6g]", bands(i, kConfidenceLow),
+                                   bands(i, kConfidenceHigh)),
+                      ReportLine(report, "Confidence Interval"))
+                << c.model << " x " << xs[i];
+            EXPECT_EQ(FormatString("Prediction Interval = [%-.6g, %.6g]", bands(i, kPredictionLow),
+                                   bands(i, kPredictionHigh)),
+                      ReportLine(report, "Prediction Interval"))
+                << c.model << " x " << xs[i];
         }
     }
 }

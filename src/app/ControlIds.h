@@ -20,6 +20,7 @@ enum CommandId : int {
     ID_GRAPH_SCATTER_FOUR = 32789,
     ID_GRAPH_HISTOGRAM = 32790,
     ID_VIEW_EQUATION = 32791,
+    ID_STAT_NONLINEAR = 32830,
 
     // The framework's commands.
     ID_FILE_NEW = 57600,

@@ -157,6 +157,7 @@ void CMainFrame::CreateActions()
     AddAction(ID_STAT_SIMPLE, "&Simple (X,Y)");
     AddAction(ID_STAT_MULTIPLE, "&Multiple");
     AddAction(ID_STAT_POINT_ESTIMATE, "&Point Estimate");
+    AddAction(ID_STAT_NONLINEAR, "&Nonlinear Regression...");
     AddAction(ID_GRAPH_SCATTER_ONE, "&One");
     AddAction(ID_GRAPH_SCATTER_TWO, "&Two");
     AddAction(ID_GRAPH_SCATTER_FOUR, "&Four");
@@ -251,6 +252,7 @@ void CMainFrame::CreateMenus()
     QMenu* linear = stats->addMenu("&Linear Regression");
     item(linear, ID_STAT_SIMPLE);
     item(linear, ID_STAT_MULTIPLE);
+    item(stats, ID_STAT_NONLINEAR);
     item(stats, ID_STAT_POINT_ESTIMATE);
     QMenu* graphs = new QMenu("&Graphs", this);
     QMenu* scatter = graphs->addMenu("Scatter");

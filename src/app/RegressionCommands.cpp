@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "app/CEqView.h"
+#include "app/CNonlinearRegDlg.h"
 #include "app/CPointEstDlg.h"
 #include "app/CSimpleRegDlg.h"
 #include "app/ControlIds.h"
@@ -41,5 +42,11 @@ void OnStatMultiple(CKeloDoc& doc, CMainFrame& frame)
 void OnStatPointEstimate(CKeloDoc& doc, CMainFrame& frame)
 {
     CPointEstDlg dialog(doc, &frame);
+    dialog.exec();
+}
+
+void OnStatNonlinear(CKeloDoc& doc, CMainFrame& frame)
+{
+    CNonlinearRegDlg dialog(doc, &frame);
     dialog.exec();
 }

@@ -22,6 +22,7 @@ void CKeloDoc::DeleteContents()
     m_report.Reset();
     m_graph.Reset();
     m_analysis.Reset();
+    m_nonlinear.Reset();
 }
 
 bool CKeloDoc::OnNewDocument()

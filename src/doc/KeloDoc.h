@@ -10,6 +10,7 @@
 #include "data/Archive.h"
 #include "data/DataSet.h"
 #include "graph/GraphPage.h"
+#include "nonlinear/NonlinearState.h"
 #include "platform/DocView.h"
 #include "report/ReportState.h"
 #include "stats/Analysis.h"
@@ -58,6 +59,7 @@ public:
     CReportState m_report;
     CGraphPage m_graph;
     CAnalysis m_analysis;
+    NonlinearState m_nonlinear;
 };
 
 // Writes a file the safe way: `write` fills an archive on a temporary file in

@@ -215,6 +215,7 @@ const std::map<int, std::string>& PromptTable()
         {32777, "Fit an equation to one independent variable"},
         {32778, "Fit an equation to one or more independent variables"},
         {32779, "Calculate a value for the dependent variable (Y)"},
+        {32830, "Fit an equation by nonlinear least squares"},
         {32782, "Copy input data to Results window"},
         {32786, "Plot a single graph per page"},
         {32788, "Plot two graphs per page"},

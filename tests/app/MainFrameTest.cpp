@@ -115,7 +115,7 @@ private slots:
             "&Edit: Clear &All, -, Input &Data, &Scatter Graph Options, -, Cu&t|Ctrl+X, "
             "&Copy|Ctrl+C, &Paste|Ctrl+V, -",
             "&View: &Toolbar, &Status Bar",
-            "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Point Estimate",
+            "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Nonlinear Regression..., &Point Estimate",
             "&Graphs: Scatter>, &Histogram",
             "&Window: &Cascade, &Tile, &Arrange Icons, -, &1 data.txt - Results",
             "&Help: &Contents, &Using Help, -, &About Tarvo...",

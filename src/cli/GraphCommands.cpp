@@ -48,6 +48,16 @@ int Usage(const char* synopsis, const std::string& problem)
     return kExitUsage;
 }
 
+// --scale N: a PNG at N times the screen page's pixels.
+int ReadScale(const CliArgs& parsed, const std::string& out)
+{
+    if (!parsed.Has("scale")) return 1;
+    const std::string& v = parsed.Get("scale");
+    if (v != "1" && v != "2") throw CUsageError("--scale takes 1 or 2");
+    if (PageFormatFromPath(out) != PageFormat::Png) throw CUsageError("--scale needs an --out ending in .png");
+    return v == "2" ? 2 : 1;
+}
+
 std::optional<int> ParseInt(const std::string& text)
 {
     if (text.empty()) return std::nullopt;
@@ -86,7 +96,8 @@ bool OpenData(CKeloDoc& doc, const std::string& path)
 }
 
 // Writes the page of `graphs` to `out`; the format follows the extension.
-int WritePage(CKeloDoc& doc, const GraphDoc& graphs, const std::string& out, CGraphCliServices& services)
+int WritePage(CKeloDoc& doc, const GraphDoc& graphs, const std::string& out, CGraphCliServices& services,
+              int scale)
 {
     std::string title = doc.GetTitle();
     std::string error;
@@ -96,7 +107,7 @@ int WritePage(CKeloDoc& doc, const GraphDoc& graphs, const std::string& out, CGr
         [&](CDeviceContext& dc) {
             PrintGraphPage(dc, graphs, [&](int width) { return BuildReportHeader(title, width); });
         },
-        error);
+        error, scale);
     if (!written) {
         std::fprintf(stderr, "tarvo-cli: %s\n", error.c_str());
         return kExitFailed;
@@ -143,7 +154,8 @@ std::optional<PlotRequest> ParsePlot(const std::string& text)
 const char* const kGraphSynopsis =
     "graph FILE --page 1|2|4 --plot XCOL:YCOL[:trend][:fitted][:bands] ... "
     "[--x COL --y COL --form N [--refine] | --model MODEL | --nonlinear MODEL --start NAME=VALUE,...] "
-    "[--title T] [--grid on|off] [--points small|large] [--xinc N] [--yinc N] [--level L] --out PATH";
+    "[--title T] [--grid on|off] [--points small|large] [--xinc N] [--yinc N] [--level L] [--scale 1|2] "
+    "--out PATH";
 
 struct GraphOptions {
     std::string file;
@@ -161,6 +173,7 @@ struct GraphOptions {
     std::optional<int> xinc, yinc;
     std::optional<std::string> level;
     std::string out;
+    int scale = 1;
 };
 
 // The graph options of a parsed command line; a usage error for a value
@@ -226,6 +239,7 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     if (parsed.Has("out")) o.out = parsed.Get("out");
     if (o.out.empty()) throw CUsageError("--out PATH is missing");
     if (!PageFormatFromPath(o.out)) throw CUsageError("--out must end in .png, .svg or .pdf");
+    o.scale = ReadScale(parsed, o.out);
     if (o.plots.empty()) throw CUsageError("at least one --plot is needed");
     if (int(o.plots.size()) > o.page) throw CUsageError("more --plot options than graphs on the page");
     bool anyFit = !o.fitX.empty() || !o.fitY.empty() || o.form >= 0;
@@ -300,7 +314,8 @@ int RunGraph(const std::vector<std::string>& args)
     try {
         o = ReadGraphOptions(ParseArgs(args,
                                        {"page", "plot", "x", "y", "form", "refine", "model", "nonlinear",
-                                        "start", "title", "grid", "points", "xinc", "yinc", "level", "out"},
+                                        "start", "title", "grid", "points", "xinc", "yinc", "level", "scale",
+                                        "out"},
                                        {"plot"}, {"refine"}));
     } catch (const CUsageError& e) {
         return Usage(kGraphSynopsis, e.what());
@@ -374,7 +389,7 @@ int RunGraph(const std::vector<std::string>& args)
         const bool yTransformed = curveFit.fit.ok ? curveFit.model.scale != ResponseScale::Plain
                                                   : fitted && doc.m_analysis.m_model.yTransformed;
         if (yTransformed) ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
-        return WritePage(doc, graphs, o.out, services);
+        return WritePage(doc, graphs, o.out, services, o.scale);
     } catch (const CUserAbort&) {
         return kExitFailed;
     }
@@ -382,7 +397,7 @@ int RunGraph(const std::vector<std::string>& args)
 
 const char* const kHistogramSynopsis =
     "histogram FILE COLUMN [--bars K] [--mode frequency|relative|ogive] [--normal] "
-    "[--title T] --out PATH";
+    "[--title T] [--scale 1|2] --out PATH";
 
 constexpr int kBarCounts[] = {3, 5, 7, 9, 11, 14, 17, 23};
 
@@ -403,8 +418,10 @@ int RunHistogram(const std::vector<std::string>& args)
     bool normal = false;
     std::optional<std::string> title;
     std::string out;
+    int scale = 1;
     try {
-        const CliArgs parsed = ParseArgs(args, {"bars", "mode", "normal", "title", "out"}, {}, {"normal"});
+        const CliArgs parsed =
+            ParseArgs(args, {"bars", "mode", "normal", "title", "scale", "out"}, {}, {"normal"});
         positional = parsed.positional;
         normal = parsed.Has("normal");
         if (parsed.Has("bars")) {
@@ -427,6 +444,7 @@ int RunHistogram(const std::vector<std::string>& args)
         if (positional.size() != 2) throw CUsageError("FILE and COLUMN are needed");
         if (out.empty()) throw CUsageError("--out PATH is missing");
         if (!PageFormatFromPath(out)) throw CUsageError("--out must end in .png, .svg or .pdf");
+        scale = ReadScale(parsed, out);
     } catch (const CUsageError& e) {
         return Usage(kHistogramSynopsis, e.what());
     }
@@ -451,7 +469,7 @@ int RunHistogram(const std::vector<std::string>& args)
         page.m_bHistOgive = mode == "ogive";
         page.m_nGraphsPerPage = 1;
         page.m_graphs[0].bBars = 1;
-        return WritePage(doc, GraphDoc{doc.m_data, doc.m_analysis, page}, out, services);
+        return WritePage(doc, GraphDoc{doc.m_data, doc.m_analysis, page}, out, services, scale);
     } catch (const CUserAbort&) {
         return kExitFailed;
     }
@@ -476,11 +494,12 @@ const CCommandRegistration graphRegistration({
     "'simple --refine' fits it) instead of the linearized one, and\n"
     "--nonlinear MODEL --start NAME=VALUE,... the curve of a nonlinear fit of\n"
     "one column (as 'nonlinear' fits it); their bands are the delta-method\n"
-    "intervals of the fit's point estimate. --title, --grid,\n"
-    "--points, --xinc and --yinc are the scatter options (defaults: no\n"
-    "title, grid on, large points, 5 and 4 increments). --out PATH ending in\n"
-    ".png or .svg writes the screen page at 96 pixels per inch (576 x 384\n"
-    "pixels for one graph); .pdf the printed page with its header line. A\n"
+    "intervals of the fit's point estimate. --title, --grid, --points, --xinc\n"
+    "and --yinc are the scatter options (defaults: no title, grid on, large\n"
+    "points, 5 and 4 increments). --out PATH ending in .png or .svg writes\n"
+    "the screen page at 96 pixels per inch (576 x 384 pixels for one graph);\n"
+    "with --scale 2 a .png has twice the pixels across (192 pixels per\n"
+    "inch, for print). .pdf writes the printed page with its header line. A\n"
     "graph that cannot be drawn is reported on standard error (exit code 1).",
     RunGraph,
 });
@@ -494,7 +513,7 @@ const CCommandRegistration histogramRegistration({
     "--mode frequency (the default) or relative draws bars of counts or of\n"
     "percentages of all rows; ogive draws cumulative counts joined by a line.\n"
     "--normal adds the normal curve of the column's mean and standard\n"
-    "deviation to bars. --out PATH as for 'graph'.",
+    "deviation to bars. --out PATH and --scale as for 'graph'.",
     RunHistogram,
 });
 

@@ -2,23 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-#include <vector>
 
 #include "data/DataSet.h"
-#include "graph/Scatter.h"
 #include "nonlinear/NonlinearFit.h"
 #include "platform/Abort.h"
-#include "platform/RecordingServices.h"
-#include "platform/Services.h"
+#include "platform/MutedMessages.h"
 #include "stats/Analysis.h"
 #include "stats/PointEstimate.h"
 
 namespace {
 
-constexpr uint16_t kNonlinearCurvePoints = 101;
+constexpr std::array<double, 4> kNoBounds = {NAN, NAN, NAN, NAN};
 
-// The model's values at x in its X column, the other columns 0.
+// The model's values with x in its X column, the other columns 0.
 std::vector<double> NonlinearRow(GraphDoc doc, double x)
 {
     const NonlinearModel& model = *doc.nonlinearModel;
@@ -27,35 +23,113 @@ std::vector<double> NonlinearRow(GraphDoc doc, double x)
     return row;
 }
 
-Matrix NonlinearBands(GraphDoc doc, const Matrix& curve, double level)
+std::array<double, 4> NonlinearBoundsAt(GraphDoc doc, double x, double level)
 {
     const NonlinearModel& model = *doc.nonlinearModel;
-    const NonlinearFit& fit = *doc.nonlinearFit;
-    if (model.columns.size() != 1 || curve.Rows() == 0) return Matrix();
-    Matrix bands(curve.Rows(), kBandColumns);
-    bands.Fill(NAN);
-    for (uint16_t i = 0; i < curve.Rows(); ++i) {
-        bands(i, kBandX) = curve(i, 0);
-        const std::vector<double> row = NonlinearRow(doc, curve(i, 0));
-        NonlinearInterval interval;
-        ModelError error;
-        if (!NonlinearIntervalAt(model, fit, row.data(), level, interval, error)) continue;
-        // One by one, as the point estimate transforms them.
-        const std::pair<uint16_t, double> bounds[] = {
-            {kConfidenceLow, interval.confidenceLower},
-            {kConfidenceHigh, interval.confidenceUpper},
-            {kPredictionLow, interval.predictionLower},
-            {kPredictionHigh, interval.predictionUpper},
-        };
-        for (const auto& [column, onScale] : bounds) {
-            double value = NAN;
-            if (BackTransformResponse(model.scale, onScale, value)) bands(i, column) = value;
-        }
+    const std::vector<double> row = NonlinearRow(doc, x);
+    NonlinearInterval interval;
+    ModelError error;
+    if (!NonlinearIntervalAt(model, *doc.nonlinearFit, row.data(), level, interval, error)) return kNoBounds;
+    const double onScale[4] = {interval.confidenceLower, interval.confidenceUpper, interval.predictionLower,
+                               interval.predictionUpper};
+    std::array<double, 4> bounds = kNoBounds;
+    for (int k = 0; k < 4; ++k) {
+        double value = NAN;
+        if (BackTransformResponse(model.scale, onScale[k], value)) bounds[size_t(k)] = value;
     }
-    return bands;
+    return bounds;
+}
+
+std::array<double, 4> LinearBoundsAt(GraphDoc doc, PointEstimateState& state, double x)
+{
+    state.values[0] = x;
+    try {
+        ComputePointEstimate(state, doc.data, doc.analysis);
+    } catch (const CUserAbort&) {
+        return kNoBounds;
+    }
+    std::array<double, 4> bounds = kNoBounds;
+    if (state.nResults >= 2) {
+        bounds[0] = state.confidenceInterval[0];
+        bounds[1] = state.confidenceInterval[1];
+    }
+    if (state.nResults >= 3) {
+        bounds[2] = state.predictionInterval[0];
+        bounds[3] = state.predictionInterval[1];
+    }
+    return bounds;
 }
 
 } // namespace
+
+CCurveBands::CCurveBands(GraphDoc doc, double level) : m_doc(doc), m_dLevel(level)
+{
+    if (doc.nonlinearModel && doc.nonlinearFit) {
+        m_bUsable = doc.nonlinearModel->columns.size() == 1 && doc.nonlinearFit->ok;
+        return;
+    }
+    PointEstimateState state;
+    BeginPointEstimate(state, doc.analysis);
+    m_bUsable = doc.analysis.HasRegression() && state.count == 1;
+}
+
+std::array<double, 4> CCurveBands::At(double x)
+{
+    if (!m_bUsable) return kNoBounds;
+    if (auto found = m_computed.find(x); found != m_computed.end()) return found->second;
+    // A bound the inverse transform rejects is a gap in the band, not a
+    // message box for every sampled x.
+    CMutedMessages muted;
+    std::array<double, 4> bounds;
+    if (m_doc.nonlinearModel) {
+        bounds = NonlinearBoundsAt(m_doc, x, m_dLevel);
+    } else {
+        PointEstimateState state;
+        BeginPointEstimate(state, m_doc.analysis);
+        state.confidenceLevel = m_dLevel;
+        bounds = LinearBoundsAt(m_doc, state, x);
+    }
+    m_computed.emplace(x, bounds);
+    return bounds;
+}
+
+Matrix ComputeCurveBands(GraphDoc doc, const Matrix& curve, double level)
+{
+    CCurveBands bands(doc, level);
+    if (!bands.Usable() || curve.Rows() == 0) return Matrix();
+    Matrix M(curve.Rows(), kBandColumns);
+    for (uint16_t i = 0; i < curve.Rows(); ++i) {
+        const std::array<double, 4> b = bands.At(curve(i, 0));
+        M(i, kBandX) = curve(i, 0);
+        for (uint16_t k = 0; k < 4; ++k) M(i, uint16_t(kConfidenceLow + k)) = b[k];
+    }
+    return M;
+}
+
+Matrix SampleBand(CCurveBands& bands, int k, const std::vector<double>& xs,
+                  const std::optional<ValueRange>& yRange)
+{
+    CurveFunction f = [&bands, k](double x) -> std::optional<double> {
+        const double value = bands.At(x)[size_t(k)];
+        if (!std::isfinite(value)) return std::nullopt;
+        return value;
+    };
+    return SampleCurve(f, xs, yRange);
+}
+
+std::optional<double> NonlinearValueAt(GraphDoc doc, double x)
+{
+    if (!doc.nonlinearModel || !doc.nonlinearFit || doc.nonlinearModel->columns.size() != 1)
+        return std::nullopt;
+    const std::vector<double> row = NonlinearRow(doc, x);
+    NonlinearInterval interval;
+    ModelError error;
+    double y = NAN;
+    if (!NonlinearIntervalAt(*doc.nonlinearModel, *doc.nonlinearFit, row.data(), 95, interval, error) ||
+        !BackTransformResponse(doc.nonlinearModel->scale, interval.predicted, y))
+        return std::nullopt;
+    return y;
+}
 
 bool NonlinearCurveColumns(const NonlinearModel& model, int& x, int& y)
 {
@@ -63,57 +137,4 @@ bool NonlinearCurveColumns(const NonlinearModel& model, int& x, int& y)
     x = int(model.columns[0]);
     y = int(model.responseColumn);
     return true;
-}
-
-Matrix NonlinearCurve(GraphDoc doc, const GraphDesc& desc)
-{
-    if (!doc.nonlinearModel || !doc.nonlinearFit || doc.nonlinearModel->columns.size() != 1) return Matrix();
-    Matrix M(kNonlinearCurvePoints, 2);
-    SampleXRange(desc, M);
-    for (uint16_t i = 0; i < kNonlinearCurvePoints; ++i) {
-        const std::vector<double> row = NonlinearRow(doc, M(i, 0));
-        NonlinearInterval interval;
-        ModelError error;
-        double y = NAN;
-        if (NonlinearIntervalAt(*doc.nonlinearModel, *doc.nonlinearFit, row.data(), 95, interval, error) &&
-            !BackTransformResponse(doc.nonlinearModel->scale, interval.predicted, y))
-            y = NAN;
-        M(i, 1) = y;
-    }
-    return M;
-}
-
-Matrix ComputeCurveBands(GraphDoc doc, const Matrix& curve, double level)
-{
-    if (doc.nonlinearModel && doc.nonlinearFit) return NonlinearBands(doc, curve, level);
-    const CAnalysis& analysis = doc.analysis;
-    PointEstimateState state;
-    BeginPointEstimate(state, analysis);
-    if (state.count != 1 || curve.Rows() == 0) return Matrix();
-    state.confidenceLevel = level;
-
-    Matrix bands(curve.Rows(), kBandColumns);
-    bands.Fill(NAN);
-    // A bound the inverse transform rejects is a gap in the band, not a
-    // message box for every sampled x.
-    CRecordingServices quiet;
-    CScopedServices scope(quiet);
-    for (uint16_t i = 0; i < curve.Rows(); ++i) {
-        bands(i, kBandX) = curve(i, 0);
-        state.values[0] = curve(i, 0);
-        try {
-            ComputePointEstimate(state, doc.data, analysis);
-        } catch (const CUserAbort&) {
-            continue;
-        }
-        if (state.nResults >= 2) {
-            bands(i, kConfidenceLow) = state.confidenceInterval[0];
-            bands(i, kConfidenceHigh) = state.confidenceInterval[1];
-        }
-        if (state.nResults >= 3) {
-            bands(i, kPredictionLow) = state.predictionInterval[0];
-            bands(i, kPredictionHigh) = state.predictionInterval[1];
-        }
-    }
-    return bands;
 }

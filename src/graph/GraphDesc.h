@@ -37,8 +37,8 @@ struct GraphDesc {
     int16_t bGrid = 0;
     int16_t bBars = 0;               // bars, and the zero-base rule on the Y axis
     int16_t nXFixedIncrements = 0;   // > 0: the X axis is the next three fields
-    int16_t nXFixedMin = 0;
-    int16_t nXFixedMax = 0;
+    int32_t nXFixedMin = 0;          // label units, as the axis ends
+    int32_t nXFixedMax = 0;
     int16_t nXFixedExponent = 0;
     int16_t bTrendLine = 0;
     int16_t bFittedCurve = 0;
@@ -46,6 +46,9 @@ struct GraphDesc {
     // bands at this level, in percent.
     int16_t bBands = 0;
     double dBandLevel = 95.0;
+    // When set, the Y axis also covers column 0 of these values (every row):
+    // a curve drawn over the graph that must stay inside its axis.
+    const Matrix* pYAxisAlso = nullptr;
 };
 
 // Values of nLineStyle.

@@ -86,45 +86,6 @@ std::string OneLine(const std::string& text)
     return line;
 }
 
-struct LinearizedFit {
-    bool ok = false;
-    double coefficients[3] = {};
-    double rSquare = 0;
-    double stdError = 0;
-    std::string failure;
-};
-
-// The form's linearized fit as Calculate makes it, its messages kept rather
-// than shown.
-LinearizedFit FitLinearized(const CDataSet& data, int x, int y, int form)
-{
-    LinearizedFit result;
-    CRecordingServices quiet;
-    CScopedServices scope(quiet);
-    CAnalysis scratch;
-    SimpleRegressionState state;
-    state.xVariable = x;
-    state.yVariable = y;
-    state.currentForm = form;
-    state.searching = true;
-    try {
-        result.ok = FitSimpleForm(state, data, scratch) == kFormFitted;
-    } catch (const CUserAbort&) {
-        result.ok = false;
-    }
-    if (result.ok) {
-        const Matrix& b = scratch.m_result.coefficients;
-        for (uint16_t k = 0; k < 3 && k < b.Rows(); ++k) result.coefficients[k] = b(k, 0);
-        result.rSquare = state.rSquare[form];
-        result.stdError = state.stdError[form];
-        return result;
-    }
-    for (const RecordedMessage& m : quiet.m_messages)
-        result.failure += (result.failure.empty() ? "" : " / ") + OneLine(m.text);
-    if (result.failure.empty()) result.failure = LoadString(IDS_FORM_LINEARIZED_FAILED);
-    return result;
-}
-
 // The search: every form is y = scale * h(x; shape) (the additive forms
 // y = a + b g(x) are solved outright), the scale by least squares for each
 // shape on a grid, the shape with the smallest sum of squares kept.
@@ -308,6 +269,33 @@ NonlinearFit FitFrom(const RefinedForm& r, const CDataSet& data, const std::vect
 
 } // namespace
 
+LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, CAnalysis& scratch)
+{
+    LinearizedForm result;
+    CRecordingServices quiet;
+    CScopedServices scope(quiet);
+    SimpleRegressionState state;
+    state.xVariable = x;
+    state.yVariable = y;
+    state.currentForm = form;
+    state.searching = true;
+    try {
+        result.ok = FitSimpleForm(state, data, scratch) == kFormFitted;
+    } catch (const CUserAbort&) {
+        result.ok = false;
+    }
+    if (result.ok) {
+        const Matrix& b = scratch.m_result.coefficients;
+        for (uint16_t k = 0; k < 3 && k < b.Rows(); ++k) result.coefficients[k] = b(k, 0);
+        result.rSquare = state.rSquare[form];
+        result.stdError = state.stdError[form];
+        return result;
+    }
+    for (const RecordedMessage& m : quiet.m_messages)
+        result.failure += (result.failure.empty() ? "" : " / ") + OneLine(m.text);
+    return result;
+}
+
 std::string SimpleFormModel(int form, const std::vector<std::string>& names, int x, int y)
 {
     if (form < 0 || form >= kSimpleForms || x < 0 || y < 0 || size_t(x) >= names.size() ||
@@ -343,7 +331,9 @@ RefinedForm RefineSimpleForm(const CDataSet& data, int x, int y, int form, const
     r.modelText = SimpleFormModel(form, data.m_names, x, y);
     if (!ParseNonlinearModel(r.modelText, data.m_names, r.model, r.fit.error)) return r;
 
-    const LinearizedFit linear = FitLinearized(data, x, y, form);
+    CAnalysis scratch;
+    LinearizedForm linear = FitLinearizedForm(data, x, y, form, scratch);
+    if (!linear.ok && linear.failure.empty()) linear.failure = LoadString(IDS_FORM_LINEARIZED_FAILED);
     r.linearized = linear.ok;
     r.linearizedR2 = linear.rSquare;
     r.linearizedS = linear.stdError;
@@ -380,16 +370,7 @@ RefinedForm RefineSimpleForm(const CDataSet& data, int x, int y, int form, const
 
 std::string FormEquation(const NonlinearModel& model, const std::vector<double>& estimates)
 {
-    std::string out;
-    size_t copied = 0;
-    for (const ParameterSpan& span : model.spans) {
-        out.append(model.text, copied, span.offset - copied);
-        const double value = span.parameter < estimates.size() ? estimates[span.parameter] : 0.0;
-        out += value < 0 ? FormatString("(%.6g)", value) : FormatString("%.6g", value);
-        copied = span.offset + span.length;
-    }
-    out.append(model.text, copied, std::string::npos);
-    return out;
+    return SubstituteEstimates(model, estimates, "%.6g");
 }
 
 FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearOptions& options)

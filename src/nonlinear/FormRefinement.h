@@ -11,6 +11,7 @@
 #include "nonlinear/FormComparison.h"
 #include "nonlinear/NonlinearFit.h"
 
+class CAnalysis;
 class CDataSet;
 
 struct RefinedForm {
@@ -27,6 +28,19 @@ struct RefinedForm {
     std::vector<double> start;
     NonlinearFit fit;               // fit.ok, or fit.error says why not
 };
+
+// The linearized fit of form `form` as Calculate makes it, into `scratch`,
+// its messages kept rather than shown.
+struct LinearizedForm {
+    bool ok = false;
+    double coefficients[3] = {};    // c0, c1, c2
+    double rSquare = 0;
+    double stdError = 0;
+    // The messages that stopped it, on one line; empty when none was shown
+    // (form 10 on fewer than four rows).
+    std::string failure;
+};
+LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, CAnalysis& scratch);
 
 // The model text of simple form `form` for columns `x` and `y`: a name that
 // is not a plain identifier is written in backquotes, and a constant whose

@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
+#include "stats/SolvedEquation.h"
 
 const char* const kDerivedVariableNames[kDerivedVariableCount] = {
     "Predicted Y", "Residuals", "Std. Residuals", "Normal Z",
@@ -27,8 +28,6 @@ constexpr int kCurvePoints = 101;
 // Below this many points the fitted curve is sampled; from it on the fitted
 // values themselves are joined.
 constexpr int kSampledCurveLimit = 100;
-constexpr int kFormReciprocal = 8;   // y = a / (b + x)
-constexpr int kFormSaturation = 9;   // y = ax / (b + x)
 
 bool IsDataColumn(const CDataSet& data, int index)
 {
@@ -193,18 +192,20 @@ std::vector<double> CurveSamples(const GraphDesc& desc)
     return xs;
 }
 
-// The equation model at one x: the model with the graph's X column as
-// column 0 of a one-row data matrix, times the coefficients, back on Y's
-// own scale. Nothing when a transform cannot take x.
+// The equation at one x: the model (with the graph's X column as column 0
+// and y = 1 as column 1 of a one-row data matrix) solved for y, back on Y's
+// own scale. Nothing when a transform cannot take x; not finite at a pole.
 std::optional<double> ModelValueAt(CAnalysis& a, EquationModel& model, double x)
 {
     Matrix data(1, 2);
-    data.Fill(0);
     data(0, 0) = x;
+    data(0, 1) = 1;
     Matrix design, unused;
     if (!BuildDesign(data, model, true, design, unused)) return std::nullopt;
     if (design.Cols() != a.m_result.coefficients.Rows()) return std::nullopt;
-    Matrix y = Multiply(design, a.m_result.coefficients);
+    Matrix y(1, 1);
+    y(0, 0) = SolveForY(model, a.m_result.coefficients, design, 0).value;
+    if (!std::isfinite(y(0, 0))) return std::nullopt;
     if (!BackTransform(y, a.m_model)) return std::nullopt;
     return y(0, 0);
 }
@@ -221,6 +222,9 @@ Matrix ModelCurve(GraphDoc doc, const GraphDesc& desc, const std::vector<double>
         if (model.variable[s] == desc.nXCol) model.variable[s] = 0;
     }
     model.CountSlots();
+    // y = 1 in column 1 of the data, so that each Y-term holds its factor
+    // of y; the equation is then solved for y as the point estimate solves it.
+    model.variable[0] = 1;
     if (xs.empty()) return Matrix();
     Matrix M;
     {
@@ -268,16 +272,9 @@ Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc, const std::optional<V
 
 Matrix ClosedFormCurve(GraphDoc doc, const GraphDesc& desc, const std::optional<ValueRange>& yRange)
 {
-    const CAnalysis& a = doc.analysis;
-    if (a.m_result.coefficients.Rows() < 2) return Matrix();
-    double c0 = a.m_result.coefficients(0, 0);
-    double c1 = a.m_result.coefficients(1, 0);
-    bool reciprocal = a.m_nSimpleForm == kFormReciprocal;
-    // At the pole the value is not finite: the curve breaks there.
-    CurveFunction f = [=](double x) -> std::optional<double> {
-        return reciprocal ? (-c0 / c1) / (x - 1 / c1) : c0 * x / (x - c1);
-    };
-    return SampleCurve(f, CurveSamples(desc), yRange);
+    // Solved for y, the equation has a pole where its denominator is 0: the
+    // curve breaks there.
+    return CurveFromModel(doc, desc, yRange);
 }
 
 namespace {
@@ -348,7 +345,7 @@ void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
     if (desc.nPoints < kSampledCurveLimit && a.m_model.usesY == 0) {
         xs = CurveSamples(desc);
         curve = ModelCurve(doc, desc, xs, yRange);
-    } else if (a.m_nSimpleForm == kFormReciprocal || a.m_nSimpleForm == kFormSaturation) {
+    } else if (a.m_model.usesY != 0 && !a.m_model.TransformsY()) {
         xs = CurveSamples(desc);
         curve = ClosedFormCurve(doc, desc, yRange);
     } else if (a.m_model.usesY == 0 && a.m_model.singleXColumn == desc.nXCol) {

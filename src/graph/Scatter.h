@@ -46,11 +46,11 @@ void ComputeTrendLine(const GraphDesc& desc, const CGraphRenderer& renderer, Mat
 void SampleXRange(const GraphDesc& desc, Matrix& M);
 
 // The fitted curve at 101 evenly spaced X values, as rows (x, y) with breaks
-// (CurvePath.h): through the equation model, or in the closed form of simple
-// forms 8 and 9, whose linear terms contain Y. Samples the equation cannot
-// take are left out; with yRange, the branches at a break are followed to
-// its ends. Empty when the curve cannot be computed anywhere (the reason
-// was shown).
+// (CurvePath.h): through the equation model, solved for y where its terms
+// contain Y (simple forms 8 and 9, Build Equation terms yx and y/x). Samples
+// the equation cannot take are left out; with yRange, the branches at a
+// break are followed to its ends. Empty when the curve cannot be computed
+// anywhere (the reason was shown).
 Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc,
                       const std::optional<ValueRange>& yRange = std::nullopt);
 Matrix ClosedFormCurve(GraphDoc doc, const GraphDesc& desc,

@@ -26,6 +26,7 @@
 #include "platform/Strings.h"
 #include "report/NonlinearReport.h"
 #include "report/ReportSink.h"
+#include "stats/Regression.h"
 
 namespace {
 
@@ -166,12 +167,15 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     connect(m_pEstimate, &QPushButton::clicked, this, &CNonlinearRegDlg::OnEstimate);
     connect(m_pRecordEstimate, &QPushButton::clicked, this, &CNonlinearRegDlg::OnRecordEstimate);
 
+    m_pModel->setFocus();
     // The document's last nonlinear fit comes back with its model and starts.
     const NonlinearState& held = doc.m_nonlinear;
     if (!held.modelText.empty()) {
         for (size_t j = 0; j < held.model.parameters.size() && j < held.start.size(); ++j)
             m_starts[held.model.parameters[j]] = QString::number(held.start[j], 'g', 17);
         m_pModel->setText(FromLatin1(held.modelText));
+        if (held.HasFit())
+            ShowHeldFit();
     }
 }
 
@@ -271,9 +275,10 @@ void CNonlinearRegDlg::OnCalculate()
     if (!ReadStartValues(start))
         return;
 
-    // A new fit replaces the one held: nothing of the old one may be
-    // recorded or drawn while this one runs or after it fails.
+    // A new fit replaces the one held, linear or nonlinear: nothing of the
+    // old one may be recorded or drawn while this one runs or after it fails.
     m_doc.m_nonlinear.Reset();
+    ResetRegression(m_doc.m_analysis);
     m_doc.UpdateAllViews(nullptr);
     m_pRecord->setEnabled(false);
     m_pEstimate->setEnabled(false);
@@ -297,7 +302,6 @@ void CNonlinearRegDlg::OnCalculate()
     connect(m_pWorker, &QThread::finished, this, &CNonlinearRegDlg::OnFitDone);
     m_pCalculate->setEnabled(false);
     m_pBusyTimer->start(m_nBusyDelayMs);
-    Services().BeginWaitCursor();
     m_pWorker->start();
 }
 
@@ -321,7 +325,6 @@ void CNonlinearRegDlg::OnFitDone()
     m_pWorker->wait();
     delete m_pWorker;
     m_pWorker = nullptr;
-    Services().EndWaitCursor();
     m_pBusyTimer->stop();
     ShowBusy(false);
     m_pCalculate->setEnabled(true);
@@ -335,15 +338,21 @@ void CNonlinearRegDlg::OnFitDone()
         emit calculationFinished();
         return;
     }
+    m_doc.m_nonlinear = std::move(*done);
+    ShowHeldFit();
+    m_doc.UpdateAllViews(nullptr);
+    emit calculationFinished();
+}
+
+void CNonlinearRegDlg::ShowHeldFit()
+{
+    const NonlinearFit& fit = m_doc.m_nonlinear.fit;
     m_pResult->setText(QStringLiteral("Standard Error = %1   R Square = %2   Iterations = %3")
                            .arg(fit.s, 0, 'g', 8)
                            .arg(fit.rSquare, 0, 'g', 8)
                            .arg(fit.iterations));
-    m_doc.m_nonlinear = std::move(*done);
     m_pRecord->setEnabled(true);
     m_pEstimate->setEnabled(true);
-    m_doc.UpdateAllViews(nullptr);
-    emit calculationFinished();
 }
 
 void CNonlinearRegDlg::OnRecord()

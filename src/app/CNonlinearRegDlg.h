@@ -53,6 +53,8 @@ protected:
 
 private:
     void OnFitDone();
+    // The document's fit: its figures shown, Record and Estimate enabled.
+    void ShowHeldFit();
     void ShowBusy(bool busy);
     bool ReadStartValues(std::vector<double>& start);
     void StopWorker();

@@ -12,13 +12,13 @@
 #include "cli/FitSupport.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
-#include "graph/CurveBands.h"
 #include "graph/GraphDoc.h"
 #include "graph/GraphPage.h"
 #include "graph/PageDrawing.h"
 #include "graph/Scatter.h"
 #include "nonlinear/FormRefinement.h"
 #include "nonlinear/NonlinearFit.h"
+#include "nonlinear/NonlinearState.h"
 #include "paint/PageExport.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
@@ -272,22 +272,24 @@ int Fit(CKeloDoc& doc, const GraphOptions& o)
     return CalculateSimple(doc, x, y, o.form) ? kExitOk : kExitFailed;
 }
 
-struct NonlinearCurveFit {
-    NonlinearModel model;
-    NonlinearFit fit;
-};
-
 // The nonlinear fit whose curve the graphs draw: the refined simple form, or
 // the model of --nonlinear from its start values.
-int FitNonlinearCurve(CKeloDoc& doc, const GraphOptions& o, NonlinearCurveFit& out)
+int FitNonlinearCurve(CKeloDoc& doc, const GraphOptions& o, NonlinearState& out)
 {
     const CDataSet& data = doc.m_data;
     if (o.refine) {
         const int x = FindVariable(doc, o.fitX, false), y = FindVariable(doc, o.fitY, false);
+        if (x < 0 || y < 0) {
+            std::fprintf(stderr, "tarvo-cli: no column '%s'\n", (x < 0 ? o.fitX : o.fitY).c_str());
+            return kExitUsage;
+        }
         RefinedForm refined = RefineSimpleForm(data, x, y, o.form);
+        out.modelText = refined.modelText;
         out.model = std::move(refined.model);
+        out.start = refined.start;
         out.fit = std::move(refined.fit);
     } else {
+        out.modelText = o.nonlinear;
         ModelError error;
         if (!ParseNonlinearModel(o.nonlinear, data.m_names, out.model, error)) {
             ShowText(error.id, error.text);
@@ -296,6 +298,7 @@ int FitNonlinearCurve(CKeloDoc& doc, const GraphOptions& o, NonlinearCurveFit& o
         try {
             const std::vector<double> start =
                 NonlinearStartValues(out.model, ParseNamedValues(o.start, "--start"));
+            out.start = start;
             out.fit = FitNonlinearModel(out.model, data.theDataMatrix, data.m_nRows, start);
         } catch (const CUsageError& e) {
             return Usage(kGraphSynopsis, e.what());
@@ -325,12 +328,13 @@ int RunGraph(const std::vector<std::string>& args)
     try {
         CKeloDoc doc;
         if (!OpenData(doc, o.file)) return kExitFailed;
-        if (o.form >= 0 || !o.model.empty()) {
+        // One fit at a time, as the program holds it: the refined form is a
+        // nonlinear fit (started from its linearized fit, not held).
+        if ((o.form >= 0 && !o.refine) || !o.model.empty()) {
             int fit = Fit(doc, o);
-            // The refined curve does not need the linearized fit.
-            if (fit != kExitOk && !(o.refine && fit == kExitFailed)) return fit;
+            if (fit != kExitOk) return fit;
         }
-        NonlinearCurveFit curveFit;
+        NonlinearState& curveFit = doc.m_nonlinear;
         if (o.refine || !o.nonlinear.empty()) {
             int fit = FitNonlinearCurve(doc, o, curveFit);
             if (fit != kExitOk) return fit;
@@ -355,11 +359,11 @@ int RunGraph(const std::vector<std::string>& args)
         bool fitted = doc.m_analysis.HasRegression();
         int fitY = doc.m_analysis.m_nRegressionState;
         int fitX = fitted ? doc.m_analysis.m_model.singleXColumn : -2;
-        GraphDoc graphs{doc.m_data, doc.m_analysis, page};
-        if (curveFit.fit.ok) {
-            graphs.nonlinearModel = &curveFit.model;
-            graphs.nonlinearFit = &curveFit.fit;
-            if (!NonlinearCurveColumns(curveFit.model, fitX, fitY)) fitX = fitY = -2;
+        GraphDoc graphs{doc.m_data, doc.m_analysis, page, &curveFit};
+        if (curveFit.HasFit()) {
+            const bool oneColumn = curveFit.model.columns.size() == 1;
+            fitX = oneColumn ? int(curveFit.model.columns[0]) : -2;
+            fitY = oneColumn ? int(curveFit.model.responseColumn) : -2;
         }
         page.m_bHistOgive = 0;
         for (int slot = 0; slot < o.page; ++slot) {
@@ -377,7 +381,7 @@ int RunGraph(const std::vector<std::string>& args)
                 return kExitUsage;
             }
             // The fitted curve belongs to the fit's own X and Y only.
-            const bool curve = fitted || curveFit.fit.ok;
+            const bool curve = fitted || curveFit.HasFit();
             if (plot->fitted && !(curve && x == fitX && y == fitY)) {
                 std::fprintf(stderr, "tarvo-cli: '%s' needs the fit's own X and Y\n",
                              plot->bands ? ":bands" : ":fitted");
@@ -386,7 +390,7 @@ int RunGraph(const std::vector<std::string>& args)
             SetupScatterGraph(graphs, slot, x, y, plot->trend, plot->fitted, plot->bands);
         }
         page.m_nGraphsPerPage = int16_t(o.page);
-        const bool yTransformed = curveFit.fit.ok ? curveFit.model.scale != ResponseScale::Plain
+        const bool yTransformed = curveFit.HasFit() ? curveFit.model.scale != ResponseScale::Plain
                                                   : fitted && doc.m_analysis.m_model.yTransformed;
         if (yTransformed) ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
         return WritePage(doc, graphs, o.out, services, o.scale);

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "data/DataSet.h"
-#include "nonlinear/NonlinearFit.h"
+#include "nonlinear/NonlinearState.h"
 #include "platform/Abort.h"
 #include "platform/MutedMessages.h"
 #include "stats/Analysis.h"
@@ -14,29 +15,26 @@ namespace {
 
 constexpr std::array<double, 4> kNoBounds = {NAN, NAN, NAN, NAN};
 
-// The model's values with x in its X column, the other columns 0.
-std::vector<double> NonlinearRow(GraphDoc doc, double x)
-{
-    const NonlinearModel& model = *doc.nonlinearModel;
-    std::vector<double> row(std::max<size_t>(doc.data.m_nCols, model.responseColumn + 1), 0.0);
-    row[model.columns[0]] = x;
-    return row;
-}
-
 std::array<double, 4> NonlinearBoundsAt(GraphDoc doc, double x, double level)
 {
-    const NonlinearModel& model = *doc.nonlinearModel;
-    const std::vector<double> row = NonlinearRow(doc, x);
+    const NonlinearState& state = *doc.nonlinear;
+    // The model's values with x in its X column, the other columns 0.
+    std::vector<double> row(std::max<size_t>(doc.data.m_nCols, state.model.responseColumn + 1), 0.0);
+    row[state.model.columns[0]] = x;
     NonlinearInterval interval;
     ModelError error;
-    if (!NonlinearIntervalAt(model, *doc.nonlinearFit, row.data(), level, interval, error)) return kNoBounds;
+    if (!NonlinearIntervalAt(state.model, state.fit, row.data(), level, interval, error)) return kNoBounds;
     const double onScale[4] = {interval.confidenceLower, interval.confidenceUpper, interval.predictionLower,
                                interval.predictionUpper};
     std::array<double, 4> bounds = kNoBounds;
     for (int k = 0; k < 4; ++k) {
         double value = NAN;
-        if (BackTransformResponse(model.scale, onScale[k], value)) bounds[size_t(k)] = value;
+        if (BackTransformResponse(state.model.scale, onScale[k], value)) bounds[size_t(k)] = value;
     }
+    // Smaller first, as the point estimate shows them (a reciprocal scale
+    // turns them round).
+    for (size_t low : {size_t(0), size_t(2)})
+        if (bounds[low] > bounds[low + 1]) std::swap(bounds[low], bounds[low + 1]);
     return bounds;
 }
 
@@ -62,10 +60,11 @@ std::array<double, 4> LinearBoundsAt(GraphDoc doc, PointEstimateState& state, do
 
 } // namespace
 
-CCurveBands::CCurveBands(GraphDoc doc, double level) : m_doc(doc), m_dLevel(level)
+CCurveBands::CCurveBands(GraphDoc doc, double level, bool nonlinear)
+    : m_doc(doc), m_dLevel(level), m_bNonlinear(nonlinear)
 {
-    if (doc.nonlinearModel && doc.nonlinearFit) {
-        m_bUsable = doc.nonlinearModel->columns.size() == 1 && doc.nonlinearFit->ok;
+    if (nonlinear) {
+        m_bUsable = doc.nonlinear && doc.nonlinear->HasFit() && doc.nonlinear->model.columns.size() == 1;
         return;
     }
     PointEstimateState state;
@@ -81,7 +80,7 @@ std::array<double, 4> CCurveBands::At(double x)
     // message box for every sampled x.
     CMutedMessages muted;
     std::array<double, 4> bounds;
-    if (m_doc.nonlinearModel) {
+    if (m_bNonlinear) {
         bounds = NonlinearBoundsAt(m_doc, x, m_dLevel);
     } else {
         PointEstimateState state;
@@ -93,9 +92,9 @@ std::array<double, 4> CCurveBands::At(double x)
     return bounds;
 }
 
-Matrix ComputeCurveBands(GraphDoc doc, const Matrix& curve, double level)
+Matrix ComputeCurveBands(GraphDoc doc, const Matrix& curve, double level, bool nonlinear)
 {
-    CCurveBands bands(doc, level);
+    CCurveBands bands(doc, level, nonlinear);
     if (!bands.Usable() || curve.Rows() == 0) return Matrix();
     Matrix M(curve.Rows(), kBandColumns);
     for (uint16_t i = 0; i < curve.Rows(); ++i) {
@@ -115,26 +114,4 @@ Matrix SampleBand(CCurveBands& bands, int k, const std::vector<double>& xs,
         return value;
     };
     return SampleCurve(f, xs, yRange);
-}
-
-std::optional<double> NonlinearValueAt(GraphDoc doc, double x)
-{
-    if (!doc.nonlinearModel || !doc.nonlinearFit || doc.nonlinearModel->columns.size() != 1)
-        return std::nullopt;
-    const std::vector<double> row = NonlinearRow(doc, x);
-    NonlinearInterval interval;
-    ModelError error;
-    double y = NAN;
-    if (!NonlinearIntervalAt(*doc.nonlinearModel, *doc.nonlinearFit, row.data(), 95, interval, error) ||
-        !BackTransformResponse(doc.nonlinearModel->scale, interval.predicted, y))
-        return std::nullopt;
-    return y;
-}
-
-bool NonlinearCurveColumns(const NonlinearModel& model, int& x, int& y)
-{
-    if (model.columns.size() != 1) return false;
-    x = int(model.columns[0]);
-    y = int(model.responseColumn);
-    return true;
 }

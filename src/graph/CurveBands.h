@@ -14,8 +14,6 @@
 #include "graph/GraphDoc.h"
 #include "numeric/Matrix.h"
 
-struct NonlinearModel;
-
 // Columns of the bands matrix.
 enum BandColumn : uint16_t {
     kBandX = 0,
@@ -28,12 +26,12 @@ constexpr uint16_t kBandColumns = 5;
 
 // The four bounds at one x, NaN where a bound cannot be computed: for the
 // analysis slice's linear fit the point estimate's intervals, for the
-// nonlinear fit of `doc` the delta-method intervals of its point estimate,
-// in the order they are computed (back-transformed one by one). No message
-// is shown.
+// document's nonlinear fit the delta-method intervals of its point
+// estimate, in the order they are computed (back-transformed one by one).
+// No message is shown.
 class CCurveBands {
 public:
-    CCurveBands(GraphDoc doc, double level);
+    CCurveBands(GraphDoc doc, double level, bool nonlinear);
     // False when the fit has not exactly one independent variable.
     bool Usable() const { return m_bUsable; }
     // Confidence low, high, prediction low, high.
@@ -42,6 +40,7 @@ public:
 private:
     GraphDoc m_doc;
     double m_dLevel;
+    bool m_bNonlinear;
     bool m_bUsable = false;
     // The four bounds are sampled one after another at the same x values:
     // each x is computed once.
@@ -49,19 +48,11 @@ private:
 };
 
 // For each row of `curve` (x in column 0), x and the four bounds there at
-// confidence `level` (percent). Empty when the fit has not exactly one
-// independent variable.
-Matrix ComputeCurveBands(GraphDoc doc, const Matrix& curve, double level);
+// confidence `level` (percent), of the nonlinear fit or of the linear one.
+// Empty when the fit has not exactly one independent variable.
+Matrix ComputeCurveBands(GraphDoc doc, const Matrix& curve, double level, bool nonlinear = false);
 
 // Bound k (0 ... 3, in the order of CCurveBands::At) of `bands` sampled at
 // `xs` with breaks, as SampleCurve samples a fitted curve.
 Matrix SampleBand(CCurveBands& bands, int k, const std::vector<double>& xs,
                   const std::optional<ValueRange>& yRange);
-
-// The nonlinear fit of `doc` at x on the scale of the data; nothing where
-// the model has no value.
-std::optional<double> NonlinearValueAt(GraphDoc doc, double x);
-
-// The X and Y columns of a nonlinear fit's curve; false unless its model has
-// exactly one column on the right.
-bool NonlinearCurveColumns(const NonlinearModel& model, int& x, int& y);

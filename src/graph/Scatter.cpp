@@ -11,6 +11,7 @@
 #include "graph/CurvePath.h"
 #include "graph/GraphPage.h"
 #include "graph/GraphRenderer.h"
+#include "graph/NonlinearCurve.h"
 #include "platform/Abort.h"
 #include "platform/MutedMessages.h"
 #include "platform/Services.h"
@@ -313,9 +314,9 @@ std::optional<ValueRange> DrawnYRange()
 // The confidence band dashed and the prediction band dotted, in the curve's
 // colour: each bound sampled at the curve's x values as a curve of its own.
 void DrawCurveBands(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc, const std::vector<double>& xs,
-                    const std::optional<ValueRange>& yRange)
+                    const std::optional<ValueRange>& yRange, bool nonlinear)
 {
-    CCurveBands bands(doc, desc.dBandLevel);
+    CCurveBands bands(doc, desc.dBandLevel, nonlinear);
     if (!bands.Usable() || xs.empty()) return;
     const int16_t styles[4] = {kLineDashed, kLineDashed, kLineDotted, kLineDotted};
     for (int k = 0; k < 4; ++k) {
@@ -360,22 +361,7 @@ void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
     }
     if (curve.IsEmpty()) return;
     DrawOverlay(dc, LineOverlay(desc, curve, int16_t(curve.Rows()), kColourBlue));
-    if (desc.bBands) DrawCurveBands(dc, doc, desc, xs, yRange);
-}
-
-// The curve of the nonlinear fit, over its own X and Y only.
-void DrawNonlinearCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
-{
-    int x = -1, y = -1;
-    if (!doc.nonlinearModel || !NonlinearCurveColumns(*doc.nonlinearModel, x, y)) return;
-    if (desc.nXCol != x || desc.nYCol != y || desc.pXData != &doc.data.theDataMatrix) return;
-    const std::optional<ValueRange> yRange = DrawnYRange();
-    const std::vector<double> xs = CurveSamples(desc);
-    CurveFunction f = [&](double at) { return NonlinearValueAt(doc, at); };
-    const Matrix curve = SampleCurve(f, xs, yRange);
-    if (curve.IsEmpty()) return;
-    DrawOverlay(dc, LineOverlay(desc, curve, int16_t(curve.Rows()), kColourBlue));
-    if (desc.bBands) DrawCurveBands(dc, doc, desc, xs, yRange);
+    if (desc.bBands) DrawCurveBands(dc, doc, desc, xs, yRange, false);
 }
 
 } // namespace
@@ -426,9 +412,11 @@ void DrawScatterGraph(CDeviceContext& dc, GraphDoc doc, GraphDesc desc)
         ComputeTrendLine(drawn, renderer, M);
         DrawOverlay(dc, LineOverlay(drawn, M, 2, kColourRed));
     }
-    if (desc.bFittedCurve && doc.nonlinearFit) {
-        DrawNonlinearCurve(dc, doc, drawn);
-    } else if (desc.bFittedCurve && FitMatchesData(doc)) {
+    if (desc.bFittedCurve && FitMatchesData(doc)) {
         DrawFittedCurve(dc, doc, drawn);
+    } else if (desc.bFittedCurve && HasNonlinearCurve(doc, desc)) {
+        const Matrix curve = NonlinearCurve(doc, desc);
+        DrawOverlay(dc, LineOverlay(drawn, curve, int16_t(curve.Rows()), kColourBlue));
+        if (desc.bBands) DrawCurveBands(dc, doc, drawn, CurveSamples(drawn), DrawnYRange(), true);
     }
 }

@@ -62,6 +62,16 @@ private:
         return false;
     }
     bool FailAt(int id, const Token& token);
+    // A message with the token's name and position.
+    bool FailNamed(int id, const Token& token)
+    {
+        return Fail(id, FormatString(LoadString(id).c_str(), token.name.c_str(), Position(token)));
+    }
+    // A message whose only argument is the token's position.
+    bool FailAtPosition(int id, const Token& token)
+    {
+        return Fail(id, FormatString(LoadString(id).c_str(), Position(token)));
+    }
     unsigned Position(const Token& token) const { return unsigned(token.offset + 1); }
     std::string TokenText(const Token& token) const
     {
@@ -76,6 +86,9 @@ private:
     // The right side, by precedence.
     bool ParseSum();
     bool ParseProduct();
+    bool ParseLeftAssociative(bool (CModelParser::*operand)(), TokenKind first, ModelOp firstOp,
+                              TokenKind second, ModelOp secondOp);
+    bool ParseParenthesized();
     bool ParseUnary();
     bool ParsePower();
     bool ParsePrimary();
@@ -175,8 +188,7 @@ Token CModelParser::Scan()
 bool CModelParser::FailAt(int id, const Token& token)
 {
     if (token.kind == TokenKind::Bad && token.length > 0 && m_text[token.offset] == '`')
-        return Fail(IDS_NLS_UNCLOSED_QUOTE, FormatString(LoadString(IDS_NLS_UNCLOSED_QUOTE).c_str(),
-                                                         Position(token)));
+        return FailAtPosition(IDS_NLS_UNCLOSED_QUOTE, token);
     return Fail(id, FormatString(LoadString(id).c_str(), TokenText(token).c_str(), Position(token)));
 }
 
@@ -199,13 +211,11 @@ bool CModelParser::Parse()
         return FailAt(IDS_NLS_EXPECTED_EQUALS, m_token);
     Advance();
     if (m_token.kind == TokenKind::End)
-        return Fail(IDS_NLS_EMPTY_EXPRESSION,
-                    FormatString(LoadString(IDS_NLS_EMPTY_EXPRESSION).c_str(), Position(m_token)));
+        return FailAtPosition(IDS_NLS_EMPTY_EXPRESSION, m_token);
     if (!ParseSum())
         return false;
     if (m_token.kind == TokenKind::Close)
-        return Fail(IDS_NLS_UNBALANCED, FormatString(LoadString(IDS_NLS_UNBALANCED).c_str(),
-                                                     Position(m_token)));
+        return FailAtPosition(IDS_NLS_UNBALANCED, m_token);
     if (m_token.kind != TokenKind::End)
         return FailAt(IDS_NLS_UNEXPECTED, m_token);
     if (m_model.parameters.empty())
@@ -219,8 +229,7 @@ bool CModelParser::LeftColumn(const Token& token)
         return FailAt(IDS_NLS_BAD_LEFT_SIDE, token);
     const int column = FindColumn(token.name);
     if (column < 0)
-        return Fail(IDS_NLS_UNKNOWN_COLUMN, FormatString(LoadString(IDS_NLS_UNKNOWN_COLUMN).c_str(),
-                                                         token.name.c_str(), Position(token)));
+        return FailNamed(IDS_NLS_UNKNOWN_COLUMN, token);
     m_model.responseColumn = unsigned(column);
     return true;
 }
@@ -248,8 +257,7 @@ bool CModelParser::ParseLeftSide()
             return false;
         Advance();
         if (m_token.kind != TokenKind::Close)
-            return Fail(IDS_NLS_UNBALANCED, FormatString(LoadString(IDS_NLS_UNBALANCED).c_str(),
-                                                         Position(m_token)));
+            return FailAtPosition(IDS_NLS_UNBALANCED, m_token);
         Advance();
     } else {
         // A function of the response other than the three scales.
@@ -272,29 +280,43 @@ bool CModelParser::ParseLeftSide()
 
 bool CModelParser::ParseSum()
 {
-    if (!ParseProduct())
+    return ParseLeftAssociative(&CModelParser::ParseProduct, TokenKind::Plus, ModelOp::Add,
+                                TokenKind::Minus, ModelOp::Subtract);
+}
+
+bool CModelParser::ParseProduct()
+{
+    return ParseLeftAssociative(&CModelParser::ParseUnary, TokenKind::Star, ModelOp::Multiply,
+                                TokenKind::Slash, ModelOp::Divide);
+}
+
+bool CModelParser::ParseLeftAssociative(bool (CModelParser::*operand)(), TokenKind first,
+                                        ModelOp firstOp, TokenKind second, ModelOp secondOp)
+{
+    if (!(this->*operand)())
         return false;
-    while (m_token.kind == TokenKind::Plus || m_token.kind == TokenKind::Minus) {
-        const ModelOp op = m_token.kind == TokenKind::Plus ? ModelOp::Add : ModelOp::Subtract;
+    while (m_token.kind == first || m_token.kind == second) {
+        const ModelOp op = m_token.kind == first ? firstOp : secondOp;
         Advance();
-        if (!ParseProduct())
+        if (!(this->*operand)())
             return false;
         Emit(op);
     }
     return true;
 }
 
-bool CModelParser::ParseProduct()
+// "(" EXPR ")" with the current token the opening parenthesis.
+bool CModelParser::ParseParenthesized()
 {
-    if (!ParseUnary())
+    const Token open = m_token;
+    Advance();
+    if (m_token.kind == TokenKind::Close)
+        return FailAtPosition(IDS_NLS_EMPTY_EXPRESSION, m_token);
+    if (!ParseSum())
         return false;
-    while (m_token.kind == TokenKind::Star || m_token.kind == TokenKind::Slash) {
-        const ModelOp op = m_token.kind == TokenKind::Star ? ModelOp::Multiply : ModelOp::Divide;
-        Advance();
-        if (!ParseUnary())
-            return false;
-        Emit(op);
-    }
+    if (m_token.kind != TokenKind::Close)
+        return FailAtPosition(IDS_NLS_UNBALANCED, open);
+    Advance();
     return true;
 }
 
@@ -332,8 +354,7 @@ bool CModelParser::ParsePrimary()
     // Nesting is bounded so that a hostile model cannot exhaust the stack.
     constexpr int kMaxDepth = 200;
     if (++m_depth > kMaxDepth)
-        return Fail(IDS_NLS_TOO_DEEP, FormatString(LoadString(IDS_NLS_TOO_DEEP).c_str(),
-                                                   Position(m_token)));
+        return FailAtPosition(IDS_NLS_TOO_DEEP, m_token);
     const Token token = m_token;
     bool ok = true;
     switch (token.kind) {
@@ -348,8 +369,7 @@ bool CModelParser::ParsePrimary()
     case TokenKind::Quoted: {
         const int column = FindColumn(token.name);
         if (column < 0) {
-            ok = Fail(IDS_NLS_UNKNOWN_COLUMN, FormatString(LoadString(IDS_NLS_UNKNOWN_COLUMN).c_str(),
-                                                           token.name.c_str(), Position(token)));
+            ok = FailNamed(IDS_NLS_UNKNOWN_COLUMN, token);
             break;
         }
         Advance();
@@ -357,26 +377,13 @@ bool CModelParser::ParsePrimary()
         break;
     }
     case TokenKind::Open:
-        Advance();
-        if (m_token.kind == TokenKind::Close) {
-            ok = Fail(IDS_NLS_EMPTY_EXPRESSION,
-                      FormatString(LoadString(IDS_NLS_EMPTY_EXPRESSION).c_str(), Position(m_token)));
-            break;
-        }
-        ok = ParseSum();
-        if (ok && m_token.kind != TokenKind::Close)
-            ok = Fail(IDS_NLS_UNBALANCED, FormatString(LoadString(IDS_NLS_UNBALANCED).c_str(),
-                                                       Position(token)));
-        if (ok)
-            Advance();
+        ok = ParseParenthesized();
         break;
     case TokenKind::End:
-        ok = Fail(IDS_NLS_EMPTY_EXPRESSION,
-                  FormatString(LoadString(IDS_NLS_EMPTY_EXPRESSION).c_str(), Position(token)));
+        ok = FailAtPosition(IDS_NLS_EMPTY_EXPRESSION, token);
         break;
     case TokenKind::Close:
-        ok = Fail(IDS_NLS_UNBALANCED, FormatString(LoadString(IDS_NLS_UNBALANCED).c_str(),
-                                                   Position(token)));
+        ok = FailAtPosition(IDS_NLS_UNBALANCED, token);
         break;
     default:
         ok = FailAt(IDS_NLS_UNEXPECTED, token);
@@ -389,9 +396,7 @@ bool CModelParser::ParsePrimary()
 bool CModelParser::ParseColumnReference(const Token& token, int column)
 {
     if (unsigned(column) == m_model.responseColumn)
-        return Fail(IDS_NLS_RESPONSE_ON_RIGHT,
-                    FormatString(LoadString(IDS_NLS_RESPONSE_ON_RIGHT).c_str(), token.name.c_str(),
-                                 Position(token)));
+        return FailNamed(IDS_NLS_RESPONSE_ON_RIGHT, token);
     Emit(ModelOp::Column, 0, unsigned(column));
     if (std::find(m_model.columns.begin(), m_model.columns.end(), unsigned(column)) ==
         m_model.columns.end())
@@ -405,20 +410,9 @@ bool CModelParser::ParseName(const Token& token)
     if (m_token.kind == TokenKind::Open) {
         const FunctionName* function = FindFunction(token.name);
         if (!function)
-            return Fail(IDS_NLS_UNKNOWN_FUNCTION,
-                        FormatString(LoadString(IDS_NLS_UNKNOWN_FUNCTION).c_str(),
-                                     token.name.c_str(), Position(token)));
-        const Token open = m_token;
-        Advance();
-        if (m_token.kind == TokenKind::Close)
-            return Fail(IDS_NLS_EMPTY_EXPRESSION,
-                        FormatString(LoadString(IDS_NLS_EMPTY_EXPRESSION).c_str(), Position(m_token)));
-        if (!ParseSum())
+            return FailNamed(IDS_NLS_UNKNOWN_FUNCTION, token);
+        if (!ParseParenthesized())
             return false;
-        if (m_token.kind != TokenKind::Close)
-            return Fail(IDS_NLS_UNBALANCED, FormatString(LoadString(IDS_NLS_UNBALANCED).c_str(),
-                                                         Position(open)));
-        Advance();
         Emit(function->op);
         return true;
     }
@@ -430,9 +424,7 @@ bool CModelParser::ParseName(const Token& token)
         return true;
     }
     if (FindFunction(token.name))
-        return Fail(IDS_NLS_FUNCTION_NEEDS_ARGUMENT,
-                    FormatString(LoadString(IDS_NLS_FUNCTION_NEEDS_ARGUMENT).c_str(),
-                                 token.name.c_str(), Position(token)));
+        return FailNamed(IDS_NLS_FUNCTION_NEEDS_ARGUMENT, token);
     // A parameter that differs from a column only in case is almost surely
     // the column mistyped.
     for (const std::string& name : m_names)

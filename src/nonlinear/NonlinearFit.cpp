@@ -500,8 +500,18 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     fit.names = model.parameters;
     const unsigned n = fit.n;
     const unsigned p = fit.p;
-    if (p == 0 || start.size() != p || rows > data.Rows() || model.program.empty()) {
+    // A model parsed against other names than this data's would read past
+    // its rows.
+    const bool columnsFit = std::all_of(model.columns.begin(), model.columns.end(),
+                                        [&](unsigned c) { return c < data.Cols(); });
+    if (p == 0 || rows > data.Rows() || model.program.empty() ||
+        model.responseColumn >= data.Cols() || !columnsFit) {
         fit.error = Message(IDS_NLS_NO_PARAMETER, LoadString(IDS_NLS_NO_PARAMETER));
+        return fit;
+    }
+    if (start.size() < p) {
+        fit.error = Message(IDS_NLS_NO_START, FormatString(LoadString(IDS_NLS_NO_START).c_str(),
+                                                           model.parameters[start.size()].c_str()));
         return fit;
     }
     if (p + 1 > n) {
@@ -621,6 +631,42 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     Statistics(fit);
     fit.ok = true;
     return fit;
+}
+
+NonlinearFit FitNonlinearText(const std::string& text, const std::vector<std::string>& names,
+                              const Matrix& data, uint16_t rows, const std::vector<double>& start,
+                              const NonlinearOptions& options, NonlinearModel* parsed)
+{
+    NonlinearModel model;
+    ModelError error;
+    if (!ParseNonlinearModel(text, names, model, error)) {
+        NonlinearFit fit;
+        fit.error = error;
+        return fit;
+    }
+    NonlinearFit fit = FitNonlinearModel(model, data, rows, start, options);
+    if (parsed)
+        *parsed = std::move(model);
+    return fit;
+}
+
+NonlinearFit FitNonlinearColumns(const std::string& text, const std::string& xName,
+                                 const std::vector<double>& x, const std::string& yName,
+                                 const std::vector<double>& y, const std::vector<double>& start,
+                                 const NonlinearOptions& options, NonlinearModel* parsed)
+{
+    const size_t rows = std::min(x.size(), y.size());
+    if (rows > Matrix::kMaxElements / 2) {
+        NonlinearFit fit;
+        fit.error = Message(IDS_TOO_LARGE_FOR_MATRIX, LoadString(IDS_TOO_LARGE_FOR_MATRIX));
+        return fit;
+    }
+    Matrix data(uint16_t(rows), 2);
+    for (size_t i = 0; i < rows; ++i) {
+        data(uint16_t(i), 0) = x[i];
+        data(uint16_t(i), 1) = y[i];
+    }
+    return FitNonlinearText(text, {xName, yName}, data, uint16_t(rows), start, options, parsed);
 }
 
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,

@@ -59,6 +59,19 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
                                const std::vector<double>& start,
                                const NonlinearOptions& options = {});
 
+// The same from the model's text, parsed against the column `names`; a
+// model that does not parse comes back as the failure. `parsed` (when
+// given) receives the model, for the reports and intervals.
+NonlinearFit FitNonlinearText(const std::string& text, const std::vector<std::string>& names,
+                              const Matrix& data, uint16_t rows, const std::vector<double>& start,
+                              const NonlinearOptions& options = {}, NonlinearModel* parsed = nullptr);
+// The same for two columns of equal length, named in the model `xName` and
+// `yName`.
+NonlinearFit FitNonlinearColumns(const std::string& text, const std::string& xName,
+                                 const std::vector<double>& x, const std::string& yName,
+                                 const std::vector<double>& y, const std::vector<double>& start,
+                                 const NonlinearOptions& options = {}, NonlinearModel* parsed = nullptr);
+
 // The prediction of a fit at one point, on the scale of the left side.
 struct NonlinearInterval {
     double predicted = 0;

@@ -101,6 +101,8 @@
     /* Equations and the statistics engine (numbers from 43000). */           \
     X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
     X(IDS_EQUATION_COLUMN_MISSING, 43001)                                     \
+    X(IDS_ESTIMATE_AT_POLE, 43100)                                            \
+    X(IDS_ESTIMATE_NOT_SOLVABLE, 43101)                                       \
     /* Nonlinear regression (numbers from 48000). */                        \
     X(IDS_NLS_UNCLOSED_QUOTE, 48000)                                          \
     X(IDS_NLS_EXPECTED_EQUALS, 48001)                                         \
@@ -135,8 +137,6 @@
     X(IDS_NLS_STOP_STEP, 48050)                                               \
     X(IDS_NLS_STOP_GRADIENT, 48051)                                           \
     X(IDS_NLS_STOP_NO_REDUCTION, 48052)                                       \
-    X(IDS_ESTIMATE_AT_POLE, 43100)                                            \
-    X(IDS_ESTIMATE_NOT_SOLVABLE, 43101)                                       \
     /* Graphs (numbers from 45000). */                                        \
     X(IDS_GRAPH_FIRST_POINTS, 45000)                                          \
     /* The simple forms refined and compared (numbers from 49000). */         \

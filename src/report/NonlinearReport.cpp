@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "data/DataSet.h"
 #include "platform/Services.h"
@@ -164,8 +165,8 @@ bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearF
         ShowText(error.id, error.text);
         return false;
     }
-    // The bounds are transformed one by one, as for a linear fit, so a
-    // reciprocal scale can give them in reverse order.
+    // The bounds are transformed one by one and shown smaller first, as for
+    // a linear fit (a reciprocal scale turns them round).
     const double onScale[5] = {interval.predicted, interval.confidenceLower, interval.confidenceUpper,
                                interval.predictionLower, interval.predictionUpper};
     double* targets[5] = {&estimate.predicted, &estimate.confidence[0], &estimate.confidence[1],
@@ -175,6 +176,9 @@ bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearF
             ShowMessage(IDS_TRANSFORM_UNSUITABLE);
             return false;
         }
+    for (double* bounds : {estimate.confidence, estimate.prediction})
+        if (bounds[0] > bounds[1])
+            std::swap(bounds[0], bounds[1]);
     return true;
 }
 

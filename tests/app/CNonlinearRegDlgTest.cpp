@@ -19,10 +19,12 @@
 #include "app/CNonlinearRegDlg.h"
 #include "app/CReportSelectDlg.h"
 #include "app/ControlIds.h"
+#include "app/GrafView.h"
 #include "app/KeloView.h"
 #include "app/MainFrame.h"
 #include "app/RegressionControlIds.h"
 #include "doc/KeloDoc.h"
+#include "graph/Scatter.h"
 #include "platform/Strings.h"
 
 using namespace RegIds;
@@ -58,15 +60,6 @@ bool CalculateAndWait(CNonlinearRegDlg& dlg)
     return done.wait(120000);
 }
 
-QByteArray RunCli(const QStringList& args)
-{
-    QProcess cli;
-    cli.start(QStringLiteral(TARVO_CLI), args);
-    if (!cli.waitForFinished(-1))
-        return "tarvo-cli did not finish";
-    return cli.readAllStandardOutput();
-}
-
 } // namespace
 
 class CNonlinearRegDlgTest : public QObject {
@@ -78,6 +71,7 @@ private slots:
     void calculateRecordAndEstimateMatchTheCommandLine();
     void aFailedFitIsAMessageAndNothingIsHeld();
     void cancelEndsALongFit();
+    void theFitsCurveIsDrawnInTheGraph();
 };
 
 void CNonlinearRegDlgTest::parametersFollowTheModel()
@@ -147,6 +141,13 @@ void CNonlinearRegDlgTest::calculateRecordAndEstimateMatchTheCommandLine()
     Child<QPushButton>(&dlg, "estimate")->click();
     QVERIFY(Child<QLabel>(&dlg, "estimateResult")->text().startsWith("Predicted = 12.79049   Confidence [12.7533, 12.8277]"));
     Child<QPushButton>(&dlg, "recordEstimate")->click();
+    // Opened again, the dialog shows the fit it holds.
+    {
+        CNonlinearRegDlg again(*doc);
+        QCOMPARE(Child<QLineEdit>(&again, "model")->text(), QString(kMisraModel));
+        QCOMPARE(TableColumn(Child<QTableWidget>(&again, "parameters"), 1), (QStringList{"500", "0.0001"}));
+        QVERIFY(Child<QPushButton>(&again, "record")->isEnabled());
+    }
 
     QDir().mkpath(TARVO_SHOTS);
     dlg.grab().save(TARVO_SHOTS "/nonlinear-dialog.png");
@@ -194,6 +195,32 @@ void CNonlinearRegDlgTest::cancelEndsALongFit()
     QVERIFY(!cancel->isVisible());
     QVERIFY(!doc.m_nonlinear.HasFit());
     QVERIFY(app.Rec().m_messages.empty());
+}
+
+void CNonlinearRegDlgTest::theFitsCurveIsDrawnInTheGraph()
+{
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(kMisra);
+    QVERIFY(doc);
+    CTestApp::Settle();
+    CNonlinearRegDlg dlg(*doc);
+    Child<QLineEdit>(&dlg, "model")->setText(kMisraModel);
+    auto* table = Child<QTableWidget>(&dlg, "parameters");
+    SetStart(table, 0, "500");
+    SetStart(table, 1, "1e-4");
+    QVERIFY(CalculateAndWait(dlg));
+    SetupScatterGraph(GraphDoc{doc->m_data, doc->m_analysis, doc->m_graph, &doc->m_nonlinear}, 0, 0, 1,
+                      false, true);
+    doc->m_graph.m_nGraphsPerPage = 1;
+    app.Frame().OnFrameCommand(ID_VIEW_GRAPH);
+    doc->UpdateAllViews(nullptr);
+    auto* view = dynamic_cast<CGrafView*>(app.Frame().ActiveView());
+    QVERIFY(view);
+    QDir().mkpath(TARVO_SHOTS);
+    const QString path = TARVO_SHOTS "/nonlinear-curve.png";
+    // The picture is for looking at; the curve itself is checked in the
+    // graph tests.
+    QVERIFY(view->ExportPageTo(path.toStdString()));
 }
 
 QTEST_MAIN(CNonlinearRegDlgTest)

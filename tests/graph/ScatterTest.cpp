@@ -10,7 +10,7 @@
 #include "graph/CurveBands.h"
 #include "graph/GraphPage.h"
 #include "graph/GraphRenderer.h"
-#include "nonlinear/NonlinearFit.h"
+#include "nonlinear/NonlinearState.h"
 #include "platform/RecordingDC.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
@@ -334,37 +334,36 @@ TEST_F(ScatterFixture, BandsFollowTheLevelAndNestAroundTheCurve)
     EXPECT_EQ(page.m_graphs[0].dBandLevel, 80);
 }
 
-TEST_F(ScatterFixture, ANonlinearFitDrawsItsOwnCurveAndBandsOverItsOwnColumns)
+TEST_F(ScatterFixture, ANonlinearFitDrawsItsBandsWithItsCurve)
 {
     std::vector<std::pair<double, double>> xy;
     for (int i = 1; i <= 20; ++i) xy.push_back({double(i), 3 * std::exp(0.1 * i) + 0.05 * (i % 3)});
     Load(xy);
-    NonlinearModel model;
+    NonlinearState state;
     ModelError error;
-    ASSERT_TRUE(ParseNonlinearModel("Response = a*exp(b*Dose)", data.m_names, model, error)) << error.text;
-    const NonlinearFit fit = FitNonlinearModel(model, data.theDataMatrix, data.m_nRows, {3, 0.1});
-    ASSERT_TRUE(fit.ok) << fit.error.text;
-    GraphDoc doc{data, analysis, page, &model, &fit};
+    ASSERT_TRUE(ParseNonlinearModel("Response = a*exp(b*Dose)", data.m_names, state.model, error)) << error.text;
+    state.fit = FitNonlinearModel(state.model, data.theDataMatrix, data.m_nRows, {3, 0.1});
+    ASSERT_TRUE(state.fit.ok) << state.fit.error.text;
+    GraphDoc doc{data, analysis, page, &state};
     struct Case { int x, y; bool drawn; };
     // Only Response on Dose is the fit's own graph: no linear fit is held.
     for (const Case c : {Case{0, 1, true}, Case{1, 0, false}}) {
         SetupScatterGraph(doc, 0, c.x, c.y, false, true, true);
         CRecordingDC dc;
         DrawScatterGraph(dc, doc, Slot(0));
-        size_t solid = 0, dashed = 0;
+        size_t solid = 0, dashed = 0, dotted = 0;
         for (const auto& op : LinesOf(dc, kColourBlue)) {
             solid += op.pen.style == PenStyle::Solid;
             dashed += op.pen.style == PenStyle::Dash;
+            dotted += op.pen.style == PenStyle::Dot;
         }
         EXPECT_EQ(solid > 90, c.drawn) << c.x;
         EXPECT_EQ(dashed > 90, c.drawn) << c.x;
+        EXPECT_EQ(dotted > 90, c.drawn) << c.x;
         if (!c.drawn) {
-            EXPECT_EQ(solid + dashed, 0u);
+            EXPECT_EQ(solid + dashed + dotted, 0u);
         }
     }
-    const std::optional<double> atEnd = NonlinearValueAt(doc, 20);
-    ASSERT_TRUE(atEnd.has_value());
-    EXPECT_NEAR(*atEnd, fit.estimates[0] * std::exp(fit.estimates[1] * 20), 1e-9);
 }
 
 TEST_F(ScatterFixture, ABandTheBackTransformCannotTakeIsAGapWithoutAMessage)

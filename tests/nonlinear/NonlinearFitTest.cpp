@@ -141,6 +141,24 @@ TEST(NonlinearFit, FailuresAreMessagesNotResults)
     }
 }
 
+// What a caller outside the dialogs uses: the model's text and two columns.
+TEST(NonlinearFit, FitsFromTheModelTextAndTwoColumns)
+{
+    NonlinearModel model;
+    const NonlinearFit fit = FitNonlinearColumns("Y = a + b*X", "X", {1, 2, 3, 4, 5}, "Y",
+                                                 {2, 4, 5, 4, 5}, {1, 1}, {}, &model);
+    ASSERT_TRUE(fit.ok) << fit.error.text;
+    ExpectRelative(fit.estimates[1], 0.6, 1e-13, "b");
+    EXPECT_EQ(model.parameters, (std::vector<std::string>{"a", "b"}));
+    const NonlinearFit bad = FitNonlinearColumns("Y = a + b*Z", "X", {1, 2, 3}, "Y", {1, 2, 3}, {1, 1});
+    EXPECT_FALSE(bad.ok);
+    // Z is no column, so it is a third parameter, and it has no start.
+    EXPECT_EQ(bad.error.id, IDS_NLS_NO_START);
+    EXPECT_EQ(bad.error.text, "No start value for the parameter Z.");
+    const NonlinearFit unparsed = FitNonlinearColumns("Y = a*(X", "X", {1, 2, 3}, "Y", {1, 2, 3}, {1});
+    EXPECT_EQ(unparsed.error.id, IDS_NLS_UNBALANCED);
+}
+
 TEST(NonlinearFit, ACancelledFitIsAFailure)
 {
     std::atomic<bool> cancel{true};

@@ -10,7 +10,7 @@
 #include "PaintTestSupport.h"
 #include "doc/KeloDoc.h"
 #include "graph/CurveBands.h"
-#include "nonlinear/NonlinearFit.h"
+#include "nonlinear/NonlinearState.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
 #include "stats/SimpleForms.h"
@@ -94,19 +94,20 @@ TEST_F(CurveBandsAgainstEstimate, NonlinearFitsAtFiveX)
     const Case cases[] = {
         {"Response = a + b*exp(c*Dose)", "a=3,b=0.5,c=0.2", {3, 0.5, 0.2}},
         {"log(Response) = a + b*Dose", "a=1,b=0.1", {1, 0.1}},
+        // 1/Y turns the bounds round: both show them smaller first.
+        {"1/Response = a + b*Dose", "a=0.3,b=-0.01", {0.3, -0.01}},
     };
     const double xs[] = {0.5, 3.3, 7, 12, 15.5};
     for (const Case& c : cases) {
-        NonlinearModel model;
+        NonlinearState state;
         ModelError error;
-        ASSERT_TRUE(ParseNonlinearModel(c.model, doc.m_data.m_names, model, error)) << error.text;
-        const NonlinearFit fit =
-            FitNonlinearModel(model, doc.m_data.theDataMatrix, doc.m_data.m_nRows, c.startValues);
-        ASSERT_TRUE(fit.ok) << fit.error.text;
+        ASSERT_TRUE(ParseNonlinearModel(c.model, doc.m_data.m_names, state.model, error)) << error.text;
+        state.fit = FitNonlinearModel(state.model, doc.m_data.theDataMatrix, doc.m_data.m_nRows, c.startValues);
+        ASSERT_TRUE(state.fit.ok) << state.fit.error.text;
         Matrix curve(5, 2);
         for (uint16_t i = 0; i < 5; ++i) curve(i, 0) = xs[i];
-        GraphDoc graph{doc.m_data, doc.m_analysis, doc.m_graph, &model, &fit};
-        const Matrix bands = ComputeCurveBands(graph, curve, 99);
+        GraphDoc graph{doc.m_data, doc.m_analysis, doc.m_graph, &state};
+        const Matrix bands = ComputeCurveBands(graph, curve, 99, true);
         ASSERT_EQ(bands.Rows(), 5);
         for (uint16_t i = 0; i < 5; ++i) {
             std::filesystem::create_directories(TARVO_PAINT_OUTPUT);

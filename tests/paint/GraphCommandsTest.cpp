@@ -61,7 +61,7 @@ const CommandCase kCases[] = {
      576, 792},
     {"bands", "graph '" + kFixture + "' --page 1 --plot Dose:Response:bands --x Dose --y Response "
               "--form 3 --level 90 --out OUT", 576, 384},
-    {"refined", "graph '" + kFixture + "' --page 2 --plot Dose:Response:bands --plot 'Dose:Residuals' "
+    {"refined", "graph '" + kFixture + "' --page 2 --plot Dose:Response:bands --plot 'Dose:Response:trend' "
                 "--x Dose --y Response --form 1 --refine --out OUT", 576, 792},
     {"nonlinear", "graph '" + kFixture + "' --page 1 --plot Dose:Response:bands:trend "
                   "--nonlinear 'Response = a + b*exp(c*Dose)' --start a=3,b=0.5,c=0.2 --out OUT", 576, 384},

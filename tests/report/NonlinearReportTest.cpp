@@ -71,4 +71,22 @@ TEST(NonlinearReport, Latin1NamesBecomeUtf8)
     EXPECT_EQ(j["model"], "y = a + b*`T\xC2\xB0`");
 }
 
+// On a reciprocal scale the point estimate is 1 / yhat and each interval
+// comes back smaller bound first; the report carries the NOTE line.
+TEST(NonlinearReport, APointEstimateOnAReciprocalScaleIsBackTransformedAndOrdered)
+{
+    const CDataSet data = MakeDataSet({"x", "y"}, {{1, 2, 3, 4, 5, 6}, {1.0, 0.52, 0.34, 0.26, 0.2, 0.17}});
+    const Fitted f = FitOn(data, "1/y = a + b*x", {1, 1});
+    NonlinearPointEstimate estimate;
+    ASSERT_TRUE(ComputeNonlinearPointEstimate(f.model, f.fit, data, {3.5}, 95, estimate));
+    EXPECT_DOUBLE_EQ(estimate.predicted, 1 / (f.fit.estimates[0] + 3.5 * f.fit.estimates[1]));
+    EXPECT_LT(estimate.confidence[0], estimate.predicted);
+    EXPECT_GT(estimate.confidence[1], estimate.predicted);
+    EXPECT_LT(estimate.prediction[0], estimate.confidence[0]);
+    EXPECT_GT(estimate.prediction[1], estimate.confidence[1]);
+    const std::string text = FormatNonlinearPointEstimate(f.model, data, {3.5}, 95, estimate);
+    EXPECT_NE(text.find("NOTE: "), std::string::npos);
+    EXPECT_NE(text.find("x          =      3.5\r\n"), std::string::npos) << text;
+}
+
 }  // namespace

@@ -26,7 +26,10 @@ void RankForms(FormComparison& comparison, std::vector<ComparedForm> forms)
                                 : 0;
     for (ComparedForm& f : comparison.ranked) {
         if (!f.hasAicc) continue;
-        f.deltaAicc = f.aicc - bestAicc;
+        // A form that fits exactly (RSS 0) has an AICc of minus infinity:
+        // it is the best, level with any other exact fit, and every inexact
+        // form lies infinitely far behind it.
+        f.deltaAicc = f.aicc == bestAicc ? 0 : f.aicc - bestAicc;
         sum += std::exp(-0.5L * f.deltaAicc);
     }
     for (ComparedForm& f : comparison.ranked)

@@ -47,16 +47,27 @@ void AppendWrapped(std::string& out, const std::string& text, size_t indent,
     }
 }
 
+// A blank and `value` in `format`, or, where that would pass `width`
+// characters (an R Square far below 0, an exponent of three digits), in
+// "%g" with as many digits as the width leaves.
+std::string Column(double value, int width, const char* format)
+{
+    std::string text = FormatString(format, width, value);
+    for (int digits = 6; int(text.size()) > width && digits > 0; --digits)
+        text = FormatString("%*.*g", width, digits, value);
+    return " " + text;
+}
+
 void WriteRankedForm(std::string& out, unsigned rank, const ComparedForm& f)
 {
-    out += FormatString("%4u%4d%c %10.5g %10.5g %9.6f", rank, f.form, f.searchedStart ? '*' : ' ', f.rss,
-                        f.s, f.r2);
+    out += FormatString("%4u%4d%c", rank, f.form, f.searchedStart ? '*' : ' ');
+    out += Column(f.rss, 10, "%*.5g") + Column(f.s, 10, "%*.5g") + Column(f.r2, 9, "%*.6f");
     if (f.hasAicc)
-        out += FormatString(" %11.5g %8.2f %6.2f", f.aicc, f.deltaAicc, f.weight);
+        out += Column(f.aicc, 11, "%*.5g") + Column(f.deltaAicc, 8, "%*.2f") + Column(f.weight, 6, "%*.2f");
     else
         out += FormatString(" %11s %8s %6s", "n/a", "n/a", "n/a");
     if (f.hasLinearized)
-        out += FormatString(" %8.6f\r\n", f.linearizedR2);
+        out += Column(f.linearizedR2, 8, "%*.6f") + "\r\n";
     else
         out += FormatString(" %8s\r\n", "-");
     AppendWrapped(out, f.equation, kEquationIndent);

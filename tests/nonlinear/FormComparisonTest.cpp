@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -67,6 +68,23 @@ TEST(RankForms, FormsWithoutAnAiccFollowByRssAndCarryNoWeight)
     // A form far behind has a weight that underflows to 0, not NaN.
     EXPECT_EQ(c.ranked[1].weight, 0);
     EXPECT_EQ(c.ranked[0].weight, 100);
+    EXPECT_EQ(c.ranked[2].weight, 0);
+}
+
+TEST(RankForms, ExactFitsShareTheWeightAndLeaveTheRestInfinitelyBehind)
+{
+    // RSS 0 makes AICc minus infinity.
+    const double exact = -std::numeric_limits<double>::infinity();
+    FormComparison c;
+    RankForms(c, {Fitted(1, -300), Fitted(5, exact), Fitted(0, exact)});
+    ASSERT_EQ(c.ranked.size(), 3u);
+    EXPECT_EQ(c.ranked[0].form, 0);
+    EXPECT_EQ(c.ranked[1].form, 5);
+    EXPECT_EQ(c.ranked[0].deltaAicc, 0);
+    EXPECT_EQ(c.ranked[1].deltaAicc, 0);
+    EXPECT_EQ(c.ranked[2].deltaAicc, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(c.ranked[0].weight, 50);
+    EXPECT_EQ(c.ranked[1].weight, 50);
     EXPECT_EQ(c.ranked[2].weight, 0);
 }
 

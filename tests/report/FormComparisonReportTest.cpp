@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "nonlinear/FormComparison.h"
@@ -89,6 +91,30 @@ TEST(FormComparisonReport, LaysOutRankedFormsThenTheFailedOnes)
         EXPECT_EQ(out.substr(start, end - start).find('\n'), std::string::npos);
     }
     EXPECT_EQ(start, out.size());
+}
+
+TEST(FormComparisonReport, FiguresTooWideForTheirColumnsKeepTheWidth)
+{
+    // A form far worse than a constant, a sum of squares with a three-digit
+    // exponent, a huge difference and an exact fit's infinite AICc.
+    ComparedForm exact = Fitted(0, "Y = X", 0, -std::numeric_limits<double>::infinity());
+    ComparedForm poor = Fitted(6, "Y = X/(X + 1)", 1.23456789e-100, 1234567);
+    poor.r2 = -39.610766;
+    poor.linearizedR2 = -1234.5;
+    FormComparison c;
+    c.xName = "X";
+    c.yName = "Y";
+    c.n = 30000;
+    RankForms(c, {poor, exact});
+    std::string out;
+    WriteFormComparisonReport(out, c);
+    EXPECT_NE(out.find("   1   0           0          0  0.987654        -inf     0.00 100.00 0.991235\r\n"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("   2   6  1.235e-100 1.235e-101  -39.6108  1.2346e+06      inf   0.00  -1234.5\r\n"),
+              std::string::npos) << out;
+    size_t start = 0;
+    for (size_t end; (end = out.find("\r\n", start)) != std::string::npos; start = end + 2)
+        EXPECT_LE(end - start, 78u) << out.substr(start, end - start);
 }
 
 TEST(FormComparisonReport, NothingFittedSaysSo)

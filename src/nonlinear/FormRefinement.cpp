@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <strings.h>
 
@@ -324,7 +325,11 @@ std::vector<double> StartFromLinear(int form, const double* c)
     }
 }
 
-RefinedForm RefineSimpleForm(const CDataSet& data, int x, int y, int form, const NonlinearOptions& options)
+namespace {
+
+// The model and the linearized fit: what goes through the services, which
+// are one for the whole program, so it runs on the caller's thread.
+RefinedForm BeginRefinement(const CDataSet& data, int x, int y, int form)
 {
     RefinedForm r;
     r.form = form;
@@ -338,33 +343,52 @@ RefinedForm RefineSimpleForm(const CDataSet& data, int x, int y, int form, const
     r.linearizedR2 = linear.rSquare;
     r.linearizedS = linear.stdError;
     r.linearizedFailure = linear.failure;
-    if (linear.ok) {
-        r.start = StartFromLinear(form, linear.coefficients);
+    if (linear.ok) r.start = StartFromLinear(form, linear.coefficients);
+    return r;
+}
+
+// The fits, which show nothing and touch nothing shared: forms can be
+// finished side by side.
+void FinishRefinement(RefinedForm& r, const CDataSet& data, int x, int y, const NonlinearOptions& options)
+{
+    if (r.model.program.empty()) return;
+    if (r.linearized) {
         r.fit = FitFrom(r, data, r.start, options);
-        if (r.fit.error.id == IDS_NLS_CANCELLED) return r;
+        if (r.fit.error.id == IDS_NLS_CANCELLED) return;
     }
     // The search as well: where the linearized fit fails, and where its
     // constants lead to no fit or to a local minimum the search improves on
     // (the linearized constants may lie in the wrong valley of the sum of
     // squares on the scale of Y). What stopped the first attempt is what is
     // told if this one fails too.
-    const Candidate found = SearchStart(data, x, y, form);
+    const Candidate found = SearchStart(data, x, y, r.form);
     if (found.constants.empty()) {
-        if (!linear.ok) {
+        if (!r.linearized) {
             r.fit = NonlinearFit();
             r.fit.error = {IDS_FORM_NO_SEARCH_START,
-                           linear.failure + "; " + LoadString(IDS_FORM_NO_SEARCH_START)};
+                           r.linearizedFailure + "; " + LoadString(IDS_FORM_NO_SEARCH_START)};
         }
-        return r;
+        return;
     }
+    // A fit that already lies below the search's best start is kept: the
+    // search can only lead elsewhere when it starts lower.
+    if (r.fit.ok && r.fit.rss <= found.rss) return;
     NonlinearFit searched = FitFrom(r, data, found.constants, options);
     // Equal minima within rounding keep the linearized start.
     const bool better = searched.ok && (!r.fit.ok || searched.rss < r.fit.rss * (1 - kBetterMinimum));
-    if (better || (!linear.ok && !r.fit.ok)) {
+    if (better || (!r.linearized && !r.fit.ok)) {
         r.searchedStart = true;
         r.start = found.constants;
         r.fit = std::move(searched);
     }
+}
+
+} // namespace
+
+RefinedForm RefineSimpleForm(const CDataSet& data, int x, int y, int form, const NonlinearOptions& options)
+{
+    RefinedForm r = BeginRefinement(data, x, y, form);
+    FinishRefinement(r, data, x, y, options);
     return r;
 }
 
@@ -379,9 +403,17 @@ FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearO
     comparison.xName = data.m_names.at(size_t(x));
     comparison.yName = data.m_names.at(size_t(y));
     comparison.n = data.m_nRows;
+    std::vector<RefinedForm> refined;
+    for (int f = 0; f < kSimpleForms; ++f) refined.push_back(BeginRefinement(data, x, y, f));
+    // Twelve nonlinear fits, each on its own thread.
+    std::vector<std::future<void>> running;
+    for (RefinedForm& r : refined)
+        running.push_back(std::async(std::launch::async, [&] { FinishRefinement(r, data, x, y, options); }));
+    for (std::future<void>& done : running) done.get();
+
     std::vector<ComparedForm> forms;
-    for (int f = 0; f < kSimpleForms; ++f) {
-        const RefinedForm r = RefineSimpleForm(data, x, y, f, options);
+    for (const RefinedForm& r : refined) {
+        const int f = r.form;
         ComparedForm c;
         c.form = f;
         c.model = r.modelText;

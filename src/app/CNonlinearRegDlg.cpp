@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -151,6 +152,7 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     all->addWidget(m_pEstimateResult);
     resize(640, 380);
 
+    m_pEstimateValues->installEventFilter(this);
     m_pBusyTimer = new QTimer(this);
     m_pBusyTimer->setSingleShot(true);
     connect(m_pBusyTimer, &QTimer::timeout, this, [this] { ShowBusy(true); });
@@ -198,6 +200,19 @@ void CNonlinearRegDlg::reject()
 {
     StopWorker();
     QDialog::reject();
+}
+
+bool CNonlinearRegDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pEstimateValues && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_pEstimate->isEnabled())
+                OnEstimate();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CNonlinearRegDlg::OnModelChanged()

@@ -50,6 +50,8 @@ signals:
 
 protected:
     void reject() override;
+    // Enter in the estimate values estimates rather than calculating.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnFitDone();

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/QtEditControl.h"
 #include "data/DataTable.h"
@@ -153,15 +152,18 @@ void CScatterOptionsDlg::accept()
         m_pBandLevel->selectAll();
         return;
     }
-    if (!m_strTitle.empty() && m_bAddSeparator)
+    // The title runs on into the graph's own ("Run 2 - Data"); a stored
+    // title left as it was is kept as it is.
+    const bool typed = m_bAddSeparator || m_pTitle->isModified();
+    if (!m_strTitle.empty() && typed && !m_strTitle.ends_with(" - "))
         m_strTitle += " - ";
     QDialog::accept();
 }
 
-void OnScatterOptions(CKeloDoc& doc, CMainFrame& frame)
+void OnScatterOptions(CKeloDoc& doc, QWidget& parent)
 {
     GraphDesc& options = doc.m_graph.m_graphTemplate;
-    CScatterOptionsDlg dialog(&frame);
+    CScatterOptionsDlg dialog(&parent);
     dialog.m_nPointSizeIndex = options.nPointSize;
     dialog.m_bGrid = options.bGrid != 0;
     dialog.m_strTitle = doc.m_graph.m_strGraphTitle;

@@ -12,7 +12,6 @@
 
 class CKeloDoc;
 class CQtEditControl;
-class CMainFrame;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -41,8 +40,8 @@ public:
     void OnInitDialog();
     // False when the band level is refused (its message shown).
     bool DoDataExchange(bool save);
-    // OK: a title typed into an empty title field is followed by " - ". A
-    // band level outside 50 to 99.99 keeps the dialog open.
+    // OK: a title typed or edited is followed by " - " unless it ends in it.
+    // A band level outside 50 to 99.99 keeps the dialog open.
     void accept() override;
 
     QLineEdit* TitleEdit() const { return m_pTitle; }
@@ -79,4 +78,4 @@ private:
 // Edit / Scatter Graph Options: the dialog over the document's options for
 // new scatter graphs; graphs on the page keep theirs until the next Scatter
 // command.
-void OnScatterOptions(CKeloDoc& doc, CMainFrame& frame);
+void OnScatterOptions(CKeloDoc& doc, QWidget& parent);

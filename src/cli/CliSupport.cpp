@@ -1,6 +1,5 @@
 #include "cli/CliSupport.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +9,6 @@
 
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
-#include "nonlinear/ModelParser.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/StderrServices.h"
@@ -256,20 +254,4 @@ bool CheckValueLimits(const std::vector<std::pair<std::string, double>>& values)
         }
     }
     return true;
-}
-
-std::vector<double> NonlinearStartValues(const NonlinearModel& model,
-                                         const std::vector<std::pair<std::string, double>>& values)
-{
-    for (const auto& v : values)
-        if (std::find(model.parameters.begin(), model.parameters.end(), v.first) == model.parameters.end())
-            throw CUsageError("--start: '" + v.first + "' is not a parameter of the model");
-    std::vector<double> start;
-    for (const std::string& name : model.parameters) {
-        auto found = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
-        if (found == values.end())
-            throw CUsageError(FormatString(LoadString(IDS_NLS_NO_START).c_str(), name.c_str()));
-        start.push_back(found->second);
-    }
-    return start;
 }

@@ -18,7 +18,6 @@
 #include "report/ReportSink.h"
 
 class CKeloDoc;
-struct NonlinearModel;
 class CDataSet;
 class CDataTable;
 
@@ -84,8 +83,3 @@ std::vector<std::pair<std::string, double>> ParseNamedValues(const std::string& 
 // Typed values must lie within +-1e20, as the Point Estimate dialog checks
 // them; false after its message.
 bool CheckValueLimits(const std::vector<std::pair<std::string, double>>& values);
-
-// The --start values in the model's parameter order; a usage error for a
-// parameter without one or a value that belongs to no parameter.
-std::vector<double> NonlinearStartValues(const NonlinearModel& model,
-                                         const std::vector<std::pair<std::string, double>>& values);

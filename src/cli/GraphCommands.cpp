@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
+#include "cli/NonlinearSupport.h"
 #include "cli/Command.h"
 #include "cli/FitSupport.h"
 #include "data/DataTable.h"
@@ -17,8 +18,6 @@
 #include "graph/PageDrawing.h"
 #include "graph/Scatter.h"
 #include "nonlinear/FormRefinement.h"
-#include "nonlinear/NonlinearFit.h"
-#include "nonlinear/NonlinearState.h"
 #include "paint/PageExport.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
@@ -26,6 +25,7 @@
 #include "platform/Strings.h"
 #include "report/ReportHeader.h"
 #include "stats/Analysis.h"
+#include "stats/Regression.h"
 #include "stats/SimpleForms.h"
 
 namespace {
@@ -95,10 +95,10 @@ bool OpenData(CKeloDoc& doc, const std::string& path)
     return true;
 }
 
-// Writes the page of `graphs` to `out`; the format follows the extension.
-int WritePage(CKeloDoc& doc, const GraphDoc& graphs, const std::string& out, CGraphCliServices& services,
-              int scale)
+// Writes the document's page to `out`; the format follows the extension.
+int WritePage(CKeloDoc& doc, const std::string& out, CGraphCliServices& services, int scale)
 {
+    GraphDoc graphs{doc.m_data, doc.m_analysis, doc.m_graph, &doc.m_nonlinear};
     std::string title = doc.GetTitle();
     std::string error;
     bool written = ExportPage(
@@ -166,7 +166,7 @@ struct GraphOptions {
     bool refine = false;
     std::string model;
     std::string nonlinear;
-    std::string start;
+    std::vector<std::pair<std::string, double>> starts;
     std::optional<std::string> title;
     std::optional<bool> grid;
     std::optional<int> pointSize;
@@ -202,13 +202,10 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
         if (o.model.find_first_not_of(" \t") == std::string::npos)
             throw CUsageError("--model needs an equation");
     }
-    o.refine = parsed.Has("refine");
     if (parsed.Has("nonlinear")) {
         o.nonlinear = parsed.Get("nonlinear");
-        if (o.nonlinear.find_first_not_of(" \t") == std::string::npos)
-            throw CUsageError("--nonlinear needs an equation");
-        if (!parsed.Has("start")) throw CUsageError("--nonlinear needs --start NAME=VALUE,...");
-        o.start = parsed.Get("start");
+        if (!parsed.Has("start")) throw CUsageError("--nonlinear needs --start");
+        o.starts = ParseNamedValues(parsed.Get("start"), "--start");
     } else if (parsed.Has("start")) {
         throw CUsageError("--start goes with --nonlinear");
     }
@@ -235,6 +232,7 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     };
     o.xinc = increments("xinc");
     o.yinc = increments("yinc");
+    o.refine = parsed.Has("refine");
     if (parsed.Has("level")) o.level = parsed.Get("level");
     if (parsed.Has("out")) o.out = parsed.Get("out");
     if (o.out.empty()) throw CUsageError("--out PATH is missing");
@@ -254,8 +252,35 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
 
 // The fit the graphs draw from: Calculate of the Simple Linear Regression
 // dialog or of the Build Equation form.
+// --refine: form `form` refined by nonlinear least squares on the scale of
+// Y, held as the document's nonlinear fit in place of any other (the
+// linearized fit only gives its start).
+bool RefineInDocument(CKeloDoc& doc, int x, int y, int form)
+{
+    doc.m_nonlinear.Reset();
+    ResetRegression(doc.m_analysis);
+    RefinedForm refined = RefineSimpleForm(doc.m_data, x, y, form);
+    if (!refined.fit.ok) {
+        ShowText(refined.fit.error.id, refined.fit.error.text);
+        return false;
+    }
+    NonlinearState& held = doc.m_nonlinear;
+    held.modelText = refined.modelText;
+    held.model = std::move(refined.model);
+    held.start = std::move(refined.start);
+    held.fit = std::move(refined.fit);
+    return true;
+}
+
 int Fit(CKeloDoc& doc, const GraphOptions& o)
 {
+    if (!o.nonlinear.empty()) {
+        try {
+            return CalculateNonlinear(doc, o.nonlinear, o.starts) ? kExitOk : kExitFailed;
+        } catch (const CUsageError& e) {
+            return Usage(kGraphSynopsis, e.what());
+        }
+    }
     if (!o.model.empty()) {
         try {
             return CalculateModel(doc, o.model) ? kExitOk : kExitFailed;
@@ -269,46 +294,8 @@ int Fit(CKeloDoc& doc, const GraphOptions& o)
         std::fprintf(stderr, "tarvo-cli: no column '%s'\n", (x < 0 ? o.fitX : o.fitY).c_str());
         return kExitUsage;
     }
+    if (o.refine) return RefineInDocument(doc, x, y, o.form) ? kExitOk : kExitFailed;
     return CalculateSimple(doc, x, y, o.form) ? kExitOk : kExitFailed;
-}
-
-// The nonlinear fit whose curve the graphs draw: the refined simple form, or
-// the model of --nonlinear from its start values.
-int FitNonlinearCurve(CKeloDoc& doc, const GraphOptions& o, NonlinearState& out)
-{
-    const CDataSet& data = doc.m_data;
-    if (o.refine) {
-        const int x = FindVariable(doc, o.fitX, false), y = FindVariable(doc, o.fitY, false);
-        if (x < 0 || y < 0) {
-            std::fprintf(stderr, "tarvo-cli: no column '%s'\n", (x < 0 ? o.fitX : o.fitY).c_str());
-            return kExitUsage;
-        }
-        RefinedForm refined = RefineSimpleForm(data, x, y, o.form);
-        out.modelText = refined.modelText;
-        out.model = std::move(refined.model);
-        out.start = refined.start;
-        out.fit = std::move(refined.fit);
-    } else {
-        out.modelText = o.nonlinear;
-        ModelError error;
-        if (!ParseNonlinearModel(o.nonlinear, data.m_names, out.model, error)) {
-            ShowText(error.id, error.text);
-            return kExitFailed;
-        }
-        try {
-            const std::vector<double> start =
-                NonlinearStartValues(out.model, ParseNamedValues(o.start, "--start"));
-            out.start = start;
-            out.fit = FitNonlinearModel(out.model, data.theDataMatrix, data.m_nRows, start);
-        } catch (const CUsageError& e) {
-            return Usage(kGraphSynopsis, e.what());
-        }
-    }
-    if (!out.fit.ok) {
-        ShowText(out.fit.error.id, out.fit.error.text);
-        return kExitFailed;
-    }
-    return kExitOk;
 }
 
 int RunGraph(const std::vector<std::string>& args)
@@ -328,15 +315,8 @@ int RunGraph(const std::vector<std::string>& args)
     try {
         CKeloDoc doc;
         if (!OpenData(doc, o.file)) return kExitFailed;
-        // One fit at a time, as the program holds it: the refined form is a
-        // nonlinear fit (started from its linearized fit, not held).
-        if ((o.form >= 0 && !o.refine) || !o.model.empty()) {
+        if (o.form >= 0 || !o.model.empty() || !o.nonlinear.empty()) {
             int fit = Fit(doc, o);
-            if (fit != kExitOk) return fit;
-        }
-        NonlinearState& curveFit = doc.m_nonlinear;
-        if (o.refine || !o.nonlinear.empty()) {
-            int fit = FitNonlinearCurve(doc, o, curveFit);
             if (fit != kExitOk) return fit;
         }
         CGraphPage& page = doc.m_graph;
@@ -359,12 +339,10 @@ int RunGraph(const std::vector<std::string>& args)
         bool fitted = doc.m_analysis.HasRegression();
         int fitY = doc.m_analysis.m_nRegressionState;
         int fitX = fitted ? doc.m_analysis.m_model.singleXColumn : -2;
-        GraphDoc graphs{doc.m_data, doc.m_analysis, page, &curveFit};
-        if (curveFit.HasFit()) {
-            const bool oneColumn = curveFit.model.columns.size() == 1;
-            fitX = oneColumn ? int(curveFit.model.columns[0]) : -2;
-            fitY = oneColumn ? int(curveFit.model.responseColumn) : -2;
-        }
+        // A nonlinear fit with one X has a curve, but no derived variables.
+        const NonlinearState& nonlinear = doc.m_nonlinear;
+        const bool curve = nonlinear.HasFit() && nonlinear.model.columns.size() == 1;
+        GraphDoc graphs{doc.m_data, doc.m_analysis, page, &doc.m_nonlinear};
         page.m_bHistOgive = 0;
         for (int slot = 0; slot < o.page; ++slot) {
             if (slot >= int(o.plots.size())) {
@@ -372,7 +350,7 @@ int RunGraph(const std::vector<std::string>& args)
                 continue;
             }
             auto plot = ParsePlot(o.plots[size_t(slot)]);
-            if (!plot) return Usage(kGraphSynopsis, "--plot takes XCOL:YCOL[:trend][:fitted][:bands]");
+            if (!plot) return Usage(kGraphSynopsis, "--plot takes XCOL:YCOL[:trend][:fitted]");
             int x = FindVariable(doc, plot->x, fitted);
             int y = FindVariable(doc, plot->y, fitted);
             if (x < 0 || y < 0) {
@@ -381,8 +359,9 @@ int RunGraph(const std::vector<std::string>& args)
                 return kExitUsage;
             }
             // The fitted curve belongs to the fit's own X and Y only.
-            const bool curve = fitted || curveFit.HasFit();
-            if (plot->fitted && !(curve && x == fitX && y == fitY)) {
+            const bool ownCurve = curve && x == int(nonlinear.model.columns[0]) &&
+                                  y == int(nonlinear.model.responseColumn);
+            if (plot->fitted && !(fitted && x == fitX && y == fitY) && !ownCurve) {
                 std::fprintf(stderr, "tarvo-cli: '%s' needs the fit's own X and Y\n",
                              plot->bands ? ":bands" : ":fitted");
                 return kExitUsage;
@@ -390,10 +369,10 @@ int RunGraph(const std::vector<std::string>& args)
             SetupScatterGraph(graphs, slot, x, y, plot->trend, plot->fitted, plot->bands);
         }
         page.m_nGraphsPerPage = int16_t(o.page);
-        const bool yTransformed = curveFit.HasFit() ? curveFit.model.scale != ResponseScale::Plain
-                                                  : fitted && doc.m_analysis.m_model.yTransformed;
-        if (yTransformed) ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
-        return WritePage(doc, graphs, o.out, services, o.scale);
+        if ((fitted && doc.m_analysis.m_model.yTransformed) ||
+            (curve && nonlinear.model.scale != ResponseScale::Plain))
+            ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
+        return WritePage(doc, o.out, services, o.scale);
     } catch (const CUserAbort&) {
         return kExitFailed;
     }
@@ -473,7 +452,7 @@ int RunHistogram(const std::vector<std::string>& args)
         page.m_bHistOgive = mode == "ogive";
         page.m_nGraphsPerPage = 1;
         page.m_graphs[0].bBars = 1;
-        return WritePage(doc, GraphDoc{doc.m_data, doc.m_analysis, page}, out, services, scale);
+        return WritePage(doc, out, services, scale);
     } catch (const CUserAbort&) {
         return kExitFailed;
     }
@@ -493,13 +472,13 @@ const CCommandRegistration graphRegistration({
     "(only for the fit's own X and Y), ':bands' the curve with its confidence\n"
     "band (dashed) and prediction band (dotted) at the level of --level L\n"
     "(percent, 50 to 99.99 with at most two decimals, default 95): at each\n"
-    "sampled x the intervals 'estimate' gives there. --refine draws the curve\n"
-    "of form N refined by nonlinear least squares on the scale of Y (as\n"
-    "'simple --refine' fits it) instead of the linearized one, and\n"
-    "--nonlinear MODEL --start NAME=VALUE,... the curve of a nonlinear fit of\n"
-    "one column (as 'nonlinear' fits it); their bands are the delta-method\n"
-    "intervals of the fit's point estimate. --title, --grid, --points, --xinc\n"
-    "and --yinc are the scatter options (defaults: no title, grid on, large\n"
+    "sampled x the intervals 'estimate' gives there. --nonlinear MODEL\n"
+    "--start LIST fits as 'nonlinear' does, and --refine fits form N refined\n"
+    "by nonlinear least squares on the scale of Y as 'simple --refine' does;\n"
+    "a nonlinear fit with one X draws its fitted curve the same way, with the\n"
+    "delta-method intervals of its point estimate as bands (it has no derived\n"
+    "variables). --title, --grid, --points, --xinc and\n"
+    "--yinc are the scatter options (defaults: no title, grid on, large\n"
     "points, 5 and 4 increments). --out PATH ending in .png or .svg writes\n"
     "the screen page at 96 pixels per inch (576 x 384 pixels for one graph);\n"
     "with --scale 2 a .png has twice the pixels across (192 pixels per\n"

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/CliSupport.h"
+#include "cli/NonlinearSupport.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
 #include "nonlinear/NonlinearFit.h"
@@ -83,23 +84,13 @@ int RunNonlinear(const std::vector<std::string>& args)
             return false;
 
         if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!CalculateNonlinear(doc, parsed.Get("model"), startValues)) return false;
         const CDataSet& data = doc.m_data;
-        NonlinearModel model;
-        ModelError error;
-        if (!ParseNonlinearModel(parsed.Get("model"), data.m_names, model, error)) {
-            ShowText(error.id, error.text);
-            return false;
-        }
-        const std::vector<double> start = NonlinearStartValues(model, startValues);
+        const NonlinearModel& model = doc.m_nonlinear.model;
+        const NonlinearFit& fit = doc.m_nonlinear.fit;
         std::vector<double> point;
         if (!atValues.empty() && (!CheckValueLimits(atValues) || !PointValues(model, data, atValues, point)))
             return false;
-
-        const NonlinearFit fit = FitNonlinearModel(model, data.theDataMatrix, data.m_nRows, start);
-        if (!fit.ok) {
-            ShowText(fit.error.id, fit.error.text);
-            return false;
-        }
         if (json) {
             std::cout << FormatNonlinearRegressionJson(MakeNonlinearRegressionFigures(model, fit));
             return true;

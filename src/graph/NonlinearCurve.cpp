@@ -1,6 +1,5 @@
 #include "graph/NonlinearCurve.h"
 
-#include <limits>
 #include <vector>
 
 #include "data/DataSet.h"
@@ -22,23 +21,27 @@ bool HasNonlinearCurve(const GraphDoc& doc, const GraphDesc& desc)
            desc.pXData == &doc.data.theDataMatrix && desc.pYData == &doc.data.theDataMatrix;
 }
 
-Matrix NonlinearCurve(const GraphDoc& doc, const GraphDesc& desc)
+Matrix NonlinearCurve(const GraphDoc& doc, const GraphDesc& desc,
+                      const std::optional<ValueRange>& yRange)
 {
     if (!HasNonlinearCurve(doc, desc))
         return Matrix();
     const NonlinearState& state = *doc.nonlinear;
-    Matrix M(kCurvePoints, 2);
-    SampleXRange(desc, M);
+    Matrix samples(kCurvePoints, 1);
+    SampleXRange(desc, samples);
+    std::vector<double> xs(kCurvePoints);
+    for (uint16_t i = 0; i < kCurvePoints; ++i)
+        xs[i] = samples(i, 0);
     CModelEvaluator evaluator(state.model);
     std::vector<double> row(doc.data.m_nCols, 0.0);
-    for (uint16_t i = 0; i < kCurvePoints; ++i) {
-        row[size_t(desc.nXCol)] = M(i, 0);
+    const CurveFunction f = [&](double x) -> std::optional<double> {
+        row[size_t(desc.nXCol)] = x;
         int errorId = 0;
         const double value = double(evaluator.Value(row.data(), state.fit.estimates.data(), errorId));
-        double y = std::numeric_limits<double>::quiet_NaN();
+        double y = 0;
         if (errorId || !BackTransformResponse(state.model.scale, value, y))
-            y = std::numeric_limits<double>::quiet_NaN();
-        M(i, 1) = y;
-    }
-    return M;
+            return std::nullopt;
+        return y;
+    };
+    return SampleCurve(f, xs, yRange);
 }

@@ -2,6 +2,9 @@
 // its model, drawn like a simple form's through the Fitted Curve box.
 #pragma once
 
+#include <optional>
+
+#include "graph/CurvePath.h"
 #include "graph/GraphDesc.h"
 #include "graph/GraphDoc.h"
 #include "numeric/Matrix.h"
@@ -9,7 +12,8 @@
 // The graph plots the fit's own column against its response.
 bool HasNonlinearCurve(const GraphDoc& doc, const GraphDesc& desc);
 
-// 101 x 2 (x, y) over the range of the graph's X, on the response's own
-// scale; a point where the model or its inverse transform has no value is
-// not finite, and the line breaks there.
-Matrix NonlinearCurve(const GraphDoc& doc, const GraphDesc& desc);
+// The curve over 101 samples of the graph's X range, on the response's own
+// scale, as SampleCurve gives it: broken where the model or its inverse
+// transform has no value, each branch followed to the edge of `yRange`.
+Matrix NonlinearCurve(const GraphDoc& doc, const GraphDesc& desc,
+                      const std::optional<ValueRange>& yRange);

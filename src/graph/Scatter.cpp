@@ -299,13 +299,13 @@ Matrix FittedValuesCurve(GraphDoc doc, const GraphDesc& desc)
     return M;
 }
 
-// The Y axis drawn, as the edges a branch near a pole is followed to;
-// nothing for axes at the ends of the doubles, which have no such edges.
-std::optional<ValueRange> DrawnYRange()
+// Branches near a pole are followed to the edges of the Y axis drawn.
+std::optional<ValueRange> FittedCurveRange()
 {
     const AxisScale& ys = TheGraphRenderer().GetYScale();
     double unit = PowerOfTen(ys.nExponent);
     std::optional<ValueRange> yRange = ValueRange{unit * ys.nMin, unit * ys.nMax};
+    // Axes at the ends of the doubles have no such edges to follow to.
     if (!std::isfinite(yRange->low) || !std::isfinite(yRange->high) || !(yRange->low < yRange->high))
         yRange.reset();
     return yRange;
@@ -339,8 +339,7 @@ std::vector<double> RowXs(const GraphDesc& desc)
 void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
 {
     const CAnalysis& a = doc.analysis;
-    // Branches near a pole are followed to the edges of the Y axis drawn.
-    const std::optional<ValueRange> yRange = DrawnYRange();
+    const std::optional<ValueRange> yRange = FittedCurveRange();
     Matrix curve;
     std::vector<double> xs;
     if (desc.nPoints < kSampledCurveLimit && a.m_model.usesY == 0) {
@@ -415,8 +414,9 @@ void DrawScatterGraph(CDeviceContext& dc, GraphDoc doc, GraphDesc desc)
     if (desc.bFittedCurve && FitMatchesData(doc)) {
         DrawFittedCurve(dc, doc, drawn);
     } else if (desc.bFittedCurve && HasNonlinearCurve(doc, desc)) {
-        const Matrix curve = NonlinearCurve(doc, desc);
-        DrawOverlay(dc, LineOverlay(drawn, curve, int16_t(curve.Rows()), kColourBlue));
-        if (desc.bBands) DrawCurveBands(dc, doc, drawn, CurveSamples(drawn), DrawnYRange(), true);
+        const Matrix curve = NonlinearCurve(doc, desc, FittedCurveRange());
+        if (!curve.IsEmpty()) DrawOverlay(dc, LineOverlay(drawn, curve, int16_t(curve.Rows()), kColourBlue));
+        if (!curve.IsEmpty() && desc.bBands)
+            DrawCurveBands(dc, doc, drawn, CurveSamples(drawn), FittedCurveRange(), true);
     }
 }

@@ -22,6 +22,9 @@ constexpr double kEps = DBL_EPSILON;
 constexpr double kRejectedResidual = 1e100;
 // Gauss-Newton steps after the trust-region runs.
 constexpr unsigned kPolishSteps = 20;
+// The largest step, relative to a parameter's size and standard error, that
+// a solution may still have before it.
+constexpr double kRemainingStepTolerance = 1e-6;
 
 // GSL's default handler aborts the program; its errors come back as codes.
 void QuietGsl()
@@ -68,14 +71,17 @@ public:
 
     // r_i = f(x_i; b) - y_i at scaled u, the sum of squares in extended
     // precision. Returns 0, or the message of the first value the model
-    // cannot take, with its observation.
+    // cannot take, with its observation. The model is evaluated along the
+    // sum of the parameter directions, so that a point where a derivative
+    // is infinite (sqrt at 0) is refused like one without a value: the
+    // solver must not settle where the Jacobian does not exist.
     int Residuals(const double* u, double* r, long double& rss, unsigned& badRow)
     {
         SetParameters(u);
         rss = 0;
         for (size_t i = 0; i < N(); ++i) {
             int errorId = 0;
-            const long double f = m_evaluator.Value(Row(i), m_b.data(), errorId);
+            const long double f = m_evaluator.Evaluate(Row(i), m_b.data(), m_scale.data(), errorId).v;
             if (errorId) {
                 badRow = unsigned(i);
                 return errorId;
@@ -172,6 +178,9 @@ struct SolverRun {
     int stopReason = 0;
     bool capReached = false;
     bool cancelled = false;
+    // The last Gauss-Newton step of the polish, in u: what would still
+    // change the parameters; empty when none was computed.
+    std::vector<double> remainingStep;
 };
 
 SolverRun RunSolver(CFitProblem& problem, const gsl_multifit_nlinear_trs* trs,
@@ -284,6 +293,7 @@ unsigned Polish(CFitProblem& problem, SolverRun& run)
             GSL_SUCCESS)
             break;
         bool small = true;
+        run.remainingStep.assign(delta.v->data, delta.v->data + p);
         for (size_t j = 0; j < p; ++j) {
             const double d = gsl_vector_get(delta.v, j);
             trial[j] = run.u[j] + d;
@@ -302,8 +312,10 @@ unsigned Polish(CFitProblem& problem, SolverRun& run)
         rv = rTrial;
         rss = rssTrial;
         ++kept;
-        if (small)
+        if (small) {
+            run.remainingStep.assign(p, 0.0);
             break;
+        }
     }
     run.rss = rss;
     return kept;
@@ -612,13 +624,17 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     fit.predicted.resize(n);
     fit.residuals.resize(n);
     for (unsigned i = 0; i < n; ++i) {
-        fit.residuals[i] = -r[i];
+        fit.residuals[i] = -r[i] + 0.0;     // a zero residual prints as 0, not -0
         fit.predicted[i] = response[i] + r[i];
     }
     fit.gradients.assign(size_t(n) * p, 0.0);
     problem.SetParameters(best.u.data());
     for (unsigned i = 0; i < n; ++i) {
-        problem.JacobianRow(i, &fit.gradients[size_t(i) * p]);
+        if (const int errorId = problem.JacobianRow(i, &fit.gradients[size_t(i) * p])) {
+            fit.error = Message(IDS_NLS_SOLUTION_NOT_FINITE,
+                                EvaluationMessage(IDS_NLS_SOLUTION_NOT_FINITE, errorId, i));
+            return fit;
+        }
         for (unsigned j = 0; j < p; ++j)
             fit.gradients[size_t(i) * p + j] /= scale[j];
     }
@@ -627,6 +643,18 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
             fit.error = Message(IDS_NLS_SINGULAR, FormatString(LoadString(IDS_NLS_SINGULAR).c_str(),
                                                                "of the model"));
         return fit;
+    }
+    // A stop short of a minimum (the solver held at the edge of where the
+    // model can be evaluated, or stalled) leaves a Gauss-Newton step that
+    // still moves some parameter by more than a millionth of its size and
+    // standard error: that is no solution to report.
+    for (unsigned j = 0; j < p && !best.remainingStep.empty(); ++j) {
+        const double step = std::fabs(best.remainingStep[j] * scale[j]);
+        const double size = std::fabs(fit.estimates[j]) + std::sqrt(std::fabs(fit.covariance[j * p + j]));
+        if (!(step <= kRemainingStepTolerance * size)) {
+            fit.error = Message(IDS_NLS_NO_MINIMUM, LoadString(IDS_NLS_NO_MINIMUM));
+            return fit;
+        }
     }
     Statistics(fit);
     fit.ok = true;

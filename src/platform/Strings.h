@@ -134,6 +134,8 @@
     X(IDS_NLS_TOO_FEW_OBSERVATIONS, 48042)                                    \
     X(IDS_NLS_CANCELLED, 48043)                                               \
     X(IDS_NLS_NO_START, 48044)                                                \
+    X(IDS_NLS_NO_MINIMUM, 48045)                                              \
+    X(IDS_NLS_SOLUTION_NOT_FINITE, 48046)                                     \
     X(IDS_NLS_STOP_STEP, 48050)                                               \
     X(IDS_NLS_STOP_GRADIENT, 48051)                                           \
     X(IDS_NLS_STOP_NO_REDUCTION, 48052)                                       \

@@ -136,9 +136,13 @@ void CNonlinearRegDlgTest::calculateRecordAndEstimateMatchTheCommandLine()
         Press(&select, kIdOk);
     });
     Child<QPushButton>(&dlg, "record")->click();
-    Child<QLineEdit>(&dlg, "estimateValues")->setText("100");
+    auto* values = Child<QLineEdit>(&dlg, "estimateValues");
+    values->setText("100");
     Child<QDoubleSpinBox>(&dlg, "estimateLevel")->setValue(90);
-    Child<QPushButton>(&dlg, "estimate")->click();
+    // Enter in the values estimates; it does not start another fit.
+    values->setFocus();
+    QTest::keyClick(values, Qt::Key_Return);
+    QVERIFY(!dlg.IsCalculating());
     QVERIFY(Child<QLabel>(&dlg, "estimateResult")->text().startsWith("Predicted = 12.79049   Confidence [12.7533, 12.8277]"));
     Child<QPushButton>(&dlg, "recordEstimate")->click();
     // Opened again, the dialog shows the fit it holds.

@@ -61,7 +61,7 @@ TEST_F(NonlinearCurveFixture, CurveFollowsTheModelOnTheResponseScale)
     for (const char* model : {"Response = a*exp(b*Dose)", "log(Response) = a + b*Dose"}) {
         FitModel(model, {1, 0.1});
         SetupScatterGraph(Doc(), 0, 0, 1, false, true);
-        const Matrix curve = NonlinearCurve(Doc(), Slot(0));
+        const Matrix curve = NonlinearCurve(Doc(), Slot(0), std::nullopt);
         ASSERT_EQ(curve.Rows(), 101) << model;
         const double a = nonlinear.fit.estimates[0], b = nonlinear.fit.estimates[1];
         const double x = curve(50, 0);

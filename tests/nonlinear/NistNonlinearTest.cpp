@@ -6,48 +6,31 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "data/Archive.h"
+#include "data/TextDataFile.h"
 #include "nonlinear/NonlinearFit.h"
 
 namespace {
 
 const std::string kFolder = std::string(TARVO_FIXTURES) + "/nist/nonlinear/";
 
-struct NistData {
-    std::vector<std::string> names;
-    Matrix values;
-};
-
-// A names line, then one line of numbers per observation.
-NistData ReadNist(const std::string& file)
+// The problem's data as the program reads a text data file.
+CDataSet ReadNist(const std::string& file)
 {
-    std::ifstream in(kFolder + file);
-    EXPECT_TRUE(in.good()) << file;
-    NistData data;
-    std::string line;
-    std::getline(in, line);
-    std::istringstream head(line);
-    for (std::string name; head >> name;)
-        data.names.push_back(name);
-    std::vector<std::vector<double>> rows;
-    while (std::getline(in, line)) {
-        std::istringstream row(line);
-        std::vector<double> values;
-        for (double v; row >> v;)
-            values.push_back(v);
-        if (values.size() == data.names.size())
-            rows.push_back(values);
-    }
-    data.values = Matrix(uint16_t(rows.size()), uint16_t(data.names.size()));
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (size_t j = 0; j < rows[i].size(); ++j)
-            data.values(uint16_t(i), uint16_t(j)) = rows[i][j];
+    CDataSet data;
+    auto archive = CFileArchive::Open(kFolder + file, CArchive::Mode::Load);
+    EXPECT_TRUE(archive) << file;
+    if (!archive)
+        return data;
+    CTextDataFile reader(data);
+    reader.Validate(*archive);
+    reader.Read(*archive);
     return data;
 }
 
@@ -75,10 +58,10 @@ TEST(NistNonlinear, EveryProblemFromBothStartsReachesTheCertifiedDigits)
     const nlohmann::json certified = nlohmann::json::parse(in);
     std::vector<RunLre> runs;
     for (const auto& [name, problem] : certified.items()) {
-        const NistData data = ReadNist(problem["file"].get<std::string>());
+        const CDataSet data = ReadNist(problem["file"].get<std::string>());
         NonlinearModel model;
         ModelError error;
-        ASSERT_TRUE(ParseNonlinearModel(problem["model"].get<std::string>(), data.names, model, error))
+        ASSERT_TRUE(ParseNonlinearModel(problem["model"].get<std::string>(), data.m_names, model, error))
             << name << ": " << error.text;
         // The certified parameters in the model's order (of first appearance).
         std::vector<nlohmann::json> parameters;
@@ -92,7 +75,7 @@ TEST(NistNonlinear, EveryProblemFromBothStartsReachesTheCertifiedDigits)
             std::vector<double> start;
             for (const auto& parameter : parameters)
                 start.push_back(parameter[startSet == 1 ? "start1" : "start2"].get<double>());
-            const NonlinearFit fit = FitNonlinearModel(model, data.values, data.values.Rows(), start);
+            const NonlinearFit fit = FitNonlinearModel(model, data.theDataMatrix, data.m_nRows, start);
             RunLre run;
             run.label = name + " start " + std::to_string(startSet);
             run.exempt = name == "Lanczos1";

@@ -63,8 +63,10 @@ const CommandCase kCases[] = {
               "--form 3 --level 90 --out OUT", 576, 384},
     {"refined", "graph '" + kFixture + "' --page 2 --plot Dose:Response:bands --plot 'Dose:Response:trend' "
                 "--x Dose --y Response --form 1 --refine --out OUT", 576, 792},
-    {"nonlinear", "graph '" + kFixture + "' --page 1 --plot Dose:Response:bands:trend "
+    {"nonlinear-bands", "graph '" + kFixture + "' --page 1 --plot Dose:Response:bands:trend "
                   "--nonlinear 'Response = a + b*exp(c*Dose)' --start a=3,b=0.5,c=0.2 --out OUT", 576, 384},
+    {"nonlinear", "graph '" + kFixture + "' --page 1 --plot Dose:Response:fitted "
+                  "--nonlinear 'Response = a*exp(b*Dose)' --start a=1,b=0.1 --out OUT", 576, 384},
     {"histogram", "histogram '" + kFixture + "' Weight --normal --out OUT", 576, 384},
     {"ogive", "histogram '" + kFixture + "' 3 --mode ogive --bars 7 --out OUT", 576, 384},
 };

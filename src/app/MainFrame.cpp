@@ -147,6 +147,8 @@ void CMainFrame::CreateActions()
 {
     AddAction(ID_FILE_NEW, "&New Data");
     AddAction(ID_FILE_OPEN, "&Open Data...");
+    AddAction(ID_FILE_IMPORT, "&Import...");
+    AddAction(ID_FILE_NEW_FROM_CLIPBOARD, "New Data from C&lipboard");
     AddAction(ID_FILE_CLOSE, "&Close");
     AddAction(ID_FILE_SAVE, "&Save Results");
     AddAction(ID_FILE_SAVE_AS, "Save Results &As...");
@@ -208,6 +210,8 @@ void CMainFrame::CreateMenus()
         QMenu* m = new QMenu("&File", this);
         item(m, ID_FILE_NEW);
         item(m, ID_FILE_OPEN);
+        item(m, ID_FILE_IMPORT);
+        item(m, ID_FILE_NEW_FROM_CLIPBOARD);
         if (menu3) {
             item(m, ID_FILE_CLOSE);
             item(m, ID_FILE_SAVE);
@@ -427,7 +431,12 @@ std::optional<bool> CMainFrame::FrameCommandEnabled(int id)
 {
     switch (id) {
     case ID_FILE_NEW:
-    case ID_FILE_OPEN: return m_app.noDocument();
+    case ID_FILE_OPEN:
+    case ID_FILE_IMPORT: return m_app.noDocument();
+    case ID_FILE_NEW_FROM_CLIPBOARD: {
+        const std::optional<std::string> text = Services().ClipboardText();
+        return m_app.noDocument() && text && !text->empty();
+    }
     case ID_FILE_MRU_FILE1:
     case ID_FILE_MRU_FILE1 + 1:
     case ID_FILE_MRU_FILE1 + 2:
@@ -460,6 +469,8 @@ bool CMainFrame::RunFrameCommand(int id)
     case ID_VIEW_EQUATION: OpenOrActivateView(m_app.equationTemplate()); break;
     case ID_FILE_NEW: m_app.onFileNew(); break;
     case ID_FILE_OPEN: m_app.onFileOpen(); break;
+    case ID_FILE_IMPORT: m_app.onFileImport(); break;
+    case ID_FILE_NEW_FROM_CLIPBOARD: m_app.onFileNewFromClipboard(); break;
     case ID_FILE_CLOSE: m_app.closeDocument(); break;
     case ID_FILE_PRINT_SETUP: m_app.onFilePrintSetup(); break;
     case ID_APP_EXIT: m_app.onAppExit(); break;

@@ -81,7 +81,46 @@ void WriteStdout(const std::string& text)
     std::fflush(stdout);
 }
 
+const std::set<std::string> kLoadingOptions = {"sep", "decimal", "no-header", "skip-missing"};
+const std::set<std::string> kLoadingFlags = {"no-header", "skip-missing"};
+
+// The loading options of a parsed command line.
+DelimitedOptions ReadLoadingOptions(const CliArgs& parsed)
+{
+    DelimitedOptions o;
+    if (parsed.Has("sep")) {
+        const std::string& sep = parsed.Get("sep");
+        if (sep == "comma") o.separator = CsvSeparator::Comma;
+        else if (sep == "semicolon") o.separator = CsvSeparator::Semicolon;
+        else if (sep == "tab") o.separator = CsvSeparator::Tab;
+        else if (sep == "blank") o.separator = CsvSeparator::Blank;
+        else throw CUsageError("--sep takes comma, semicolon, tab or blank");
+    }
+    if (parsed.Has("decimal")) {
+        const std::string& decimal = parsed.Get("decimal");
+        if (decimal == "point") o.decimal = CsvDecimal::Point;
+        else if (decimal == "comma") o.decimal = CsvDecimal::Comma;
+        else throw CUsageError("--decimal takes point or comma");
+    }
+    o.noHeader = parsed.Has("no-header");
+    o.skipMissing = parsed.Has("skip-missing");
+    return o;
+}
+
 } // namespace
+
+const char* const kLoadingOptionsHelp =
+    "Reading FILE: a text file is read as Open Data reads it, a file in the\n"
+    "blank-separated format first; any other is read as a delimited file\n"
+    "(separator, decimal mark and names row detected). These choices read it\n"
+    "otherwise:\n"
+    "  --sep comma|semicolon|tab|blank   the separator of the values\n"
+    "  --decimal point|comma             the decimal mark\n"
+    "  --no-header                       the first row holds values; the\n"
+    "                                    columns are named C1, C2, ...\n"
+    "  --skip-missing                    rows with a missing value (empty, NA,\n"
+    "                                    NaN, ?) are left out, and counted in\n"
+    "                                    the INPUT DATA report";
 
 CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
                   const std::set<std::string>& repeatable, const std::set<std::string>& flags)
@@ -91,10 +130,11 @@ CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::stri
         const std::string& arg = args[i];
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             const std::string name = arg.substr(2);
-            if (!known.count(name)) throw CUsageError("unknown option '" + arg + "'");
+            const bool loading = kLoadingOptions.count(name) != 0;
+            if (!known.count(name) && !loading) throw CUsageError("unknown option '" + arg + "'");
             if (parsed.Has(name) && !repeatable.count(name))
                 throw CUsageError("option '" + arg + "' given twice");
-            if (flags.count(name)) {
+            if (flags.count(name) || kLoadingFlags.count(name)) {
                 parsed.options[name].emplace_back();
                 continue;
             }
@@ -104,6 +144,7 @@ CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::stri
             parsed.positional.push_back(arg);
         }
     }
+    parsed.load = ReadLoadingOptions(parsed);
     return parsed;
 }
 
@@ -130,8 +171,9 @@ int RunCliCommand(const char* name, const char* synopsis,
     return code;
 }
 
-bool LoadDataFile(CKeloDoc& doc, const std::string& path)
+bool LoadDataFile(CKeloDoc& doc, const std::string& path, const DelimitedOptions& options)
 {
+    doc.m_data.m_readOptions = options;
     if (!doc.OnOpenDocument(path)) return false;
     doc.SetPathName(path, false);
     return true;

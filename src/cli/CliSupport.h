@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "data/DelimitedDialect.h"
 #include "report/ReportSink.h"
 
 class CKeloDoc;
@@ -32,6 +33,8 @@ struct CliArgs {
     std::vector<std::string> positional;
     // Every value of each option given, in order; a flag's value is empty.
     std::map<std::string, std::vector<std::string>> options;
+    // How FILE is read: --sep, --decimal, --no-header, --skip-missing.
+    DelimitedOptions load;
 
     bool Has(const std::string& name) const { return options.count(name) != 0; }
     const std::string& Get(const std::string& name) const { return options.at(name).front(); }
@@ -42,8 +45,8 @@ struct CliArgs {
 };
 
 // Every option takes a value, except the `flags`, which take none; an option
-// outside `known`, one without its value or one given twice (unless it is
-// `repeatable`) is a usage error.
+// outside `known` and the loading options, one without its value or one
+// given twice (unless it is `repeatable`) is a usage error.
 CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
                   const std::set<std::string>& repeatable = {}, const std::set<std::string>& flags = {});
 
@@ -55,8 +58,12 @@ CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::stri
 int RunCliCommand(const char* name, const char* synopsis,
                   const std::function<bool(CKeloDoc& doc)>& body);
 
-// Loads `path` as Open Data does; false after the reader's message.
-bool LoadDataFile(CKeloDoc& doc, const std::string& path);
+// Loads `path` as Open Data does, with the loading options; false after the
+// reader's message.
+bool LoadDataFile(CKeloDoc& doc, const std::string& path, const DelimitedOptions& options);
+
+// The loading options every command that reads a file takes, for --help.
+extern const char* const kLoadingOptionsHelp;
 
 ReportDocument ReportsOf(CKeloDoc& doc);
 

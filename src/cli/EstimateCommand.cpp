@@ -67,7 +67,7 @@ int RunEstimate(const std::vector<std::string>& args)
             !CheckConfidenceLevel(PointEstimateTable(), kIdPointEstConfidence, parsed.Get("level"), level))
             return false;
 
-        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         bool fitted;
         if (simple) {
             const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");

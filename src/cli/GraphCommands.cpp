@@ -88,13 +88,6 @@ std::string GraphTitle(const std::string& typed)
     return typed.empty() ? typed : typed + " - ";
 }
 
-bool OpenData(CKeloDoc& doc, const std::string& path)
-{
-    if (!doc.OnOpenDocument(path)) return false;
-    doc.SetPathName(path, false);
-    return true;
-}
-
 // Writes the document's page to `out`; the format follows the extension.
 int WritePage(CKeloDoc& doc, const std::string& out, CGraphCliServices& services, int scale)
 {
@@ -159,6 +152,7 @@ const char* const kGraphSynopsis =
 
 struct GraphOptions {
     std::string file;
+    DelimitedOptions load;
     int page = 1;
     std::vector<std::string> plots;
     std::string fitX, fitY;
@@ -184,6 +178,7 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     if (parsed.positional.size() > 1) throw CUsageError("more than one FILE");
     if (parsed.positional.empty()) throw CUsageError("FILE is missing");
     o.file = parsed.positional[0];
+    o.load = parsed.load;
     if (parsed.Has("page")) {
         auto n = ParseInt(parsed.Get("page"));
         if (!n || (*n != 1 && *n != 2 && *n != 4)) throw CUsageError("--page takes 1, 2 or 4");
@@ -314,7 +309,7 @@ int RunGraph(const std::vector<std::string>& args)
     CScopedServices scope(services);
     try {
         CKeloDoc doc;
-        if (!OpenData(doc, o.file)) return kExitFailed;
+        if (!LoadDataFile(doc, o.file, o.load)) return kExitFailed;
         if (o.form >= 0 || !o.model.empty() || !o.nonlinear.empty()) {
             int fit = Fit(doc, o);
             if (fit != kExitOk) return fit;
@@ -396,6 +391,7 @@ int DefaultBars(unsigned rows)
 int RunHistogram(const std::vector<std::string>& args)
 {
     std::vector<std::string> positional;
+    DelimitedOptions load;
     std::optional<int> bars;
     std::string mode = "frequency";
     bool normal = false;
@@ -406,6 +402,7 @@ int RunHistogram(const std::vector<std::string>& args)
         const CliArgs parsed =
             ParseArgs(args, {"bars", "mode", "normal", "title", "scale", "out"}, {}, {"normal"});
         positional = parsed.positional;
+        load = parsed.load;
         normal = parsed.Has("normal");
         if (parsed.Has("bars")) {
             auto n = ParseInt(parsed.Get("bars"));
@@ -436,7 +433,7 @@ int RunHistogram(const std::vector<std::string>& args)
     CScopedServices scope(services);
     try {
         CKeloDoc doc;
-        if (!OpenData(doc, positional[0])) return kExitFailed;
+        if (!LoadDataFile(doc, positional[0], load)) return kExitFailed;
         int column = FindVariable(doc, positional[1], false);
         if (column < 0) {
             std::fprintf(stderr, "tarvo-cli: no column '%s'\n", positional[1].c_str());

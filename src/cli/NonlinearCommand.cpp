@@ -83,7 +83,7 @@ int RunNonlinear(const std::vector<std::string>& args)
             !CheckConfidenceLevel(ReportSelectTable(), kIdReportSelectConfidence, parsed.Get("level"), level))
             return false;
 
-        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         if (!CalculateNonlinear(doc, parsed.Get("model"), startValues)) return false;
         const CDataSet& data = doc.m_data;
         const NonlinearModel& model = doc.m_nonlinear.model;

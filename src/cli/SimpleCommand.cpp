@@ -94,7 +94,7 @@ int RunSimple(const std::vector<std::string>& args)
         if (parsed.Has("compare")) {
             if (parsed.Has("reports") || parsed.Has("level"))
                 throw CUsageError("--compare writes the FORM COMPARISON report alone");
-            if (!LoadDataFile(doc, parsed.positional[0])) return false;
+            if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
             return CompareAllForms(doc, FindColumn(doc.m_data, parsed.Get("x"), "--x"),
                                    FindColumn(doc.m_data, parsed.Get("y"), "--y"), json);
         }
@@ -118,7 +118,7 @@ int RunSimple(const std::vector<std::string>& args)
             !CheckConfidenceLevel(ReportSelectTable(), kIdReportSelectConfidence, parsed.Get("level"), level))
             return false;
 
-        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");
         const int y = FindColumn(doc.m_data, parsed.Get("y"), "--y");
         if (json) return RefineForm(doc, x, y, form, true);

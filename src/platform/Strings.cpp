@@ -133,6 +133,30 @@ const std::map<int, std::string>& Table()
         // no report or fit can use; the row is the data row or record.
         {IDS_NUMBER_OUT_OF_RANGE, "number out of range in row %u!"},
 
+        // Delimited text files.
+        {IDS_CSV_SEPARATOR_UNCLEAR,
+         "Data File: cannot tell how the values are separated (tab, comma, semicolon or blanks)!"},
+        {IDS_CSV_QUOTES_FIRST_ROW, "Data File: unbalanced quotes in the first row!"},
+        {IDS_CSV_QUOTES, "Data File: unbalanced quotes in row %u!"},
+        {IDS_CSV_FIELD_COUNT, "Data File: row %u has %u values, the first row %u!"},
+        {IDS_CSV_NOT_A_NUMBER, "Data File: not a number in row %u, column %u!"},
+        {IDS_CSV_MISSING_VALUE, "Data File: missing value in row %u, column %u!"},
+        {IDS_CSV_OUT_OF_RANGE, "Data File: number out of range in row %u, column %u!"},
+        {IDS_CSV_DECIMAL_COMMA_WITH_COMMA,
+         "Data File: a decimal comma cannot be read in a comma-separated file!"},
+        {IDS_CSV_TOO_LARGE, "Data File: too large to read!"},
+        {IDS_CSV_READ_AS, "Read as %s, %u rows"},
+        {IDS_CSV_COMMA, "comma-separated"},
+        {IDS_CSV_SEMICOLON, "semicolon-separated"},
+        {IDS_CSV_TAB, "tab-separated"},
+        {IDS_CSV_BLANK, "blank-separated"},
+        {IDS_CSV_WITH_DECIMAL_COMMA, " with decimal comma"},
+        {IDS_CSV_WITHOUT_HEADER, " without a names row"},
+        {IDS_CSV_ROWS_SKIPPED, " (rows with missing values skipped: %u)"},
+        {IDS_CSV_DECIMAL_COMMA_IN_ROW,
+         "Data File: a decimal comma in a comma-separated file in row %u, column %u!"},
+        {IDS_INPUT_ROWS_SKIPPED, "Rows skipped for missing values: %u\r\n\r\n"},
+
         // Equations (numbers from 43000): column codes from 100 on would read
         // as cross products, and a model can outlive the data it was built on.
         {IDS_COLUMN_NOT_IN_EQUATION,
@@ -210,6 +234,8 @@ const std::map<int, std::string>& PromptTable()
     static const std::map<int, std::string> table = {
         {57600, "Create a new data file"},
         {57601, "Open an existing data file"},
+        {32840, "Open a delimited text file, choosing how it is read"},
+        {32841, "Create a new data file from the table on the Clipboard"},
         {57602, "Close the active data file"},
         {57603, "Save the Results data"},
         {57604, "Save the Results data with a new name"},

@@ -98,6 +98,26 @@
     X(IDS_NAME_TOO_LONG, 41000)                                               \
     X(IDS_CANNOT_OPEN_FILE, 41001)                                            \
     X(IDS_NUMBER_OUT_OF_RANGE, 41100)                                         \
+    /* Delimited text files (numbers from 41500). */                          \
+    X(IDS_CSV_SEPARATOR_UNCLEAR, 41500)                                       \
+    X(IDS_CSV_QUOTES_FIRST_ROW, 41501)                                        \
+    X(IDS_CSV_QUOTES, 41502)                                                  \
+    X(IDS_CSV_FIELD_COUNT, 41503)                                             \
+    X(IDS_CSV_NOT_A_NUMBER, 41504)                                            \
+    X(IDS_CSV_MISSING_VALUE, 41505)                                           \
+    X(IDS_CSV_OUT_OF_RANGE, 41506)                                            \
+    X(IDS_CSV_DECIMAL_COMMA_WITH_COMMA, 41507)                                \
+    X(IDS_CSV_TOO_LARGE, 41508)                                               \
+    X(IDS_CSV_READ_AS, 41509)                                                 \
+    X(IDS_CSV_COMMA, 41510)                                                   \
+    X(IDS_CSV_SEMICOLON, 41511)                                               \
+    X(IDS_CSV_TAB, 41512)                                                     \
+    X(IDS_CSV_BLANK, 41513)                                                   \
+    X(IDS_CSV_WITH_DECIMAL_COMMA, 41514)                                      \
+    X(IDS_CSV_WITHOUT_HEADER, 41515)                                          \
+    X(IDS_CSV_ROWS_SKIPPED, 41516)                                            \
+    X(IDS_INPUT_ROWS_SKIPPED, 41517)                                          \
+    X(IDS_CSV_DECIMAL_COMMA_IN_ROW, 41518)                                    \
     /* Equations and the statistics engine (numbers from 43000). */           \
     X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
     X(IDS_EQUATION_COLUMN_MISSING, 43001)                                     \

@@ -17,8 +17,8 @@
 namespace {
 
 const char* const kSynopsis =
-    "simple FILE --x COL --y COL (--form N [--refine] | --best r2 | --best se | --compare) [--reports LIST]\n"
-    "              [--level L] [--format text|json]";
+    "simple FILE --x COL --y COL (--form N [--refine] | --best r2 | --best se | --compare)\n"
+    "              [--reports LIST] [--level L] [--format text|json]";
 
 // --format text (the default) or json.
 bool ParseFormat(const CliArgs& parsed)

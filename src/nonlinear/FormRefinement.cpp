@@ -5,6 +5,10 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <strings.h>
 
 #include "data/DataSet.h"
@@ -86,6 +90,40 @@ std::string OneLine(const std::string& text)
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line;
 }
+
+// Services for fits running side by side: every message is kept, under a
+// lock, for the thread that showed it; nothing reaches the desktop.
+class CThreadMessages : public IServices {
+public:
+    MsgAnswer MessageBox(int, const std::string& text, MsgIcon, MsgButtons) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::string& kept = m_messages[std::this_thread::get_id()];
+        kept += (kept.empty() ? "" : " / ") + OneLine(text);
+        return MsgAnswer::Ok;
+    }
+    std::optional<std::string> PromptFileName(const FilePrompt&) override { return std::nullopt; }
+    std::optional<std::string> ClipboardText() override { return std::nullopt; }
+    void SetClipboardText(const std::string&) override {}
+    void Beep() override {}
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    void AddToRecentFileList(const std::string&) override {}
+    void SendFrameCommand(int) override {}
+    void StatusNote(const std::string&) override {}
+
+    std::string OfThisThread()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_messages.find(std::this_thread::get_id());
+        return found == m_messages.end() || found->second.empty() ? LoadString(IDS_FORM_FIT_STOPPED)
+                                                                   : found->second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::thread::id, std::string> m_messages;
+};
 
 // The search: every form is y = scale * h(x; shape) (the additive forms
 // y = a + b g(x) are solved outright), the scale by least squares for each
@@ -405,11 +443,25 @@ FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearO
     comparison.n = data.m_nRows;
     std::vector<RefinedForm> refined;
     for (int f = 0; f < kSimpleForms; ++f) refined.push_back(BeginRefinement(data, x, y, f));
-    // Twelve nonlinear fits, each on its own thread.
-    std::vector<std::future<void>> running;
-    for (RefinedForm& r : refined)
-        running.push_back(std::async(std::launch::async, [&] { FinishRefinement(r, data, x, y, options); }));
-    for (std::future<void>& done : running) done.get();
+    // Twelve nonlinear fits, each on its own thread. A fit shows nothing,
+    // but a probability function that cannot go on shows its message and
+    // aborts: that message, kept rather than shown off the window thread,
+    // becomes the reason its form failed.
+    {
+        CThreadMessages messages;
+        CScopedServices scope(messages);
+        std::vector<std::future<void>> running;
+        for (RefinedForm& r : refined)
+            running.push_back(std::async(std::launch::async, [&] {
+                try {
+                    FinishRefinement(r, data, x, y, options);
+                } catch (const CUserAbort&) {
+                    r.fit = NonlinearFit();
+                    r.fit.error = {IDS_FORM_FIT_STOPPED, messages.OfThisThread()};
+                }
+            }));
+        for (std::future<void>& done : running) done.get();
+    }
 
     std::vector<ComparedForm> forms;
     for (const RefinedForm& r : refined) {

@@ -213,6 +213,7 @@ const std::map<int, std::string>& Table()
         {IDS_NLS_NO_START, "No start value for the parameter %s."},
         {IDS_FORM_LINEARIZED_FAILED, "The linearized fit failed."},
         {IDS_FORM_NO_SEARCH_START, "no constants were found to start the fit from"},
+        {IDS_FORM_FIT_STOPPED, "The fit was stopped."},
         {IDS_NLS_NO_MINIMUM,
          "The fit stopped short of a minimum of the residual sum of squares; try other start values."},
         {IDS_NLS_SOLUTION_NOT_FINITE,

@@ -75,6 +75,7 @@ void CCliOutput::CheckTableCount(size_t count) const
 
 int CCliOutput::Finish(int code, const std::string& resultsText, const std::vector<ShownMessage>& messages)
 {
+    if (m_bLeftToCommand) return code;
     switch (m_format) {
     case OutputFormat::Text:
         WriteStdout(resultsText);

@@ -40,6 +40,10 @@ public:
     OutputFormat Format() const { return m_format; }
     bool IsText() const { return m_format == OutputFormat::Text; }
 
+    // The command writes a format of its own to standard output (the
+    // nonlinear fits' JSON): nothing more is written when it ends.
+    void LeaveToCommand() { m_bLeftToCommand = true; }
+
     // The JSON document; "command" is set, the command adds the rest.
     JsonValue& Document() { return m_document; }
     // "file": the path as given (UTF-8 when it is, else read as Latin-1).
@@ -63,6 +67,7 @@ private:
     bool WriteTables() const;
 
     OutputFormat m_format = OutputFormat::Text;
+    bool m_bLeftToCommand = false;
     std::string m_strOutDir;
     JsonValue m_document;
     std::vector<CsvTable> m_tables;

@@ -612,9 +612,11 @@ def main():
     validator = jsonschema.Draft202012Validator(schema)
     with open(options.cases, encoding="utf-8") as f:
         cases = [line.rstrip("\n").split("\t") for line in f if line.strip()]
-    # The commands whose reports these formats write; the nonlinear fit has
-    # its own JSON, checked by its golden cases.
-    cases = [case for case in cases if case[2] in ("data", "stats", "simple", "fit", "estimate")]
+    # The commands whose reports these formats write; the nonlinear fits
+    # (nonlinear, simple --compare and --refine) have JSON of their own,
+    # checked by their golden cases.
+    cases = [case for case in cases if case[2] in ("data", "stats", "simple", "fit", "estimate")
+             and not {"--compare", "--refine", "--format"} & set(case[3:])]
     if options.mode == "edges":
         edge_cases(options, validator)
     for name, code, *args in cases:

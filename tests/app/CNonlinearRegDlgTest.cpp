@@ -25,6 +25,8 @@
 #include "app/RegressionControlIds.h"
 #include "doc/KeloDoc.h"
 #include "graph/Scatter.h"
+#include "numeric/Probability.h"
+#include "platform/Abort.h"
 #include "platform/Strings.h"
 
 using namespace RegIds;
@@ -71,6 +73,7 @@ private slots:
     void calculateRecordAndEstimateMatchTheCommandLine();
     void aFailedFitIsAMessageAndNothingIsHeld();
     void cancelEndsALongFit();
+    void aFitThatStopsIsShownOnceOnTheWindowThread();
     void theFitsCurveIsDrawnInTheGraph();
 };
 
@@ -198,6 +201,85 @@ void CNonlinearRegDlgTest::cancelEndsALongFit()
     QCOMPARE(Child<QLabel>(&dlg, "result")->text(), QStringLiteral("The fit was cancelled."));
     QVERIFY(!cancel->isVisible());
     QVERIFY(!doc.m_nonlinear.HasFit());
+    QVERIFY(app.Rec().m_messages.empty());
+}
+
+// Fits that end as a fit inside the worker may: a probability function that
+// cannot go on (its message and the abort), the abort alone, and exceptions.
+NonlinearFit StopInAProbability(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
+                                const NonlinearOptions&)
+{
+    TQuantile(2, 10);
+    return {};
+}
+NonlinearFit AbortQuietly(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
+                          const NonlinearOptions&)
+{
+    ThrowUserAbort();
+}
+NonlinearFit RunOutOfMemory(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
+                            const NonlinearOptions&)
+{
+    throw std::bad_alloc();
+}
+NonlinearFit FailInTheLibrary(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
+                              const NonlinearOptions&)
+{
+    throw std::runtime_error("no workspace");
+}
+NonlinearFit ThrowSomethingElse(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
+                                const NonlinearOptions&)
+{
+    throw 7;
+}
+
+void CNonlinearRegDlgTest::aFitThatStopsIsShownOnceOnTheWindowThread()
+{
+    struct StopCase {
+        const char* name;
+        decltype(CNonlinearRegDlg::m_pFit) fit;
+        int id;
+        const char* text;
+    };
+    const StopCase kCases[] = {
+        {"probability", StopInAProbability, IDS_PROBABILITY_STOPPED,
+         "Probability calculation(6) stopped due to bad equation data!"},
+        {"abort", AbortQuietly, IDS_FORM_FIT_STOPPED, "The fit was stopped."},
+        {"memory", RunOutOfMemory, IDS_OUT_OF_MEMORY, "Out of memory."},
+        {"exception", FailInTheLibrary, IDS_COMMAND_FAILED, "The command could not be completed: no workspace"},
+        {"other", ThrowSomethingElse, IDS_FORM_FIT_STOPPED, "The fit was stopped."},
+    };
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(kMisra);
+    QVERIFY(doc);
+    CTestApp::Settle();
+    CNonlinearRegDlg dlg(*doc);
+    dlg.m_nBusyDelayMs = 0;
+    dlg.show();
+    Child<QLineEdit>(&dlg, "model")->setText(kMisraModel);
+    auto* table = Child<QTableWidget>(&dlg, "parameters");
+    SetStart(table, 0, "500");
+    SetStart(table, 1, "1e-4");
+    for (const StopCase& c : kCases) {
+        app.Rec().Clear();
+        dlg.m_pFit = c.fit;
+        QVERIFY2(CalculateAndWait(dlg), c.name);
+        QVERIFY2(!dlg.IsCalculating(), c.name);
+        QCOMPARE(app.Rec().MessageIds(), std::vector<int>{c.id});
+        QCOMPARE(app.Rec().m_messages[0].text, std::string(c.text));
+        QCOMPARE(app.Rec().m_messages[0].icon, MsgIcon::Stop);
+        QCOMPARE(app.Rec().m_nOffWindowThread, 0);
+        QVERIFY2(!doc->m_nonlinear.HasFit(), c.name);
+        QVERIFY2(!Child<QPushButton>(&dlg, "record")->isEnabled(), c.name);
+        QVERIFY2(Child<QPushButton>(&dlg, "calculate")->isEnabled(), c.name);
+        QVERIFY2(!Child<QWidget>(&dlg, "busy")->isVisible(), c.name);
+    }
+    // The dialog goes on as before: the next Calculate fits.
+    app.Rec().Clear();
+    dlg.m_pFit = FitNonlinearModel;
+    QVERIFY(CalculateAndWait(dlg));
+    QVERIFY(doc->m_nonlinear.HasFit());
+    QVERIFY(Child<QPushButton>(&dlg, "record")->isEnabled());
     QVERIFY(app.Rec().m_messages.empty());
 }
 

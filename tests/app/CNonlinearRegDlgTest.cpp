@@ -1,6 +1,10 @@
 // The Nonlinear Regression dialog: the parameters table follows the model,
 // Calculate runs the fit and shows it, Cancel ends a long fit, and Record
 // writes byte for byte what tarvo-cli nonlinear writes.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -27,6 +31,7 @@
 #include "graph/Scatter.h"
 #include "numeric/Probability.h"
 #include "platform/Abort.h"
+#include "platform/MutedMessages.h"
 #include "platform/Strings.h"
 
 using namespace RegIds;
@@ -74,6 +79,7 @@ private slots:
     void aFailedFitIsAMessageAndNothingIsHeld();
     void cancelEndsALongFit();
     void aFitThatStopsIsShownOnceOnTheWindowThread();
+    void theWindowThreadShowsItsOwnMessagesWhileAFitRuns();
     void theFitsCurveIsDrawnInTheGraph();
 };
 
@@ -281,6 +287,48 @@ void CNonlinearRegDlgTest::aFitThatStopsIsShownOnceOnTheWindowThread()
     QVERIFY(doc->m_nonlinear.HasFit());
     QVERIFY(Child<QPushButton>(&dlg, "record")->isEnabled());
     QVERIFY(app.Rec().m_messages.empty());
+}
+
+std::atomic<bool> g_windowHasSpoken{false};
+
+// A fit that stops in a probability function only once the window thread
+// has shown a message of its own while the fit ran.
+NonlinearFit StopAfterTheWindowSpeaks(const NonlinearModel& model, const Matrix& data, uint16_t rows,
+                                      const std::vector<double>& start, const NonlinearOptions& options)
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!g_windowHasSpoken && std::chrono::steady_clock::now() < bound) std::this_thread::yield();
+    return StopInAProbability(model, data, rows, start, options);
+}
+
+void CNonlinearRegDlgTest::theWindowThreadShowsItsOwnMessagesWhileAFitRuns()
+{
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(kMisra);
+    QVERIFY(doc);
+    CTestApp::Settle();
+    CNonlinearRegDlg dlg(*doc);
+    dlg.show();
+    Child<QLineEdit>(&dlg, "model")->setText(kMisraModel);
+    app.Rec().Clear();
+    g_windowHasSpoken = false;
+    dlg.m_pFit = StopAfterTheWindowSpeaks;
+    QSignalSpy done(&dlg, &CNonlinearRegDlg::calculationFinished);
+    Child<QPushButton>(&dlg, "calculate")->click();
+    QVERIFY(dlg.IsCalculating());
+    // What a paint does as the fit runs: a muted scope of its own, then a
+    // message of the window's.
+    {
+        CMutedMessages muted;
+        ShowMessage(IDS_MATH_ZERO, MsgIcon::None);
+        QCOMPARE(muted.Count(), 1);
+    }
+    ShowMessage(IDS_OUT_OF_MEMORY);
+    g_windowHasSpoken = true;
+    QVERIFY(done.wait(120000));
+    QCOMPARE(app.Rec().MessageIds(), (std::vector<int>{IDS_OUT_OF_MEMORY, IDS_PROBABILITY_STOPPED}));
+    QCOMPARE(app.Rec().m_nOffWindowThread, 0);
+    QVERIFY(!doc->m_nonlinear.HasFit());
 }
 
 void CNonlinearRegDlgTest::theFitsCurveIsDrawnInTheGraph()

@@ -210,6 +210,21 @@ void CNonlinearRegDlgTest::cancelEndsALongFit()
     QVERIFY(app.Rec().m_messages.empty());
 }
 
+namespace {
+
+CKeloDoc* OpenMisra(CTestApp& app)
+{
+    CKeloDoc* doc = app.App().OpenDocumentFile(kMisra);
+    CTestApp::Settle();
+    return doc;
+}
+
+void ShowWithMisraModel(CNonlinearRegDlg& dlg)
+{
+    dlg.show();
+    Child<QLineEdit>(&dlg, "model")->setText(kMisraModel);
+}
+
 // Fits that end as a fit inside the worker may: a probability function that
 // cannot go on (its message and the abort), the abort alone, and exceptions.
 NonlinearFit StopInAProbability(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
@@ -239,6 +254,8 @@ NonlinearFit ThrowSomethingElse(const NonlinearModel&, const Matrix&, uint16_t, 
     throw 7;
 }
 
+} // namespace
+
 void CNonlinearRegDlgTest::aFitThatStopsIsShownOnceOnTheWindowThread()
 {
     struct StopCase {
@@ -256,13 +273,11 @@ void CNonlinearRegDlgTest::aFitThatStopsIsShownOnceOnTheWindowThread()
         {"other", ThrowSomethingElse, IDS_FORM_FIT_STOPPED, "The fit was stopped."},
     };
     CTestApp app;
-    CKeloDoc* doc = app.App().OpenDocumentFile(kMisra);
+    CKeloDoc* doc = OpenMisra(app);
     QVERIFY(doc);
-    CTestApp::Settle();
     CNonlinearRegDlg dlg(*doc);
     dlg.m_nBusyDelayMs = 0;
-    dlg.show();
-    Child<QLineEdit>(&dlg, "model")->setText(kMisraModel);
+    ShowWithMisraModel(dlg);
     auto* table = Child<QTableWidget>(&dlg, "parameters");
     SetStart(table, 0, "500");
     SetStart(table, 1, "1e-4");
@@ -289,6 +304,8 @@ void CNonlinearRegDlgTest::aFitThatStopsIsShownOnceOnTheWindowThread()
     QVERIFY(app.Rec().m_messages.empty());
 }
 
+namespace {
+
 std::atomic<bool> g_windowHasSpoken{false};
 
 // A fit that stops in a probability function only once the window thread
@@ -301,15 +318,15 @@ NonlinearFit StopAfterTheWindowSpeaks(const NonlinearModel& model, const Matrix&
     return StopInAProbability(model, data, rows, start, options);
 }
 
+} // namespace
+
 void CNonlinearRegDlgTest::theWindowThreadShowsItsOwnMessagesWhileAFitRuns()
 {
     CTestApp app;
-    CKeloDoc* doc = app.App().OpenDocumentFile(kMisra);
+    CKeloDoc* doc = OpenMisra(app);
     QVERIFY(doc);
-    CTestApp::Settle();
     CNonlinearRegDlg dlg(*doc);
-    dlg.show();
-    Child<QLineEdit>(&dlg, "model")->setText(kMisraModel);
+    ShowWithMisraModel(dlg);
     app.Rec().Clear();
     g_windowHasSpoken = false;
     dlg.m_pFit = StopAfterTheWindowSpeaks;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "numeric/Probability.h"
+#include "platform/NumberText.h"
 #include "platform/Strings.h"
 #include "report/RegressionEquationReport.h"
 #include "report/ReportNames.h"
@@ -16,6 +17,9 @@ constexpr double kSmallProbability = 0.0001;
 // Correlations this close to 1 get probability 0.
 constexpr double kPerfectCorrelation = 0.99999;
 constexpr double kPercent = 0.01;
+// The bytes of one observation in the listings, with their line ends.
+constexpr size_t kResidualLineLength = 80;
+constexpr size_t kIntervalLinesLength = 150;
 
 const std::string& DependentName(const CAnalysis& analysis, const CDataSet& data)
 {
@@ -76,10 +80,16 @@ void WriteResidualReport(std::string& out, const CAnalysis& analysis, const CDat
                         DependentName(analysis, data).c_str());
     const bool alternate = LeverageCheck(analysis);
     const uint16_t n = ListedRows(analysis);
+    out.reserve(out.size() + size_t(n) * kResidualLineLength);
+    // "%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n"
     for (uint16_t i = 0; i < n; ++i) {
-        out += FormatString("%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n", i + 1, analysis.m_Y(i, 0),
-                            PredictedValue(analysis, i), PredictedStdDev(analysis, i),
-                            ResidualValue(analysis, i), StandardizedResidual(analysis, i, alternate));
+        AppendInteger(out, i + 1, -5);
+        AppendGeneral(out, analysis.m_Y(i, 0), 14, 8);
+        AppendGeneral(out, PredictedValue(analysis, i), 16, 8);
+        AppendGeneral(out, PredictedStdDev(analysis, i), 16, 8);
+        AppendGeneral(out, ResidualValue(analysis, i), 16, 8);
+        AppendGeneral(out, StandardizedResidual(analysis, i, alternate), 9, 3);
+        out += "\r\n";
     }
 }
 
@@ -138,13 +148,26 @@ void WriteIntervalReport(std::string& out, double level, const CAnalysis& analys
     const double alpha = (100 - level) * kPercent;
     const double t = TQuantile(alpha, int(r.n) - int(r.p));
     const uint16_t n = ListedRows(analysis);
+    out.reserve(out.size() + size_t(n) * kIntervalLinesLength);
     for (uint16_t i = 0; i < n; ++i) {
         const double h = Leverage(analysis, i);
         const double yHat = PredictedValue(analysis, i);
         const double c = MathSqrt(h) * r.stdError * t;
-        out += FormatString("%-5d%14.8g%16.8g    CI = [%12.6g, %12.6g]\r\n", i + 1, analysis.m_Y(i, 0),
-                            yHat, yHat - c, yHat + c);
+        // "%-5d%14.8g%16.8g    CI = [%12.6g, %12.6g]\r\n"
+        AppendInteger(out, i + 1, -5);
+        AppendGeneral(out, analysis.m_Y(i, 0), 14, 8);
+        AppendGeneral(out, yHat, 16, 8);
+        out += "    CI = [";
+        AppendGeneral(out, yHat - c, 12, 6);
+        out += ", ";
+        AppendGeneral(out, yHat + c, 12, 6);
+        out += "]\r\n";
+        // "%45s%12.6g, %12.6g]\r\n" with "PI = ["
         const double q = MathSqrt(1 + h) * r.stdError * t;
-        out += FormatString("%45s%12.6g, %12.6g]\r\n", "PI = [", yHat - q, yHat + q);
+        AppendText(out, "PI = [", 45);
+        AppendGeneral(out, yHat - q, 12, 6);
+        out += ", ";
+        AppendGeneral(out, yHat + q, 12, 6);
+        out += "]\r\n";
     }
 }

@@ -1,10 +1,10 @@
 #include "app/AppView.h"
 
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QWidget>
 
-#include "app/ChildFrame.h"
 #include "doc/KeloDoc.h"
 
 CKeloDoc* CAppView::Doc() const
@@ -12,16 +12,16 @@ CKeloDoc* CAppView::Doc() const
     return static_cast<CKeloDoc*>(GetDocument());
 }
 
-CMDIGChildWnd* CAppView::Frame() const
+QMdiSubWindow* CAppView::Frame() const
 {
     for (QWidget* w = const_cast<CAppView*>(this)->Widget(); w; w = w->parentWidget())
-        if (auto* child = qobject_cast<CMDIGChildWnd*>(w)) return child;
+        if (auto* child = qobject_cast<QMdiSubWindow*>(w)) return child;
     return nullptr;
 }
 
 void CAppView::SetFrameCaption(const char* suffix)
 {
-    CMDIGChildWnd* child = Frame();
+    QMdiSubWindow* child = Frame();
     if (!child || !Doc()) return;
     child->setWindowTitle(QString::fromStdString(Doc()->GetTitle()) + suffix);
 }

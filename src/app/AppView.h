@@ -7,10 +7,10 @@
 
 #include "platform/DocView.h"
 
+class QMdiSubWindow;
 class QSize;
 class QWidget;
 class CKeloDoc;
-class CMDIGChildWnd;
 
 class CAppView : public CViewBase {
 public:
@@ -22,9 +22,13 @@ public:
     // Whether command `id` is enabled, or nothing when the view does not
     // handle it.
     virtual std::optional<bool> CommandEnabled(int /*id*/) { return std::nullopt; }
+    // Whether closing the view's window closes the document (the Results
+    // window lives as long as its document).
+    virtual bool ClosesDocument() const { return false; }
 
     CKeloDoc* Doc() const;
-    CMDIGChildWnd* Frame() const;
+    // The child frame the view sits in, or nullptr.
+    QMdiSubWindow* Frame() const;
     // The caption of the view's frame: the document title and `suffix`.
     void SetFrameCaption(const char* suffix);
 };

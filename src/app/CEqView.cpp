@@ -6,16 +6,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/AppHost.h"
 #include "app/CReportSelectDlg.h"
-#include "app/ChildFrame.h"
 #include "app/CommandGuard.h"
 #include "app/EquationPicture.h"
-#include "app/KeloApp.h"
 #include "app/RegDlgLayout.h"
 #include "app/RegReports.h"
 #include "doc/KeloDoc.h"
@@ -85,8 +85,7 @@ CEqView::~CEqView()
     m_model.Clear();
     // The fit goes with the form, unless the document itself is going (its
     // windows are then removed after it).
-    CKeloApp* app = TheApp();
-    if (m_pDoc && (!app || app->Document() == m_pDoc)) {
+    if (m_pDoc && (!HostRunning() || HostDocument() == m_pDoc)) {
         ResetRegression(m_pDoc->m_analysis);
         // The graphs drop the fitted curve and the derived variables.
         m_pDoc->UpdateAllViews(this);
@@ -451,6 +450,6 @@ void CEqView::OnDefaultData()
 void CEqView::OnClose()
 {
     // As the frame's own close, once this command is done.
-    if (CMDIGChildWnd* frame = Frame())
+    if (QMdiSubWindow* frame = Frame())
         QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
 }

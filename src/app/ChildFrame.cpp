@@ -2,10 +2,9 @@
 
 #include <QCloseEvent>
 
+#include "app/AppHost.h"
 #include "app/AppView.h"
 #include "app/Icons.h"
-#include "app/KeloApp.h"
-#include "app/KeloView.h"
 #include "doc/KeloDoc.h"
 
 CMDIGChildWnd::CMDIGChildWnd(CAppView* view, QWidget* parent)
@@ -32,11 +31,10 @@ void CMDIGChildWnd::closeEvent(QCloseEvent* event)
 {
     // The Results window lives as long as its document: closing it closes
     // the document, which first asks about unsaved Results.
-    if (m_pView && m_pView->GetDocument() && dynamic_cast<CKeloView*>(m_pView)) {
-        CKeloApp* app = TheApp();
-        if (app && app->Document() == m_pView->GetDocument()) {
+    if (m_pView && m_pView->GetDocument() && m_pView->ClosesDocument()) {
+        if (HostDocument() == m_pView->GetDocument()) {
             event->ignore();
-            app->CloseDocument();
+            HostCloseDocument();
             return;
         }
     }

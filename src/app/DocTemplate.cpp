@@ -4,18 +4,15 @@
 
 #include "app/AppView.h"
 #include "app/ChildFrame.h"
-#include "app/MainFrame.h"
 #include "doc/KeloDoc.h"
 
-CMDIGChildWnd* CDocTemplate::CreateNewFrame(CKeloDoc& doc, CMainFrame& frame) const
+CMDIGChildWnd* CDocTemplate::CreateNewFrame(CKeloDoc& doc) const
 {
     if (!m_factory) return nullptr;
     CAppView* view = m_factory(doc);
     if (!view) return nullptr;
     doc.AddView(view);
-    auto* child = new CMDIGChildWnd(view);
-    frame.AddChild(child);
-    return child;
+    return new CMDIGChildWnd(view);
 }
 
 void CDocTemplate::InitialUpdateFrame(CMDIGChildWnd* child) const

@@ -6,7 +6,6 @@
 
 class CAppView;
 class CKeloDoc;
-class CMainFrame;
 class CMDIGChildWnd;
 class CViewBase;
 
@@ -22,9 +21,9 @@ public:
 
     bool CanCreate() const { return static_cast<bool>(m_factory); }
     bool Matches(CViewBase* view) const { return m_matcher && m_matcher(view); }
-    // A new child frame with a new view of `doc`, placed in the frame's MDI
-    // area; nullptr when the template cannot make one.
-    CMDIGChildWnd* CreateNewFrame(CKeloDoc& doc, CMainFrame& frame) const;
+    // A new child frame with a new view of `doc`, for the main frame to
+    // place in its MDI area; nullptr when the template cannot make one.
+    CMDIGChildWnd* CreateNewFrame(CKeloDoc& doc) const;
     // Shows the frame and gives its view the first update.
     void InitialUpdateFrame(CMDIGChildWnd* child) const;
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
@@ -15,9 +16,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "app/ChildFrame.h"
+#include "app/AppHost.h"
 #include "app/ControlIds.h"
-#include "app/KeloApp.h"
 #include "doc/KeloDoc.h"
 #include "graph/PageDrawing.h"
 #include "paint/PageExport.h"
@@ -257,7 +257,7 @@ void CGrafView::PrintPage(QPrinter& printer)
 
 void CGrafView::OnFilePrint()
 {
-    QPrinter& printer = TheApp()->Printer();
+    QPrinter& printer = HostPrinter();
     QPrintDialog dialog(&printer, this);
     // One page, no range to choose.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -268,7 +268,7 @@ void CGrafView::OnFilePrint()
 
 void CGrafView::OnFilePrintPreview()
 {
-    QPrintPreviewDialog preview(&TheApp()->Printer(), this);
+    QPrintPreviewDialog preview(&HostPrinter(), this);
     if (Frame()) preview.setWindowTitle(Frame()->windowTitle());
     FitToScreen(preview, QSize(800, 900));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,

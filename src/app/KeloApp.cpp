@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/AboutDlg.h"
+#include "app/AppHost.h"
 #include "app/ChildFrame.h"
 #include "app/CommandGuard.h"
 #include "app/ControlIds.h"
@@ -72,6 +73,7 @@ CKeloApp::CKeloApp()
 CKeloApp::~CKeloApp()
 {
     SetResultsViewFinder(nullptr);
+    SetAppHost({});
     DestroyDocument();
     ReleaseClosedDocuments();
     m_pMainFrame.reset();
@@ -92,7 +94,9 @@ bool CKeloApp::InitInstance()
     m_pEquationTemplate = std::make_unique<CDocTemplate>(
         [](CKeloDoc& doc) -> CAppView* { return new CEqView(doc); },
         CDocTemplate::MatchKind<CEqView>());
-    m_pMainFrame = std::make_unique<CMainFrame>(*this);
+    FrameHost host = Host();
+    SetAppHost(host);
+    m_pMainFrame = std::make_unique<CMainFrame>(host);
     // Reports go to the active window when it is a Results window.
     SetResultsViewFinder([this]() -> IResultsWindow* {
         return m_pMainFrame ? dynamic_cast<CKeloView*>(m_pMainFrame->ActiveView()) : nullptr;
@@ -114,8 +118,9 @@ CKeloDoc* CKeloApp::CreateDocument(bool open, const std::string& path)
 {
     if (!m_pMainFrame || !m_pResultsTemplate) return nullptr;
     auto doc = std::make_unique<CKeloDoc>();
-    CMDIGChildWnd* child = m_pResultsTemplate->CreateNewFrame(*doc, *m_pMainFrame);
+    CMDIGChildWnd* child = m_pResultsTemplate->CreateNewFrame(*doc);
     if (!child) return nullptr;
+    m_pMainFrame->AddChild(child);
     bool ok = false;
     try {
         ok = open ? OpenDocumentData(*doc, path) : NewDocumentData(*doc);
@@ -293,6 +298,30 @@ void CKeloApp::StoreRecentFiles()
     settings.remove("");
     for (size_t i = 0; i < m_recentFiles.size(); ++i)
         settings.setValue(QString("File%1").arg(i + 1), QString::fromStdString(m_recentFiles[i]));
+}
+
+FrameHost CKeloApp::Host()
+{
+    FrameHost host;
+    host.document = [this] { return Document(); };
+    host.closeDocument = [this] { return CloseDocument(); };
+    host.requestUpdate = [this] {
+        if (m_pMainFrame) m_pMainFrame->RequestUpdate();
+    };
+    host.printer = [this]() -> QPrinter& { return Printer(); };
+    host.noDocument = [this] { return m_bNoDocument; };
+    host.recentFiles = [this]() -> const std::vector<std::string>& { return m_recentFiles; };
+    host.resultsTemplate = [this]() -> const CDocTemplate& { return *m_pResultsTemplate; };
+    host.graphTemplate = [this]() -> const CDocTemplate& { return *m_pGraphTemplate; };
+    host.equationTemplate = [this]() -> const CDocTemplate& { return *m_pEquationTemplate; };
+    host.openDocumentFile = [this](const std::string& path) { return OpenDocumentFile(path); };
+    host.onFileNew = [this] { OnFileNew(); };
+    host.onFileOpen = [this] { OnFileOpen(); };
+    host.onFileMru = [this](int index) { OnFileMru(index); };
+    host.onFilePrintSetup = [this] { OnFilePrintSetup(); };
+    host.onAppAbout = [this] { OnAppAbout(); };
+    host.onAppExit = [this] { OnAppExit(); };
+    return host;
 }
 
 QPrinter& CKeloApp::Printer()

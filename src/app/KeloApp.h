@@ -6,10 +6,12 @@
 
 #include <QPointer>
 
-#include "app/ChildFrame.h"
 #include <string>
 #include <vector>
 
+#include "app/ChildFrame.h"
+
+struct FrameHost;
 class CDocTemplate;
 class CKeloDoc;
 class CMainFrame;
@@ -53,6 +55,8 @@ public:
     CKeloDoc* Document() const { return m_pDocument.get(); }
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     QPrinter& Printer();
+    // The application as the main frame sees it.
+    FrameHost Host();
 
     std::unique_ptr<CDocTemplate> m_pResultsTemplate;
     std::unique_ptr<CDocTemplate> m_pGraphTemplate;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
@@ -12,23 +13,12 @@
 #include <QTextBlock>
 #include <QUrl>
 
-#include "app/ChildFrame.h"
+#include "app/AppHost.h"
 #include "app/ControlIds.h"
-#include "app/KeloApp.h"
-#include "app/MainFrame.h"
 #include "app/ResultsPrinting.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
-
-QFont ResultsFont(int pixelsPerInch)
-{
-    QFont font("Courier New");
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(pixelsPerInch * 10 / 72);
-    font.setWeight(QFont::Normal);
-    return font;
-}
 
 CKeloView::CKeloView(CKeloDoc&)
 {
@@ -43,7 +33,7 @@ CKeloView::CKeloView(CKeloDoc&)
     });
     // Clear All, Cut, Copy and Undo follow the text and the selection.
     auto update = [] {
-        if (TheApp() && TheApp()->MainFrame()) TheApp()->MainFrame()->RequestUpdate();
+        HostRequestUpdate();
     };
     connect(this, &QPlainTextEdit::textChanged, this, update);
     connect(this, &QPlainTextEdit::selectionChanged, this, update);
@@ -196,7 +186,7 @@ void CKeloView::insertFromMimeData(const QMimeData* source)
 
 void CKeloView::OnFilePrint()
 {
-    QPrinter& printer = TheApp()->Printer();
+    QPrinter& printer = HostPrinter();
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     PrintResults(printer);
@@ -204,7 +194,7 @@ void CKeloView::OnFilePrint()
 
 void CKeloView::OnFilePrintPreview()
 {
-    QPrintPreviewDialog preview(&TheApp()->Printer(), this);
+    QPrintPreviewDialog preview(&HostPrinter(), this);
     if (Frame()) preview.setWindowTitle(Frame()->windowTitle());
     FitToScreen(preview, QSize(800, 900));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,

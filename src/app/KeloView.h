@@ -24,6 +24,7 @@ public:
     void OnInitialUpdate() override;
     bool OnCommand(int id) override;
     std::optional<bool> CommandEnabled(int id) override;
+    bool ClosesDocument() const override { return true; }
 
     // The whole text as the file holds it: lines end with CR LF.
     std::string GetResultsText() const;
@@ -59,6 +60,3 @@ private:
     // The text came in as Latin-1 (not valid UTF-8) and is written back so.
     bool m_bLatin1 = false;
 };
-
-// The Results font: "Courier New", 10 points at `pixelsPerInch`.
-QFont ResultsFont(int pixelsPerInch);

@@ -23,7 +23,6 @@
 #include "app/DocCommands.h"
 #include "app/DocTemplate.h"
 #include "app/Icons.h"
-#include "app/KeloApp.h"
 #include "app/LockKeys.h"
 #include "app/UserGuide.h"
 #include "doc/KeloDoc.h"
@@ -85,7 +84,7 @@ bool IsWindowCommand(int id)
 
 } // namespace
 
-CMainFrame::CMainFrame(CKeloApp& app) : m_app(app)
+CMainFrame::CMainFrame(FrameHost app) : m_app(std::move(app))
 {
     setObjectName("mainFrame");
     setWindowTitle(QString::fromStdString(LoadString(IDS_FRAME_TITLE)));
@@ -361,13 +360,15 @@ void CMainFrame::OpenOrActivateView(const CDocTemplate& tmpl)
     if (!doc) return;
     for (CViewBase* view : doc->Views()) {
         if (!tmpl.Matches(view)) continue;
-        CMDIGChildWnd* child = static_cast<CAppView*>(view)->Frame();
+        QMdiSubWindow* child = static_cast<CAppView*>(view)->Frame();
         if (!child) continue;
         if (child->isMinimized()) child->showNormal();
         m_pMdiArea->setActiveSubWindow(child);
         return;
     }
-    tmpl.InitialUpdateFrame(tmpl.CreateNewFrame(*doc, *this));
+    CMDIGChildWnd* child = tmpl.CreateNewFrame(*doc);
+    if (child) AddChild(child);
+    tmpl.InitialUpdateFrame(child);
 }
 
 void CMainFrame::OnFrameCommand(int id)
@@ -384,8 +385,8 @@ void CMainFrame::OnCommand(int id)
     if (!IsCommandEnabled(id)) return;
     RunGuarded([&] {
         if (CAppView* view = ActiveView(); view && view->OnCommand(id)) {
-        } else if (const DocCommand* cmd = FindDocCommand(id); cmd && cmd->run && m_app.Document()) {
-            cmd->run(*m_app.Document(), *this);
+        } else if (const DocCommand* cmd = FindDocCommand(id); cmd && cmd->run && m_app.document()) {
+            cmd->run(*m_app.document(), *this);
         } else {
             RunFrameCommand(id);
         }
@@ -398,7 +399,7 @@ bool CMainFrame::IsCommandEnabled(int id)
     if (CAppView* view = ActiveView())
         if (std::optional<bool> enabled = view->CommandEnabled(id)) return *enabled;
     if (const DocCommand* cmd = FindDocCommand(id)) {
-        CKeloDoc* doc = m_app.Document();
+        CKeloDoc* doc = m_app.document();
         if (!doc || !cmd->run) return false;
         return !cmd->enabled || cmd->enabled(*doc);
     }
@@ -410,12 +411,12 @@ std::optional<bool> CMainFrame::FrameCommandEnabled(int id)
 {
     switch (id) {
     case ID_FILE_NEW:
-    case ID_FILE_OPEN: return m_app.m_bNoDocument;
+    case ID_FILE_OPEN: return m_app.noDocument();
     case ID_FILE_MRU_FILE1:
     case ID_FILE_MRU_FILE1 + 1:
     case ID_FILE_MRU_FILE1 + 2:
-    case ID_FILE_MRU_FILE4: return static_cast<int>(m_app.RecentFiles().size()) > id - ID_FILE_MRU_FILE1;
-    case ID_FILE_CLOSE: return m_app.Document() != nullptr;
+    case ID_FILE_MRU_FILE4: return static_cast<int>(m_app.recentFiles().size()) > id - ID_FILE_MRU_FILE1;
+    case ID_FILE_CLOSE: return m_app.document() != nullptr;
     case ID_FILE_PRINT_SETUP:
     case ID_APP_EXIT:
     case ID_APP_ABOUT:
@@ -438,15 +439,15 @@ std::optional<bool> CMainFrame::FrameCommandEnabled(int id)
 bool CMainFrame::RunFrameCommand(int id)
 {
     switch (id) {
-    case ID_VIEW_GRAPH: OpenOrActivateView(*m_app.m_pGraphTemplate); break;
-    case ID_VIEW_RESULTS: OpenOrActivateView(*m_app.m_pResultsTemplate); break;
-    case ID_VIEW_EQUATION: OpenOrActivateView(*m_app.m_pEquationTemplate); break;
-    case ID_FILE_NEW: m_app.OnFileNew(); break;
-    case ID_FILE_OPEN: m_app.OnFileOpen(); break;
-    case ID_FILE_CLOSE: m_app.CloseDocument(); break;
-    case ID_FILE_PRINT_SETUP: m_app.OnFilePrintSetup(); break;
-    case ID_APP_EXIT: m_app.OnAppExit(); break;
-    case ID_APP_ABOUT: m_app.OnAppAbout(); break;
+    case ID_VIEW_GRAPH: OpenOrActivateView(m_app.graphTemplate()); break;
+    case ID_VIEW_RESULTS: OpenOrActivateView(m_app.resultsTemplate()); break;
+    case ID_VIEW_EQUATION: OpenOrActivateView(m_app.equationTemplate()); break;
+    case ID_FILE_NEW: m_app.onFileNew(); break;
+    case ID_FILE_OPEN: m_app.onFileOpen(); break;
+    case ID_FILE_CLOSE: m_app.closeDocument(); break;
+    case ID_FILE_PRINT_SETUP: m_app.onFilePrintSetup(); break;
+    case ID_APP_EXIT: m_app.onAppExit(); break;
+    case ID_APP_ABOUT: m_app.onAppAbout(); break;
     case ID_HELP_INDEX:
     case ID_HELP:
     case ID_CONTEXT_HELP: ShowUserGuide(this, ""); break;
@@ -458,7 +459,7 @@ bool CMainFrame::RunFrameCommand(int id)
     case ID_WINDOW_ARRANGE: ArrangeIcons(); break;
     default:
         if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4) {
-            m_app.OnFileMru(id - ID_FILE_MRU_FILE1);
+            m_app.onFileMru(id - ID_FILE_MRU_FILE1);
             break;
         }
         return false;
@@ -500,7 +501,7 @@ void CMainFrame::UpdateCommandUI()
 
 void CMainFrame::UpdateRecentFileMenu()
 {
-    const std::vector<std::string> files = m_app.RecentFiles();
+    const std::vector<std::string> files = m_app.recentFiles();
     m_pRecentEmpty->setVisible(files.empty());
     for (int i = 0; i < kRecentFileCount; ++i) {
         QAction* action = m_actions.at(ID_FILE_MRU_FILE1 + i);
@@ -547,7 +548,7 @@ QString CMainFrame::AbbreviatedPath(const QString& path)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (!m_app.CloseDocument()) {
+    if (!m_app.closeDocument()) {
         event->ignore();
         return;
     }
@@ -556,7 +557,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls() && m_app.m_bNoDocument) event->acceptProposedAction();
+    if (event->mimeData()->hasUrls() && m_app.noDocument()) event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event)
@@ -567,12 +568,12 @@ void CMainFrame::dropEvent(QDropEvent* event)
 bool CMainFrame::OpenDroppedFile(const QMimeData& mime)
 {
     const QList<QUrl> urls = mime.urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile() || !m_app.m_bNoDocument) return false;
+    if (urls.isEmpty() || !urls.first().isLocalFile() || !m_app.noDocument()) return false;
     const std::string path = urls.first().toLocalFile().toStdString();
     // Opening runs message boxes; let the drag finish first.
     QTimer::singleShot(0, this, [this, path] {
         try {
-            m_app.OpenDocumentFile(path);
+            m_app.openDocumentFile(path);
         } catch (const CUserAbort&) {
         } catch (const std::exception& e) {
             ShowText(IDS_COMMAND_FAILED, FormatString(LoadString(IDS_COMMAND_FAILED).c_str(), e.what()));

@@ -9,9 +9,10 @@
 
 #include <QMainWindow>
 
+#include "app/AppHost.h"
+
 class CAppView;
 class CDocTemplate;
-class CKeloApp;
 class CKeloDoc;
 class CMDIGChildWnd;
 class QAction;
@@ -25,7 +26,7 @@ class QToolBar;
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    explicit CMainFrame(CKeloApp& app);
+    explicit CMainFrame(FrameHost app);
     ~CMainFrame() override;
 
     // Runs command `id` through the active view, the document, the frame and
@@ -76,7 +77,7 @@ private:
     void ArrangeIcons();
     static QString AbbreviatedPath(const QString& path);
 
-    CKeloApp& m_app;
+    FrameHost m_app;
     QMdiArea* m_pMdiArea = nullptr;
     QToolBar* m_wndToolBar = nullptr;
     std::map<int, QAction*> m_actions;

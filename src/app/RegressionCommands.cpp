@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include <QMdiSubWindow>
 #include <QPointer>
 
 #include "app/CEqView.h"
 #include "app/CPointEstDlg.h"
 #include "app/CSimpleRegDlg.h"
-#include "app/ChildFrame.h"
 #include "app/ControlIds.h"
 #include "app/MainFrame.h"
 #include "doc/KeloDoc.h"
@@ -16,12 +16,12 @@ void OnStatSimple(CKeloDoc& doc, CMainFrame& frame)
 {
     // The Build Equation windows close first, and are gone (their fit reset
     // with them) before the dialog makes a fit of its own.
-    std::vector<QPointer<CMDIGChildWnd>> forms;
+    std::vector<QPointer<QMdiSubWindow>> forms;
     for (CViewBase* view : doc.Views())
         if (auto* form = dynamic_cast<CEqView*>(view))
-            if (CMDIGChildWnd* child = form->Frame())
+            if (QMdiSubWindow* child = form->Frame())
                 forms.emplace_back(child);
-    for (const QPointer<CMDIGChildWnd>& child : forms) {
+    for (const QPointer<QMdiSubWindow>& child : forms) {
         if (child)
             child->close();
         if (child)

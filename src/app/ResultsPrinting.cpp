@@ -4,10 +4,18 @@
 #include <QPainter>
 #include <QPrinter>
 
-#include "app/KeloView.h"
 #include "doc/KeloDoc.h"
 #include "platform/Strings.h"
 #include "report/ReportHeader.h"
+
+QFont ResultsFont(int pixelsPerInch)
+{
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(pixelsPerInch * 10 / 72);
+    font.setWeight(QFont::Normal);
+    return font;
+}
 
 ResultsPageLayout MakeResultsPageLayout(int px, int py, int charHeight, int externalLeading,
                                         int averageCharWidth)

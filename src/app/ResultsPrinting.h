@@ -4,10 +4,15 @@
 
 #include <string>
 
+#include <QFont>
 #include <QStringList>
 
 class CKeloDoc;
 class QPrinter;
+
+// The Results font, on screen and on paper: "Courier New", 10 points at
+// `pixelsPerInch`.
+QFont ResultsFont(int pixelsPerInch);
 
 // The geometry of a printed Results page, in printer pixels from the top
 // left of the printable area.

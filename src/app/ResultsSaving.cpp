@@ -1,9 +1,9 @@
 #include "app/ResultsSaving.h"
 
 #include <QFileInfo>
+#include <QMdiSubWindow>
 
 #include "app/AppView.h"
-#include "app/ChildFrame.h"
 #include "app/ControlIds.h"
 #include "app/DocLifecycle.h"
 #include "app/GrafView.h"
@@ -100,7 +100,7 @@ void OnFileSaveResultsAs(CKeloDoc& doc)
         // closes, and the document with it.
         for (CViewBase* view : doc.Views())
             if (auto* results = dynamic_cast<CKeloView*>(view)) {
-                if (CMDIGChildWnd* frame = results->Frame()) frame->close();
+                if (QMdiSubWindow* frame = results->Frame()) frame->close();
                 break;
             }
     }

@@ -40,6 +40,18 @@ double FromBits(uint64_t bits)
     return d;
 }
 
+// 10^e for e in -360 ... 320 (0 and inf beyond the range of double), taken
+// from a table: pow for every random value would cost more than the checks.
+double PowerOfTen(int e)
+{
+    static const std::vector<double> powers = [] {
+        std::vector<double> p;
+        for (int k = -360; k <= 320; ++k) p.push_back(std::pow(10.0, k));
+        return p;
+    }();
+    return powers[size_t(e + 360)];
+}
+
 // Values where printf's rules are easy to get wrong: zeros of both signs,
 // the ends of the range, subnormals, the infinities and NaNs of both signs,
 // powers of ten with their neighbours, and values that round up to the next
@@ -51,7 +63,7 @@ std::vector<double> EdgeValues()
                              -HUGE_VAL, std::nan(""), -std::nan(""), 9.9999999995, 0.5, 1.5, 2.5,
                              0.15, 0.25, 0.35, 1e15, 123456789012.0, 0.0001, 0.00001, 99999.5};
     for (int e = -324; e <= 308; ++e) {
-        const double p = std::pow(10.0, e);
+        const double p = PowerOfTen(e);
         for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL)}) {
             v.push_back(x);
             v.push_back(-x);
@@ -61,7 +73,7 @@ std::vector<double> EdgeValues()
         double nines = 0;
         for (int k = 1; k <= 17; ++k) {
             nines = nines * 10 + 9;
-            v.push_back((nines + 0.5) * std::pow(10.0, e - k));
+            v.push_back((nines + 0.5) * PowerOfTen(e - k));
         }
     }
     return v;
@@ -78,10 +90,10 @@ double RandomValue(CRandom& random)
         return FromBits(random.Next());
     case 1: {
         const double digits = double(random.Next() % 100000000);
-        return (bits & 4 ? -digits : digits) * std::pow(10.0, random.Below(40) - 25);
+        return (bits & 4 ? -digits : digits) * PowerOfTen(random.Below(40) - 25);
     }
     case 2:
-        return FromBits(random.Next() >> 12 | 0x3ff0000000000000ULL) * std::pow(10.0, random.Below(24) - 12);
+        return FromBits(random.Next() >> 12 | 0x3ff0000000000000ULL) * PowerOfTen(random.Below(24) - 12);
     default:
         return double(int64_t(random.Next()) >> random.Below(64));
     }
@@ -173,26 +185,29 @@ TEST(NumberText, FormatsEveryReportConversionAsSnprintf)
     }
 }
 
-TEST(NumberText, RoundsEveryValueAsSnprintfAtTheReportPrecisions)
+// The digits themselves, for all the values at each precision the columns
+// use: padding is the same for every width. One test per precision, so
+// each stays short under the sanitizers.
+class RoundingTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(RoundingTest, RoundsEveryValueAsSnprintf)
 {
-    // The digits themselves, at each precision the columns use, for all the
-    // values: padding is the same for every width.
     const std::vector<double> values = TestValues(kValueCount);
-    for (int precision : {3, 4, 5, 6, 8, 9}) {
-        const Conversion c{'g', 0, precision};
-        char libc[64];
-        std::string fast;
-        for (double value : values) {
-            fast.clear();
-            AppendGeneral(fast, value, 0, precision);
-            std::snprintf(libc, sizeof libc, "%.*g", precision, value);
-            if (fast != libc) {
-                ADD_FAILURE() << Describe(c, value, fast, libc);
-                break;
-            }
+    const Conversion c{'g', 0, GetParam()};
+    char libc[64];
+    std::string fast;
+    for (double value : values) {
+        fast.clear();
+        AppendGeneral(fast, value, 0, c.precision);
+        std::snprintf(libc, sizeof libc, "%.*g", c.precision, value);
+        if (fast != libc) {
+            ADD_FAILURE() << Describe(c, value, fast, libc);
+            break;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ReportPrecisions, RoundingTest, ::testing::Values(3, 4, 5, 6, 8, 9));
 
 TEST(NumberText, PadsIntegersAndTextAsPrintf)
 {

@@ -81,14 +81,8 @@ bool RunPipeline(CMemoryArchive& file, std::string& out)
 {
     CKeloDoc doc;
     doc.Serialize(file);
-    EquationModel model = NineTerms();
-    CAnalysis& analysis = doc.m_analysis;
-    ResetRegression(analysis);
-    if (!BuildDesign(doc.m_data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y)) return false;
-    if (!FitRegression(analysis)) return false;
-    analysis.m_nRegressionState = model.variable[0];
-    analysis.m_model = model;
-    analysis.m_nSimpleForm = kBuildEquationForm;
+    const CAnalysis& analysis = doc.m_analysis;
+    if (!FitBuildEquation(doc.m_data.theDataMatrix, NineTerms(), doc.m_analysis)) return false;
     out.clear();
     WriteRegressionEquationReport(out, analysis, doc.m_data);
     WriteAnovaReport(out, analysis, doc.m_data);

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
+#include "stats/EquationModel.h"
 #include "stats/MathHook.h"
 
 namespace {
@@ -40,6 +41,17 @@ bool FitRegression(CAnalysis& analysis)
     r.fitted = Multiply(analysis.m_X, b);
     r.inverseXtX = g;
     return AnalyzeVariance(analysis);
+}
+
+bool FitBuildEquation(const Matrix& data, EquationModel model, CAnalysis& analysis)
+{
+    ResetRegression(analysis);
+    if (!BuildDesign(data, model, false, analysis.m_X, analysis.m_Y)) return false;
+    if (!FitRegression(analysis)) return false;
+    analysis.m_nRegressionState = model.variable[0];
+    analysis.m_model = model;
+    analysis.m_nSimpleForm = kBuildEquationForm;
+    return true;
 }
 
 bool AnalyzeVariance(CAnalysis& analysis)

@@ -1,10 +1,15 @@
 // Small data sets for the report tests.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DataSet.h"
+#include "platform/NumberText.h"
+#include "stats/Regression.h"
 
 // Fills `data` with `names` and `rows` (row-major), as a reader would.
 inline void FillDataSet(CDataSet& data, const std::vector<std::string>& names,
@@ -46,14 +51,7 @@ inline EquationModel MakeModel(const std::vector<ModelSlot>& slots)
 // leaves it.
 inline bool FitModel(const CDataSet& data, CAnalysis& analysis, const EquationModel& model)
 {
-    ResetRegression(analysis);
-    EquationModel m = model;
-    if (!BuildDesign(data.theDataMatrix, m, false, analysis.m_X, analysis.m_Y)) return false;
-    if (!FitRegression(analysis)) return false;
-    analysis.m_model = m;
-    analysis.m_nSimpleForm = kBuildEquationForm;
-    analysis.m_nRegressionState = m.variable[0];
-    return true;
+    return FitBuildEquation(data.theDataMatrix, model, analysis);
 }
 
 // Sets only what the text builders read: the model, the form and the
@@ -67,12 +65,6 @@ inline void SetEquation(CAnalysis& analysis, const EquationModel& model, int for
     for (size_t k = 0; k < coefficients.size(); ++k)
         analysis.m_result.coefficients(uint16_t(k), 0) = coefficients[k];
 }
-
-#include <cmath>
-#include <cstdint>
-#include <utility>
-
-#include "platform/NumberText.h"
 
 // The text `write` appends to an empty string, once through the fast
 // conversions and once through snprintf itself: the two must be the same.

@@ -300,7 +300,10 @@ TEST(NumberText, ParsesEveryTokenAsStrtod)
         "inf", "-inf", "+infinity", "nan", "-nan", "NaN(123)", "1,5",
         std::string(79, '9'), "0." + std::string(77, '0'), "1." + std::string(77, '5'),
         "-." + std::string(70, '0') + "1e-300", std::string(78, '1') + "e", std::string(200, '7'),
-        std::string("12\0" "34", 5),
+        std::string("12\0" "34", 5), "1e99999999999999999999", "-1e-99999999999999999999",
+        "0e99999", "0." + std::string(400, '0') + "1", "1" + std::string(400, '0'),
+        "0." + std::string(322, '0') + "24703282292062327208828439643411068618252990130716238221279284"
+        "1250158084166404850",
     };
     // Random strings over the characters a data file may hold, up to the
     // 79 a token may have, and every way %.17g, %.9g and %g write a value.

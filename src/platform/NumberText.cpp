@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 #include <system_error>
 
 namespace {
@@ -20,12 +19,6 @@ bool UseLibc() { return g_bLibc.load(std::memory_order_relaxed); }
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-locale_t CLocale()
-{
-    static locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return locale;
-}
-
 void AppendPadded(std::string& out, const char* text, size_t length, int width)
 {
     const bool left = width < 0;
@@ -40,6 +33,7 @@ void AppendPadded(std::string& out, const char* text, size_t length, int width)
 // double.
 void AppendLibcDouble(std::string& out, const char* format, double value, int width, int precision)
 {
+    const CClassicLocaleScope classic;
     char buffer[kBufferSize];
     const int n = std::snprintf(buffer, sizeof buffer, format, width, precision, value);
     if (n < 0) return;
@@ -85,7 +79,7 @@ size_t LibcParse(std::string_view text, double& value)
         copy = large.c_str();
     }
     char* end = nullptr;
-    value = strtod_l(copy, &end, CLocale());
+    value = strtod_l(copy, &end, ClassicLocale());
     return static_cast<size_t>(end - copy);
 }
 
@@ -146,6 +140,12 @@ size_t ParseDouble(std::string_view text, double& value)
         return 0;
     }
     return static_cast<size_t>(r.ptr - text.data());
+}
+
+locale_t ClassicLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return locale;
 }
 
 void UseLibcConversions(bool on)

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include <locale.h>
+
 // Appends snprintf("%*.*g", width, precision, value).
 void AppendGeneral(std::string& out, double value, int width, int precision);
 
@@ -36,3 +38,20 @@ size_t ParseDouble(std::string_view text, double& value);
 // Routes the functions above through snprintf and strtod themselves, for the
 // benchmark and the tests that compare both ways; off by default.
 void UseLibcConversions(bool on);
+
+// The C locale, for the C library's conversions that must not follow the
+// locale the GUI takes from the environment: a report, a message and the
+// readers all write and read numbers with a decimal point.
+locale_t ClassicLocale();
+
+// Makes the C locale the calling thread's own while it lives.
+class CClassicLocaleScope {
+public:
+    CClassicLocaleScope() : m_previous(uselocale(ClassicLocale())) {}
+    ~CClassicLocaleScope() { uselocale(m_previous); }
+    CClassicLocaleScope(const CClassicLocaleScope&) = delete;
+    CClassicLocaleScope& operator=(const CClassicLocaleScope&) = delete;
+
+private:
+    locale_t m_previous;
+};

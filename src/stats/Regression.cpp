@@ -88,9 +88,28 @@ bool AnalyzeVariance(CAnalysis& analysis)
 double Leverage(const CAnalysis& analysis, uint16_t row)
 {
     const Matrix& x = analysis.m_X;
-    Matrix xi(x.Cols(), 1);
-    CopyRowToColumn(x, row, 0, xi);
-    return Scalar(Multiply(Multiply(Transpose(xi), analysis.m_result.inverseXtX), xi));
+    const Matrix& g = analysis.m_result.inverseXtX;
+    const uint16_t p = x.Cols();
+    // The listings ask for every row, several times: the products below are
+    // those of Multiply(Multiply(x_i', G), x_i), each sum in extended
+    // precision and each element of x_i' G rounded to double, without its
+    // temporary matrices. Shapes that do not fit go to Multiply, which
+    // reports them.
+    constexpr uint16_t kMaxTerms = 32;
+    if (p == 0 || p > kMaxTerms || row >= x.Rows() || g.Rows() != p || g.Cols() != p) {
+        Matrix xi(p, 1);
+        CopyRowToColumn(x, row, 0, xi);
+        return Scalar(Multiply(Multiply(Transpose(xi), g), xi));
+    }
+    double xg[kMaxTerms];
+    for (uint16_t j = 0; j < p; ++j) {
+        long double sum = 0.0L;
+        for (uint16_t k = 0; k < p; ++k) sum += static_cast<long double>(x(row, k)) * g(k, j);
+        xg[j] = static_cast<double>(sum);
+    }
+    long double h = 0.0L;
+    for (uint16_t k = 0; k < p; ++k) h += static_cast<long double>(xg[k]) * x(row, k);
+    return static_cast<double>(h);
 }
 
 bool LeverageCheck(const CAnalysis& analysis)

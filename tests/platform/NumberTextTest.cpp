@@ -247,6 +247,23 @@ TEST(NumberText, PadsIntegersAndTextAsPrintf)
     }
 }
 
+TEST(NumberText, TakesPrecisionsOutsideTheFastRangeAsSnprintf)
+{
+    // No report asks for these; printf's meaning still holds: a negative
+    // precision is the default 6, a long one gives all its digits.
+    for (int precision : {-1, 121, 400}) {
+        for (double value : {1.0 / 3, 1e300, -2.5e-300}) {
+            for (const Conversion& c : {Conversion{'g', 10, precision}, Conversion{'f', -10, precision}}) {
+                const std::string fast = Fast(c, value);
+                std::string libc(1000, '\0');
+                libc.resize(size_t(std::snprintf(libc.data(), libc.size(), c.style == 'g' ? "%*.*g" : "%*.*f",
+                                                 c.width, c.precision, value)));
+                EXPECT_EQ(fast, libc) << Describe(c, value, fast, libc);
+            }
+        }
+    }
+}
+
 TEST(NumberText, UsesSnprintfWhenAsked)
 {
     UseLibcConversions(true);

@@ -2,6 +2,7 @@
 // reports as a crash with the input that caused it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,11 +14,13 @@ inline void Check(bool condition)
 }
 
 // What every successful load must leave: counts within the limits, one name
-// per column and a matrix of exactly that shape.
+// per column, a matrix of exactly that shape and no value too large to hold.
 inline void CheckLoaded(const CDataSet& data)
 {
     Check(data.m_nRows >= 2 && data.m_nCols >= 1);
     Check(uint32_t(data.m_nRows) * data.m_nCols <= 65535);
     Check(data.m_names.size() == data.m_nCols);
     Check(data.theDataMatrix.Rows() == data.m_nRows && data.theDataMatrix.Cols() == data.m_nCols);
+    for (uint32_t k = 0; k < data.theDataMatrix.Size(); ++k)
+        Check(std::isfinite(data.theDataMatrix.Data()[k]));
 }

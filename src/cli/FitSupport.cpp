@@ -14,6 +14,8 @@
 
 namespace {
 
+const char* const kTwoTermRowsReason = "needs at least 4 rows";
+
 // y from x alone through the equation of `form` in its own constants, for
 // linear coefficients c0, c1, c2. Not finite where the equation has no value.
 double FormPrediction(int form, double c0, double c1, double c2, double x)
@@ -108,7 +110,7 @@ FormRow TryForm(const CDataSet& data, int x, int y, int form)
             row.reason += (row.reason.empty() ? "" : " / ") + text;
         }
         if (row.reason.empty())
-            row.reason = form == kTwoTermForm ? "needs at least 4 rows" : "did not fit";
+            row.reason = form == kTwoTermForm ? kTwoTermRowsReason : "did not fit";
     }
     return row;
 }
@@ -147,7 +149,11 @@ bool CalculateSimple(CKeloDoc& doc, int x, int y, int form)
     state.xVariable = x;
     state.yVariable = y;
     state.currentForm = form;
-    return CalculateSimpleForm(state, doc.m_data, doc.m_analysis) == kFormFitted;
+    if (CalculateSimpleForm(state, doc.m_data, doc.m_analysis) == kFormFitted) return true;
+    // The fit refuses form 10 on too few rows without a message of its own.
+    if (form == kTwoTermForm && doc.m_data.m_nRows < kTwoTermMinRows)
+        std::fprintf(stderr, "form %d, %s, %s\n", form, kSimpleFormTable[form].name, kTwoTermRowsReason);
+    return false;
 }
 
 bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare)

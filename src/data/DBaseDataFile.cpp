@@ -176,6 +176,7 @@ int CDBaseDataFile::ReadRecords(CArchive& ar, bool textMode)
             if (m_strEditText.size() >= kMaxEditLength) return 1;
         }
     }
+    if (!textMode) CheckValuesInRange(matrix);
     return 0;
 }
 

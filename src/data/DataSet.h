@@ -35,3 +35,8 @@ public:
     // time, so the program-wide matrix is kept here.
     Matrix theDataMatrix;
 };
+
+// Refuses values too large for a double, which read as infinite and would
+// turn every figure computed from them into inf or nan: message 41100 with
+// the first such row (counted from 1), then the abort exception.
+void CheckValuesInRange(const Matrix& values);

@@ -1,6 +1,7 @@
 #include "data/DataTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <tuple>
@@ -356,13 +357,24 @@ int CheckNumberList(const std::string& text, bool bReport, CNumberListField& fie
             return 0;
         }
         unsigned count = 0;
+        bool outOfRange = false;
         const bool numbersPassed = ForEachToken(lineText, [&](const std::string& token) {
             field.SetText(token);
-            if (!CheckRange(field, bReport))
+            // Too large for a double: it would be saved and read back as
+            // infinite. The line's own message says which row it is.
+            outOfRange = !std::isfinite(field.m_dNumber);
+            if (outOfRange || !CheckRange(field, bReport))
                 return false;
             ++count;
             return true;
         });
+        if (outOfRange) {
+            if (bReport)
+                ShowText(IDS_NUMBER_OUT_OF_RANGE,
+                         FormatString(LoadString(IDS_NUMBER_OUT_OF_RANGE).c_str(), unsigned(line)),
+                         MsgIcon::None);
+            return 0;
+        }
         if (!numbersPassed)
             count = 0;
         if (field.m_nExpected != 0 && count != field.m_nExpected) {

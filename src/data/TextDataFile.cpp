@@ -136,6 +136,7 @@ void CTextDataFile::Read(CArchive& ar)
         for (uint16_t j = 0; j < m_nCols && scanner.NextToken(token); ++j)
             matrix(i, j) = ConvertToken(token);
     }
+    CheckValuesInRange(matrix);
     reader.Rewind();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
+#include "stats/SolvedEquation.h"
 
 const char* const kDerivedVariableNames[kDerivedVariableCount] = {
     "Predicted Y", "Residuals", "Std. Residuals", "Normal Z",
@@ -21,8 +22,6 @@ constexpr int kCurvePoints = 101;
 // Below this many points the fitted curve is sampled; from it on the fitted
 // values themselves are joined.
 constexpr int kSampledCurveLimit = 100;
-constexpr int kFormReciprocal = 8;   // y = a / (b + x)
-constexpr int kFormSaturation = 9;   // y = ax / (b + x)
 
 bool IsDataColumn(const CDataSet& data, int index)
 {
@@ -184,10 +183,16 @@ Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc)
         if (model.variable[s] == desc.nXCol) model.variable[s] = 0;
     }
     model.CountSlots();
+    // y = 1 in column 1, so that each Y-term holds its factor of y; the
+    // equation is then solved for y as the point estimate solves it.
+    model.variable[0] = 1;
+    for (uint16_t i = 0; i < kCurvePoints; ++i) M(i, 1) = 1;
     Matrix x, unused;
     if (!BuildDesign(M, model, true, x, unused)) return Matrix();
     if (x.Cols() != a.m_result.coefficients.Rows()) return Matrix();
-    Matrix y = Multiply(x, a.m_result.coefficients);
+    Matrix y(kCurvePoints, 1);
+    for (uint16_t i = 0; i < kCurvePoints; ++i)
+        y(i, 0) = SolveForY(model, a.m_result.coefficients, x, i).value;
     if (!BackTransform(y, a.m_model)) return Matrix();
     for (uint16_t i = 0; i < kCurvePoints; ++i) M(i, 1) = y(i, 0);
     return M;
@@ -195,20 +200,9 @@ Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc)
 
 Matrix ClosedFormCurve(GraphDoc doc, const GraphDesc& desc)
 {
-    const CAnalysis& a = doc.analysis;
-    if (a.m_result.coefficients.Rows() < 2) return Matrix();
-    Matrix M(kCurvePoints, 2);
-    SampleXRange(desc, M);
-    double c0 = a.m_result.coefficients(0, 0);
-    double c1 = a.m_result.coefficients(1, 0);
-    // At the pole the value is not finite; the renderer leaves such points
+    // At a pole the value is not finite; the renderer leaves such points
     // out and breaks the line there.
-    for (uint16_t i = 0; i < kCurvePoints; ++i) {
-        double x = M(i, 0);
-        M(i, 1) = a.m_nSimpleForm == kFormReciprocal ? (-c0 / c1) / (x - 1 / c1)
-                                                       : c0 * x / (x - c1);
-    }
-    return M;
+    return CurveFromModel(doc, desc);
 }
 
 namespace {
@@ -233,7 +227,7 @@ void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
     Matrix curve;
     if (desc.nPoints < kSampledCurveLimit && a.m_model.usesY == 0) {
         curve = CurveFromModel(doc, desc);
-    } else if (a.m_nSimpleForm == kFormReciprocal || a.m_nSimpleForm == kFormSaturation) {
+    } else if (a.m_model.usesY != 0 && !a.m_model.TransformsY()) {
         curve = ClosedFormCurve(doc, desc);
     } else {
         curve = FittedValuesCurve(doc, desc);

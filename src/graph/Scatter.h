@@ -41,8 +41,9 @@ void ComputeTrendLine(const GraphDesc& desc, const CGraphRenderer& renderer, Mat
 // of the graph's X column.
 void SampleXRange(const GraphDesc& desc, Matrix& M);
 
-// 101 x 2 (x, y) of the fitted curve: through the equation model, or in the
-// closed form of simple forms 8 and 9, whose linear terms contain Y. Empty
-// when the curve cannot be computed (the reason was shown).
+// 101 x 2 (x, y) of the fitted curve: through the equation model, solved
+// for y where its terms contain Y (simple forms 8 and 9, Build Equation
+// terms yx and y/x). Empty when the curve cannot be computed (the reason
+// was shown).
 Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc);
 Matrix ClosedFormCurve(GraphDoc doc, const GraphDesc& desc);

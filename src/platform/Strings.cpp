@@ -131,6 +131,9 @@ const std::map<int, std::string>& Table()
         // opened (its path is the %s).
         {IDS_NAME_TOO_LONG, "Data File: a name in the first row is too long!"},
         {IDS_CANNOT_OPEN_FILE, "Could not open file %s!"},
+        // A value that overflows a double (1e400) reads as infinite, which
+        // no report or fit can use; the row is the data row or record.
+        {IDS_NUMBER_OUT_OF_RANGE, "number out of range in row %u!"},
 
         // Equations (numbers from 43000): column codes from 100 on would read
         // as cross products, and a model can outlive the data it was built on.
@@ -138,6 +141,14 @@ const std::map<int, std::string>& Table()
          "Only the first 100 data columns can be used in an equation!"},
         {IDS_EQUATION_COLUMN_MISSING,
          "The equation uses a data column that is not in the data set!"},
+        // The point estimate of an equation whose terms hold Y itself is the
+        // equation solved for Y, N / D: at D = 0 there is no value, and a
+        // transformed Y cannot be solved in closed form.
+        {IDS_ESTIMATE_AT_POLE,
+         "No point estimate: these values lie at a pole of the equation!"},
+        {IDS_ESTIMATE_NOT_SOLVABLE,
+         "No point estimate: an equation with a transformed Y and yx or y/x\r\n"
+         "terms cannot be solved for Y!"},
 
         // Graphs (numbers from 45000): a graph holds at most 32767 points.
         {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},

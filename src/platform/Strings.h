@@ -97,9 +97,12 @@
     /* Data files (numbers from 41000). */                                    \
     X(IDS_NAME_TOO_LONG, 41000)                                               \
     X(IDS_CANNOT_OPEN_FILE, 41001)                                            \
+    X(IDS_NUMBER_OUT_OF_RANGE, 41100)                                         \
     /* Equations and the statistics engine (numbers from 43000). */           \
     X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
     X(IDS_EQUATION_COLUMN_MISSING, 43001)                                     \
+    X(IDS_ESTIMATE_AT_POLE, 43100)                                            \
+    X(IDS_ESTIMATE_NOT_SOLVABLE, 43101)                                       \
     /* Graphs (numbers from 45000). */                                        \
     X(IDS_GRAPH_FIRST_POINTS, 45000)
 

@@ -311,7 +311,9 @@ bool BackTransform(Matrix& vector, EquationModel& model)
     for (uint16_t i = 0; i < vector.Rows(); ++i) {
         double v = vector(i, 0);
         if (code == kTransSqrt) {
-            v = v * v;
+            // A square root is never negative: a value below 0 on that
+            // scale stands for y = 0, not for the square of its size.
+            v = v > 0 ? v * v : 0;
         } else if (code == kTransLog) {
             v = MathExp(v);
         } else if (code == kTransInverse) {

@@ -1,5 +1,7 @@
 #include "stats/PointEstimate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "data/DataSet.h"
@@ -8,20 +10,39 @@
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
 #include "stats/MathHook.h"
+#include "stats/SolvedEquation.h"
 
 namespace {
 
 constexpr double kPercent = 0.01;
 
-// Both bounds of yHat -/+ half on Y's own scale; false at the first bound the
+// Both bounds of yHat -/+ half on Y's own scale, the smaller first (a
+// reciprocal transform turns them round); false at the first bound the
 // inverse transform rejects.
 bool Interval(EquationModel& model, double yHat, double half, double bounds[2])
 {
     double low = yHat - half, high = yHat + half;
     if (!BackTransformValue(low, model) || !BackTransformValue(high, model)) return false;
-    bounds[0] = low;
-    bounds[1] = high;
+    bounds[0] = std::min(low, high);
+    bounds[1] = std::max(low, high);
     return true;
+}
+
+// The design row of the entered values: each in its column of one data row,
+// zero elsewhere, and y = 1 in its own column so that each Y-term holds its
+// factor of y.
+bool EstimateDesignRow(PointEstimateState& state, const CDataSet& data, Matrix& x)
+{
+    Matrix v(1, data.m_nCols);
+    v.Fill(0);
+    const int16_t yColumn = state.model.variable[0];
+    if (yColumn >= 0 && yColumn < data.m_nCols) v(0, uint16_t(yColumn)) = 1;
+    for (int k = 0; k < state.count && k < kMaxIndependent; ++k) {
+        const int16_t column = state.variables[k];
+        if (column >= 0 && column < data.m_nCols) v(0, uint16_t(column)) = state.values[k];
+    }
+    Matrix unused;
+    return BuildDesign(v, state.model, true, x, unused);
 }
 
 } // namespace
@@ -41,29 +62,38 @@ bool ComputePointEstimate(PointEstimateState& state, const CDataSet& data,
 {
     const RegressionResult& r = analysis.m_result;
     state.nResults = 0;
-    // The entered values in their columns of one data row, zero elsewhere.
-    Matrix v(1, data.m_nCols);
-    v.Fill(0);
-    for (int k = 0; k < state.count && k < kMaxIndependent; ++k) {
-        const int16_t column = state.variables[k];
-        if (column >= 0 && column < data.m_nCols) v(0, uint16_t(column)) = state.values[k];
+    // With Y-terms the equation is solved for the untransformed y; under a
+    // transform of Y it has no closed form.
+    if (HasYTerms(state.model) && state.model.TransformsY()) {
+        ShowMessage(IDS_ESTIMATE_NOT_SOLVABLE, MsgIcon::Stop);
+        return false;
     }
-    Matrix x, unused;
-    if (!BuildDesign(v, state.model, true, x, unused)) return false;
+    Matrix x;
+    if (!EstimateDesignRow(state, data, x)) return false;
+    Matrix u;
+    const SolvedY solved = SolveForY(state.model, r.coefficients, x, 0, &u);
+    if (solved.denominator == 0 || !std::isfinite(solved.value)) {
+        ShowMessage(IDS_ESTIMATE_AT_POLE, MsgIcon::Stop);
+        return false;
+    }
 
-    const double yHat = Multiply(x, r.coefficients)(0, 0);
+    const double yHat = solved.value;
     double predicted = yHat;
     if (!BackTransformValue(predicted, state.model)) return false;
     state.predicted = predicted;
     state.nResults = 1;
 
+    // The delta method with the fit's covariance s^2 G, u the gradient of y
+    // in the coefficients: the variance of the mean is s^2 u G u', that of a
+    // new observation adds s^2 / D^2. Without Y-terms u is the design row
+    // and D = 1, the familiar h = x G x'.
     const double alpha = (100 - state.confidenceLevel) * kPercent;
-    const double h = Multiply(Multiply(x, r.inverseXtX), Transpose(x))(0, 0);
+    const double h = Multiply(Multiply(u, r.inverseXtX), Transpose(u))(0, 0);
     const double t = TQuantile(alpha, int(r.n) - int(r.p));
     const double w = MathSqrt(h) * r.stdError * t;
     if (!Interval(state.model, yHat, w, state.confidenceInterval)) return false;
     state.nResults = 2;
-    const double q = MathSqrt(1 + h) * r.stdError * t;
+    const double q = MathSqrt(h + 1 / (solved.denominator * solved.denominator)) * r.stdError * t;
     if (!Interval(state.model, yHat, q, state.predictionInterval)) return false;
     state.nResults = 3;
     return true;

@@ -24,8 +24,6 @@ const SimpleForm kSimpleFormTable[kSimpleForms] = {
 
 namespace {
 
-constexpr int kTwoTermMinRows = 4;
-
 EquationModel FormModel(const SimpleForm& form, int xColumn, int yColumn)
 {
     EquationModel model;

@@ -12,6 +12,7 @@ constexpr int kSimpleForms = 12;
 // Form 10, the only one with two x terms, needs four rows for its three
 // coefficients.
 constexpr int kTwoTermForm = 10;
+constexpr int kTwoTermMinRows = 4;
 
 struct SimpleForm {
     const char* name;

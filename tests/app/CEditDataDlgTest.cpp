@@ -37,6 +37,7 @@ private slots:
     void refusedKeystrokesAreTakenBack();
     void okRefusesIncompleteData_data();
     void okRefusesIncompleteData();
+    void okRefusesAValueTooLargeForADouble();
     void pasteIsOfferedForClipboardTextsOf15To29500Characters_data();
     void pasteIsOfferedForClipboardTextsOf15To29500Characters();
     void pasteInsertsTheClipboardText();
@@ -136,6 +137,25 @@ void CEditDataDlgTest::okRefusesIncompleteData()
     QVERIFY(dlg.isVisible());
     QCOMPARE(rec.MessageIds(), std::vector<int>{message});
     QCOMPARE(QString::fromStdString(rec.m_messages[0].text), text);
+}
+
+void CEditDataDlgTest::okRefusesAValueTooLargeForADouble()
+{
+    // Typing stops at 1e40 (above the limit); a pasted 1e400 reaches OK,
+    // which names its row instead of saving a value that reads as infinite.
+    CRecordingServices rec;
+    rec.m_clipboard = "1 2\r\n3 1e400\r\n5 6";
+    CScopedServices scope(rec);
+    CEditDataDlg dlg;
+    dlg.OnInitDialog();
+    dlg.show();
+    QTest::keyClicks(dlg.NamesEdit(), QStringLiteral("X Y"));
+    QTest::mouseClick(dlg.PasteButton(), Qt::LeftButton);
+    rec.m_messages.clear();
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(rec.MessageIds(), std::vector<int>{IDS_NUMBER_OUT_OF_RANGE});
+    QCOMPARE(rec.m_messages[0].text, std::string("number out of range in row 2!"));
 }
 
 void CEditDataDlgTest::pasteIsOfferedForClipboardTextsOf15To29500Characters_data()

@@ -57,6 +57,7 @@ private slots:
     void pointEstimateReadsEachLinesNumber();
     void pointEstimateShowsItsResultsAndRecords();
     void pointEstimateNotesTheOriginalScale();
+    void pointEstimateShowsSolvedValuesAndOrderedBounds();
     void aPartlyComputedEstimateIsNeverRecorded();
     void typedNumbersAreCheckedAsTheyAreTyped();
 
@@ -531,6 +532,41 @@ void RegressionDialogsTest::pointEstimateNotesTheOriginalScale()
     QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE});
     QVERIFY(!Text(&dlg, kIdPredictionInterval).isEmpty());
     QVERIFY(RecordEnabled(&dlg));
+}
+
+void RegressionDialogsTest::pointEstimateShowsSolvedValuesAndOrderedBounds()
+{
+    // Form 8 holds y in its term and is solved for y (its intercept alone
+    // would be 2.6241498); form 6 fits 1/y, which turns the bounds round.
+    // Both show and record [smaller, larger].
+    auto doc = MakeRegDoc({"X", "Y"}, {{1, 2.3}, {2, 3.1}, {3, 3.6}, {4, 4.9},
+                                       {5, 5.2}, {6, 6.6}, {7, 6.9}, {8, 8.4}});
+    CMemoryResultsWindow results;
+    CScopedResultsViewFinder finder(results);
+    struct Case { int form; const char* predicted; const char* confidence; };
+    const Case cases[] = {
+        {8, "4.4419147", "[3.85822, 5.02561]"},
+        {6, "5.2704685", nullptr},
+    };
+    for (const Case& c : cases) {
+        QVERIFY(FitSimple(*doc, c.form));
+        CPointEstDlg dlg(*doc);
+        dlg.OnInitDialog();
+        Estimate(dlg, QStringLiteral("4.5"));
+        QCOMPARE(Text(&dlg, kIdPredicted), QString::fromLatin1(c.predicted));
+        const PointEstimateState& state = dlg.State();
+        QVERIFY(state.confidenceInterval[0] < state.predicted);
+        QVERIFY(state.predicted < state.confidenceInterval[1]);
+        QVERIFY(state.predictionInterval[0] < state.confidenceInterval[0]);
+        QVERIFY(state.confidenceInterval[1] < state.predictionInterval[1]);
+        const std::string confidence = FormatString("[%-.6g, %.6g]", state.confidenceInterval[0],
+                                                    state.confidenceInterval[1]);
+        if (c.confidence) QCOMPARE(confidence, std::string(c.confidence));
+        QCOMPARE(Text(&dlg, kIdConfidenceInterval), QtText(confidence));
+        dlg.OnRecord();
+        QVERIFY(results.Text().find("Confidence Interval = " + confidence + "\r\n") !=
+                std::string::npos);
+    }
 }
 
 void RegressionDialogsTest::aPartlyComputedEstimateIsNeverRecorded()

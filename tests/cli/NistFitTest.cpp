@@ -6,24 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/FixtureFile.h"
+
 namespace {
-
-const std::string kData = std::string(TARVO_SHARED_DATA) + "/nist-strd/";
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string RunCommand(const std::string& command, int& code)
 {
@@ -39,12 +30,13 @@ std::string RunCommand(const std::string& command, int& code)
 }
 
 // The value of `"key": ` after `pos` in the certified file: a quoted string
-// or a bare number. `pos` moves past it.
+// or a bare number. `pos` moves past it. Empty when there is none.
 std::string JsonValue(const std::string& json, size_t& pos, const std::string& key)
 {
-    const size_t at = json.find("\"" + key + "\":", pos);
+    const size_t at = pos < json.size() ? json.find("\"" + key + "\":", pos) : std::string::npos;
     if (at == std::string::npos) return std::string();
     size_t v = json.find_first_not_of(" ", at + key.size() + 3);
+    if (v == std::string::npos) return std::string();
     std::string value;
     if (json[v] == '"') {
         const size_t end = json.find('"', v + 1);
@@ -64,11 +56,17 @@ struct Certified {
     std::string regDf, ssr, msr, f, resDf, sse, mse;
 };
 
+// Empty estimates when the file cannot be read or has no set of that name.
 Certified ReadCertified(const std::string& name)
 {
-    const std::string json = ReadFile(kData + "certified.json");
     Certified c;
+    std::string json;
+    if (!ReadFixtureFile(NistLinearFile("certified.json"), json)) return c;
     size_t pos = json.find("\"" + name + "\": {");
+    if (pos == std::string::npos) {
+        ADD_FAILURE() << "certified.json has no set " << name;
+        return c;
+    }
     const size_t end = json.find("\"data_lines\"", pos);
     size_t p = json.find("\"parameters\":", pos);
     while (true) {
@@ -170,10 +168,12 @@ TEST(NistFit, ReportsPrintTheCertifiedValues)
         const Certified cert = ReadCertified(c.name);
         ASSERT_FALSE(cert.estimates.empty());
         int code = -1;
-        const std::string report = RunCommand(std::string("'") + TARVO_CLI + "' fit '" + kData + c.file +
-                                           "' --model '" + c.model + "' --reports equation,anova 2>/dev/null",
-                                       code);
-        ASSERT_EQ(code, 0);
+        const std::string data = NistLinearFile(c.file);
+        const std::string report = RunCommand(std::string("'") + TARVO_CLI + "' fit '" + data +
+                                                  "' --model '" + c.model +
+                                                  "' --reports equation,anova 2>/dev/null",
+                                              code);
+        ASSERT_EQ(code, 0) << data;
 
         // Coefficient rows: label, coefficient (%15.9g), standard error (%17.8g).
         const size_t table = report.find("Prob > |T|\r\n\r\n");

@@ -171,6 +171,18 @@ TEST(DBaseDataFile, RejectsWithOneMessageInTheOrderOfTheChecks)
     }
 }
 
+TEST(DBaseDataFile, RefusesAValueTooLargeForADoubleNamingItsRow)
+{
+    // Rows count the records kept: the deleted one is neither read nor counted.
+    const std::vector<std::string> records = {"        1", "*   1e400", "        2", "   -1e400"};
+    LoadOutcome out = LoadDBaseBytes(MakeDBaseTable({{"V", 8}}, records));
+    EXPECT_FALSE(out.ok);
+    ASSERT_EQ(out.messages.size(), 1u);
+    EXPECT_EQ(out.messages[0].id, IDS_NUMBER_OUT_OF_RANGE);
+    EXPECT_EQ(out.messages[0].text, "number out of range in row 3!");
+    EXPECT_EQ(out.messages[0].icon, MsgIcon::Stop);
+}
+
 TEST(DBaseDataFile, RejectionTextsAreThoseOfTheTable)
 {
     EXPECT_EQ(LoadString(IDS_NOT_DBASE_FILE), "Data File: not a dBase III or IV file!");

@@ -38,6 +38,9 @@ TEST(TextDataFile, LoadsWhatItAccepts)
         {"tabs and line feeds separate", "X\tY\r\n1\n2\r\n \t3   4 ", 2, 2, {"X", "Y"}, {1, 2, 3, 4}},
         {"a line ends at its zero byte", std::string("X Y\r\n1 2\0 junk\r\n3 4", 19), 2, 2,
          {"X", "Y"}, {1, 2, 3, 4}},
+        // The largest double stays; a value below the smallest reads as 0.
+        {"the ends of the double range", "X Y\r\n1.7976931348623157e308 1e-400\r\n-4.9e-324 2", 2,
+         2, {"X", "Y"}, {1.7976931348623157e308, 0, -4.9e-324, 2}},
     };
     for (const auto& c : cases) {
         LoadOutcome out = LoadTextBytes(c.bytes);
@@ -125,6 +128,10 @@ TEST(TextDataFile, RejectsWithOneMessageInTheOrderOfTheChecks)
         // Blanks as names give no columns; blank rows then pass, but the
         // matrix cannot be dimensioned.
         {"no names at all", "   \r\n \r\n \r\n", IDS_MATRIX_INDEX, "Matrix: index is minus or zero"},
+        // Too large for a double: it would read as infinite.
+        {"1e400", "X Y\r\n1 2\r\n3 1e400\r\n", IDS_NUMBER_OUT_OF_RANGE, "number out of range in row 2!"},
+        {"-1e400 before a bad row", "X Y\r\n-1e400 2\r\n3 4\r\n1.8e308 5", IDS_NUMBER_OUT_OF_RANGE,
+         "number out of range in row 1!"},
     };
     for (const auto& c : cases) {
         LoadOutcome out = LoadTextBytes(c.bytes);

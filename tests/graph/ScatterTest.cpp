@@ -13,6 +13,7 @@
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
 #include "stats/SimpleForms.h"
+#include "support/ModelFit.h"
 
 namespace {
 
@@ -254,6 +255,38 @@ TEST_F(ScatterFixture, FormsEightAndNineUseTheirClosedForms)
         CRecordingDC dc;
         DrawScatterGraph(dc, Doc(), Slot(0));
         EXPECT_EQ(LinesOf(dc, kColourBlue).size(), 101u) << form;
+    }
+}
+
+TEST_F(ScatterFixture, BuildEquationYTermsDrawTheEquationSolvedForY)
+{
+    // y = c0 + c1 x + c2 y/x reads y = (c0 + c1 x) / (1 - c2 / x): the same
+    // rule as forms 8 and 9, sampled at 101 points. Under a transformed Y
+    // there is no such closed form and the fitted values are joined.
+    std::vector<std::pair<double, double>> xy;
+    for (int i = 0; i < 15; ++i) {
+        double x = 0.5 + i * 0.5;
+        xy.push_back({x, (1 + 2 * x) / (1 - 0.2 / x) * (1 + 0.002 * (i % 4))});
+    }
+    Load(xy);
+    struct CurveCase { int16_t yTransform; size_t segments; };
+    for (const CurveCase c : {CurveCase{0, 101}, CurveCase{kTransLog, 15}}) {
+        SCOPED_TRACE(c.yTransform);
+        ASSERT_TRUE(FitModel(data, analysis,
+                             MakeModel({{1, c.yTransform}, {kVarConstant}, {0}, {0, kTransYOver}})));
+        SetupScatterGraph(Doc(), 0, 0, 1, false, true);
+        CRecordingDC dc;
+        DrawScatterGraph(dc, Doc(), Slot(0));
+        EXPECT_EQ(LinesOf(dc, kColourBlue).size(), c.segments);
+        if (c.yTransform != 0) continue;
+        Matrix curve = ClosedFormCurve(Doc(), Slot(0));
+        ASSERT_EQ(curve.Rows(), 101);
+        const Matrix& b = analysis.m_result.coefficients;
+        for (uint16_t i : {0, 37, 100}) {
+            const double x = curve(i, 0);
+            const double expected = (b(0, 0) + b(1, 0) * x) / (1 - b(2, 0) / x);
+            EXPECT_NEAR(curve(i, 1), expected, 1e-12 * std::fabs(expected)) << x;
+        }
     }
 }
 

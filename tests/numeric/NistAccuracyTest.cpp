@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -20,10 +19,9 @@
 
 #include "numeric/Svd.h"
 #include "platform/RecordingServices.h"
+#include "support/FixtureFile.h"
 
 namespace {
-
-const std::string kDataDir = std::string(TARVO_SHARED_DATA) + "/nist-strd/";
 
 // Just enough JSON for certified.json: objects, arrays, strings, numbers and
 // literals; a number or literal keeps its text.
@@ -109,28 +107,25 @@ private:
     size_t m_pos = 0;
 };
 
-std::string ReadFile(const std::string& path)
+// The parsed certified.json; null when it cannot be read (the test has
+// failed, naming it).
+const Json* Certified()
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-const Json& Certified()
-{
-    static const std::unique_ptr<Json> root = [] {
-        const std::string text = ReadFile(kDataDir + "certified.json");
+    static const std::unique_ptr<Json> root = []() -> std::unique_ptr<Json> {
+        std::string text;
+        if (!ReadFixtureFile(NistLinearFile("certified.json"), text)) return nullptr;
         return std::make_unique<Json>(JsonParser(text).Parse());
     }();
-    return *root;
+    return root.get();
 }
 
 // The data file: a line of names, then one line of numbers per observation.
+// No rows when it cannot be read.
 std::vector<std::vector<double>> ReadTable(const std::string& path)
 {
-    std::istringstream in(ReadFile(path));
+    std::string text;
+    if (!ReadFixtureFile(path, text)) return {};
+    std::istringstream in(text);
     std::string line;
     std::getline(in, line);
     std::vector<std::vector<double>> rows;
@@ -159,10 +154,12 @@ struct Fit {
 
 Fit SolveDataSet(const std::string& name)
 {
-    const Json& set = Certified()["datasets"][name];
-    const auto rows = ReadTable(kDataDir + set["data_file"].text);
+    if (!Certified()) return {};
+    const Json& set = (*Certified())["datasets"][name];
+    const auto rows = ReadTable(NistLinearFile(set["data_file"].text));
     const size_t n = rows.size();
     EXPECT_EQ(std::to_string(n), set["n"].text);
+    if (n == 0) return {};
 
     std::map<std::string, size_t> columnOf;
     for (size_t c = 0; c < set["nist_columns"].items.size(); ++c)

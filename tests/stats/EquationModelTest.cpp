@@ -402,7 +402,8 @@ TEST(EquationModel, BackTransform)
     };
     const Case cases[] = {
         {"none", kTransNone, {2, -3}, {2, -3}, true, {}},
-        {"sqrt(y)", kTransSqrt, {2, -3}, {4, 9}, true, {}},
+        // A negative square root stands for y = 0, not for 9.
+        {"sqrt(y)", kTransSqrt, {2, -3, 0}, {4, 0, 0}, true, {}},
         {"log(y)", kTransLog, {0, 1}, {1, std::exp(1.0)}, true, {}},
         {"log(y) overflowing", kTransLog, {0, 1000, 2}, {1, DBL_MAX, 2}, false,
          {kMsgTooLarge, kMsgTransform}},

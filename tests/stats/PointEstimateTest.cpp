@@ -8,6 +8,7 @@
 #include "AnalysisFixture.h"
 #include "MessageExpect.h"
 #include "numeric/Probability.h"
+#include "support/ModelFit.h"
 
 namespace {
 
@@ -186,14 +187,122 @@ TEST(PointEstimate, ReciprocalOfAZeroPredictionStops)
     ExpectMessages(rec, {kMsgTransform});
     EXPECT_EQ(state.nResults, 0);
     EXPECT_EQ(state.predicted, 7);
-    // At x = 3 the prediction is 1 and the bounds come out reversed.
+    // At x = 3 the prediction is 1; the reciprocal turns the bounds round,
+    // and they are kept smaller first.
     rec.Clear();
     state.values[0] = 3;
     a.m_result.inverseXtX.Fill(0.001);
     a.m_result.stdError = 0.01;
     ASSERT_TRUE(ComputePointEstimate(state, data, a));
     EXPECT_EQ(state.predicted, 1);
-    EXPECT_GT(state.confidenceInterval[0], state.confidenceInterval[1]);
+    EXPECT_LT(state.confidenceInterval[0], 1);
+    EXPECT_GT(state.confidenceInterval[1], 1);
+    EXPECT_LT(state.predictionInterval[0], state.confidenceInterval[0]);
+    EXPECT_GT(state.predictionInterval[1], state.confidenceInterval[1]);
+    EXPECT_TRUE(rec.m_messages.empty());
+}
+
+// X = 1 ... 8, Y rising roughly as a line: a data set the forms 8 and 9 and
+// a Build Equation model with a Y/X term all fit.
+CDataSet YTermData()
+{
+    return MakeDataSet({"X", "Y"}, {{1, 2, 3, 4, 5, 6, 7, 8}, {2.3, 3.1, 3.6, 4.9, 5.2, 6.6, 6.9, 8.4}});
+}
+
+TEST(PointEstimate, EquationsWithYTermsAreSolvedForY)
+{
+    // The figures at X = 4.5 were worked out apart from this code: least
+    // squares in exact rational arithmetic on the data as doubles, then
+    // y = N / D and the delta-method half widths t sqrt(u'Cu) and
+    // t sqrt(u'Cu + s^2 / D^2), with the t of the program's quantile. Before
+    // the equation was solved, forms 8 and 9 gave their intercept.
+    struct Case {
+        const char* what;
+        std::vector<ModelSlot> slots;
+        double predicted, ci[2], pi[2];
+    };
+    const Case cases[] = {
+        {"form 8, y = c0 + c1 yx", {{1}, {kVarConstant}, {0, kTransTimesY}},
+         4.4419147, {3.85822, 5.02561}, {2.78008, 6.10375}},
+        {"form 9, y = c0 + c1 y/x", {{1}, {kVarConstant}, {0, kTransYOver}},
+         5.4600902, {4.73429, 6.18589}, {3.33049, 7.5897}},
+        {"y = c0 + c1 x + c2 y/x", {{1}, {kVarConstant}, {0}, {0, kTransYOver}},
+         5.0301192, {4.67102, 5.38922}, {4.14836, 5.91188}},
+    };
+    const CDataSet data = YTermData();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecordingServices rec;
+        CScopedServices scope(rec);
+        CAnalysis a;
+        ASSERT_TRUE(FitModel(data, a, MakeModel(c.slots)));
+        PointEstimateState state;
+        BeginPointEstimate(state, a);
+        ASSERT_EQ(state.count, 1);
+        state.values[0] = 4.5;
+        ASSERT_TRUE(ComputePointEstimate(state, data, a));
+        EXPECT_NEAR(state.predicted, c.predicted, 5e-8 * c.predicted);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(state.confidenceInterval[k], c.ci[k], 5e-6 * c.ci[k]) << k;
+            EXPECT_NEAR(state.predictionInterval[k], c.pi[k], 5e-6 * c.pi[k]) << k;
+        }
+        EXPECT_TRUE(rec.m_messages.empty());
+    }
+}
+
+TEST(PointEstimate, YTermsThatCannotBeSolvedStop)
+{
+    const ExpectedMessage kMsgPole{
+        43100, "No point estimate: these values lie at a pole of the equation!", MsgIcon::Stop};
+    const ExpectedMessage kMsgNotSolvable{
+        43101,
+        "No point estimate: an equation with a transformed Y and yx or y/x\r\n"
+        "terms cannot be solved for Y!",
+        MsgIcon::Stop};
+    const CDataSet data = YTermData();
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    CAnalysis a;
+    // y = 2 + 0.5 y x: D = 1 - 0.5 x is 0 at x = 2.
+    ASSERT_TRUE(FitModel(data, a, MakeModel({{1}, {kVarConstant}, {0, kTransTimesY}})));
+    a.m_result.coefficients = ColumnVector({2, 0.5});
+    PointEstimateState state;
+    BeginPointEstimate(state, a);
+    state.values[0] = 2;
+    EXPECT_FALSE(ComputePointEstimate(state, data, a));
+    ExpectMessages(rec, {kMsgPole});
+    EXPECT_EQ(state.nResults, 0);
+
+    // log(y) = c0 + c1 y x has no closed form for y.
+    rec.Clear();
+    ASSERT_TRUE(FitModel(data, a, MakeModel({{1, kTransLog}, {kVarConstant}, {0, kTransTimesY}})));
+    BeginPointEstimate(state, a);
+    state.values[0] = 2;
+    EXPECT_FALSE(ComputePointEstimate(state, data, a));
+    ExpectMessages(rec, {kMsgNotSolvable});
+    EXPECT_EQ(state.nResults, 0);
+}
+
+TEST(PointEstimate, NegativeSquareRootsBackTransformToZero)
+{
+    // sqrt(y) = c0 + c1 x on scattered y: at x = 1 the lower bounds on the
+    // square-root scale are negative and stand for y = 0, so the intervals
+    // hold the estimate (squaring them gave [1.54, 8.25] around 0.66).
+    // Worked out apart from this code as in the test above.
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    const CDataSet data = MakeDataSet({"X", "Y"}, {{1, 2, 3, 4, 5, 6}, {0.1, 4, 0.2, 6, 0.3, 5}});
+    CAnalysis a;
+    ASSERT_TRUE(FitLine(data, a, kTransSqrt));
+    PointEstimateState state;
+    BeginPointEstimate(state, a);
+    state.values[0] = 1;
+    ASSERT_TRUE(ComputePointEstimate(state, data, a));
+    EXPECT_NEAR(state.predicted, 0.66473416, 5e-8);
+    EXPECT_EQ(state.confidenceInterval[0], 0);
+    EXPECT_NEAR(state.confidenceInterval[1], 8.25119, 5e-5);
+    EXPECT_EQ(state.predictionInterval[0], 0);
+    EXPECT_NEAR(state.predictionInterval[1], 18.6973, 5e-4);
     EXPECT_TRUE(rec.m_messages.empty());
 }
 

@@ -1,7 +1,6 @@
 // The fit and its analysis of variance on NIST StRD linear least-squares
 // sets, against their certified values.
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,14 +10,17 @@
 #include "AnalysisFixture.h"
 #include "numeric/Probability.h"
 #include "platform/RecordingServices.h"
+#include "support/FixtureFile.h"
 
 namespace {
 
-// A names line, then one line of numbers per observation.
-CDataSet ReadStrd(const std::string& file)
+// A names line, then one line of numbers per observation; false when the
+// file cannot be read (the test has failed, naming it).
+bool ReadStrd(const std::string& file, CDataSet& data)
 {
-    std::ifstream in(std::string(TARVO_SHARED_DATA) + "/nist-strd/" + file);
-    EXPECT_TRUE(in.good()) << file;
+    std::string text;
+    if (!ReadFixtureFile(NistLinearFile(file), text)) return false;
+    std::istringstream in(text);
     std::string line;
     std::getline(in, line);
     std::vector<std::string> names;
@@ -30,7 +32,12 @@ CDataSet ReadStrd(const std::string& file)
         double v;
         for (size_t j = 0; j < names.size() && row >> v; ++j) columns[j].push_back(v);
     }
-    return MakeDataSet(names, columns);
+    if (columns.empty() || columns[0].empty()) {
+        ADD_FAILURE() << file << " holds no data";
+        return false;
+    }
+    data = MakeDataSet(names, columns);
+    return true;
 }
 
 struct StrdCase {
@@ -89,7 +96,8 @@ TEST(RegressionAccuracy, CertifiedStrdValues)
         SCOPED_TRACE(c.file);
         CRecordingServices rec;
         CScopedServices scope(rec);
-        const CDataSet data = ReadStrd(c.file);
+        CDataSet data;
+        ASSERT_TRUE(ReadStrd(c.file, data));
         CAnalysis a;
         ASSERT_TRUE(FitStrd(c, data, a));
         const RegressionResult& r = a.m_result;
@@ -120,7 +128,8 @@ TEST(RegressionAccuracy, AnovaFiguresFollowTheirFormulasBitForBit)
         SCOPED_TRACE(c.file);
         CRecordingServices rec;
         CScopedServices scope(rec);
-        const CDataSet data = ReadStrd(c.file);
+        CDataSet data;
+        ASSERT_TRUE(ReadStrd(c.file, data));
         CAnalysis a;
         ASSERT_TRUE(FitStrd(c, data, a));
         const RegressionResult& r = a.m_result;

@@ -68,6 +68,18 @@ int DrawSubscripted(QPainter& painter, const Fonts& fonts, int x, const QString&
     return x;
 }
 
+// The plus signs are drawn as two strokes, not as a glyph: a glyph's thin
+// bar is lost when the font is rasterised for another resolution and the
+// picture then stretched.
+void DrawPlus(QPainter& painter, int centre, int height)
+{
+    const int arm = std::max(2, height * 4 / 31);
+    const int middle = height * 16 / 31;
+    const int thickness = std::max(1, height / 24);
+    painter.fillRect(centre - arm, middle - thickness / 2, 2 * arm + 1, thickness, Qt::black);
+    painter.fillRect(centre - thickness / 2, middle - arm, thickness, 2 * arm + 1, Qt::black);
+}
+
 void DrawCentred(QPainter& painter, const Fonts& fonts, int centre, const QString& text)
 {
     painter.setFont(fonts.main);
@@ -106,9 +118,7 @@ void DrawEquation(QPainter& painter, int width, int height)
         int x = centre - termWidth / 2;
         x = DrawSubscripted(painter, fonts, x, beta, index, true);
         DrawSubscripted(painter, fonts, x + 1, QStringLiteral("x"), index, false);
-        if (k < 9)
-            DrawCentred(painter, fonts, at(kFirstTermCentre + kTermPitch * k + 20.5),
-                        QStringLiteral("+"));
+        if (k < 9) DrawPlus(painter, at(kFirstTermCentre + kTermPitch * k + 20.5), height);
     }
 }
 

@@ -192,7 +192,7 @@ void CGrafView::CopyPage()
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(PageImage());
 }
 
-void CGrafView::ExportPage()
+void CGrafView::ExportPage(int scale)
 {
     FilePrompt prompt;
     prompt.save = true;
@@ -205,10 +205,10 @@ void CGrafView::ExportPage()
     }
     prompt.filters = {"PNG Image (*.png)", "SVG Image (*.svg)", "PDF Document (*.pdf)"};
     std::optional<std::string> path = Services().PromptFileName(prompt);
-    if (path) ExportPageTo(*path);
+    if (path) ExportPageTo(*path, scale);
 }
 
-bool CGrafView::ExportPageTo(const std::string& path)
+bool CGrafView::ExportPageTo(const std::string& path, int scale)
 {
     CKeloDoc* doc = Doc();
     if (!doc) return false;
@@ -227,7 +227,7 @@ bool CGrafView::ExportPageTo(const std::string& path)
             [&](CDeviceContext& dc) {
                 PrintGraphPage(dc, page, [&](int width) { return BuildReportHeader(title, width); });
             },
-            error);
+            error, scale);
     });
     ShowPaintMessages();
     viewport()->update();
@@ -279,7 +279,8 @@ void CGrafView::OnFilePrintPreview()
 void CGrafView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    menu.addAction(QString::fromUtf8("E&xport\u2026"), this, &CGrafView::ExportPage);
+    menu.addAction(QString::fromUtf8("E&xport\u2026"), this, [this] { ExportPage(1); });
+    menu.addAction(QString::fromUtf8("Export at &Double Size\u2026"), this, [this] { ExportPage(2); });
     menu.addAction("&Copy", this, &CGrafView::CopyPage);
     menu.exec(event->globalPos());
 }

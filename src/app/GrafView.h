@@ -30,13 +30,15 @@ public:
     void PrintPage(QPrinter& printer);
     // Writes the page to `path` as PNG, SVG or PDF, by its extension; false
     // after a message.
-    bool ExportPageTo(const std::string& path);
+    // scale 2 writes a PNG of twice the pixels across (vector files are
+    // the same at any scale).
+    bool ExportPageTo(const std::string& path, int scale = 1);
     // The page as the screen shows it, on white.
     QImage PageImage();
     // Copy: the page image on the clipboard.
     void CopyPage();
     // Export: the page written as PNG, SVG or PDF, by the file's extension.
-    void ExportPage();
+    void ExportPage(int scale = 1);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -43,6 +43,16 @@ int Usage(const char* synopsis, const std::string& problem)
     return kExitUsage;
 }
 
+// --scale N: a PNG at N times the screen page's pixels.
+int ReadScale(const CliArgs& parsed, const std::string& out)
+{
+    if (!parsed.Has("scale")) return 1;
+    const std::string& v = parsed.Get("scale");
+    if (v != "1" && v != "2") throw CUsageError("--scale takes 1 or 2");
+    if (PageFormatFromPath(out) != PageFormat::Png) throw CUsageError("--scale needs an --out ending in .png");
+    return v == "2" ? 2 : 1;
+}
+
 std::optional<int> ParseInt(const std::string& text)
 {
     if (text.empty()) return std::nullopt;
@@ -81,7 +91,7 @@ bool OpenData(CKeloDoc& doc, const std::string& path)
 }
 
 // Writes the document's page to `out`; the format follows the extension.
-int WritePage(CKeloDoc& doc, const std::string& out, CGraphCliServices& services)
+int WritePage(CKeloDoc& doc, const std::string& out, CGraphCliServices& services, int scale)
 {
     GraphDoc graphs{doc.m_data, doc.m_analysis, doc.m_graph};
     std::string title = doc.GetTitle();
@@ -92,7 +102,7 @@ int WritePage(CKeloDoc& doc, const std::string& out, CGraphCliServices& services
         [&](CDeviceContext& dc) {
             PrintGraphPage(dc, graphs, [&](int width) { return BuildReportHeader(title, width); });
         },
-        error);
+        error, scale);
     if (!written) {
         std::fprintf(stderr, "tarvo-cli: %s\n", error.c_str());
         return kExitFailed;
@@ -134,7 +144,7 @@ std::optional<PlotRequest> ParsePlot(const std::string& text)
 const char* const kGraphSynopsis =
     "graph FILE --page 1|2|4 --plot XCOL:YCOL[:trend][:fitted] ... "
     "[--x COL --y COL --form N | --model MODEL] [--title T] [--grid on|off] [--points small|large] "
-    "[--xinc N] [--yinc N] --out PATH";
+    "[--xinc N] [--yinc N] [--scale 1|2] --out PATH";
 
 struct GraphOptions {
     std::string file;
@@ -148,6 +158,7 @@ struct GraphOptions {
     std::optional<int> pointSize;
     std::optional<int> xinc, yinc;
     std::string out;
+    int scale = 1;
 };
 
 // The graph options of a parsed command line; a usage error for a value
@@ -202,6 +213,7 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     if (parsed.Has("out")) o.out = parsed.Get("out");
     if (o.out.empty()) throw CUsageError("--out PATH is missing");
     if (!PageFormatFromPath(o.out)) throw CUsageError("--out must end in .png, .svg or .pdf");
+    o.scale = ReadScale(parsed, o.out);
     if (o.plots.empty()) throw CUsageError("at least one --plot is needed");
     if (int(o.plots.size()) > o.page) throw CUsageError("more --plot options than graphs on the page");
     bool anyFit = !o.fitX.empty() || !o.fitY.empty() || o.form >= 0;
@@ -237,7 +249,7 @@ int RunGraph(const std::vector<std::string>& args)
     try {
         o = ReadGraphOptions(ParseArgs(args,
                                        {"page", "plot", "x", "y", "form", "model", "title", "grid", "points",
-                                        "xinc", "yinc", "out"},
+                                        "xinc", "yinc", "scale", "out"},
                                        {"plot"}));
     } catch (const CUsageError& e) {
         return Usage(kGraphSynopsis, e.what());
@@ -287,7 +299,7 @@ int RunGraph(const std::vector<std::string>& args)
         page.m_nGraphsPerPage = int16_t(o.page);
         if (fitted && doc.m_analysis.m_model.yTransformed)
             ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
-        return WritePage(doc, o.out, services);
+        return WritePage(doc, o.out, services, o.scale);
     } catch (const CUserAbort&) {
         return kExitFailed;
     }
@@ -295,7 +307,7 @@ int RunGraph(const std::vector<std::string>& args)
 
 const char* const kHistogramSynopsis =
     "histogram FILE COLUMN [--bars K] [--mode frequency|relative|ogive] [--normal] "
-    "[--title T] --out PATH";
+    "[--title T] [--scale 1|2] --out PATH";
 
 constexpr int kBarCounts[] = {3, 5, 7, 9, 11, 14, 17, 23};
 
@@ -316,8 +328,10 @@ int RunHistogram(const std::vector<std::string>& args)
     bool normal = false;
     std::optional<std::string> title;
     std::string out;
+    int scale = 1;
     try {
-        const CliArgs parsed = ParseArgs(args, {"bars", "mode", "normal", "title", "out"}, {}, {"normal"});
+        const CliArgs parsed =
+            ParseArgs(args, {"bars", "mode", "normal", "title", "scale", "out"}, {}, {"normal"});
         positional = parsed.positional;
         normal = parsed.Has("normal");
         if (parsed.Has("bars")) {
@@ -340,6 +354,7 @@ int RunHistogram(const std::vector<std::string>& args)
         if (positional.size() != 2) throw CUsageError("FILE and COLUMN are needed");
         if (out.empty()) throw CUsageError("--out PATH is missing");
         if (!PageFormatFromPath(out)) throw CUsageError("--out must end in .png, .svg or .pdf");
+        scale = ReadScale(parsed, out);
     } catch (const CUsageError& e) {
         return Usage(kHistogramSynopsis, e.what());
     }
@@ -364,7 +379,7 @@ int RunHistogram(const std::vector<std::string>& args)
         page.m_bHistOgive = mode == "ogive";
         page.m_nGraphsPerPage = 1;
         page.m_graphs[0].bBars = 1;
-        return WritePage(doc, out, services);
+        return WritePage(doc, out, services, scale);
     } catch (const CUserAbort&) {
         return kExitFailed;
     }
@@ -385,8 +400,9 @@ const CCommandRegistration graphRegistration({
     "--yinc are the scatter options (defaults: no title, grid on, large\n"
     "points, 5 and 4 increments). --out PATH ending in .png or .svg writes\n"
     "the screen page at 96 pixels per inch (576 x 384 pixels for one graph);\n"
-    ".pdf the printed page with its header line. A graph that cannot be\n"
-    "drawn is reported on standard error (exit code 1).",
+    "with --scale 2 a .png has twice the pixels across (192 pixels per\n"
+    "inch, for print). .pdf writes the printed page with its header line. A\n"
+    "graph that cannot be drawn is reported on standard error (exit code 1).",
     RunGraph,
 });
 
@@ -399,7 +415,7 @@ const CCommandRegistration histogramRegistration({
     "--mode frequency (the default) or relative draws bars of counts or of\n"
     "percentages of all rows; ogive draws cumulative counts joined by a line.\n"
     "--normal adds the normal curve of the column's mean and standard\n"
-    "deviation to bars. --out PATH as for 'graph'.",
+    "deviation to bars. --out PATH and --scale as for 'graph'.",
     RunHistogram,
 });
 

@@ -29,13 +29,13 @@ bool FitsInt(double v)
 }
 
 // The label of an axis end: cut toward zero after a nudge away from it, so
-// that 19.999999 reads as 20. Labels are 16-bit; a value outside that range
+// that 19.999999 reads as 20. Labels are 32-bit; a value outside that range
 // cannot be labelled.
-bool LabelUnits(double v, int16_t& label)
+bool LabelUnits(double v, int32_t& label)
 {
     double nudged = v >= 0 ? v + 0.1 : v - 0.1;
-    if (!std::isfinite(nudged) || nudged >= 32768.0 || nudged <= -32769.0) return false;
-    label = int16_t(std::trunc(nudged));
+    if (!std::isfinite(nudged) || nudged >= 2147483648.0 || nudged <= -2147483649.0) return false;
+    label = int32_t(std::trunc(nudged));
     return true;
 }
 

@@ -1,15 +1,17 @@
 // Axis scaling: a nice step, an axis minimum and maximum that are whole
-// multiples of it and cover the values, both ends expressed as small integers
-// in units of a power of ten.
+// multiples of it and cover the values, both ends expressed as integers in
+// units of a power of ten.
 #pragma once
 
 #include <cstdint>
 
 class Matrix;
 
+// The ends are held in 32 bits: an axis such as 45000 ... 46000 keeps
+// exponent 0 and labels of five digits.
 struct AxisScale {
-    int16_t nMin = 0;        // axis minimum in units of 10^nExponent
-    int16_t nMax = 0;        // axis maximum in the same units
+    int32_t nMin = 0;        // axis minimum in units of 10^nExponent
+    int32_t nMax = 0;        // axis maximum in the same units
     int16_t nExponent = 0;   // power of ten of the label units
     int16_t nMinorDivs = 0;  // minor divisions inside each major interval
 };

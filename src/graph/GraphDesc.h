@@ -37,11 +37,14 @@ struct GraphDesc {
     int16_t bGrid = 0;
     int16_t bBars = 0;               // bars, and the zero-base rule on the Y axis
     int16_t nXFixedIncrements = 0;   // > 0: the X axis is the next three fields
-    int16_t nXFixedMin = 0;
-    int16_t nXFixedMax = 0;
+    int32_t nXFixedMin = 0;          // label units, as the axis ends
+    int32_t nXFixedMax = 0;
     int16_t nXFixedExponent = 0;
     int16_t bTrendLine = 0;
     int16_t bFittedCurve = 0;
+    // When set, the Y axis also covers column 0 of these values (every row):
+    // a curve drawn over the graph that must stay inside its axis.
+    const Matrix* pYAxisAlso = nullptr;
 };
 
 constexpr Colour kColourBlack = MakeRgb(0, 0, 0);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "graph/CurvePath.h"
 #include "numeric/Matrix.h"
 #include "platform/DeviceContext.h"
 #include "platform/Strings.h"
@@ -14,17 +17,52 @@ int Nearest(float v)
     return int(std::trunc(v + 0.5f));
 }
 
-// Page coordinates are 16-bit; a mapped point is held inside that range so
-// that its conversion to an integer is defined. Page points lie far inside
-// it, so a clamped end point does not visibly bend the part of a line that
-// lies on the page.
-constexpr float kCoordinateLimit = 32000.0f;
+// Page positions of data are worked out in doubles and clipped to the plot
+// before they are rounded, so every rounded position lies on the page.
+int Nearest(double v)
+{
+    return int(std::trunc(v + 0.5));
+}
 
 // Page points reach the context with y negated; the page mapping of the
 // graph window turns that into a y-down position on the page.
 constexpr int Dev(int pageY) { return -pageY; }
 
 const char* const kMultiplierProbe = " X10E55 ";
+// U+2026, in the UTF-8 the drawing contexts read.
+const char* const kEllipsis = "\xE2\x80\xA6";
+
+std::string ElidedText(const CDeviceContext& dc, const std::string& text, int room)
+{
+    // The longest start of the text that fits with the ellipsis after it.
+    std::string start = text;
+    while (!start.empty()) {
+        start.pop_back();
+        while (!start.empty() && start.back() == ' ') start.pop_back();
+        std::string candidate = start + kEllipsis;
+        if (dc.GetTextExtent(candidate).cx <= room) return candidate;
+    }
+    return kEllipsis;
+}
+
+// The stride at which labels of a row can be written without one running
+// into the next (with `gap` between them): every label (1), every second
+// (2), every third (3) ... The labels are centred `pitch` units apart;
+// `extent` holds each one's extent along the row.
+int LabelStride(const std::vector<int>& extent, int pitch, int gap)
+{
+    int count = int(extent.size());
+    for (int stride = 1; stride < count; ++stride) {
+        bool clear = true;
+        for (int i = 0; i + stride < count && clear; i += stride) {
+            // Centred on positions stride * pitch apart.
+            int reach = (extent[size_t(i)] + 1) / 2 + (extent[size_t(i + stride)] + 1) / 2 + gap;
+            clear = reach <= stride * pitch;
+        }
+        if (clear) return stride;
+    }
+    return std::max(count, 1);
+}
 
 } // namespace
 
@@ -100,8 +138,16 @@ int CGraphRenderer::DrawGraph(CDeviceContext& dc, GraphDesc desc, bool bOverlay)
 bool CGraphRenderer::ScaleAxes(CDeviceContext&)
 {
     uint16_t count = uint16_t(m_desc.nPoints);
-    if (ScaleAxis(*m_desc.pYData, uint16_t(m_desc.nYCol), count, m_desc.nYIncrements,
-                  m_desc.bBars != 0, m_yScale) != 0) {
+    if (m_desc.pYAxisAlso && m_desc.pYAxisAlso->Rows() > 0) {
+        // The plotted values and the further ones in one column.
+        const Matrix& also = *m_desc.pYAxisAlso;
+        Matrix column(uint16_t(count + also.Rows()), 1);
+        for (uint16_t i = 0; i < count; ++i) column(i, 0) = (*m_desc.pYData)(i, uint16_t(m_desc.nYCol));
+        for (uint16_t i = 0; i < also.Rows(); ++i) column(uint16_t(count + i), 0) = also(i, 0);
+        if (ScaleAxis(column, 0, column.Rows(), m_desc.nYIncrements, m_desc.bBars != 0, m_yScale) != 0)
+            return false;
+    } else if (ScaleAxis(*m_desc.pYData, uint16_t(m_desc.nYCol), count, m_desc.nYIncrements,
+                         m_desc.bBars != 0, m_yScale) != 0) {
         return false;
     }
     if (ScaleAxis(*m_desc.pXData, uint16_t(m_desc.nXCol), count, m_desc.nXIncrements,
@@ -211,15 +257,35 @@ void CGraphRenderer::DrawFrame(CDeviceContext& dc)
 void CGraphRenderer::DrawTitle(CDeviceContext& dc)
 {
     int t = m_nTextHeight;
+    const PageRect& rc = m_desc.rcGraph;
+    int room = rc.right - rc.left;
     FontDesc titleFont = m_font;
     titleFont.weight = 700;
-    titleFont.height = t + t / 4;
-    GdiHandle font = dc.CreateFont(titleFont);
-    GdiHandle previous = dc.SelectObject(font);
-    DCSize size = dc.GetTextExtent(m_desc.strTitle);
+    // A title wider than its graph is set smaller, down to the label size,
+    // then shortened with an ellipsis: it never runs into a neighbour.
+    std::string title = m_desc.strTitle;
+    GdiHandle font = 0, previous = 0;
+    DCSize size;
+    for (int height = t + t / 4; height >= t; --height) {
+        if (font) {
+            dc.SelectObject(previous);
+            dc.DeleteObject(font);
+        }
+        titleFont.height = height;
+        font = dc.CreateFont(titleFont);
+        previous = dc.SelectObject(font);
+        size = dc.GetTextExtent(title);
+        if (size.cx <= room) break;
+    }
+    if (size.cx > room) {
+        title = ElidedText(dc, title, room);
+        size = dc.GetTextExtent(title);
+    }
+    // Centred over the plot, kept inside the graph.
     int x = m_nPlotLeft + (m_nPlotWidth - size.cx) / 2;
+    x = std::max<int>(rc.left, std::min<int>(x, rc.right - size.cx));
     int cellBottom = m_nPlotBottom + m_nPlotHeight + 2 * m_nDash;
-    Text(dc, x, cellBottom + size.cy, m_desc.strTitle);
+    Text(dc, x, cellBottom + size.cy, title);
     dc.SelectObject(previous);
     dc.DeleteObject(font);
 }
@@ -230,12 +296,18 @@ void CGraphRenderer::DrawXLabels(CDeviceContext& dc)
     int step = (m_xScale.nMax - m_xScale.nMin) / m_nXIncrements;
     int top = m_nPlotBottom - 2 * m_nTick;
     int labelHeight = 0;
+    std::vector<std::string> labels;
+    std::vector<int> widths;
     for (int i = 0; i <= m_nXIncrements; ++i) {
-        std::string label = FormatString("%d", m_xScale.nMin + i * step);
-        DCSize size = dc.GetTextExtent(label);
+        labels.push_back(FormatString("%d", m_xScale.nMin + i * step));
+        DCSize size = dc.GetTextExtent(labels.back());
+        widths.push_back(size.cx);
         labelHeight = size.cy;
-        Text(dc, m_nPlotLeft + i * sx - size.cx / 2, top, label);
     }
+    // Crowded labels are thinned; the ticks and the grid stay.
+    int stride = LabelStride(widths, sx, dc.GetTextExtent(" ").cx / 2);
+    for (int i = 0; i <= m_nXIncrements; i += stride)
+        Text(dc, m_nPlotLeft + i * sx - widths[size_t(i)] / 2, top, labels[size_t(i)]);
     int next = top - (m_nDash + labelHeight);
     if (m_xScale.nExponent != 0) {
         std::string multiplier = FormatString("X10E%d", m_xScale.nExponent);
@@ -252,10 +324,14 @@ void CGraphRenderer::DrawYLabels(CDeviceContext& dc)
     int step = (m_yScale.nMax - m_yScale.nMin) / m_nYIncrements;
     int right = m_nPlotLeft - 2 * k - e - 2;
     int cw = 0;
+    std::vector<int> heights;
+    for (int i = 0; i <= m_nYIncrements; ++i)
+        heights.push_back(dc.GetTextExtent(FormatString("%d", m_yScale.nMin + i * step)).cy);
+    int stride = LabelStride(heights, sy, 0);
     for (int i = 0; i <= m_nYIncrements; ++i) {
         std::string label = FormatString("%d", m_yScale.nMin + i * step);
         DCSize size = dc.GetTextExtent(label);
-        Text(dc, right - size.cx, m_nPlotBottom + i * sy + t / 2, label);
+        if (i % stride == 0) Text(dc, right - size.cx, m_nPlotBottom + i * sy + t / 2, label);
         cw = size.cx / int(label.size());
     }
     if (m_yScale.nExponent != 0) {
@@ -276,21 +352,17 @@ void CGraphRenderer::DrawYLabels(CDeviceContext& dc)
     dc.DeleteObject(font);
 }
 
-bool CGraphRenderer::MapPoint(int i, DCPoint& point) const
+bool CGraphRenderer::MapPoint(int i, double& x, double& y) const
 {
-    float kx = float(m_nPlotWidth) / float(m_xScale.nMax - m_xScale.nMin);
-    float ky = float(m_nPlotHeight) / float(m_yScale.nMax - m_yScale.nMin);
+    double kx = double(m_nPlotWidth) / (double(m_xScale.nMax) - double(m_xScale.nMin));
+    double ky = double(m_nPlotHeight) / (double(m_yScale.nMax) - double(m_yScale.nMin));
     double xValue = (*m_desc.pXData)(uint16_t(i), uint16_t(m_desc.nXCol));
     double yValue = (*m_desc.pYData)(uint16_t(i), uint16_t(m_desc.nYCol));
-    float xs = float(m_bXDivide ? xValue / m_dXLabelFactor : xValue * m_dXLabelFactor);
-    float ys = float(m_bYDivide ? yValue / m_dYLabelFactor : yValue * m_dYLabelFactor);
-    float fx = (xs - float(m_xScale.nMin)) * kx + float(m_nPlotLeft);
-    float fy = (ys - float(m_yScale.nMin)) * ky + float(m_nPlotBottom);
-    if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
-    fx = std::clamp(fx, -kCoordinateLimit, kCoordinateLimit);
-    fy = std::clamp(fy, -kCoordinateLimit, kCoordinateLimit);
-    point = {Nearest(fx), Nearest(fy)};
-    return true;
+    double xs = m_bXDivide ? xValue / m_dXLabelFactor : xValue * m_dXLabelFactor;
+    double ys = m_bYDivide ? yValue / m_dYLabelFactor : yValue * m_dYLabelFactor;
+    x = (xs - double(m_xScale.nMin)) * kx + double(m_nPlotLeft);
+    y = (ys - double(m_yScale.nMin)) * ky + double(m_nPlotBottom);
+    return std::isfinite(x) && std::isfinite(y);
 }
 
 void CGraphRenderer::PrepareMapping()
@@ -304,8 +376,19 @@ void CGraphRenderer::PrepareMapping()
     prepare(m_yScale.nExponent, m_dYLabelFactor, m_bYDivide);
 }
 
+void CGraphRenderer::ClippedLine(CDeviceContext& dc, double x0, double y0, double x1, double y1)
+{
+    if (!ClipSegment(m_clip, x0, y0, x1, y1)) return;
+    Line(dc, Nearest(x0), Nearest(y0), Nearest(x1), Nearest(y1));
+}
+
 void CGraphRenderer::DrawMarker(CDeviceContext& dc, DCPoint p, int r, GdiHandle squareBrush)
 {
+    // A marker belongs to a point on the plot; off it, nothing of the marker
+    // is shown.
+    bool onPlot = p.x >= m_nPlotLeft && p.x <= m_nPlotLeft + m_nPlotWidth &&
+                  p.y >= m_nPlotBottom && p.y <= m_nPlotBottom + m_nPlotHeight;
+    if (!onPlot) return;
     switch (m_desc.nMarker) {
     case 1: {
         GdiHandle previous = squareBrush ? dc.SelectObject(squareBrush) : 0;
@@ -317,13 +400,35 @@ void CGraphRenderer::DrawMarker(CDeviceContext& dc, DCPoint p, int r, GdiHandle 
         dc.Ellipse(p.x - r, Dev(p.y + r), p.x + r, Dev(p.y - r));
         break;
     case 3:
-        // Each diagonal one unit longer at its far end, so its end pixel is set.
-        Line(dc, p.x - r, p.y - r, p.x + r + 1, p.y + r + 1);
-        Line(dc, p.x - r, p.y + r, p.x + r + 1, p.y - r - 1);
+        // Each diagonal one unit longer at its far end, so its end pixel is
+        // set (unless that lies beyond the clip).
+        ClippedLine(dc, p.x - r, p.y - r, p.x + r + 1, p.y + r + 1);
+        ClippedLine(dc, p.x - r, p.y + r, p.x + r + 1, p.y - r - 1);
         break;
     default:
         break;
     }
+}
+
+DCPoint CGraphRenderer::Rounded(double x, double y) const
+{
+    // Far off the plot a point only has to stay off it.
+    auto hold = [](double v) { return std::clamp(v, -1e9, 1e9); };
+    return {Nearest(hold(x)), Nearest(hold(y))};
+}
+
+void CGraphRenderer::DrawBar(CDeviceContext& dc, DCPoint p, int barWidth)
+{
+    // The bar from the point to the plot bottom, cut to the clip.
+    int left = std::max(p.x, int(m_clip.left));
+    int right = std::min(p.x + barWidth, int(m_clip.right));
+    int low = std::max(std::min(p.y, m_nPlotBottom), int(m_clip.bottom));
+    int high = std::min(std::max(p.y, m_nPlotBottom), int(m_clip.top));
+    if (left > right || low > high) return;
+    // The edge at the point's height first, as a bar is described.
+    int first = p.y >= m_nPlotBottom ? high : low;
+    int second = p.y >= m_nPlotBottom ? low : high;
+    dc.Rectangle(left, Dev(first), right, Dev(second));
 }
 
 void CGraphRenderer::DrawData(CDeviceContext& dc)
@@ -346,42 +451,48 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
     if (m_desc.nPointSize == 1) b *= 1.3f;
     int r = std::max(Nearest(b), m_desc.nPointSize + 2);
 
-    DCPoint corner1 = dc.LPtoDP({m_nPlotLeft - r, Dev(m_nPlotBottom + m_nPlotHeight + r)});
-    DCPoint corner2 = dc.LPtoDP({m_nPlotLeft + m_nPlotWidth + r, Dev(m_nPlotBottom - r)});
+    // Data are clipped here to the plot widened by r, and the device clips
+    // them too where it can.
+    int plotTop = m_nPlotBottom + m_nPlotHeight;
+    int plotRight = m_nPlotLeft + m_nPlotWidth;
+    m_clip = ClipBox{double(m_nPlotLeft - r), double(m_nPlotBottom - r), double(plotRight + r),
+                     double(plotTop + r)};
+    DCPoint corner1 = dc.LPtoDP({m_nPlotLeft - r, Dev(plotTop + r)});
+    DCPoint corner2 = dc.LPtoDP({plotRight + r, Dev(m_nPlotBottom - r)});
     dc.SelectClipRect(DCRect{std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y),
                              std::max(corner1.x, corner2.x), std::max(corner1.y, corner2.y)});
 
     PrepareMapping();
     // A point that cannot be mapped is not drawn and breaks the line.
-    DCPoint previous;
+    double px = 0, py = 0;
     bool havePrevious = false;
-    int plotTop = m_nPlotBottom + m_nPlotHeight;
     for (int i = 0; i < m_desc.nPoints; ++i) {
-        DCPoint current;
-        bool valid = MapPoint(i, current);
+        double cx = 0, cy = 0;
+        bool valid = MapPoint(i, cx, cy);
         bool last = i == m_desc.nPoints - 1;
         if (!valid) {
-            if (havePrevious) DrawMarker(dc, previous, r, squareBrush);
+            if (havePrevious) DrawMarker(dc, Rounded(px, py), r, squareBrush);
             havePrevious = false;
             continue;
         }
-        if (!havePrevious) previous = current;
+        if (!havePrevious) {
+            px = cx;
+            py = cy;
+        }
         // Consecutive points beyond opposite edges of the plot straddle a
         // pole of a curve: the joining line would cross the plot without
         // showing any of it. (Points of a base graph lie inside its axes.)
-        bool acrossPole = (previous.y > plotTop && current.y < m_nPlotBottom) ||
-                          (previous.y < m_nPlotBottom && current.y > plotTop);
+        bool acrossPole = (py > plotTop && cy < m_nPlotBottom) || (py < m_nPlotBottom && cy > plotTop);
         if (m_desc.nLineStyle > 0 && !bars && !acrossPole) {
             GdiHandle oldPen = dc.SelectObject(m_desc.nLineStyle == 2 ? dottedPen : solidPen);
-            Line(dc, previous.x, previous.y, current.x, current.y);
+            ClippedLine(dc, px, py, cx, cy);
             dc.SelectObject(oldPen);
         }
-        DrawMarker(dc, previous, r, squareBrush);
-        if (last) DrawMarker(dc, current, r, squareBrush);
-        if (bars) {
-            dc.Rectangle(current.x, Dev(current.y), current.x + barWidth, Dev(m_nPlotBottom));
-        }
-        previous = current;
+        DrawMarker(dc, Rounded(px, py), r, squareBrush);
+        if (last) DrawMarker(dc, Rounded(cx, cy), r, squareBrush);
+        if (bars) DrawBar(dc, Rounded(cx, cy), barWidth);
+        px = cx;
+        py = cy;
         havePrevious = true;
     }
 

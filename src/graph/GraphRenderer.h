@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graph/AxisScale.h"
+#include "graph/CurvePath.h"
 #include "graph/GraphDesc.h"
 
 class CDeviceContext;
@@ -41,7 +42,10 @@ private:
     void DrawXLabels(CDeviceContext& dc);
     void DrawYLabels(CDeviceContext& dc);
     void DrawData(CDeviceContext& dc);
-    bool MapPoint(int i, DCPoint& point) const;
+    bool MapPoint(int i, double& x, double& y) const;
+    DCPoint Rounded(double x, double y) const;
+    void ClippedLine(CDeviceContext& dc, double x0, double y0, double x1, double y1);
+    void DrawBar(CDeviceContext& dc, DCPoint p, int barWidth);
     void PrepareMapping();
     void DrawMarker(CDeviceContext& dc, DCPoint p, int r, GdiHandle squareBrush);
     void Line(CDeviceContext& dc, int x1, int y1, int x2, int y2);
@@ -65,6 +69,9 @@ private:
     int m_nPlotBottom = 0;
     int m_nPlotHeight = 0;
     float m_fGraphHeight = 0;
+    // The plot widened by the marker half-size: nothing of the data is
+    // drawn outside it.
+    ClipBox m_clip;
     // Real values into label units: times 10^-exponent, or, where that
     // factor is beyond the doubles (exponents below -308), divided by
     // 10^exponent.

@@ -1,5 +1,6 @@
 #include "graph/Histogram.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/DataSet.h"
@@ -20,11 +21,6 @@ int16_t LabelledIntervals(int xIntervals)
     if (xIntervals > 10) n = xIntervals / 3;
     if (xIntervals > 18) n = xIntervals / 4;
     return int16_t(n);
-}
-
-bool FitsInt16(int v)
-{
-    return v >= -32768 && v <= 32767;
 }
 
 } // namespace
@@ -64,7 +60,7 @@ int BuildHistogram(GraphDoc doc, Matrix& M)
         return 0;
     }
     int w = (scale.nMax - scale.nMin) / (k - 1);
-    if (w < 1 || !FitsInt16(scale.nMin - w) || !FitsInt16(scale.nMax + w)) {
+    if (w < 1) {
         ShowMessage(IDS_GRAPH_SCALE_FAILED, MsgIcon::Stop);
         d.nPoints = 0;
         return 0;
@@ -72,8 +68,8 @@ int BuildHistogram(GraphDoc doc, Matrix& M)
     std::string name = column < data.m_names.size() ? data.m_names[column] : std::string();
     d.strXTitle = name + FormatString(" (Class Interval = %d)", w);
     // One empty interval at each end of the classes' span.
-    d.nXFixedMin = int16_t(scale.nMin - w);
-    d.nXFixedMax = int16_t(scale.nMax + w);
+    d.nXFixedMin = scale.nMin - w;
+    d.nXFixedMax = scale.nMax + w;
     d.nXFixedExponent = scale.nExponent;
 
     double unit = PowerOfTen(scale.nExponent);
@@ -149,20 +145,33 @@ void DrawHistogramPage(CDeviceContext& dc, GraphDoc doc)
     page.m_graphs[0].nPoints = 0;
     if (w == 0) return;
 
+    // The normal curve, when it is shown, is worked out first: the Y axis
+    // covers its peak as well as the bars.
+    Matrix N, peak;
+    if (page.m_bHistNormalCurve && !page.m_bHistOgive && doc.data.m_nRows >= 2) {
+        DescriptiveStatistics stats =
+            ComputeDescriptiveStatistics(doc.data.theDataMatrix, page.m_nHistVariable);
+        // With no spread there is no curve to draw.
+        if (stats.stdDev > 0 && std::isfinite(stats.stdDev)) {
+            double x10 = PowerOfTen(copy.nXFixedExponent);
+            N = NormalCurve(x10 * w, x10 * copy.nXFixedMin, x10 * copy.nXFixedMax,
+                            page.m_bHistFrequency != 0, stats);
+            double top = 0, tallest = 0;
+            for (uint16_t i = 0; i < N.Rows(); ++i) top = std::max(top, N(i, 1));
+            for (int i = 0; i < copy.nPoints; ++i) tallest = std::max(tallest, M(uint16_t(i), 1));
+            // Only a curve above the tallest bar changes the axis.
+            if (top > tallest) {
+                peak = Matrix(1, 1);
+                peak(0, 0) = top;
+                copy.pYAxisAlso = &peak;
+            }
+        }
+    }
+
     CGraphRenderer& renderer = TheGraphRenderer();
     int result = renderer.DrawGraph(dc, copy, false);
     if (result > 1) ShowMessage(IDS_GRAPH_SCALE_FAILED, MsgIcon::Stop);
-    if (result != 0) return;
-    if (!page.m_bHistNormalCurve || page.m_bHistOgive) return;
-
-    double x10 = PowerOfTen(copy.nXFixedExponent);
-    if (doc.data.m_nRows < 2) return;
-    DescriptiveStatistics stats =
-        ComputeDescriptiveStatistics(doc.data.theDataMatrix, page.m_nHistVariable);
-    // With no spread there is no curve to draw.
-    if (!(stats.stdDev > 0) || !std::isfinite(stats.stdDev)) return;
-    Matrix N = NormalCurve(x10 * w, x10 * copy.nXFixedMin, x10 * copy.nXFixedMax,
-                           page.m_bHistFrequency != 0, stats);
+    if (result != 0 || N.IsEmpty()) return;
     GraphDesc overlay = LineOverlay(copy, N, 100, kColourBlack);
     overlay.bBars = 0;
     if (renderer.DrawGraph(dc, overlay, true) > 1) ShowMessage(IDS_GRAPH_SCALE_FAILED, MsgIcon::Stop);

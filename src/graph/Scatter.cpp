@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "data/DataSet.h"
 #include "graph/AxisScale.h"
+#include "graph/CurvePath.h"
 #include "graph/GraphPage.h"
 #include "graph/GraphRenderer.h"
+#include "platform/Abort.h"
+#include "platform/MutedMessages.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
@@ -131,21 +136,23 @@ void ComputeTrendLine(const GraphDesc& desc, const CGraphRenderer& renderer, Mat
         sxy += x * y;
     }
     double den = n * sxx - sx * sx;
-    float a = float((sxx * sy - sxy * sx) / den);
-    float b = float((n * sxy - sx * sy) / den);
+    // In doubles throughout: a line through values of 1e-300 or 1e38 is as
+    // much a line as one through values of 1.
+    double a = (sxx * sy - sxy * sx) / den;
+    double b = (n * sxy - sx * sy) / den;
 
     const AxisScale& xs = renderer.GetXScale();
     const AxisScale& ys = renderer.GetYScale();
-    float xmin = float(PowerOfTen(xs.nExponent) * xs.nMin);
-    float xmax = float(PowerOfTen(xs.nExponent) * xs.nMax);
-    float ymin = float(PowerOfTen(ys.nExponent) * ys.nMin);
-    float ymax = float(PowerOfTen(ys.nExponent) * ys.nMax);
+    double xmin = PowerOfTen(xs.nExponent) * xs.nMin;
+    double xmax = PowerOfTen(xs.nExponent) * xs.nMax;
+    double ymin = PowerOfTen(ys.nExponent) * ys.nMin;
+    double ymax = PowerOfTen(ys.nExponent) * ys.nMax;
     // From the left edge to the right edge, cut where the line leaves the
     // plot at the top or bottom.
     for (uint16_t j = 0; j < 2; ++j) {
-        float x = j == 0 ? xmin : xmax;
-        float y = b * x + a;
-        float dx = 0;
+        double x = j == 0 ? xmin : xmax;
+        double y = b * x + a;
+        double dx = 0;
         bool cut = false;
         if (y < ymin) {
             dx = std::fabs((ymin - y) / b);
@@ -170,53 +177,120 @@ void SampleXRange(const GraphDesc& desc, Matrix& M)
     for (int i = 0; i < m; ++i) M(uint16_t(i), 0) = lo + step * i;
 }
 
-Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc)
+namespace {
+
+// The X values a computed curve is sampled at.
+std::vector<double> CurveSamples(const GraphDesc& desc)
+{
+    Matrix M(kCurvePoints, 1);
+    SampleXRange(desc, M);
+    std::vector<double> xs(kCurvePoints);
+    for (uint16_t i = 0; i < kCurvePoints; ++i) xs[i] = M(i, 0);
+    return xs;
+}
+
+// The equation at one x: the model (with the graph's X column as column 0
+// and y = 1 as column 1 of a one-row data matrix) solved for y, back on Y's
+// own scale. Nothing when a transform cannot take x; not finite at a pole.
+std::optional<double> ModelValueAt(CAnalysis& a, EquationModel& model, double x)
+{
+    Matrix data(1, 2);
+    data(0, 0) = x;
+    data(0, 1) = 1;
+    Matrix design, unused;
+    if (!BuildDesign(data, model, true, design, unused)) return std::nullopt;
+    if (design.Cols() != a.m_result.coefficients.Rows()) return std::nullopt;
+    Matrix y(1, 1);
+    y(0, 0) = SolveForY(model, a.m_result.coefficients, design, 0).value;
+    if (!std::isfinite(y(0, 0))) return std::nullopt;
+    if (!BackTransform(y, a.m_model)) return std::nullopt;
+    return y(0, 0);
+}
+
+// The equation model's curve at `xs`, with breaks.
+Matrix ModelCurve(GraphDoc doc, const GraphDesc& desc, const std::vector<double>& xs,
+                  const std::optional<ValueRange>& yRange)
 {
     CAnalysis& a = doc.analysis;
-    Matrix M(kCurvePoints, 2);
-    M.Fill(0);
-    SampleXRange(desc, M);
     // The model over the sampled X values: the graph's X column becomes
-    // column 0 of M.
+    // column 0 of the data.
     EquationModel model = a.m_model;
     for (int s = 0; s < kModelSlots; ++s) {
         if (model.variable[s] == desc.nXCol) model.variable[s] = 0;
     }
     model.CountSlots();
-    // y = 1 in column 1, so that each Y-term holds its factor of y; the
-    // equation is then solved for y as the point estimate solves it.
+    // y = 1 in column 1 of the data, so that each Y-term holds its factor
+    // of y; the equation is then solved for y as the point estimate solves it.
     model.variable[0] = 1;
-    for (uint16_t i = 0; i < kCurvePoints; ++i) M(i, 1) = 1;
-    Matrix x, unused;
-    if (!BuildDesign(M, model, true, x, unused)) return Matrix();
-    if (x.Cols() != a.m_result.coefficients.Rows()) return Matrix();
-    Matrix y(kCurvePoints, 1);
-    for (uint16_t i = 0; i < kCurvePoints; ++i)
-        y(i, 0) = SolveForY(model, a.m_result.coefficients, x, i).value;
-    if (!BackTransform(y, a.m_model)) return Matrix();
-    for (uint16_t i = 0; i < kCurvePoints; ++i) M(i, 1) = y(i, 0);
+    if (xs.empty()) return Matrix();
+    Matrix M;
+    {
+        // A sample the equation cannot take (x = 0 for a term 1/x) is left
+        // out and breaks the curve; it says nothing about the fit.
+        CMutedMessages muted;
+        CurveFunction f = [&](double x) -> std::optional<double> {
+            try {
+                return ModelValueAt(a, model, x);
+            } catch (const CUserAbort&) {
+                return std::nullopt;
+            }
+        };
+        M = SampleCurve(f, xs, yRange);
+    }
+    // A curve that cannot be drawn anywhere says why, once.
+    bool any = false;
+    for (uint16_t i = 0; i < M.Rows() && !any; ++i) any = std::isfinite(M(i, 1));
+    if (!any) {
+        ModelValueAt(a, model, xs.front());
+        return Matrix();
+    }
     return M;
 }
 
-Matrix ClosedFormCurve(GraphDoc doc, const GraphDesc& desc)
+// The rows of the graph in order of X, equal X in data order.
+std::vector<uint16_t> RowsInOrderOfX(const GraphDesc& desc)
 {
-    // At a pole the value is not finite; the renderer leaves such points
-    // out and breaks the line there.
-    return CurveFromModel(doc, desc);
+    uint16_t n = uint16_t(desc.nPoints);
+    std::vector<uint16_t> order(n);
+    for (uint16_t i = 0; i < n; ++i) order[i] = i;
+    const Matrix& xData = *desc.pXData;
+    uint16_t xCol = uint16_t(desc.nXCol);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint16_t i, uint16_t j) { return xData(i, xCol) < xData(j, xCol); });
+    return order;
+}
+
+} // namespace
+
+Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc, const std::optional<ValueRange>& yRange)
+{
+    return ModelCurve(doc, desc, CurveSamples(desc), yRange);
+}
+
+Matrix ClosedFormCurve(GraphDoc doc, const GraphDesc& desc, const std::optional<ValueRange>& yRange)
+{
+    // Solved for y, the equation has a pole where its denominator is 0: the
+    // curve breaks there.
+    return CurveFromModel(doc, desc, yRange);
 }
 
 namespace {
 
-// The fitted values on Y's own scale against the graph's X, in data order.
+// The fitted values on Y's own scale against the graph's X, joined in order
+// of X (equal X in data order), so unsorted data draw one curve.
 Matrix FittedValuesCurve(GraphDoc doc, const GraphDesc& desc)
 {
     CAnalysis& a = doc.analysis;
     Matrix fitted = a.m_result.fitted;
     if (!BackTransform(fitted, a.m_model)) return Matrix();
-    Matrix M(uint16_t(desc.nPoints), 2);
-    for (uint16_t i = 0; i < uint16_t(desc.nPoints); ++i) {
-        M(i, 0) = (*desc.pXData)(i, uint16_t(desc.nXCol));
-        M(i, 1) = fitted(i, 0);
+    uint16_t n = uint16_t(desc.nPoints);
+    std::vector<uint16_t> order = RowsInOrderOfX(desc);
+    const Matrix& xData = *desc.pXData;
+    uint16_t xCol = uint16_t(desc.nXCol);
+    Matrix M(n, 2);
+    for (uint16_t i = 0; i < n; ++i) {
+        M(i, 0) = xData(order[i], xCol);
+        M(i, 1) = fitted(order[i], 0);
     }
     return M;
 }
@@ -224,11 +298,25 @@ Matrix FittedValuesCurve(GraphDoc doc, const GraphDesc& desc)
 void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
 {
     const CAnalysis& a = doc.analysis;
+    // Branches near a pole are followed to the edges of the Y axis drawn.
+    const AxisScale& ys = TheGraphRenderer().GetYScale();
+    double unit = PowerOfTen(ys.nExponent);
+    std::optional<ValueRange> yRange = ValueRange{unit * ys.nMin, unit * ys.nMax};
+    // Axes at the ends of the doubles have no such edges to follow to.
+    if (!std::isfinite(yRange->low) || !std::isfinite(yRange->high) || !(yRange->low < yRange->high))
+        yRange.reset();
     Matrix curve;
     if (desc.nPoints < kSampledCurveLimit && a.m_model.usesY == 0) {
-        curve = CurveFromModel(doc, desc);
+        curve = CurveFromModel(doc, desc, yRange);
     } else if (a.m_model.usesY != 0 && !a.m_model.TransformsY()) {
-        curve = ClosedFormCurve(doc, desc);
+        curve = ClosedFormCurve(doc, desc, yRange);
+    } else if (a.m_model.usesY == 0 && a.m_model.singleXColumn == desc.nXCol) {
+        // The fitted values are then the equation at each row's X: taken
+        // from it, in order of X, the curve also breaks at a pole between
+        // two rows.
+        std::vector<double> xs;
+        for (uint16_t i : RowsInOrderOfX(desc)) xs.push_back((*desc.pXData)(i, uint16_t(desc.nXCol)));
+        curve = ModelCurve(doc, desc, xs, yRange);
     } else {
         curve = FittedValuesCurve(doc, desc);
     }

@@ -4,8 +4,10 @@
 // against a derived variable is a probability plot (Y sorted).
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "graph/CurvePath.h"
 #include "graph/GraphDesc.h"
 #include "graph/GraphDoc.h"
 #include "numeric/Matrix.h"
@@ -41,9 +43,13 @@ void ComputeTrendLine(const GraphDesc& desc, const CGraphRenderer& renderer, Mat
 // of the graph's X column.
 void SampleXRange(const GraphDesc& desc, Matrix& M);
 
-// 101 x 2 (x, y) of the fitted curve: through the equation model, solved
-// for y where its terms contain Y (simple forms 8 and 9, Build Equation
-// terms yx and y/x). Empty when the curve cannot be computed (the reason
-// was shown).
-Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc);
-Matrix ClosedFormCurve(GraphDoc doc, const GraphDesc& desc);
+// The fitted curve at 101 evenly spaced X values, as rows (x, y) with breaks
+// (CurvePath.h): through the equation model, solved for y where its terms
+// contain Y (simple forms 8 and 9, Build Equation terms yx and y/x). Samples
+// the equation cannot take are left out; with yRange, the branches at a
+// break are followed to its ends. Empty when the curve cannot be computed
+// anywhere (the reason was shown).
+Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc,
+                      const std::optional<ValueRange>& yRange = std::nullopt);
+Matrix ClosedFormCurve(GraphDoc doc, const GraphDesc& desc,
+                       const std::optional<ValueRange>& yRange = std::nullopt);

@@ -96,8 +96,9 @@ DeviceCaps PdfDeviceCaps()
 }
 
 bool WriteScreenPage(const std::string& path, PageFormat format, DCSize size,
-                     const PageDrawer& draw, std::string& error)
+                     const PageDrawer& draw, std::string& error, int scale)
 {
+    scale = std::clamp(scale, 1, kMaxPngScale);
     if (size.cx <= 0 || size.cy <= 0) {
         error = "the page is empty";
         return false;
@@ -105,11 +106,14 @@ bool WriteScreenPage(const std::string& path, PageFormat format, DCSize size,
     CGuiSession session;
     QString qpath = QString::fromStdString(path);
     if (format == PageFormat::Png) {
-        QImage image(size.cx, size.cy, QImage::Format_RGB32);
+        QImage image(size.cx * scale, size.cy * scale, QImage::Format_RGB32);
         image.fill(Qt::white);
-        // 96 pixels per inch, so that viewers show the page at its size.
-        image.setDotsPerMeterX(3780);
-        image.setDotsPerMeterY(3780);
+        // The page is laid out in screen pixels; the image holds `scale`
+        // pixels for each, at 96 x scale pixels per inch so that viewers and
+        // printers show it at its size.
+        image.setDevicePixelRatio(scale);
+        image.setDotsPerMeterX(3780 * scale);
+        image.setDotsPerMeterY(3780 * scale);
         {
             QPainter painter(&image);
             CPainterDC dc(painter, ScreenDeviceCaps(), false);
@@ -175,7 +179,7 @@ bool WritePrintedPage(const std::string& path, const PageDrawer& draw, std::stri
 }
 
 bool ExportPage(const std::string& path, DCSize screenSize, const PageDrawer& drawScreen,
-                const PageDrawer& drawPrinted, std::string& error)
+                const PageDrawer& drawPrinted, std::string& error, int scale)
 {
     auto format = PageFormatFromPath(path);
     if (!format) {
@@ -183,5 +187,5 @@ bool ExportPage(const std::string& path, DCSize screenSize, const PageDrawer& dr
         return false;
     }
     if (*format == PageFormat::Pdf) return WritePrintedPage(path, drawPrinted, error);
-    return WriteScreenPage(path, *format, screenSize, drawScreen, error);
+    return WriteScreenPage(path, *format, screenSize, drawScreen, error, scale);
 }

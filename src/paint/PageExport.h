@@ -21,10 +21,12 @@ using PageDrawer = std::function<void(CDeviceContext& dc)>;
 DeviceCaps ScreenDeviceCaps();
 DeviceCaps PdfDeviceCaps();
 
-// A screen page of `size` pixels on white, as PNG or SVG. Returns false and
-// sets `error` when the file cannot be written.
+// A screen page of `size` pixels on white, as PNG or SVG. A PNG is drawn
+// `scale` times as many pixels across (2 for print-quality bitmaps), the
+// same page at a finer resolution. Returns false and sets `error` when the
+// file cannot be written.
 bool WriteScreenPage(const std::string& path, PageFormat format, DCSize size,
-                     const PageDrawer& draw, std::string& error);
+                     const PageDrawer& draw, std::string& error, int scale = 1);
 // A printed page as PDF.
 bool WritePrintedPage(const std::string& path, const PageDrawer& draw, std::string& error);
 
@@ -33,4 +35,7 @@ bool WritePrintedPage(const std::string& path, const PageDrawer& draw, std::stri
 // .pdf. False with `error` set for another extension or a file that cannot
 // be written.
 bool ExportPage(const std::string& path, DCSize screenSize, const PageDrawer& drawScreen,
-                const PageDrawer& drawPrinted, std::string& error);
+                const PageDrawer& drawPrinted, std::string& error, int scale = 1);
+
+// The pixel scales a PNG may be written at.
+constexpr int kMaxPngScale = 2;

@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,11 @@ QColor ToQColor(Colour c)
 
 QString ToQString(const std::string& text)
 {
-    // Labels and titles are single-byte text.
+    // Labels and titles are single-byte text, read as Latin-1, except for
+    // what the renderer adds in UTF-8 (the ellipsis of a shortened title).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+    if (!utf8.hasError()) return decoded;
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
@@ -116,12 +121,16 @@ void CPainterDC::DrawText(DCPoint device, const std::string& text)
 void CPainterDC::DrawLine(DCPoint from, DCPoint to)
 {
     ApplyPenAndBrush();
+    // Slanted lines (curves, trend lines, crosses) are smoothed; axes,
+    // ticks and grid stay crisp on whole pixels.
+    m_painter.setRenderHint(QPainter::Antialiasing, from.x != to.x && from.y != to.y);
     m_painter.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
 }
 
 void CPainterDC::DrawRectangle(const DCRect& box)
 {
     ApplyPenAndBrush();
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
     // The box's right and bottom edges are outside the drawn rectangle.
     m_painter.drawRect(QRect(box.left, box.top, std::max(box.right - box.left - 1, 0),
                              std::max(box.bottom - box.top - 1, 0)));
@@ -130,6 +139,7 @@ void CPainterDC::DrawRectangle(const DCRect& box)
 void CPainterDC::DrawEllipse(const DCRect& box)
 {
     ApplyPenAndBrush();
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
     m_painter.drawEllipse(QRect(box.left, box.top, std::max(box.right - box.left - 1, 0),
                                 std::max(box.bottom - box.top - 1, 0)));
 }

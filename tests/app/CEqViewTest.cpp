@@ -546,6 +546,23 @@ void CEqViewTest::thePictureComesInTwoSizes()
     QCOMPARE(narrow.size(), QSize(kNarrowPictureWidth, kNarrowPictureHeight));
     const QImage wide = MakeEquationPicture(kWidePictureThreshold);
     QCOMPARE(wide.size(), QSize(kWidePictureWidth, kWidePictureHeight));
+    // Each of the nine plus signs has its bar: a row of at least five black
+    // pixels between two terms, whatever the font resolution.
+    for (const QImage& picture : {narrow, wide}) {
+        int bars = 0;
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        for (int k = 0; k < 9; ++k) {
+            const int centre = int((110.0 + 41.0 * k + 20.5 - 50.0) / 443.0 * rgb.width() + 0.5);
+            bool bar = false;
+            for (int y = 0; y < rgb.height() && !bar; ++y) {
+                int run = 0;
+                for (int x = centre - 5; x <= centre + 5; ++x)
+                    run = qGray(rgb.pixel(x, y)) < 128 ? run + 1 : 0, bar = bar || run >= 5;
+            }
+            bars += bar ? 1 : 0;
+        }
+        QCOMPARE(bars, 9);
+    }
     QCOMPARE(narrow.format(), QImage::Format_Mono);
     // Something is drawn in each of the eleven columns of the form.
     for (const QImage& image : {narrow, wide}) {

@@ -265,6 +265,20 @@ private slots:
         QVERIFY(t.Rec().m_messages.empty());
     }
 
+    void exportsAtDoubleSize()
+    {
+        QTemporaryDir dir;
+        CTestApp t;
+        CGrafView* view = OpenGraphPage(t, 4);
+        const QString png = dir.filePath("page.png");
+        t.Rec().m_fileAnswers = {png.toStdString()};
+        view->ExportPage(2);
+        QCOMPARE(QImage(png).size(), QSize(2 * 624, 2 * 648));
+        // A vector file is the same at any scale.
+        QVERIFY(view->ExportPageTo(dir.filePath("page.svg").toStdString(), 2));
+        QVERIFY(QFile::exists(dir.filePath("page.svg")));
+    }
+
     void exportProposesANameBesideTheDataFile()
     {
         CTestApp t;

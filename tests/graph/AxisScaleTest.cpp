@@ -21,7 +21,8 @@ struct AxisCase {
     int increments;
     bool zeroBase;
     int result;
-    int16_t nMin, nMax, nExponent, nMinorDivs;
+    int32_t nMin, nMax;
+    int16_t nExponent, nMinorDivs;
 };
 
 const AxisCase kAxisCases[] = {
@@ -43,8 +44,12 @@ const AxisCase kAxisCases[] = {
     {{1, 2}, 1, false, 1, 0, 0, 0, 0},
     // Histogram class layout of 1 .. 20 in 4 increments.
     {{1, 20}, 4, true, 0, 0, 20, 0, 5},
-    // Labels of 100000 and more do not fit the 16-bit label units.
-    {{100000, 100001}, 5, false, 1, 0, 0, 0, 0},
+    // Labels beyond 16 bits keep the step and the exponent rule.
+    {{100000, 100001}, 5, false, 0, 99800, 100300, 0, 5},
+    {{45000, 46000}, 5, false, 0, 45000, 46000, 0, 4},
+    {{50000, 50100}, 5, false, 0, 50000, 50100, 0, 4},
+    {{101000, 103000}, 5, false, 0, 101000, 103500, 0, 5},
+    {{1990000, 2000000}, 5, false, 0, 199000, 200000, 1, 4},
 };
 
 TEST(ScaleAxis, TableOfCases)

@@ -278,6 +278,172 @@ TEST(GraphRenderer, BarsRunFromEachPointToThePlotBottom)
     }
 }
 
+// Lines, markers and bars of data far off the axes: nothing of them reaches
+// the device outside the plot widened by the marker half-size r, whatever
+// the device does with clip regions.
+TEST(GraphRenderer, DataAreClippedBeforeTheyReachTheDevice)
+{
+    struct ClipCase {
+        const char* name;
+        std::vector<std::pair<double, double>> points;
+        int16_t marker, lineStyle, bars;
+        size_t lines, boxes;   // what is left of the data
+    };
+    const ClipCase cases[] = {
+        // Through the title and below the X axis, as a curve near a pole.
+        {"steep line", {{2, 5}, {3, 300}, {4, -7222}, {5, 5}}, 0, 1, 0, 3, 0},
+        {"all outside", {{-50, 500}, {50, 600}}, 0, 1, 0, 0, 0},
+        // The first marker is drawn twice; a point off the plot has none.
+        {"markers", {{2, 5}, {3, 300}, {20, 5}}, 1, 0, 0, 0, 2},
+        // A cross on the plot's corner, its diagonals cut at the clip.
+        {"crosses", {{2, 5}, {3, 300}, {10, 10}}, 3, 0, 0, 6, 0},
+        {"bars", {{2, 12}, {4, -3}, {6, 5}, {50, 5}}, 0, 0, 1, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        Matrix base = Points({{0, 0}, {10, 10}});
+        ASSERT_EQ(renderer.DrawGraph(dc, Scatter(base, kScreenGraph), false), 0);
+        dc.m_ops.clear();
+        Matrix m = Points(c.points);
+        GraphDesc d = Scatter(m, kScreenGraph);
+        d.nMarker = c.marker;
+        d.nLineStyle = c.lineStyle;
+        d.bBars = c.bars;
+        ASSERT_EQ(renderer.DrawGraph(dc, d, true), 0);
+        const int r = 3;
+        const int left = renderer.PlotLeft() - r, right = renderer.PlotLeft() + renderer.PlotWidth() + r;
+        const int top = PageY(renderer.PlotBottom() + renderer.PlotHeight() + r);
+        const int bottom = PageY(renderer.PlotBottom() - r);
+        size_t lines = 0, boxes = 0;
+        for (const auto& op : dc.m_ops) {
+            if (op.kind == Kind::Clip || op.kind == Kind::Text) continue;
+            (op.kind == Kind::Line ? lines : boxes) += 1;
+            for (DCPoint p : {op.a, op.b}) {
+                EXPECT_GE(p.x, left);
+                EXPECT_LE(p.x, right);
+                EXPECT_GE(p.y, top);
+                EXPECT_LE(p.y, bottom);
+            }
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(boxes, c.boxes);
+    }
+}
+
+// Ranges whose labels pass 16 bits are drawn with their own labels.
+TEST(GraphRenderer, DrawsAxesWithLabelsBeyondSixteenBits)
+{
+    struct LabelCase { double lo, hi; const char* first; const char* last; const char* multiplier; };
+    const LabelCase cases[] = {
+        {45000, 46000, "45000", "46000", nullptr},
+        {50000, 50100, "50000", "50100", nullptr},
+        {101000, 103000, "101000", "103500", nullptr},
+        {1990000, 2000000, "199000", "200000", "X10E1"},
+    };
+    for (const auto& c : cases) {
+        Matrix m = Points({{c.lo, 1}, {(c.lo + c.hi) / 2, 3}, {c.hi, 2}});
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        ASSERT_EQ(renderer.DrawGraph(dc, Scatter(m, kScreenGraph), false), CGraphRenderer::kDrawn) << c.lo;
+        EXPECT_NE(dc.FindText(c.first), nullptr) << c.lo;
+        EXPECT_NE(dc.FindText(c.last), nullptr) << c.lo;
+        if (c.multiplier) {
+            EXPECT_NE(dc.FindText(c.multiplier), nullptr) << c.lo;
+        }
+    }
+    // And ranges at random: every one draws.
+    unsigned seed = 4;
+    for (int i = 0; i < 200; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        double lo = double(int((seed >> 4) % 4000000)) - 2000000;
+        seed = seed * 1103515245u + 12345u;
+        double width = std::pow(10.0, 1 + (seed >> 4) % 6) * (1 + (seed >> 12) % 9);
+        Matrix m = Points({{lo, 1}, {lo + width, 2}});
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        EXPECT_EQ(renderer.DrawGraph(dc, Scatter(m, kScreenGraph), false), CGraphRenderer::kDrawn)
+            << lo << " + " << width;
+    }
+}
+
+// A graph of a four-graph page on the screen: 13/4 inches square.
+const PageRect kQuarterGraph{0, 312, 312, 0};
+
+// Width of a recorded text: every character half the font height.
+int TextWidth(const RecordedOp& op) { return int(op.text.size()) * (std::abs(op.font.height) / 2); }
+
+// X = -12345 ... -1000 in 10 increments on a quarter of the page: the
+// labels are thinned until none overlaps the next; every tick stays.
+TEST(GraphRenderer, CrowdedTickLabelsAreThinned)
+{
+    struct CrowdCase { PageRect rc; int16_t increments; size_t labels; };
+    const CrowdCase cases[] = {
+        {kQuarterGraph, 10, 6},   // every second label
+        {kScreenGraph, 10, 11},   // room for all
+        {kQuarterGraph, 5, 6},
+    };
+    for (const auto& c : cases) {
+        Matrix m = Points({{-12345, 1}, {-6000, 3}, {-1000, 2}});
+        GraphDesc d = Scatter(m, c.rc);
+        d.nXIncrements = c.increments;
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        ASSERT_EQ(renderer.DrawGraph(dc, d, false), 0);
+        std::vector<RecordedOp> labels;
+        int labelTop = PageY(renderer.PlotBottom() - 2 * renderer.TickLength());
+        for (const auto& op : dc.OpsOfKind(Kind::Text))
+            if (op.a.y == labelTop && op.font.escapement == 0) labels.push_back(op);
+        EXPECT_EQ(labels.size(), c.labels) << c.increments;
+        for (size_t i = 1; i < labels.size(); ++i)
+            EXPECT_LT(labels[i - 1].a.x + TextWidth(labels[i - 1]), labels[i].a.x) << labels[i].text;
+        // Major ticks, from k to 2k below the axis, one for each increment.
+        int majors = 0;
+        int k = renderer.TickLength();
+        for (const auto& op : dc.OpsOfKind(Kind::Line))
+            if (op.a.x == op.b.x && PageY(op.a.y) == renderer.PlotBottom() - k &&
+                PageY(op.b.y) == renderer.PlotBottom() - 2 * k)
+                ++majors;
+        EXPECT_EQ(majors, c.increments + 1);
+    }
+}
+
+// A title too wide for its graph is set smaller, down to the label size,
+// then shortened with an ellipsis; it stays inside the graph.
+TEST(GraphRenderer, LongTitlesStayInsideTheirGraph)
+{
+    struct TitleCase { PageRect rc; std::string title; int height; bool elided; };
+    // t = 15 on the quarter graph: title sizes 18 (t + t/4) down to 15.
+    const TitleCase cases[] = {
+        {kScreenGraph, "Data", 20, false},
+        {kQuarterGraph, "Thirty characters of a title - Data", 17, false},
+        {kQuarterGraph, "A thirty character long title! - Data", 17, false},
+        {kQuarterGraph, "A thirty character long title! - Results", 15, false},
+        {kQuarterGraph, "A title of fifty characters that is far too long - Data", 15, true},
+    };
+    for (const auto& c : cases) {
+        Matrix m = Points({{0, 1}, {10, 3}});
+        GraphDesc d = Scatter(m, c.rc);
+        d.strTitle = c.title;
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        ASSERT_EQ(renderer.DrawGraph(dc, d, false), 0);
+        const RecordedOp* title = nullptr;
+        for (const auto& op : dc.m_ops)
+            if (op.kind == Kind::Text && op.font.weight == 700) title = &op;
+        ASSERT_NE(title, nullptr) << c.title;
+        EXPECT_GE(title->a.x, c.rc.left) << c.title;
+        EXPECT_LE(title->a.x + TextWidth(*title), c.rc.right) << c.title;
+        EXPECT_EQ(title->font.height, c.height) << c.title;
+        bool elided = title->text.size() >= 3 && title->text.substr(title->text.size() - 3) == "\xE2\x80\xA6";
+        EXPECT_EQ(elided, c.elided) << title->text;
+        if (!c.elided) {
+            EXPECT_EQ(title->text, c.title);
+        }
+    }
+}
+
 // Axes in units of 10^-311 or 10^308: every point is mapped into the plot,
 // including values whose label factor 10^311 is beyond the doubles.
 TEST(GraphRenderer, MapsValuesAtTheEndsOfTheDoubleRange)

@@ -185,6 +185,51 @@ TEST_F(HistogramFixture, NormalCurveHasTheAreaOfTheBars)
     EXPECT_EQ(curve, 100);
 }
 
+// V = 1 ... 20 in 5 bars: the normal curve peaks at 6.74, above the tallest
+// bar (5); the Y axis is scaled to the peak so the curve stays in the plot.
+TEST_F(HistogramFixture, TheYAxisCoversTheNormalCurve)
+{
+    struct PeakCase { bool normal; bool relative; int32_t yMax; };
+    const PeakCase cases[] = {
+        {false, false, 5}, {true, false, 8}, {false, true, 25}, {true, true, 40},
+    };
+    for (const auto& c : cases) {
+        OneToTwenty();
+        page.m_bHistNormalCurve = c.normal ? 1 : 0;
+        page.m_bHistRelative = c.relative ? 1 : 0;
+        page.m_bHistFrequency = c.relative ? 0 : 1;
+        CRecordingDC dc;
+        DrawHistogramPage(dc, Doc());
+        const CGraphRenderer& r = TheGraphRenderer();
+        EXPECT_EQ(r.GetYScale().nMax, c.yMax) << c.normal << c.relative;
+        int plotTop = -(r.PlotBottom() + r.PlotHeight());
+        int curve = 0;
+        for (const auto& op : dc.OpsOfKind(Kind::Line)) {
+            if (op.pen.colour != kColourBlack || op.pen.width != 1) continue;
+            EXPECT_GE(std::min(op.a.y, op.b.y), plotTop - 3);
+            ++curve;
+        }
+        if (c.normal) {
+            // The whole curve of 100 points is drawn, and its peak is near the top.
+            EXPECT_GT(curve, 100);
+        }
+    }
+    // A curve below the tallest bar leaves the axis as the bars have it.
+    std::vector<double> peaked(18, 10.0);
+    peaked.push_back(1);
+    peaked.push_back(20);
+    std::vector<int32_t> maxima;
+    for (int16_t normal : {0, 1}) {
+        OneToTwenty();
+        Load(peaked);
+        page.m_bHistNormalCurve = normal;
+        CRecordingDC dc;
+        DrawHistogramPage(dc, Doc());
+        maxima.push_back(TheGraphRenderer().GetYScale().nMax);
+    }
+    EXPECT_EQ(maxima[0], maxima[1]);
+}
+
 TEST_F(HistogramFixture, EqualValuesAreLaidOutFromZeroWithoutACurve)
 {
     Load({5, 5, 5, 5});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -243,7 +244,11 @@ TEST_F(ScatterFixture, FormsEightAndNineUseTheirClosedForms)
         xy.push_back({x, 12 / (1 + x) * (1 + 0.002 * (i % 4))});
     }
     Load(xy);
-    for (int form : {8, 9}) {
+    // Form 8 fits the data and is drawn whole; the poorer form 9 starts above
+    // the Y axis, and what lies outside the plot is not drawn at all.
+    struct FormCase { int form; bool whole; };
+    for (const FormCase c : {FormCase{8, true}, FormCase{9, false}}) {
+        const int form = c.form;
         Fit(form);
         SetupScatterGraph(Doc(), 0, 0, 1, false, true);
         Matrix curve = ClosedFormCurve(Doc(), Slot(0));
@@ -254,7 +259,21 @@ TEST_F(ScatterFixture, FormsEightAndNineUseTheirClosedForms)
         EXPECT_DOUBLE_EQ(curve(37, 1), expected) << form;
         CRecordingDC dc;
         DrawScatterGraph(dc, Doc(), Slot(0));
-        EXPECT_EQ(LinesOf(dc, kColourBlue).size(), 101u) << form;
+        auto blue = LinesOf(dc, kColourBlue);
+        if (c.whole) {
+            EXPECT_EQ(blue.size(), 101u);
+        } else {
+            EXPECT_LT(blue.size(), 101u);
+        }
+        CGraphRenderer& r = TheGraphRenderer();
+        for (const auto& op : blue) {
+            for (DCPoint p : {op.a, op.b}) {
+                EXPECT_GE(p.x, r.PlotLeft() - 3) << form;
+                EXPECT_LE(p.x, r.PlotLeft() + r.PlotWidth() + 3) << form;
+                EXPECT_LE(-p.y, r.PlotBottom() + r.PlotHeight() + 3) << form;
+                EXPECT_GE(-p.y, r.PlotBottom() - 3) << form;
+            }
+        }
     }
 }
 
@@ -312,6 +331,172 @@ TEST_F(ScatterFixture, ACurveThroughAPoleIsNotJoinedAcrossThePlot)
         EXPECT_LE(std::abs(op.b.y), 32000);
         bool crosses = (op.a.y < top && op.b.y > bottom) || (op.b.y < top && op.a.y > bottom);
         EXPECT_FALSE(crosses) << op.a.y << " " << op.b.y << " plot " << top << " " << bottom;
+    }
+}
+
+// Device x of a real x value on the current X axis.
+double DeviceX(const CGraphRenderer& r, double x)
+{
+    const AxisScale& xs = r.GetXScale();
+    return r.PlotLeft() + (x / PowerOfTen(xs.nExponent) - xs.nMin) * r.PlotWidth() / (xs.nMax - xs.nMin);
+}
+
+double DeviceY(const CGraphRenderer& r, double y)
+{
+    const AxisScale& ys = r.GetYScale();
+    return -(r.PlotBottom() + (y / PowerOfTen(ys.nExponent) - ys.nMin) * r.PlotHeight() / (ys.nMax - ys.nMin));
+}
+
+struct PoleCase {
+    const char* name;
+    int form;
+    std::vector<std::pair<double, double>> xy;
+    double pole;
+    // The branch left of the pole runs to the bottom (or top) edge of the
+    // plot, the branch right of it to the other edge.
+    bool leftGoesDown;
+};
+
+std::vector<std::pair<double, double>> Tabulate(const std::vector<double>& xs, double (*f)(double))
+{
+    std::vector<std::pair<double, double>> xy;
+    for (double x : xs) xy.push_back({x, f(x)});
+    return xy;
+}
+
+std::vector<double> Range(double from, double to, double step)
+{
+    std::vector<double> xs;
+    for (double x = from; x <= to + 1e-9; x += step) xs.push_back(x);
+    return xs;
+}
+
+// Form 8 on 10 / (x - 20.05), whose pole lies between two samples; form 7,
+// y = a + b/x, on X from -5 to 5, where one sample is x = 0 exactly, and on
+// 120 rows, whose fitted values are joined.
+TEST_F(ScatterFixture, CurvesBreakAtPolesAndReachThePlotEdges)
+{
+    std::vector<double> reciprocalX = {-5, -4, -3, -2, -1, 1, 2, 3, 4, 5};
+    // 120 rows: the fitted values are joined, and still break at the pole.
+    std::vector<double> manyX;
+    for (int k = 0; k < 60; ++k) {
+        manyX.push_back(-(6.4 - 0.1 * k));
+        manyX.push_back(0.5 + 0.1 * k);
+    }
+    const PoleCase cases[] = {
+        {"form 8", 8, Tabulate(Range(1, 40, 1), [](double x) { return 10 / (x - 20.05); }), 20.05, true},
+        {"form 7", 7, Tabulate(reciprocalX, [](double x) { return 2 + 3 / x; }), 0, true},
+        {"form 7, 120 rows", 7, Tabulate(manyX, [](double x) { return 2 + 3 / x; }), 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.xy);
+        Fit(c.form);
+        SetupScatterGraph(Doc(), 0, 0, 1, false, true);
+        CRecordingDC dc;
+        DrawScatterGraph(dc, Doc(), Slot(0));
+        // The curve is drawn, without a message.
+        EXPECT_TRUE(services.m_messages.empty());
+        const CGraphRenderer& r = TheGraphRenderer();
+        auto blue = LinesOf(dc, kColourBlue);
+        ASSERT_GT(blue.size(), 50u);
+        double poleX = DeviceX(r, c.pole);
+        int top = -(r.PlotBottom() + r.PlotHeight());
+        int bottom = -r.PlotBottom();
+        bool leftReachesBottom = false, leftReachesTop = false;
+        bool rightReachesBottom = false, rightReachesTop = false;
+        for (const auto& op : blue) {
+            // No segment across the pole.
+            EXPECT_FALSE((op.a.x < poleX && op.b.x > poleX) || (op.b.x < poleX && op.a.x > poleX))
+                << op.a.x << " " << op.b.x << " pole " << poleX;
+            for (DCPoint p : {op.a, op.b}) {
+                bool left = p.x < poleX;
+                if (p.y >= bottom + 2) (left ? leftReachesBottom : rightReachesBottom) = true;
+                if (p.y <= top - 2) (left ? leftReachesTop : rightReachesTop) = true;
+            }
+        }
+        EXPECT_EQ(leftReachesBottom, c.leftGoesDown);
+        EXPECT_EQ(rightReachesTop, c.leftGoesDown);
+        EXPECT_NE(leftReachesTop, c.leftGoesDown);
+        EXPECT_NE(rightReachesBottom, c.leftGoesDown);
+    }
+}
+
+TEST_F(ScatterFixture, TheCurveNearAPolePassesThroughItsData)
+{
+    // The data point (20, -200) lies on the left branch: the curve's segment
+    // over x = 20 passes within a few units of it.
+    Load(Tabulate(Range(1, 40, 1), [](double x) { return 10 / (x - 20.05); }));
+    Fit(8);
+    SetupScatterGraph(Doc(), 0, 0, 1, false, true);
+    CRecordingDC dc;
+    DrawScatterGraph(dc, Doc(), Slot(0));
+    const CGraphRenderer& r = TheGraphRenderer();
+    double x = DeviceX(r, 20), y = DeviceY(r, -200);
+    double nearest = 1e9;
+    for (const auto& op : LinesOf(dc, kColourBlue)) {
+        // Distance from the point to the segment.
+        double dx = op.b.x - op.a.x, dy = op.b.y - op.a.y;
+        double length2 = dx * dx + dy * dy;
+        double t = length2 > 0 ? std::clamp(((x - op.a.x) * dx + (y - op.a.y) * dy) / length2, 0.0, 1.0) : 0;
+        nearest = std::min(nearest, std::hypot(op.a.x + t * dx - x, op.a.y + t * dy - y));
+    }
+    EXPECT_LT(nearest, 2.0);
+}
+
+// 120 rows of unsorted X in 1 ... 10 fitted by form 3: one curve from the
+// smallest X to the largest, not a fan of chords.
+TEST_F(ScatterFixture, FittedValuesAreJoinedInOrderOfX)
+{
+    struct OrderCase { int rows; int form; };
+    for (const OrderCase c : {OrderCase{120, 3}, OrderCase{100, 0}}) {
+        std::vector<std::pair<double, double>> xy;
+        unsigned seed = 18;
+        for (int i = 0; i < c.rows; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            double x = 1 + 9 * double((seed >> 8) % 10000) / 9999.0;
+            // Every tenth X repeats the one before: ties keep their data order.
+            if (i % 10 == 9) x = xy.back().first;
+            xy.push_back({x, 3 * std::sqrt(x) * (1 + 0.01 * (i % 5))});
+        }
+        Load(xy);
+        Fit(c.form);
+        SetupScatterGraph(Doc(), 0, 0, 1, false, true);
+        CRecordingDC dc;
+        DrawScatterGraph(dc, Doc(), Slot(0));
+        // A fitted value beyond the Y axis may cut a segment off; X never
+        // runs back.
+        auto blue = LinesOf(dc, kColourBlue);
+        ASSERT_GE(blue.size(), size_t(c.rows - 2)) << c.rows;
+        for (size_t i = 0; i < blue.size(); ++i) {
+            EXPECT_LE(blue[i].a.x, blue[i].b.x) << i;
+            if (i > 0) {
+                EXPECT_GE(blue[i].a.x, blue[i - 1].b.x) << i;
+            }
+        }
+    }
+}
+
+// Y = (1, 3, 2, 5) times a scale: the picture is the same at every scale.
+TEST_F(ScatterFixture, TheTrendLineIsTheSameAtEveryScale)
+{
+    // The least-squares line is y = 1.1 x (times the scale); each end of
+    // the red segment lies on it, to the device unit.
+    for (double scale : {1.0, 1e-300, 1e38, 1e300}) {
+        Load({{1, 1 * scale}, {2, 3 * scale}, {3, 2 * scale}, {4, 5 * scale}});
+        SetupScatterGraph(Doc(), 0, 0, 1, true, false);
+        CRecordingDC dc;
+        DrawScatterGraph(dc, Doc(), Slot(0));
+        const CGraphRenderer& r = TheGraphRenderer();
+        auto red = LinesOf(dc, kColourRed);
+        ASSERT_EQ(red.size(), 2u) << scale;
+        EXPECT_LT(red[1].b.y, red[1].a.y - 100) << scale;  // rising across the plot
+        const AxisScale& xs = r.GetXScale();
+        for (DCPoint p : {red[1].a, red[1].b}) {
+            double x = PowerOfTen(xs.nExponent) *
+                       (xs.nMin + double(p.x - r.PlotLeft()) * (xs.nMax - xs.nMin) / r.PlotWidth());
+            EXPECT_NEAR(p.y, DeviceY(r, 1.1 * x * scale), 1.5) << scale;
+        }
     }
 }
 

@@ -4,11 +4,14 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QFile>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "PaintTestSupport.h"
 #include "paint/PageExport.h"
@@ -150,6 +153,148 @@ TEST_F(GraphCommands, RefusedRequestsSayWhy)
         EXPECT_NE(ReadFile(out + ".err").find(c.message), std::string::npos) << ReadFile(out + ".err");
         EXPECT_FALSE(std::filesystem::exists(out)) << c.args;
     }
+}
+
+void WriteData(const std::string& path, const std::string& names, const std::vector<std::vector<double>>& rows)
+{
+    std::string text = names + "\r\n";
+    for (const auto& row : rows) {
+        for (size_t i = 0; i < row.size(); ++i) text += (i ? " " : "") + std::to_string(row[i]);
+        text += "\r\n";
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+struct SvgShape {
+    std::vector<QPointF> points;
+    QString stroke, fill, strokeWidth;
+    bool line = false;
+};
+
+// Every polyline and rect of an SVG with the pen and brush of its group.
+std::vector<SvgShape> ReadSvgShapes(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    std::vector<QXmlStreamAttributes> groups;
+    std::vector<SvgShape> shapes;
+    auto inherited = [&](const char* name) {
+        for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+            if (it->hasAttribute(name)) return it->value(name).toString();
+        return QString();
+    };
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("g")) groups.pop_back();
+        if (!xml.isStartElement()) continue;
+        if (xml.name() == QLatin1String("g")) {
+            groups.push_back(xml.attributes());
+            continue;
+        }
+        SvgShape shape{{}, inherited("stroke"), inherited("fill"), inherited("stroke-width")};
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("polyline")) {
+            shape.line = true;
+            for (const QString& pair : a.value("points").toString().split(' ', Qt::SkipEmptyParts)) {
+                const QStringList xy = pair.split(',');
+                shape.points.push_back(QPointF(xy[0].toDouble(), xy[1].toDouble()));
+            }
+        } else if (xml.name() == QLatin1String("rect") && inherited("transform").contains("matrix(1,0,0,1,0,0)")) {
+            double x = a.value("x").toDouble(), y = a.value("y").toDouble();
+            shape.points = {QPointF(x, y), QPointF(x + a.value("width").toDouble(), y + a.value("height").toDouble())};
+        } else {
+            continue;
+        }
+        shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+// The SVG generator drops clip regions: the picture is clipped before it
+// gets there. A normal curve above its bars and a curve through a pole
+// (10 / (x - 20.05), form 8) keep every coordinate of their data inside the
+// plot widened by the marker half-size.
+TEST_F(GraphCommands, SvgDataStayInsideTheWidenedPlot)
+{
+    std::string v20 = OutputPath("v20.txt"), pole = OutputPath("pole.txt");
+    std::vector<std::vector<double>> values, curve;
+    for (int i = 1; i <= 20; ++i) values.push_back({double(i)});
+    for (int x = 1; x <= 40; ++x) curve.push_back({double(x), 10 / (x - 20.05)});
+    WriteData(v20, "V", values);
+    WriteData(pole, "X Y", curve);
+    struct SvgCase { const char* name; std::string args; size_t graphs; };
+    const SvgCase cases[] = {
+        {"histogram", "histogram '" + v20 + "' V --bars 5 --normal --out OUT", 1},
+        {"pole", "graph '" + pole + "' --page 2 --plot X:Y:fitted:trend --plot X:Y --x X --y Y --form 8 --out OUT", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = OutputPath(std::string(c.name) + "-clip.svg");
+        ASSERT_EQ(RunCli(WithOut(c.args, out), out + ".err"), 0) << ReadFile(out + ".err");
+        auto shapes = ReadSvgShapes(out);
+        // The plot of each graph from its axes, the 2-unit lines.
+        std::vector<QRectF> plots;
+        std::vector<QPointF> xAxisLeft;
+        for (const auto& shape : shapes) {
+            if (shape.strokeWidth != "2" || shape.points.size() != 2) continue;
+            QPointF a = shape.points[0], b = shape.points[1];
+            if (a.y() == b.y()) xAxisLeft.push_back(a);
+            for (const auto& other : shapes) {
+                if (other.strokeWidth != "2" || other.points.size() != 2 || a.y() != b.y()) continue;
+                QPointF c0 = other.points[0], c1 = other.points[1];
+                if (c0 == a && c1.x() == a.x() && c1.y() < a.y()) plots.push_back(QRectF(QPointF(a.x(), c1.y()), b));
+            }
+        }
+        ASSERT_EQ(plots.size(), c.graphs);
+        const double r = 3;
+        size_t data = 0;
+        for (const auto& shape : shapes) {
+            bool slanted = shape.line && shape.points.size() == 2 && shape.points[0].x() != shape.points[1].x() &&
+                           shape.points[0].y() != shape.points[1].y();
+            bool isData = shape.stroke == "#0000ff" || shape.stroke == "#ff0000" || shape.fill == "#0000ff" ||
+                          shape.fill == "#00ffff" || slanted;
+            if (!isData) continue;
+            ++data;
+            bool inside = false;
+            for (const QRectF& plot : plots) {
+                QRectF widened = plot.adjusted(-r, -r, r, r);
+                bool all = true;
+                for (const QPointF& p : shape.points)
+                    all = all && p.x() >= widened.left() && p.x() <= widened.right() &&
+                          p.y() >= widened.top() && p.y() <= widened.bottom();
+                inside = inside || all;
+            }
+            EXPECT_TRUE(inside) << shape.points[0].x() << "," << shape.points[0].y() << " "
+                                << shape.points.back().x() << "," << shape.points.back().y();
+        }
+        EXPECT_GT(data, 50u);
+    }
+}
+
+// --scale 2 writes the same page with twice the pixels across; slanted
+// lines are smoothed (grey pixels), the axes stay crisp.
+TEST_F(GraphCommands, ScaledPngHasTwiceThePixels)
+{
+    const std::string args = "graph '" + kFixture + "' --page 1 --plot Dose:Response:trend --out OUT";
+    std::string one = OutputPath("scale1.png"), two = OutputPath("scale2.png");
+    ASSERT_EQ(RunCli(WithOut(args, one), one + ".err"), 0);
+    ASSERT_EQ(RunCli(WithOut(args + " --scale 2", two), two + ".err"), 0) << ReadFile(two + ".err");
+    QImage a(QString::fromStdString(one)), b(QString::fromStdString(two));
+    EXPECT_EQ(b.width(), 2 * a.width());
+    EXPECT_EQ(b.height(), 2 * a.height());
+    EXPECT_EQ(b.dotsPerMeterX(), 2 * a.dotsPerMeterX());
+    int smoothed = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QColor c = a.pixelColor(x, y);
+            if (c.red() == 255 && c.green() == c.blue() && c.green() > 30 && c.green() < 225) ++smoothed;
+        }
+    EXPECT_GT(smoothed, 10);   // partly covered pixels of the red trend line
+    EXPECT_NE(RunCli(WithOut(args + " --scale 3", two), two + ".err"), 0);
+    EXPECT_NE(RunCli(WithOut(args, OutputPath("scale.svg")) + " --scale 2", two + ".err"), 0);
 }
 
 TEST_F(GraphCommands, AGraphThatCannotBeScaledFailsTheCommand)

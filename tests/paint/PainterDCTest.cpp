@@ -76,6 +76,50 @@ TEST_F(PainterFixture, DrawsThroughTheMapping)
     EXPECT_EQ(image.pixel(170, 50) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+// Pixels that are neither white nor black: the partly covered pixels of a
+// smoothed line.
+int GreyPixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            QRgb c = image.pixel(x, y) & 0xFFFFFF;
+            if (c != 0xFFFFFFu && c != 0u) ++n;
+        }
+    return n;
+}
+
+// Slanted lines and circles are smoothed; lines along an axis and boxes
+// stay on whole pixels.
+TEST_F(PainterFixture, SmoothsOnlyWhatIsNotAlongTheAxes)
+{
+    struct ShapeCase { const char* name; int kind; bool smoothed; };
+    const ShapeCase cases[] = {
+        {"horizontal", 0, false}, {"vertical", 1, false}, {"slanted", 2, true},
+        {"box", 3, false}, {"circle", 4, true},
+    };
+    for (const auto& c : cases) {
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            CPainterDC dc(painter, DeviceCaps{}, false);
+            GdiHandle brush = dc.CreateSolidBrush(MakeRgb(0, 0, 0));
+            GdiHandle old = dc.SelectObject(brush);
+            switch (c.kind) {
+            case 0: dc.MoveTo(10, 50); dc.LineTo(190, 50); break;
+            case 1: dc.MoveTo(100, 5); dc.LineTo(100, 95); break;
+            case 2: dc.MoveTo(10, 10); dc.LineTo(190, 70); break;
+            case 3: dc.Rectangle(20, 20, 80, 60); break;
+            case 4: dc.Ellipse(20, 20, 80, 80); break;
+            }
+            dc.SelectObject(old);
+            dc.DeleteObject(brush);
+        }
+        EXPECT_EQ(GreyPixels(image, image.rect()) > 0, c.smoothed) << c.name;
+        EXPECT_GT(NonWhitePixels(image, image.rect()), 50) << c.name;
+    }
+}
+
 TEST_F(PainterFixture, RotatedTextReadsUpwardFromItsPoint)
 {
     {

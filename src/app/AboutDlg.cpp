@@ -12,7 +12,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName("aboutDlg");
     setProperty("controlId", 100);
-    setWindowTitle("About Kelo");
+    setWindowTitle("About Tarvo");
     auto* icon = new QLabel(this);
     icon->setPixmap(TarvoIcon().pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
@@ -30,9 +30,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     row->addWidget(ok, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addStretch();
-    // 227 x 70 dialog units of an 8-point face.
+    // 227 dialog units of an 8-point face wide; as high as its content.
     const QFontMetrics fm(font());
-    setFixedSize(std::max(227 * fm.averageCharWidth() / 4, sizeHint().width()),
-                 std::max(70 * fm.height() / 8, sizeHint().height()));
+    setFixedSize(std::max(227 * fm.averageCharWidth() / 4, sizeHint().width()), sizeHint().height());
 }

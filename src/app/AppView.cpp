@@ -29,11 +29,11 @@ void CAppView::SetFrameCaption(const char* suffix)
 void FitToScreen(QWidget& window, const QSize& wanted)
 {
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    QSize size = wanted;
-    if (screen) {
-        // The window frame and title bar take some of the room.
-        const QSize room = screen->availableGeometry().size() - QSize(16, 48);
-        size = size.boundedTo(room.expandedTo(QSize(320, 240)));
-    }
-    window.resize(size);
+    window.resize(screen ? wanted.boundedTo(WindowRoom(screen->availableGeometry().size())) : wanted);
+}
+
+QSize WindowRoom(const QSize& available)
+{
+    // The window frame and title bar take some of the room.
+    return (available - QSize(16, 48)).expandedTo(QSize(320, 240));
 }

@@ -36,3 +36,5 @@ public:
 // Gives `window` the size `wanted`, or less where the screen it opens on has
 // not that much room, so that its edges and buttons stay in view.
 void FitToScreen(QWidget& window, const QSize& wanted);
+// The most a window may take of a screen whose available area is `available`.
+QSize WindowRoom(const QSize& available);

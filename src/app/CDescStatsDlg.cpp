@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "app/CommandGuard.h"
-#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
+#include "app/RegDlgLayout.h"
 #include "doc/KeloDoc.h"
 #include "report/DescriptiveReport.h"
 #include "report/ReportSink.h"
@@ -67,7 +67,7 @@ CDescStatsDlg::CDescStatsDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     prompt->setWordWrap(true);
     m_pCalculate = Tagged(new CProgramCheckBox(QStringLiteral(" "), this), IDC_CALCULATE, "calculate");
     m_pVariable = Tagged(new QLineEdit(this), IDC_VARIABLE, "variable");
-    m_pVariable->setReadOnly(true);
+    MakeEchoField(m_pVariable);
     auto* chosen = new QHBoxLayout;
     chosen->addWidget(m_pCalculate);
     chosen->addWidget(m_pVariable, 1);
@@ -92,9 +92,7 @@ CDescStatsDlg::CDescStatsDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     top->addLayout(right, 1);
 
     m_pRecord = Tagged(new QPushButton(QStringLiteral("Record"), this), IDC_RECORD, "record");
-    m_pRecord->setAutoDefault(false);
     auto* cancel = Tagged(new QPushButton(QStringLiteral("Cancel"), this), 2, "cancel");
-    cancel->setAutoDefault(false);
     m_pOk = Tagged(new QPushButton(QStringLiteral("OK"), this), 1, "ok");
     m_pOk->setDefault(true);
     auto* buttons = new QHBoxLayout;
@@ -182,8 +180,8 @@ void CDescStatsDlg::OnRecord()
     WriteDescriptiveReport(report, stats);
 }
 
-void OnStatDescriptive(CKeloDoc& doc, CMainFrame& frame)
+void OnStatDescriptive(CKeloDoc& doc, QWidget& parent)
 {
-    CDescStatsDlg dialog(doc, &frame);
+    CDescStatsDlg dialog(doc, &parent);
     dialog.DoModal();
 }

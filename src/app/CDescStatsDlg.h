@@ -8,7 +8,6 @@
 #include <QDialog>
 
 class CKeloDoc;
-class CMainFrame;
 class CProgramCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -64,4 +63,4 @@ private:
 };
 
 // Statistics / Descriptive: runs the dialog on the document.
-void OnStatDescriptive(CKeloDoc& doc, CMainFrame& frame);
+void OnStatDescriptive(CKeloDoc& doc, QWidget& parent);

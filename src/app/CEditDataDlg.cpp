@@ -13,7 +13,7 @@
 
 #include "app/AppView.h"
 #include "app/ControlIds.h"
-#include "app/MainFrame.h"
+#include "app/DocLifecycle.h"
 #include "app/ModalDialog.h"
 #include "app/QtEditControl.h"
 #include "data/Archive.h"
@@ -86,11 +86,9 @@ CEditDataDlg::CEditDataDlg(QWidget* parent) : QDialog(parent)
     m_pPaste = new QPushButton(QStringLiteral("Paste"), this);
     m_pPaste->setObjectName(QStringLiteral("paste"));
     m_pPaste->setProperty("controlId", int(IDC_PASTE));
-    m_pPaste->setAutoDefault(false);
     m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_pCancel->setObjectName(QStringLiteral("cancel"));
     m_pCancel->setProperty("controlId", 2);
-    m_pCancel->setAutoDefault(false);
     m_pOk = new QPushButton(QStringLiteral("OK"), this);
     m_pOk->setObjectName(QStringLiteral("ok"));
     m_pOk->setProperty("controlId", 1);
@@ -208,12 +206,7 @@ namespace {
 // becomes the document's data file and its windows are re-captioned.
 bool SaveRevisedDataAs(CKeloDoc& doc)
 {
-    FilePrompt prompt;
-    prompt.save = true;
-    prompt.title = "Save As";
-    prompt.defaultName = doc.m_data.m_strDataPath.empty() ? doc.GetTitle() : doc.m_data.m_strDataPath;
-    prompt.filters = {"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
-                      "dBase Files (.dbf)|*.dbf", "All Files (*.*)|*.*"};
+    const FilePrompt prompt = SaveAsPrompt(doc, doc.m_data.m_strDataPath);
     const std::optional<std::string> chosen = Services().PromptFileName(prompt);
     if (!chosen)
         return false;
@@ -254,9 +247,9 @@ void ShowRefusedFileText(CEditDataDlg& dialog, const std::string& path, bool dBa
 
 } // namespace
 
-void OnEditData(CKeloDoc& doc, CMainFrame& frame)
+void OnEditData(CKeloDoc& doc, QWidget& parent)
 {
-    CEditDataDlg dialog(&frame);
+    CEditDataDlg dialog(&parent);
     const std::string path = doc.GetPathName();
     dialog.m_pDoc = &doc;
     if (!path.empty()) {

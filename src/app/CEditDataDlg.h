@@ -10,7 +10,6 @@
 #include "data/EditControl.h"
 
 class CKeloDoc;
-class CMainFrame;
 class CQtEditControl;
 class QLineEdit;
 class QPlainTextEdit;
@@ -86,4 +85,4 @@ private:
 // file, and on confirmation saves the revised text to a data file and reads
 // that file back as the new data set. A new document without data is closed
 // again when the dialog is cancelled or its file is not chosen.
-void OnEditData(CKeloDoc& doc, CMainFrame& frame);
+void OnEditData(CKeloDoc& doc, QWidget& parent);

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -51,7 +52,9 @@ int ColumnOf(int slot)
     return slot == 0 ? kYColumn : kFirstXColumn + kColumnPitch * (slot - 1);
 }
 
-// The form panel: paints the equation picture under its controls.
+// The form panel: paints the equation picture under its controls, and
+// takes Return where a control leaves it (a slot button, a closed list) as
+// Calculate, the form's default.
 class CEqFormPanel : public QWidget {
 public:
     CEqFormPanel(CEqView& view, QWidget* parent) : QWidget(parent), m_view(view) {}
@@ -61,6 +64,16 @@ protected:
     {
         QPainter painter(this);
         m_view.DrawPicture(painter);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            !(event->modifiers() & ~Qt::KeypadModifier)) {
+            event->accept();
+            m_view.OnCalculate();
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
 
 private:
@@ -92,10 +105,15 @@ CEqView::~CEqView()
     }
 }
 
+QSize CEqView::FormSize(const QFont& font)
+{
+    return CDialogUnits(font).Size(kFormWidth, kFormHeight);
+}
+
 void CEqView::CreateControls()
 {
     const CDialogUnits du(font());
-    m_pForm->setFixedSize(du.Size(kFormWidth, kFormHeight));
+    m_pForm->setFixedSize(FormSize(font()));
 
     auto label = [&](const char* role, const char* text, int x, int y, int w, int h) {
         auto* control = PlaceControl<QLabel>(m_pForm, du, 0, role, x, y, w, h);
@@ -115,8 +133,9 @@ void CEqView::CreateControls()
                                                        "slotVariable", x, kVariableRow, 30, 13);
         m_pTransformFields[s] = PlaceControl<QLineEdit>(
             m_pForm, du, kSlotTransformIds[s], "slotTransform", x, kTransformRow, 30, 13);
-        m_pVariableFields[s]->setReadOnly(true);
-        m_pTransformFields[s]->setReadOnly(true);
+        // The slots are set through the lists; their fields only echo them.
+        MakeEchoField(m_pVariableFields[s]);
+        MakeEchoField(m_pTransformFields[s]);
         // Text on the left of the button.
         m_pRadios[s] = PlaceControl<QRadioButton>(m_pForm, du, kSlotRadioIds[s], "slotRadio",
                                                   x + 3, kRadioRow, 24, 10);
@@ -150,10 +169,12 @@ void CEqView::CreateControls()
     auto button = [&](int id, const char* role, const char* text, int y) {
         auto* control = PlaceControl<QPushButton>(m_pForm, du, id, role, 430, y, 62, 14);
         control->setText(QString::fromLatin1(text));
-        control->setAutoDefault(false);
+        // Return presses the focused button.
+        control->setAutoDefault(true);
         return control;
     };
     auto* calculate = button(kIdCalculate, "calculate", "Calculate", 94);
+    calculate->setDefault(true);
     m_pRecord = button(kIdOk, "record", "Record", 112);
     auto* clear = button(kIdClearEquation, "clearEquation", "Clear Equation", 130);
     auto* defaults = button(kIdDefaultData, "defaultData", "Default Data", 148);
@@ -244,8 +265,19 @@ void CEqView::ShowRenamedVariables()
     m_shownNames = names;
     for (int s = 0; s < kSlotCount; ++s) {
         const int code = m_model.variable[s];
-        if (code >= 0 && code < kMaxEquationColumns && size_t(code) < names.size())
+        if (code < 0 || code >= kMaxEquationColumns)
+            continue;
+        if (size_t(code) < names.size()) {
             SetField(m_pVariableFields[s], QtText(names[size_t(code)]));
+            continue;
+        }
+        // The column has gone: the slot is free again, on the screen too.
+        m_model.variable[s] = kVarUnset;
+        m_model.transform[s] = kTransNone;
+        m_pVariableFields[s]->clear();
+        m_pVariableFields[s]->setToolTip(QString());
+        m_pTransformFields[s]->clear();
+        m_pTransformFields[s]->setToolTip(QString());
     }
     if (m_model.SelectSlot(m_model.cursor)) {
         FillVariableList();
@@ -307,7 +339,9 @@ void CEqView::FillVariableList()
     m_pVariableChoice->clear();
     for (const ModelChoice& choice : m_model.VariableChoices(m_pDoc->m_data.m_names))
         m_pVariableChoice->addItem(QtText(choice.label), int(choice.code));
-    m_pVariableChoice->setCurrentIndex(-1);
+    // The list shows what the slot holds; a free slot shows nothing.
+    const int16_t code = m_model.variable[m_model.cursor];
+    m_pVariableChoice->setCurrentIndex(code == kVarUnset ? -1 : m_pVariableChoice->findData(int(code)));
 }
 
 void CEqView::FillTransformList()
@@ -315,7 +349,12 @@ void CEqView::FillTransformList()
     m_pTransformChoice->clear();
     for (const ModelChoice& choice : m_model.TransformChoices())
         m_pTransformChoice->addItem(QtText(choice.label), int(choice.code));
-    m_pTransformChoice->setCurrentIndex(-1);
+    // "(None)" is offered as 0 and stored as kTransNone.
+    const int16_t code = m_model.transform[m_model.cursor];
+    m_pTransformChoice->setCurrentIndex(
+        m_model.variable[m_model.cursor] == kVarUnset
+            ? -1
+            : m_pTransformChoice->findData(int(code == kTransNone ? 0 : code)));
 }
 
 void CEqView::OnVariableSelected(int index)

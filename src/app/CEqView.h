@@ -38,6 +38,10 @@ public:
     // Paints the picture into the form's picture area.
     void DrawPicture(QPainter& painter) const;
 
+    // The size of the form in the font `font`: the scrolling window shows it
+    // whole when it has this much room.
+    static QSize FormSize(const QFont& font);
+
     // The background of the form, its buttons and static texts.
     static QColor BackgroundColour() { return QColor(192, 192, 192); }
 

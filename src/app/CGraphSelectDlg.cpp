@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "app/ControlIds.h"
-#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
+#include "app/RegDlgLayout.h"
 #include "doc/KeloDoc.h"
 #include "graph/Scatter.h"
 #include "platform/Services.h"
@@ -62,9 +62,7 @@ CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
     m_pPlot->setDefault(true);
     auto* cancel =
         Tagged(new QPushButton(QStringLiteral("Cancel"), this), 2, QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
     m_pHelp = Tagged(new QPushButton(QStringLiteral("Help"), this), IDC_HELP, QStringLiteral("help"));
-    m_pHelp->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_pPlot);
     buttons->addWidget(cancel);
@@ -94,8 +92,8 @@ CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
                           Role("fitted", g));
         c.trend = Tagged(new QCheckBox(QStringLiteral(" Trend Line"), c.group), ids.trend,
                          Role("trend", g));
-        c.xName->setReadOnly(true);
-        c.yName->setReadOnly(true);
+        MakeEchoField(c.xName);
+        MakeEchoField(c.yName);
         auto* box = new QGridLayout(c.group);
         box->addWidget(c.x, 0, 0);
         box->addWidget(c.xName, 0, 1);
@@ -109,6 +107,22 @@ CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
     }
 
     grid->setRowStretch(3, 1);
+
+    // Tab runs as a choice is made: from the list through each graph's
+    // boxes to the buttons.
+    QWidget* previous = m_pList;
+    for (GraphControls& c : m_controls) {
+        for (QWidget* next : {static_cast<QWidget*>(c.x), static_cast<QWidget*>(c.y),
+                              static_cast<QWidget*>(c.fitted), static_cast<QWidget*>(c.trend)}) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+    for (QWidget* next : {static_cast<QWidget*>(m_pPlot), static_cast<QWidget*>(cancel),
+                          static_cast<QWidget*>(m_pHelp)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left);
@@ -247,9 +261,9 @@ void CGraphSelectDlg::accept()
 
 namespace {
 
-void OnGraphScatter(CKeloDoc& doc, CMainFrame& frame, int16_t layout)
+void OnGraphScatter(CKeloDoc& doc, QWidget& parent, int16_t layout)
 {
-    CGraphSelectDlg dialog(&frame);
+    CGraphSelectDlg dialog(&parent);
     dialog.m_pDoc = &doc;
     dialog.m_nLayout = layout;
     dialog.m_nFitY = int16_t(doc.m_analysis.m_nRegressionState);
@@ -272,17 +286,17 @@ void OnGraphScatter(CKeloDoc& doc, CMainFrame& frame, int16_t layout)
 
 } // namespace
 
-void OnGraphScatterOne(CKeloDoc& doc, CMainFrame& frame)
+void OnGraphScatterOne(CKeloDoc& doc, QWidget& parent)
 {
-    OnGraphScatter(doc, frame, 1);
+    OnGraphScatter(doc, parent, 1);
 }
 
-void OnGraphScatterTwo(CKeloDoc& doc, CMainFrame& frame)
+void OnGraphScatterTwo(CKeloDoc& doc, QWidget& parent)
 {
-    OnGraphScatter(doc, frame, 2);
+    OnGraphScatter(doc, parent, 2);
 }
 
-void OnGraphScatterFour(CKeloDoc& doc, CMainFrame& frame)
+void OnGraphScatterFour(CKeloDoc& doc, QWidget& parent)
 {
-    OnGraphScatter(doc, frame, 4);
+    OnGraphScatter(doc, parent, 4);
 }

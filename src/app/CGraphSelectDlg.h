@@ -8,7 +8,6 @@
 #include <QDialog>
 
 class CKeloDoc;
-class CMainFrame;
 class CProgramCheckBox;
 class QCheckBox;
 class QGroupBox;
@@ -93,6 +92,6 @@ private:
 // Graphs / Scatter One, Two and Four: the dialog for a page of 1, 2 or 4
 // graphs; on Plot the page is set up from its choices. The graph window is
 // opened or activated either way.
-void OnGraphScatterOne(CKeloDoc& doc, CMainFrame& frame);
-void OnGraphScatterTwo(CKeloDoc& doc, CMainFrame& frame);
-void OnGraphScatterFour(CKeloDoc& doc, CMainFrame& frame);
+void OnGraphScatterOne(CKeloDoc& doc, QWidget& parent);
+void OnGraphScatterTwo(CKeloDoc& doc, QWidget& parent);
+void OnGraphScatterFour(CKeloDoc& doc, QWidget& parent);

@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "app/ControlIds.h"
-#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
+#include "app/RegDlgLayout.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
@@ -51,7 +51,7 @@ CHistogramDlg::CHistogramDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     m_pList = Tagged(new QListWidget(this), IDC_VARIABLES, "variables");
     m_pX = Tagged(new CProgramCheckBox(QStringLiteral(" X"), this), IDC_X, "x");
     m_pXName = Tagged(new QLineEdit(this), IDC_X_NAME, "xName");
-    m_pXName->setReadOnly(true);
+    MakeEchoField(m_pXName);
     m_pFrequency = Tagged(new QRadioButton(QStringLiteral("Frequency"), this), IDC_FREQUENCY,
                           "frequency");
     m_pRelative = Tagged(new QRadioButton(QStringLiteral("Relative Frequencies (%)"), this),
@@ -181,9 +181,9 @@ void CHistogramDlg::accept()
     QDialog::accept();
 }
 
-void OnGraphHistogram(CKeloDoc& doc, CMainFrame& frame)
+void OnGraphHistogram(CKeloDoc& doc, QWidget& parent)
 {
-    CHistogramDlg dialog(doc, &frame);
+    CHistogramDlg dialog(doc, &parent);
     if (dialog.DoModal() == QDialog::Accepted) {
         CGraphPage& page = doc.m_graph;
         page.m_bHistNormalCurve = dialog.m_bNormal;

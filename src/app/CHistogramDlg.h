@@ -7,7 +7,6 @@
 #include <QDialog>
 
 class CKeloDoc;
-class CMainFrame;
 class CProgramCheckBox;
 class QCheckBox;
 class QComboBox;
@@ -78,4 +77,4 @@ private:
 
 // Graphs / Histogram: the dialog; on Plot the page shows the histogram. The
 // graph window is opened or activated either way.
-void OnGraphHistogram(CKeloDoc& doc, CMainFrame& frame);
+void OnGraphHistogram(CKeloDoc& doc, QWidget& parent);

@@ -127,8 +127,8 @@ CPointEstDlg::CPointEstDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), m_
     m_pRecord->setText(QStringLiteral("Record"));
     auto* cancel = PlaceControl<QPushButton>(this, du, kIdCancel, "cancel", 199, 88, 44, 14);
     cancel->setText(QStringLiteral("Cancel"));
-    for (QPushButton* button : {calculate, m_pRecord, cancel})
-        button->setAutoDefault(false);
+    // Return presses the focused button, and Calculate from anywhere else.
+    calculate->setDefault(true);
 
     m_pConfidenceControl = new CQtEditControl(m_pConfidence);
     m_pConfidenceControl->m_onChange = [this] { OnConfidenceChanged(); };

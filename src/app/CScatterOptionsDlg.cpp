@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "doc/KeloDoc.h"
 
@@ -114,15 +113,18 @@ void CScatterOptionsDlg::DoDataExchange(bool save)
 void CScatterOptionsDlg::accept()
 {
     DoDataExchange(true);
-    if (!m_strTitle.empty() && m_bAddSeparator)
+    // The title runs on into the graph's own ("Run 2 - Data"); a stored
+    // title left as it was is kept as it is.
+    const bool typed = m_bAddSeparator || m_pTitle->isModified();
+    if (!m_strTitle.empty() && typed && !m_strTitle.ends_with(" - "))
         m_strTitle += " - ";
     QDialog::accept();
 }
 
-void OnScatterOptions(CKeloDoc& doc, CMainFrame& frame)
+void OnScatterOptions(CKeloDoc& doc, QWidget& parent)
 {
     GraphDesc& options = doc.m_graph.m_graphTemplate;
-    CScatterOptionsDlg dialog(&frame);
+    CScatterOptionsDlg dialog(&parent);
     dialog.m_nPointSizeIndex = options.nPointSize;
     dialog.m_bGrid = options.bGrid != 0;
     dialog.m_strTitle = doc.m_graph.m_strGraphTitle;

@@ -8,7 +8,6 @@
 #include <QDialog>
 
 class CKeloDoc;
-class CMainFrame;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -32,7 +31,7 @@ public:
     int DoModal();
     void OnInitDialog();
     void DoDataExchange(bool save);
-    // OK: a title typed into an empty title field is followed by " - ".
+    // OK: a title typed or edited is followed by " - " unless it ends in it.
     void accept() override;
 
     QLineEdit* TitleEdit() const { return m_pTitle; }
@@ -61,4 +60,4 @@ private:
 // Edit / Scatter Graph Options: the dialog over the document's options for
 // new scatter graphs; graphs on the page keep theirs until the next Scatter
 // command.
-void OnScatterOptions(CKeloDoc& doc, CMainFrame& frame);
+void OnScatterOptions(CKeloDoc& doc, QWidget& parent);

@@ -40,9 +40,9 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     m_pYCheck = PlaceControl<CProgramCheckBox>(this, du, kIdYCheck, "yCheck", 161, 28, 20, 10);
     m_pYCheck->setText(QStringLiteral(" Y"));
     m_pXName = PlaceControl<QLineEdit>(this, du, kIdXName, "xName", 92, 27, 53, 13);
-    m_pXName->setReadOnly(true);
+    MakeEchoField(m_pXName);
     m_pYName = PlaceControl<QLineEdit>(this, du, kIdYName, "yName", 183, 27, 53, 13);
-    m_pYName->setReadOnly(true);
+    MakeEchoField(m_pYName);
 
     auto* formLabel = PlaceControl<QLabel>(this, du, 0, "formLabel", 66, 57, 98, 9);
     formLabel->setText(QStringLiteral("Select an Equation to fit:"));
@@ -59,6 +59,8 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     auto* rSquareLabel = PlaceControl<QLabel>(this, du, 0, "rSquareLabel", 68, 122, 104, 9);
     rSquareLabel->setText(QStringLiteral("Coef. of Determination - R^2:"));
     m_pRSquare = PlaceControl<QLineEdit>(this, du, kIdRSquare, "rSquare", 70, 133, 49, 13);
+    // The figures are for reading and copying, not for typing over.
+    m_pRSquare->setReadOnly(true);
 
     auto* calculate = PlaceControl<QPushButton>(this, du, kIdCalculate, "calculate",
                                                 235, 80, 41, 14);
@@ -73,8 +75,8 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     m_pRecord->setText(QStringLiteral("Record"));
     auto* close = PlaceControl<QPushButton>(this, du, kIdCancel, "close", 235, 109, 41, 14);
     close->setText(QStringLiteral("Close"));
-    for (QPushButton* button : {calculate, bestR2, bestSe, m_pRecord, close})
-        button->setAutoDefault(false);
+    // Return presses the focused button, and Calculate from anywhere else.
+    calculate->setDefault(true);
 
     // The selection, not the current row: a list that gets the focus makes
     // its first row current without selecting it.

@@ -6,7 +6,6 @@
 #include "app/CHistogramDlg.h"
 #include "app/CScatterOptionsDlg.h"
 #include "app/ControlIds.h"
-#include "app/MainFrame.h"
 #include "app/RegressionCommands.h"
 #include "app/ResultsSaving.h"
 #include "doc/KeloDoc.h"
@@ -30,14 +29,14 @@ bool ResultsModified(CKeloDoc& doc)
 }
 bool ResultsChanged(CKeloDoc& doc) { return doc.m_report.m_bResultsChanged; }
 
-void RecordInput(CKeloDoc& doc, CMainFrame&)
+void RecordInput(CKeloDoc& doc, QWidget&)
 {
     ReportDocument report{doc, doc.m_data, doc.m_report, doc.m_analysis};
     RecordInputData(report);
 }
 
-void SaveResults(CKeloDoc& doc, CMainFrame&) { OnFileSaveResults(doc); }
-void SaveResultsAs(CKeloDoc& doc, CMainFrame&) { OnFileSaveResultsAs(doc); }
+void SaveResults(CKeloDoc& doc, QWidget&) { OnFileSaveResults(doc); }
+void SaveResultsAs(CKeloDoc& doc, QWidget&) { OnFileSaveResultsAs(doc); }
 
 const std::vector<DocCommand> kDocCommands = {
     {ID_EDIT_DATA, OnEditData, nullptr},

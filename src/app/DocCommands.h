@@ -6,12 +6,12 @@
 #include <vector>
 
 class CKeloDoc;
-class CMainFrame;
+class QWidget;
 
 struct DocCommand {
     int id;
     // Runs the command on the document; nullptr while it has no action.
-    void (*run)(CKeloDoc& doc, CMainFrame& frame);
+    void (*run)(CKeloDoc& doc, QWidget& parent);
     // The enabling rule; nullptr means always (with a document).
     bool (*enabled)(CKeloDoc& doc);
 };

@@ -6,6 +6,7 @@
 #include <QPageSetupDialog>
 #include <QPalette>
 #include <QPrinter>
+#include <QProxyStyle>
 #include <QSettings>
 #include <QTimer>
 
@@ -52,6 +53,24 @@ void SetDialogColours()
     QApplication::setPalette(palette, "QMessageBox");
 }
 
+// The platform's style, with gray menu items that can be highlighted (by
+// the pointer and by the arrow keys): the menu then shows a gray item's
+// prompt in the status bar, so that a user learns what it is for.
+class CTarvoStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void SetStyle()
+{
+    if (!dynamic_cast<CTarvoStyle*>(QApplication::style())) QApplication::setStyle(new CTarvoStyle);
+}
+
 } // namespace
 
 // The resource initializer must be named outside any namespace.
@@ -85,6 +104,7 @@ bool CKeloApp::InitInstance()
     InitResources();
     LoadRecentFiles();
     SetDialogColours();
+    SetStyle();
     m_pResultsTemplate = std::make_unique<CDocTemplate>(
         [](CKeloDoc& doc) -> CAppView* { return new CKeloView(doc); },
         CDocTemplate::MatchKind<CKeloView>());

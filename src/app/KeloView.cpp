@@ -29,7 +29,9 @@ CKeloView::CKeloView(CKeloDoc&)
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         // Typing changes the Results like a report does; loading a report
         // sets the flag itself.
-        if (!m_bLoading && Doc()) Doc()->SetModifiedFlag(true);
+        if (m_bLoading) return;
+        m_bEdited = true;
+        if (Doc()) Doc()->SetModifiedFlag(true);
     });
     // Clear All, Cut, Copy and Undo follow the text and the selection.
     auto update = [] {
@@ -47,7 +49,13 @@ void CKeloView::OnInitialUpdate()
 
 std::string CKeloView::GetResultsText() const
 {
-    QString text = toPlainText();
+    // Until the user edits it the window gives back the very bytes it was
+    // given: the text document would turn a lone CR or a paragraph
+    // separator in a report into a line break.
+    if (!m_bEdited) return m_text;
+    // The raw text keeps a no-break space and a line separator as they are;
+    // only the document's own block breaks become line ends.
+    QString text = document()->toRawText();
     text.replace(QChar::ParagraphSeparator, '\n');
     QByteArray bytes = m_bLatin1 ? text.toLatin1() : text.toUtf8();
     std::string out;
@@ -76,6 +84,8 @@ void CKeloView::SetResultsText(const std::string& text)
     m_bLoading = true;
     setPlainText(decoded);
     m_bLoading = false;
+    m_text = text;
+    m_bEdited = false;
     moveCursor(QTextCursor::End);
 }
 
@@ -95,6 +105,8 @@ void CKeloView::OnEditClearAll()
     m_bLoading = true;
     clear();
     m_bLoading = false;
+    m_text.clear();
+    m_bEdited = false;
     if (CKeloDoc* doc = Doc()) {
         doc->SetModifiedFlag(false);
         doc->m_report.m_bResultsChanged = false;

@@ -57,6 +57,9 @@ private:
     void OnFilePrintPreview();
 
     bool m_bLoading = false;
+    // The text last set, kept byte for byte while the user has not edited it.
+    std::string m_text;
+    bool m_bEdited = false;
     // The text came in as Latin-1 (not valid UTF-8) and is written back so.
     bool m_bLatin1 = false;
 };

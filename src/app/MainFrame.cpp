@@ -11,12 +11,15 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
 #include "app/AppView.h"
+#include "app/CEqView.h"
 #include "app/ChildFrame.h"
 #include "app/CommandGuard.h"
 #include "app/ControlIds.h"
@@ -77,6 +80,10 @@ const Accelerator kAccelerators[] = {
     {ID_HELP, QKeySequence(Qt::Key_F1)},
 };
 
+// Where the window's place and size are kept, beside the recent files.
+const char* const kWindowGroup = "Main Window";
+const char* const kGeometryKey = "Geometry";
+
 bool IsWindowCommand(int id)
 {
     return id == ID_VIEW_GRAPH || id == ID_VIEW_RESULTS || id == ID_VIEW_EQUATION;
@@ -107,12 +114,19 @@ CMainFrame::CMainFrame(FrameHost app) : m_app(std::move(app))
         connect(clipboard, &QClipboard::dataChanged, this, [this] { RequestUpdate(); });
     ShowMenu(false);
     UpdateCommandUI();
-    FitToScreen(*this, QSize(1000, 720));
+    RestoreWindowGeometry();
 }
 
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    // The child widgets go after this destructor, in QWidget's: a focus
+    // change or a closing document window as they go must not reach the
+    // frame, which is no longer a CMainFrame by then.
+    disconnect(qApp, nullptr, this, nullptr);
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) disconnect(clipboard, nullptr, this, nullptr);
+    disconnect(m_pMdiArea, nullptr, this, nullptr);
+    for (QMdiSubWindow* child : m_pMdiArea->subWindowList()) disconnect(child, nullptr, this, nullptr);
 }
 
 QAction* CMainFrame::AddAction(int id, const char* text)
@@ -546,12 +560,45 @@ QString CMainFrame::AbbreviatedPath(const QString& path)
     return path.left(keep) + ".../" + name;
 }
 
+QSize CMainFrame::DefaultSize(const QRect& available) const
+{
+    // The form in a maximized document window, below the menu bar, the
+    // toolbar and above the status bar.
+    const QSize form = CEqView::FormSize(font());
+    const QSize needed(form.width() + 40, form.height() + 160);
+    return (available.size() * 4 / 5).expandedTo(needed).boundedTo(WindowRoom(available.size()));
+}
+
+void CMainFrame::RestoreWindowGeometry()
+{
+    QSettings settings;
+    settings.beginGroup(kWindowGroup);
+    const QByteArray saved = settings.value(kGeometryKey).toByteArray();
+    if (!saved.isEmpty() && restoreGeometry(saved)) return;
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(DefaultSize(QRect(0, 0, 1280, 800)));
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    resize(DefaultSize(available));
+    move(available.center() - rect().center());
+}
+
+void CMainFrame::StoreWindowGeometry()
+{
+    QSettings settings;
+    settings.beginGroup(kWindowGroup);
+    settings.setValue(kGeometryKey, saveGeometry());
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (!m_app.closeDocument()) {
         event->ignore();
         return;
     }
+    StoreWindowGeometry();
     event->accept();
 }
 

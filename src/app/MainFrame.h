@@ -55,6 +55,10 @@ public:
     bool OpenDroppedFile(const QMimeData& mime);
     // Re-evaluates the enabling rules once the current event is handled.
     void RequestUpdate();
+    // The size the window opens at without a remembered geometry: about 80 %
+    // of the room `available`, and at least what the Build Equation form
+    // needs, as far as the screen allows.
+    QSize DefaultSize(const QRect& available) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -68,6 +72,8 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void ShowMenu(bool menu3);
+    void RestoreWindowGeometry();
+    void StoreWindowGeometry();
     void UpdateRecentFileMenu();
     void UpdateWindowMenu();
     void UpdateLockPanes();

@@ -81,7 +81,23 @@ std::optional<std::string> CQtServices::PromptFileName(const FilePrompt& prompt)
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     QStringList filters;
     for (const auto& f : prompt.filters) filters << QtFileFilter(f);
-    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (prompt.selectedFilter < size_t(filters.size()))
+            dialog.selectNameFilter(filters[qsizetype(prompt.selectedFilter)]);
+    }
+    if (prompt.save) {
+        // A name typed without an extension takes the chosen filter's, so
+        // the saved file shows under that filter when it is opened again.
+        auto useSuffix = [&dialog](const QString& filter) {
+            const QString pattern = filter.section('(', -1).section(')', 0, 0);
+            dialog.setDefaultSuffix(pattern.startsWith("*.") && pattern.count(QChar('*')) == 1
+                                        ? pattern.mid(2)
+                                        : QString());
+        };
+        useSuffix(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, useSuffix);
+    }
     if (!prompt.defaultName.empty()) dialog.selectFile(QString::fromStdString(prompt.defaultName));
     // Wide enough for the file list's dates to show whole.
     FitToScreen(dialog, QSize(800, 480));

@@ -1,6 +1,7 @@
 #include "app/RegDlgLayout.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPalette>
 
 CDialogUnits::CDialogUnits(const QFont& font)
@@ -24,6 +25,12 @@ void ShowGrayedText(QWidget* dialog)
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         palette.setColor(QPalette::Disabled, role, grayed);
     dialog->setPalette(palette);
+}
+
+void MakeEchoField(QLineEdit* field)
+{
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::ClickFocus);
 }
 
 QWidget* FindControl(QWidget* root, int id)

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QWidget>
 
+class QLineEdit;
+
 inline constexpr const char* kControlIdProperty = "controlId";
 
 class CDialogUnits {
@@ -46,6 +48,10 @@ T* PlaceControl(QWidget* parent, const CDialogUnits& du, int id, const char* rol
 // Grayed texts of `dialog` in a gray darker than its light-gray face, so a
 // disabled button or label reads as disabled.
 void ShowGrayedText(QWidget* dialog);
+
+// A field that only echoes what the dialog chose (a variable's name):
+// read-only and passed by Tab; a click still selects its text for copying.
+void MakeEchoField(QLineEdit* field);
 
 // The control of `root` tagged with `id`, or nullptr.
 QWidget* FindControl(QWidget* root, int id);

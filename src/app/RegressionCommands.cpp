@@ -9,10 +9,10 @@
 #include "app/CPointEstDlg.h"
 #include "app/CSimpleRegDlg.h"
 #include "app/ControlIds.h"
-#include "app/MainFrame.h"
 #include "doc/KeloDoc.h"
+#include "platform/Services.h"
 
-void OnStatSimple(CKeloDoc& doc, CMainFrame& frame)
+void OnStatSimple(CKeloDoc& doc, QWidget& parent)
 {
     // The Build Equation windows close first, and are gone (their fit reset
     // with them) before the dialog makes a fit of its own.
@@ -27,19 +27,19 @@ void OnStatSimple(CKeloDoc& doc, CMainFrame& frame)
         if (child)
             delete child.data();
     }
-    CSimpleRegDlg dialog(doc, &frame);
+    CSimpleRegDlg dialog(doc, &parent);
     dialog.exec();
 }
 
-void OnStatMultiple(CKeloDoc& doc, CMainFrame& frame)
+void OnStatMultiple(CKeloDoc& doc, QWidget&)
 {
     doc.m_analysis.m_nSimpleForm = kBuildEquationForm;
-    frame.OnFrameCommand(ID_VIEW_EQUATION);
+    Services().SendFrameCommand(ID_VIEW_EQUATION);
     doc.UpdateAllViews(nullptr);
 }
 
-void OnStatPointEstimate(CKeloDoc& doc, CMainFrame& frame)
+void OnStatPointEstimate(CKeloDoc& doc, QWidget& parent)
 {
-    CPointEstDlg dialog(doc, &frame);
+    CPointEstDlg dialog(doc, &parent);
     dialog.exec();
 }

@@ -3,8 +3,8 @@
 #pragma once
 
 class CKeloDoc;
-class CMainFrame;
+class QWidget;
 
-void OnStatSimple(CKeloDoc& doc, CMainFrame& frame);
-void OnStatMultiple(CKeloDoc& doc, CMainFrame& frame);
-void OnStatPointEstimate(CKeloDoc& doc, CMainFrame& frame);
+void OnStatSimple(CKeloDoc& doc, QWidget& parent);
+void OnStatMultiple(CKeloDoc& doc, QWidget& parent);
+void OnStatPointEstimate(CKeloDoc& doc, QWidget& parent);

@@ -47,12 +47,7 @@ bool DoSave(CKeloDoc& doc, const std::string& pathName, bool replace)
 {
     std::string name = pathName;
     if (name.empty() || replace) {
-        FilePrompt prompt;
-        prompt.save = true;
-        prompt.title = "Save As";
-        prompt.defaultName = name.empty() ? doc.GetTitle() : name;
-        prompt.filters = {"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
-                          "dBase Files (.dbf)|*.dbf", "All Files (*.*)|*.*"};
+        const FilePrompt prompt = SaveAsPrompt(doc, name);
         std::optional<std::string> chosen = Services().PromptFileName(prompt);
         if (!chosen) return false;
         name = *chosen;

@@ -17,6 +17,7 @@ struct FilePrompt {
     std::string title;
     std::string defaultName;        // proposed file name, may be empty
     std::vector<std::string> filters; // "Text Files (*.txt)" style entries
+    size_t selectedFilter = 0;      // the entry of `filters` shown at first
     bool confirmOverwrite = true;
 };
 

@@ -13,6 +13,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/KeloView.h"
+#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
 #include "doc/KeloDoc.h"

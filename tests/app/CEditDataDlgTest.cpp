@@ -351,6 +351,10 @@ void CEditDataDlgTest::newDataIsSavedAndReadBack()
     QVERIFY(t.Rec().m_messages.empty());
     QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
     QVERIFY(t.Rec().m_filePrompts[0].save);
+    // Proposed as a data file, under the data-file filter.
+    QCOMPARE(t.Rec().m_filePrompts[0].defaultName, std::string("Tarvo1.dat"));
+    QCOMPARE(t.Rec().m_filePrompts[0].filters.at(t.Rec().m_filePrompts[0].selectedFilter),
+             std::string("Data Files (.dat)|*.dat"));
     QVERIFY(t.Frame().Action(ID_EDIT_DATA)->isEnabled());
 }
 

@@ -146,6 +146,10 @@ private slots:
     void recordOffersTheCorrelationMatrixTicked();
     void recordFollowsTheDocumentsFit();
     void revisedDataShowsItsOwnNames();
+    void revisedDataWithoutAColumnFreesTheSlotsThatUsedIt();
+    void aSelectedSlotShowsItsChoiceInTheLists();
+    void tabPassesTheSlotFieldsBy();
+    void returnPressesTheFocusedButtonAndCalculatesElsewhere();
     void destroyingTheFormResetsTheDocumentsRegression();
     void thePictureComesInTwoSizes();
     void theFormIsLightGray();
@@ -522,6 +526,85 @@ void CEqViewTest::revisedDataShowsItsOwnNames()
     QCOMPARE(form.Codes(kIdVariableChoice), (QList<int>{-2, 0, 1}));
     QCOMPARE(form.view.Model().cursor, int16_t(3));
     QVERIFY(m_services->m_messages.empty());
+}
+
+void CEqViewTest::revisedDataWithoutAColumnFreesTheSlotsThatUsedIt()
+{
+    auto doc = MakePqrDoc();
+    CFormDriver form(*doc);
+    form.Start("R");
+    form.Set(2, "Q", "log(x)");
+
+    // Edit Data leaves two columns: R, the last one, has gone from y.
+    doc->m_data.m_names = {"P", "Q"};
+    doc->m_data.m_nCols = 2;
+    doc->m_analysis.Reset();
+    doc->UpdateAllViews(nullptr);
+    QVERIFY(form.Field(kSlotVariableIds[0]).isEmpty());
+    QCOMPARE(form.view.Model().variable[0], kVarUnset);
+    QCOMPARE(form.Field(kSlotVariableIds[1]), QStringLiteral("1"));
+    QCOMPARE(form.Field(kSlotVariableIds[2]), QStringLiteral("Q"));
+    QCOMPARE(form.Field(kSlotTransformIds[2]), QStringLiteral("log(x)"));
+    QVERIFY(m_services->m_messages.empty());
+}
+
+void CEqViewTest::aSelectedSlotShowsItsChoiceInTheLists()
+{
+    auto doc = MakePqrDoc();
+    CFormDriver form(*doc);
+    form.Start("R");
+    form.Set(2, "P", "log(x)");
+    form.Set(3, "Q");
+    auto* variables = FindControlAs<QComboBox>(form.view.Form(), kIdVariableChoice);
+    auto* transforms = FindControlAs<QComboBox>(form.view.Form(), kIdTransformChoice);
+
+    struct Shown { int slot; const char* variable; const char* transform; };
+    const Shown kShown[] = {
+        {2, "P", "log(x)"}, {0, "R", "(None)"}, {3, "Q", "(None)"}, {1, "1", ""}, {4, "", ""},
+    };
+    for (const Shown& s : kShown) {
+        form.Slot(s.slot);
+        QCOMPARE(variables->currentText(), QString::fromLatin1(s.variable));
+        QCOMPARE(transforms->currentText(), QString::fromLatin1(s.transform));
+    }
+}
+
+void CEqViewTest::tabPassesTheSlotFieldsBy()
+{
+    auto doc = MakePqrDoc();
+    CFormDriver form(*doc);
+    QWidget* panel = form.view.Form();
+    QList<QLineEdit*> slotFields;
+    for (int s = 0; s < kSlotCount; ++s) {
+        slotFields << FindControlAs<QLineEdit>(panel, kSlotVariableIds[s])
+                   << FindControlAs<QLineEdit>(panel, kSlotTransformIds[s]);
+    }
+    // Tab visits only what takes Tab focus; a click still focuses a field,
+    // so its text can be selected and copied.
+    for (QLineEdit* field : slotFields) {
+        QVERIFY(field->isReadOnly());
+        QVERIFY(!(field->focusPolicy() & Qt::TabFocus));
+        QVERIFY(field->focusPolicy() & Qt::ClickFocus);
+    }
+    // The lists and the buttons are still on the way.
+    for (int id : {kIdVariableChoice, kIdTransformChoice, kIdCalculate, kIdCloseForm})
+        QVERIFY(FindControl(panel, id)->focusPolicy() & Qt::TabFocus);
+}
+
+void CEqViewTest::returnPressesTheFocusedButtonAndCalculatesElsewhere()
+{
+    auto doc = MakePqrDoc();
+    CFormDriver form(*doc);
+    form.Press(kIdDefaultData);
+    QWidget* panel = form.view.Form();
+    // Return on a slot button, which leaves the key to the form: Calculate.
+    QTest::keyClick(FindControl(panel, kSlotRadioIds[0]), Qt::Key_Return);
+    QCOMPARE(doc->m_analysis.m_nRegressionState, 2);
+    QVERIFY(form.Enabled(kIdOk));
+    // Return on Clear Equation presses it.
+    QTest::keyClick(FindControl(panel, kIdClearEquation), Qt::Key_Return);
+    QVERIFY(form.Field(kSlotVariableIds[0]).isEmpty());
+    QVERIFY(!form.Enabled(kIdOk));
 }
 
 void CEqViewTest::destroyingTheFormResetsTheDocumentsRegression()

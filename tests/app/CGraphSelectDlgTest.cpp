@@ -17,6 +17,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/ControlIds.h"
+#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
 #include "doc/KeloDoc.h"
@@ -35,6 +36,7 @@ private slots:
     void plotNeedsACompleteGraph();
     void plotPointsOutTheOriginalScale();
     void smallLayoutsHideTheirOtherGraphsAndNarrow();
+    void tabRunsFromTheListThroughTheBoxesToTheButtons();
     void screenshots();
     void plotSetsUpThePage();
     void cancelledScatterLeavesTheOgivePage();
@@ -200,6 +202,21 @@ void CGraphSelectDlgTest::plotPointsOutTheOriginalScale()
     QCOMPARE(rec.m_messages[0].icon, MsgIcon::Information);
     QCOMPARE(int(d.dlg.m_graph[0].bFitted), 1);
     QCOMPARE(int(d.dlg.m_graph[0].bTrend), 0);
+}
+
+void CGraphSelectDlgTest::tabRunsFromTheListThroughTheBoxesToTheButtons()
+{
+    // What Tab visits, in its order: what is shown, enabled and takes Tab
+    // (the curve boxes wait for an X and a Y).
+    Dialog d{2, 1, 0};
+    QStringList visited;
+    QWidget* w = d.dlg.VariableList();
+    do {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            visited << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != d.dlg.VariableList());
+    QCOMPARE(visited, (QStringList{"variables", "x1", "y1", "x2", "y2", "plot", "cancel", "help"}));
 }
 
 void CGraphSelectDlgTest::smallLayoutsHideTheirOtherGraphsAndNarrow()

@@ -16,6 +16,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/ControlIds.h"
+#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/ProgramCheckBox.h"
 #include "doc/KeloDoc.h"

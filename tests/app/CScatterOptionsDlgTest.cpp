@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
+#include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "doc/KeloDoc.h"
 
@@ -20,8 +21,8 @@ class CScatterOptionsDlgTest : public QObject {
     Q_OBJECT
 private slots:
     void listsHoldTwoToTenAndShowTheCurrentOptions();
-    void separatorFollowsOnlyATitleTypedIntoAnEmptyField_data();
-    void separatorFollowsOnlyATitleTypedIntoAnEmptyField();
+    void separatorFollowsATypedTitle_data();
+    void separatorFollowsATypedTitle();
     void screenshot();
     void optionsGoBackIntoTheDocument();
 };
@@ -54,14 +55,16 @@ void CScatterOptionsDlgTest::listsHoldTwoToTenAndShowTheCurrentOptions()
     QVERIFY(dlg.m_bGrid);
 }
 
-void CScatterOptionsDlgTest::separatorFollowsOnlyATitleTypedIntoAnEmptyField_data()
+void CScatterOptionsDlgTest::separatorFollowsATypedTitle_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
     QTest::newRow("new title") << "" << "Growth" << "Growth - ";
     QTest::newRow("left empty") << "" << "" << "";
-    QTest::newRow("edited title") << "Growth - " << "Rate" << "Rate";
+    QTest::newRow("edited title") << "Growth - " << "Rate" << "Rate - ";
+    QTest::newRow("edited with its separator") << "Growth - " << "Rate - " << "Rate - ";
+    QTest::newRow("stored without a separator") << "Growth" << "" << "Growth";
     QTest::newRow("kept title") << "Growth - " << "" << "Growth - ";
     // Typing stops at 30 characters; the separator may take a title past
     // them, and such a title is shown and kept whole.
@@ -70,7 +73,7 @@ void CScatterOptionsDlgTest::separatorFollowsOnlyATitleTypedIntoAnEmptyField_dat
     QTest::newRow("full title kept") << full + " - " << "" << full + " - ";
 }
 
-void CScatterOptionsDlgTest::separatorFollowsOnlyATitleTypedIntoAnEmptyField()
+void CScatterOptionsDlgTest::separatorFollowsATypedTitle()
 {
     QFETCH(QString, before);
     QFETCH(QString, typed);

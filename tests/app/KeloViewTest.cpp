@@ -66,6 +66,11 @@ private slots:
         QTest::newRow("no final line end") << QByteArray("last line");
         QTest::newRow("UTF-8 name") << QByteArray("Temp\xc2\xb0" "C\r\n");
         QTest::newRow("Latin-1 name") << QByteArray("Temp\xb0" "C\r\n");
+        QTest::newRow("no-break space") << QByteArray("A\xc2\xa0" "B\r\n");
+        QTest::newRow("line separator") << QByteArray("A\xe2\x80\xa8" "B\r\n");
+        QTest::newRow("paragraph separator") << QByteArray("A\xe2\x80\xa9" "B\r\n");
+        QTest::newRow("lone CR and LF") << QByteArray("A\rB\nC\r\n");
+        QTest::newRow("Latin-1 no-break space") << QByteArray("A\xa0" "B\xb0\r\n");
     }
 
     void textKeepsItsLineEndsAndBytes()
@@ -76,6 +81,34 @@ private slots:
         t.ResultsView()->SetResultsText(text.toStdString());
         QCOMPARE(QByteArray::fromStdString(t.ResultsView()->GetResultsText()), text);
         QCOMPARE(t.ResultsView()->ResultsLength(), size_t(text.size()));
+    }
+
+    void savedResultsKeepTheCharactersTheUserDidNotTouch_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("no-break space") << QByteArray("A\xc2\xa0" "B\r\n");
+        QTest::newRow("line separator") << QByteArray("A\xe2\x80\xa8" "B\r\n");
+        QTest::newRow("Latin-1") << QByteArray("A\xa0" "B\xb0\r\n");
+    }
+
+    // A report recorded, a character typed at its end, the Results saved:
+    // the file holds the report as it was, and the typed character.
+    void savedResultsKeepTheCharactersTheUserDidNotTouch()
+    {
+        QFETCH(QByteArray, text);
+        QTemporaryDir dir;
+        CTestApp t;
+        CKeloDoc& doc = t.NewDocument(3, 2);
+        CKeloView* view = t.ResultsView();
+        view->SetResultsText(text.toStdString());
+        view->moveCursor(QTextCursor::End);
+        view->setFocus();
+        QTest::keyClicks(view, "x");
+        QVERIFY(doc.IsModified());
+        const QString results = dir.filePath("out.txt");
+        t.Rec().m_fileAnswers = {results.toStdString()};
+        t.Frame().OnCommand(ID_FILE_SAVE);
+        QCOMPARE(ReadFile(results), text + "x");
     }
 
     void typingIsModifyingAndStopsAtTheLimit()
@@ -120,6 +153,8 @@ private slots:
 
         QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
         QCOMPARE(t.Rec().m_filePrompts[0].defaultName, std::string("RESULTS.TXT"));
+        QCOMPARE(t.Rec().m_filePrompts[0].filters.at(t.Rec().m_filePrompts[0].selectedFilter),
+                 std::string("Data Files (.txt)|*.txt"));
         QCOMPARE(ReadFile(results), QByteArray("first\r\n"));
         QVERIFY(!doc.IsModified());
         QCOMPARE(doc.m_report.m_strResultsName, results.toStdString());

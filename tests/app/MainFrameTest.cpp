@@ -15,6 +15,8 @@
 #include <QPrinter>
 #include <QMimeData>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QTest>
@@ -23,7 +25,9 @@
 #include <QScreen>
 
 #include "GuiTestSupport.h"
+#include "app/AboutDlg.h"
 #include "app/AppView.h"
+#include "app/CEqView.h"
 #include "app/ChildFrame.h"
 #include "app/ControlIds.h"
 #include "app/DocCommands.h"
@@ -88,6 +92,82 @@ private slots:
         QVERIFY(window.width() < room.width() && window.height() < room.height());
         FitToScreen(window, QSize(300, 200));
         QCOMPARE(window.size(), QSize(300, 200));
+    }
+
+    void theMainWindowFitsTheFormAndTheScreen()
+    {
+        CTestApp t;
+        const QSize form = CEqView::FormSize(t.Frame().font());
+        for (QSize available : {QSize(1280, 800), QSize(1920, 1080), QSize(2560, 1440)}) {
+            const QSize size = t.Frame().DefaultSize(QRect(QPoint(0, 0), available));
+            // About four fifths of the screen, and room for the whole form.
+            QVERIFY(size.width() >= available.width() * 4 / 5 - 1);
+            QVERIFY(size.height() >= available.height() * 4 / 5 - 1);
+            QVERIFY(size.width() > form.width() && size.height() > form.height());
+            QVERIFY(size.width() < available.width() && size.height() < available.height());
+        }
+        // A screen narrower than the form: the window stays on it, and the
+        // form scrolls.
+        const QSize small = t.Frame().DefaultSize(QRect(0, 0, 640, 480));
+        QVERIFY(small.width() < 640 && small.height() < 480);
+    }
+
+    void theMainWindowKeepsItsPlaceBetweenRuns()
+    {
+        {
+            CTestApp t;
+            t.Frame().show();
+            t.Frame().setGeometry(40, 30, 700, 500);
+            QVERIFY(t.Frame().close());
+        }
+        {
+            CTestApp t;
+            QCOMPARE(t.Frame().size(), QSize(700, 500));
+        }
+        QSettings().remove("Main Window");
+    }
+
+    void aGrayMenuItemShowsItsPromptWhenHighlighted()
+    {
+        CTestApp t;
+        // Without a data set, Edit's Clear All, Cut, Copy and Paste are gray.
+        QMenu* edit = nullptr;
+        for (QAction* a : t.Frame().menuBar()->actions())
+            if (a->text() == "&Edit") edit = a->menu();
+        QVERIFY(edit);
+        QAction* clearAll = t.Frame().Action(ID_EDIT_CLEAR_ALL);
+        QAction* copy = t.Frame().Action(ID_EDIT_COPY);
+        QVERIFY(!clearAll->isEnabled() && !copy->isEnabled());
+        edit->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(edit));
+
+        // By the keyboard...
+        QTest::keyClick(edit, Qt::Key_Down);
+        CTestApp::Settle();
+        QCOMPARE(edit->activeAction(), clearAll);
+        QCOMPARE(t.Frame().statusBar()->currentMessage(), clearAll->statusTip());
+        // Return on it still does nothing.
+        QSignalSpy triggered(clearAll, &QAction::triggered);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(triggered.count(), 0);
+        if (!edit->isVisible()) edit->popup(QPoint(0, 0));
+        // ... and by the pointer.
+        QTest::mouseMove(edit, edit->actionGeometry(copy).center());
+        CTestApp::Settle();
+        QCOMPARE(t.Frame().statusBar()->currentMessage(), copy->statusTip());
+        QVERIFY(!copy->statusTip().isEmpty());
+
+        edit->hide();
+        CTestApp::Settle();
+        QCOMPARE(t.Frame().statusBar()->currentMessage(),
+                 QString::fromStdString(LoadString(IDS_IDLE_MESSAGE)));
+    }
+
+    void theAboutBoxIsCaptionedTarvoAndFitsItsContent()
+    {
+        CAboutDlg about;
+        QCOMPARE(about.windowTitle(), QString("About Tarvo"));
+        QCOMPARE(about.height(), about.sizeHint().height());
     }
 
     void menu3HoldsEveryItemInOrder()

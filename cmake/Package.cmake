@@ -1,0 +1,31 @@
+# The Debian package of tarvo and tarvo-cli, made in the build folder with
+# `cpack -G DEB`: what `cmake --install` puts in place, under /usr, with the
+# runtime packages the programs link against (found by dpkg-shlibdeps) and
+# the fonts the graphs are measured in.
+
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarvo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Equation Fitting Tools")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tarvo developers <tarvo@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Below the summary line; a list would be joined with semicolons.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Tarvo fits equations to a table of numbers and reports the statistics of\n"
+  "the fit: descriptive statistics, twelve simple equation forms, multiple\n"
+  "regression built term by term, ANOVA, residuals, correlations, intervals,\n"
+  "point estimates, scatter graphs and histograms. The package holds the\n"
+  "desktop program tarvo and its command-line front end tarvo-cli.")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Text in graphs and printed Results is laid out in Arial and Courier New,
+# whose metrics these faces share.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+
+include(CPack)

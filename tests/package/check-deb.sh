@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder and checks it as a user's
+# machine takes it: the files and where the .desktop file looks for them,
+# the manual pages, and a Depends line of runtime packages only.
+#   check-deb.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+if ! (cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  fail "cpack -G DEB"
+fi
+debs=("$work"/out/tarvo_*.deb)
+[ -f "${debs[0]}" ] || fail "no tarvo_*.deb made"
+deb=${debs[0]}
+
+# The files: both programs with their manual pages, the menu entry, the
+# icon, the guide and the copyright; everything under /usr, nothing of the
+# build itself.
+files=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for f in ./usr/bin/tarvo ./usr/bin/tarvo-cli \
+  ./usr/share/applications/tarvo.desktop \
+  ./usr/share/icons/hicolor/scalable/apps/tarvo.svg \
+  ./usr/share/doc/tarvo/guide.html ./usr/share/doc/tarvo/copyright \
+  ./usr/share/man/man1/tarvo.1.gz ./usr/share/man/man1/tarvo-cli.1.gz; do
+  grep -qx -- "$f" <<<"$files" || fail "the package lacks $f"
+done
+if grep -v -e '^\./$' -e '^\./usr/' <<<"$files"; then fail "files outside /usr"; fi
+if grep -E -e '\.(h|a|o|cmake)$' -e '/include/' -e '_tests?$' <<<"$files"; then
+  fail "files of the build"
+fi
+
+# Depends: the runtime libraries the programs link against and the fonts
+# the graphs are measured in; every name a package of this system, none a
+# development package.
+depends=$(dpkg-deb -f "$deb" Depends)
+names=$(sed -e 's/([^)]*)//g' -e 's/[|,]/ /g' <<<"$depends" | tr -s ' ' '\n')
+for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
+  libqt6svg6 fonts-liberation; do
+  grep -qxF -- "$p" <<<"$names" || fail "Depends lacks $p: $depends"
+done
+for p in $names; do
+  case $p in *-dev) fail "Depends names a development package: $p" ;; esac
+  dpkg-query -W -- "$p" >/dev/null 2>&1 || fail "Depends names $p, which is no package here"
+done
+
+# Unpacked into a throwaway root: the program and the icon of the .desktop
+# file are where it says.
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+desktop=$root/usr/share/applications/tarvo.desktop
+exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -x "$root/usr/bin/$exec" ] || fail "Exec=$exec is not in /usr/bin"
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not installed"
+
+# The manual page of tarvo-cli holds every command its --help lists, and
+# every option of each command's help.
+cli=$root/usr/bin/tarvo-cli
+man=$(zcat "$root/usr/share/man/man1/tarvo-cli.1.gz")
+commands=$("$cli" --help | sed -n 's/^  tarvo-cli \([a-z]*\).*/\1/p')
+[ -n "$commands" ] || fail "tarvo-cli --help lists no commands"
+for c in $commands; do
+  grep -qx "\.SS $c" <<<"$man" || fail "the manual page has no section for $c"
+  for opt in $("$cli" "$c" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u); do
+    grep -qF -- "$opt" <<<"$man" || fail "the manual page lacks $opt of $c"
+  done
+done
+zcat "$root/usr/share/man/man1/tarvo.1.gz" | grep -q '^\.SH SYNOPSIS' || fail "tarvo.1 has no synopsis"
+echo "package ok: $(basename "$deb")"
+echo "Depends: $depends"

@@ -39,6 +39,8 @@ struct FrameHost : AppHost {
     std::function<CKeloDoc*(const std::string& path)> openDocumentFile;
     std::function<void()> onFileNew;
     std::function<void()> onFileOpen;
+    std::function<void()> onFileImport;
+    std::function<void()> onFileNewFromClipboard;
     std::function<void(int index)> onFileMru;
     std::function<void()> onFilePrintSetup;
     std::function<void()> onAppAbout;

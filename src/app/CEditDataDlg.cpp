@@ -142,15 +142,18 @@ bool CEditDataDlg::DoDataExchange(bool save)
     if (!save) {
         m_pCols->setText(QString::number(m_nColsShown));
         m_pRows->setText(QString::number(m_nRowsShown));
+        // The file's bytes come back as they were: UTF-8 where the texts
+        // read as UTF-8, else one character per byte.
+        m_pValuesControl->SetUtf8(IsUtf8Text(m_strNames + m_strValues));
         // A names line read from a file may be longer than typing allows;
         // it is shown whole rather than cut.
-        const QString names = QString::fromStdString(m_strNames);
+        const QString names = FromBytes(m_strNames, m_pValuesControl->IsUtf8());
         m_pNames->setMaxLength(std::max<int>(kMaxNames, int(names.size())));
         m_pNames->setText(names);
     } else {
         m_nColsShown = static_cast<uint16_t>(m_pCols->text().toUShort());
         m_nRowsShown = static_cast<uint16_t>(m_pRows->text().toUShort());
-        m_strNames = m_pNames->text().toStdString();
+        m_strNames = ToBytes(m_pNames->text(), m_pValuesControl->IsUtf8());
     }
     CDataExchange dx(*this, save);
     if (!DDX_NumberList(dx, IDC_VALUES, m_strValues, m_nRowsShown, m_nColsShown)) {
@@ -179,7 +182,7 @@ void CEditDataDlg::accept()
 
 void CEditDataDlg::OnNamesChanged()
 {
-    m_nColsShown = static_cast<uint16_t>(CountTokens(m_pNames->text().toStdString()));
+    m_nColsShown = static_cast<uint16_t>(CountTokens(ToBytes(m_pNames->text(), m_pValuesControl->IsUtf8())));
     m_pCols->setText(QString::number(m_nColsShown));
     m_bChanged = true;
 }
@@ -189,7 +192,7 @@ void CEditDataDlg::OnValuesChanged()
     CNumberListField field(IDC_VALUES, m_nColsShown);
     field.m_bAllowExponent = true;
     CheckCaretLineAsTyped(field);
-    m_pRows->setText(QString::number(m_pValuesControl->GetLineCount()));
+    m_pRows->setText(QString::number(m_pValuesControl->GetValueLineCount()));
     m_bChanged = true;
 }
 

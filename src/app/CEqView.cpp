@@ -418,6 +418,7 @@ void CEqView::OnCalculate()
         // The earlier fit is discarded here: its figures must not stay on
         // show beside an equation that fails, nor in the graphs.
         ResetRegression(analysis);
+        m_pDoc->m_nonlinear.Reset();
         ClearResults();
         const bool fitted = BuildDesign(m_pDoc->m_data.theDataMatrix, m_model, false,
                                         analysis.m_X, analysis.m_Y) &&

@@ -230,7 +230,8 @@ void CGraphSelectDlg::OnAxisClicked(int g, bool xAxis)
     }
 
     // A fitted curve exists only for the fitted equation's own X and Y.
-    if (graph.nX == m_nFitX && graph.nY == m_nFitY)
+    if ((graph.nX == m_nFitX && graph.nY == m_nFitY) ||
+        (graph.nX >= 0 && graph.nX == m_nCurveX && graph.nY == m_nCurveY))
         c.fitted->setEnabled(true);
     if (graph.nX >= 0 && graph.nY >= 0)
         c.trend->setEnabled(true);
@@ -254,7 +255,7 @@ void CGraphSelectDlg::accept()
         ShowMessage(IDS_GRAPH_DATA_INCOMPLETE, MsgIcon::Stop);
         return;
     }
-    if (m_nFitY >= -1 && m_bFitYTransformed)
+    if ((m_nFitY >= -1 && m_bFitYTransformed) || (m_nCurveY >= 0 && m_bCurveYTransformed))
         ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
     QDialog::accept();
 }
@@ -269,6 +270,12 @@ void OnGraphScatter(CKeloDoc& doc, QWidget& parent, int16_t layout)
     dialog.m_nFitY = int16_t(doc.m_analysis.m_nRegressionState);
     dialog.m_nFitX = doc.m_analysis.m_model.singleXColumn;
     dialog.m_bFitYTransformed = doc.m_analysis.m_model.yTransformed != 0;
+    const NonlinearState& nonlinear = doc.m_nonlinear;
+    if (nonlinear.HasFit() && nonlinear.model.columns.size() == 1) {
+        dialog.m_nCurveX = int16_t(nonlinear.model.columns[0]);
+        dialog.m_nCurveY = int16_t(nonlinear.model.responseColumn);
+        dialog.m_bCurveYTransformed = nonlinear.model.scale != ResponseScale::Plain;
+    }
     if (dialog.DoModal() == QDialog::Accepted) {
         // Cleared only now: after a cancel, slot 0 still describes the
         // ogive page and must be drawn as one.

@@ -76,6 +76,11 @@ public:
     // Whether the fitted equation transforms its Y: the graphs are then
     // drawn in the original scale, which Plot points out.
     bool m_bFitYTransformed = false;
+    // The X and Y of the document's nonlinear fit with one X (-2 when there
+    // is none), whose curve the Fitted Curve box also offers.
+    int16_t m_nCurveX = -2;
+    int16_t m_nCurveY = -2;
+    bool m_bCurveYTransformed = false;
     std::array<GraphChoice, 4> m_graph{};
 
 private:

@@ -86,6 +86,10 @@ void CReportSelectDlg::OnInitDialog()
     // The simple forms have a single x term: no correlation matrix to offer.
     if (m_bSimpleMode)
         m_pCorrelation->hide();
+    if (!m_bOfferAnova) {
+        m_pAnova->setChecked(false);
+        m_pAnova->hide();
+    }
     RecordInitialLengths(this, ReportSelectTable());
     m_bChecking = true;
 }
@@ -108,7 +112,7 @@ void CReportSelectDlg::OnRecord()
         return;
     }
     m_bRegressionEquation = m_pEquation->isChecked();
-    m_bAnova = m_pAnova->isChecked();
+    m_bAnova = m_bOfferAnova ? m_pAnova->isChecked() : 0;
     m_bResidualList = m_pResiduals->isChecked();
     m_bIntervals = m_pIntervals->isChecked();
     m_bCorrelation = m_bSimpleMode ? 0 : m_pCorrelation->isChecked();

@@ -29,6 +29,8 @@ public:
     int m_bCorrelation = 1;
     double m_dConfidence = 95.0;
     bool m_bSimpleMode = false;
+    // A nonlinear fit has no analysis of variance table to offer.
+    bool m_bOfferAnova = true;
     // One-to-one with the document's report flags; only [1] to [5] are set.
     std::array<uint8_t, 8> m_outputFlags{};
 

@@ -179,6 +179,8 @@ void CSimpleRegDlg::OnCalculate()
     m_pRecord->setEnabled(false);
     m_pStdError->clear();
     m_pRSquare->clear();
+    // One fit at a time: a linear fit replaces a nonlinear one.
+    m_doc.m_nonlinear.Reset();
     RunGuarded([&] {
         const int result = CalculateSimpleForm(m_state, m_doc.m_data, m_doc.m_analysis);
         if (result == kFormFitted) {
@@ -194,6 +196,7 @@ void CSimpleRegDlg::OnCalculate()
 
 void CSimpleRegDlg::ShowBestForm(bool byRSquare)
 {
+    m_doc.m_nonlinear.Reset();
     RunGuarded([&] {
         const bool canRecord =
             ChooseBestForm(m_state, m_doc.m_data, m_doc.m_analysis, byRSquare);

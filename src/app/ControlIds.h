@@ -20,6 +20,11 @@ enum CommandId : int {
     ID_GRAPH_SCATTER_FOUR = 32789,
     ID_GRAPH_HISTOGRAM = 32790,
     ID_VIEW_EQUATION = 32791,
+    ID_STAT_NONLINEAR = 32830,
+
+    // Reading delimited text.
+    ID_FILE_IMPORT = 32840,
+    ID_FILE_NEW_FROM_CLIPBOARD = 32841,
 
     // The framework's commands.
     ID_FILE_NEW = 57600,

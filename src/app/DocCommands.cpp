@@ -45,6 +45,7 @@ const std::vector<DocCommand> kDocCommands = {
     {ID_STAT_SIMPLE, OnStatSimple, HasSeveralColumnsAndRows},
     {ID_STAT_MULTIPLE, OnStatMultiple, HasSeveralColumnsAndRows},
     {ID_STAT_POINT_ESTIMATE, OnStatPointEstimate, HasFit},
+    {ID_STAT_NONLINEAR, OnStatNonlinear, HasSeveralColumnsAndRows},
     {ID_RECORD_INPUT_DATA, RecordInput, HasRows},
     {ID_GRAPH_SCATTER_ONE, OnGraphScatterOne, HasSeveralColumns},
     {ID_GRAPH_SCATTER_TWO, OnGraphScatterTwo, HasSeveralColumns},

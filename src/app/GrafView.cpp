@@ -42,7 +42,7 @@ namespace {
 
 GraphDoc PageOf(CKeloDoc& doc)
 {
-    return GraphDoc{doc.m_data, doc.m_analysis, doc.m_graph};
+    return GraphDoc{doc.m_data, doc.m_analysis, doc.m_graph, &doc.m_nonlinear};
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/AppHost.h"
+#include "app/CImportDlg.h"
 #include "app/ChildFrame.h"
 #include "app/CommandGuard.h"
 #include "app/ControlIds.h"
@@ -33,6 +34,14 @@ namespace {
 CKeloApp* g_pApp = nullptr;
 
 const char* const kRecentGroup = "Recent File List";
+const char* const kReadingChoicesGroup = "Reading Choices";
+
+// A settings key for a path: its bytes in hexadecimal, since a '/' would
+// start a subgroup.
+QString PathKey(const std::string& path)
+{
+    return QString::fromLatin1(QByteArray(path.data(), qsizetype(path.size())).toHex());
+}
 
 // Dialogs and message boxes on light gray with black text; the text of a
 // disabled control stays gray, so that it looks unavailable.
@@ -134,10 +143,11 @@ int CKeloApp::ExitInstance()
     return 0;
 }
 
-CKeloDoc* CKeloApp::CreateDocument(bool open, const std::string& path)
+CKeloDoc* CKeloApp::CreateDocument(bool open, const std::string& path, const DelimitedOptions& options)
 {
     if (!m_pMainFrame || !m_pResultsTemplate) return nullptr;
     auto doc = std::make_unique<CKeloDoc>();
+    doc->m_data.m_readOptions = options;
     CMDIGChildWnd* child = m_pResultsTemplate->CreateNewFrame(*doc);
     if (!child) return nullptr;
     m_pMainFrame->AddChild(child);
@@ -168,14 +178,20 @@ CKeloDoc* CKeloApp::CreateDocument(bool open, const std::string& path)
 
 CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path)
 {
+    return OpenDocumentFile(path, DelimitedOptions{});
+}
+
+CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path, const DelimitedOptions& options)
+{
     if (!m_bNoDocument) return nullptr;
     // The document keeps its path for every later save: a path relative to
     // the working folder would send revised data elsewhere once a file
     // dialog has changed folders.
     const std::string absolute =
         path.empty() ? path : QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
-    CKeloDoc* doc = CreateDocument(true, absolute);
+    CKeloDoc* doc = CreateDocument(true, absolute, options);
     if (!doc) return nullptr;
+    StoreReadingChoices(absolute, options);
     if (CMDIGChildWnd* child = m_pMainFrame->ActiveChild()) child->showMaximized();
     m_pMainFrame->UpdateCommandUI();
     return doc;
@@ -196,6 +212,8 @@ bool CKeloApp::DoPromptFileName(std::string& fileName, int titleId, bool open)
     prompt.defaultName = fileName;
     prompt.filters = {"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
                       "dBase Files (.dbf)|*.dbf", "All Files (*.*)|*.*"};
+    // Delimited files open as well; they are offered before All Files.
+    if (open) prompt.filters.insert(prompt.filters.end() - 1, "Delimited Files (.csv .tsv)|*.csv *.tsv");
     prompt.confirmOverwrite = true;
     std::optional<std::string> chosen = Services().PromptFileName(prompt);
     if (!chosen) return false;
@@ -211,12 +229,28 @@ void CKeloApp::OnFileOpen()
     OpenDocumentFile(name);
 }
 
+void CKeloApp::OnFileImport()
+{
+    if (!m_bNoDocument) return;
+    ::OnFileImport(m_pMainFrame.get(), [this](const std::string& path, const DelimitedOptions& options) {
+        return OpenDocumentFile(path, options);
+    });
+}
+
+void CKeloApp::OnFileNewFromClipboard()
+{
+    if (!m_bNoDocument) return;
+    ::OnFileNewFromClipboard(m_pMainFrame.get(), [this](const std::string& path, const DelimitedOptions& options) {
+        return OpenDocumentFile(path, options);
+    });
+}
+
 void CKeloApp::OnFileMru(int index)
 {
     const std::vector<std::string> files = m_recentFiles;
     if (!m_bNoDocument || index < 0 || index >= static_cast<int>(files.size())) return;
     const std::string path = files[static_cast<size_t>(index)];
-    if (OpenDocumentFile(path)) return;
+    if (OpenDocumentFile(path, StoredReadingChoices(path))) return;
     // An entry that no longer opens leaves the list.
     if (!QFileInfo::exists(QString::fromStdString(path))) {
         std::erase(m_recentFiles, path);
@@ -311,6 +345,36 @@ void CKeloApp::LoadRecentFiles()
     }
 }
 
+DelimitedOptions CKeloApp::StoredReadingChoices(const std::string& path) const
+{
+    QSettings settings;
+    settings.beginGroup(kReadingChoicesGroup);
+    const QStringList parts = settings.value(PathKey(path)).toString().split(QLatin1Char(','));
+    DelimitedOptions options;
+    if (parts.size() != 4) return options;
+    const int separator = parts[0].toInt(), decimal = parts[1].toInt();
+    if (separator >= 0 && separator <= int(CsvSeparator::Blank)) options.separator = CsvSeparator(separator);
+    if (decimal >= 0 && decimal <= int(CsvDecimal::Comma)) options.decimal = CsvDecimal(decimal);
+    options.noHeader = parts[2] == QLatin1String("1");
+    options.skipMissing = parts[3] == QLatin1String("1");
+    return options;
+}
+
+void CKeloApp::StoreReadingChoices(const std::string& path, const DelimitedOptions& options)
+{
+    QSettings settings;
+    settings.beginGroup(kReadingChoicesGroup);
+    if (options == DelimitedOptions{}) {
+        settings.remove(PathKey(path));
+        return;
+    }
+    settings.setValue(PathKey(path), QStringLiteral("%1,%2,%3,%4")
+                                         .arg(int(options.separator))
+                                         .arg(int(options.decimal))
+                                         .arg(options.noHeader ? 1 : 0)
+                                         .arg(options.skipMissing ? 1 : 0));
+}
+
 void CKeloApp::StoreRecentFiles()
 {
     QSettings settings;
@@ -337,6 +401,8 @@ FrameHost CKeloApp::Host()
     host.openDocumentFile = [this](const std::string& path) { return OpenDocumentFile(path); };
     host.onFileNew = [this] { OnFileNew(); };
     host.onFileOpen = [this] { OnFileOpen(); };
+    host.onFileImport = [this] { OnFileImport(); };
+    host.onFileNewFromClipboard = [this] { OnFileNewFromClipboard(); };
     host.onFileMru = [this](int index) { OnFileMru(index); };
     host.onFilePrintSetup = [this] { OnFilePrintSetup(); };
     host.onAppAbout = [this] { OnAppAbout(); };

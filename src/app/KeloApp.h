@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ChildFrame.h"
+#include "data/DelimitedDialect.h"
 
 struct FrameHost;
 class CDocTemplate;
@@ -32,11 +33,15 @@ public:
     // Opens `path` as the document, or does nothing while a data set is
     // open. Returns the document, or nullptr.
     CKeloDoc* OpenDocumentFile(const std::string& path);
+    // The same, reading a text file with the given choices.
+    CKeloDoc* OpenDocumentFile(const std::string& path, const DelimitedOptions& options);
     // A file-name prompt with the data-file filters; true on OK.
     bool DoPromptFileName(std::string& fileName, int titleId, bool open);
 
     void OnFileNew();
     void OnFileOpen();
+    void OnFileImport();
+    void OnFileNewFromClipboard();
     void OnFileMru(int index);
     void OnFilePrintSetup();
     void OnAppAbout();
@@ -66,7 +71,7 @@ public:
 
 private:
     // A new document with its Results window; nullptr when it cannot be made.
-    CKeloDoc* CreateDocument(bool open, const std::string& path);
+    CKeloDoc* CreateDocument(bool open, const std::string& path, const DelimitedOptions& options = {});
 
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CKeloDoc> m_pDocument;
@@ -84,6 +89,10 @@ private:
     std::vector<std::string> m_recentFiles;
     void LoadRecentFiles();
     void StoreRecentFiles();
+    // The reading choices a text file was last opened with (Import), so that
+    // its recent-file entry reads it the same way; Auto when none.
+    DelimitedOptions StoredReadingChoices(const std::string& path) const;
+    void StoreReadingChoices(const std::string& path, const DelimitedOptions& options);
 };
 
 // The one application object.

@@ -147,6 +147,8 @@ void CMainFrame::CreateActions()
 {
     AddAction(ID_FILE_NEW, "&New Data");
     AddAction(ID_FILE_OPEN, "&Open Data...");
+    AddAction(ID_FILE_IMPORT, "&Import...");
+    AddAction(ID_FILE_NEW_FROM_CLIPBOARD, "New Data from C&lipboard");
     AddAction(ID_FILE_CLOSE, "&Close");
     AddAction(ID_FILE_SAVE, "&Save Results");
     AddAction(ID_FILE_SAVE_AS, "Save Results &As...");
@@ -171,6 +173,7 @@ void CMainFrame::CreateActions()
     AddAction(ID_STAT_SIMPLE, "&Simple (X,Y)");
     AddAction(ID_STAT_MULTIPLE, "&Multiple");
     AddAction(ID_STAT_POINT_ESTIMATE, "&Point Estimate");
+    AddAction(ID_STAT_NONLINEAR, "&Nonlinear Regression...");
     AddAction(ID_GRAPH_SCATTER_ONE, "&One");
     AddAction(ID_GRAPH_SCATTER_TWO, "&Two");
     AddAction(ID_GRAPH_SCATTER_FOUR, "&Four");
@@ -207,6 +210,8 @@ void CMainFrame::CreateMenus()
         QMenu* m = new QMenu("&File", this);
         item(m, ID_FILE_NEW);
         item(m, ID_FILE_OPEN);
+        item(m, ID_FILE_IMPORT);
+        item(m, ID_FILE_NEW_FROM_CLIPBOARD);
         if (menu3) {
             item(m, ID_FILE_CLOSE);
             item(m, ID_FILE_SAVE);
@@ -265,6 +270,7 @@ void CMainFrame::CreateMenus()
     QMenu* linear = stats->addMenu("&Linear Regression");
     item(linear, ID_STAT_SIMPLE);
     item(linear, ID_STAT_MULTIPLE);
+    item(stats, ID_STAT_NONLINEAR);
     item(stats, ID_STAT_POINT_ESTIMATE);
     QMenu* graphs = new QMenu("&Graphs", this);
     QMenu* scatter = graphs->addMenu("Scatter");
@@ -425,7 +431,12 @@ std::optional<bool> CMainFrame::FrameCommandEnabled(int id)
 {
     switch (id) {
     case ID_FILE_NEW:
-    case ID_FILE_OPEN: return m_app.noDocument();
+    case ID_FILE_OPEN:
+    case ID_FILE_IMPORT: return m_app.noDocument();
+    case ID_FILE_NEW_FROM_CLIPBOARD: {
+        const std::optional<std::string> text = Services().ClipboardText();
+        return m_app.noDocument() && text && !text->empty();
+    }
     case ID_FILE_MRU_FILE1:
     case ID_FILE_MRU_FILE1 + 1:
     case ID_FILE_MRU_FILE1 + 2:
@@ -458,6 +469,8 @@ bool CMainFrame::RunFrameCommand(int id)
     case ID_VIEW_EQUATION: OpenOrActivateView(m_app.equationTemplate()); break;
     case ID_FILE_NEW: m_app.onFileNew(); break;
     case ID_FILE_OPEN: m_app.onFileOpen(); break;
+    case ID_FILE_IMPORT: m_app.onFileImport(); break;
+    case ID_FILE_NEW_FROM_CLIPBOARD: m_app.onFileNewFromClipboard(); break;
     case ID_FILE_CLOSE: m_app.closeDocument(); break;
     case ID_FILE_PRINT_SETUP: m_app.onFilePrintSetup(); break;
     case ID_APP_EXIT: m_app.onAppExit(); break;

@@ -8,24 +8,76 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-std::string ToCrLf(const QString& text)
+#include "data/TokenScanner.h"
+
+namespace {
+
+// What a box shows for a line feed or a carriage return that does not end a
+// line: arrows the usual fonts have. A Latin-1 text cannot hold them.
+constexpr char16_t kBareLf = u'\u21B5';
+constexpr char16_t kBareCr = u'\u2190';
+
+} // namespace
+
+std::string ToBytes(const QString& text, bool utf8)
 {
-    std::string out;
-    const QByteArray bytes = text.toUtf8();
-    out.reserve(size_t(bytes.size()) + size_t(text.count(QLatin1Char('\n'))));
-    for (char c : bytes) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
+    const QByteArray bytes = utf8 ? text.toUtf8() : text.toLatin1();
+    return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-QString FromCrLf(const std::string& text)
+QString FromBytes(const std::string& bytes, bool utf8)
 {
-    QString out = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return utf8 ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))
+                : QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+bool IsUtf8Text(const std::string& bytes)
+{
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii) return false;
+    const QString text = FromBytes(bytes, true);
+    // A text holding the arrows itself is shown one character per byte, so
+    // that they never stand for what they do not.
+    if (text.contains(QChar(kBareLf)) || text.contains(QChar(kBareCr))) return false;
+    return ToBytes(text, true) == bytes;
+}
+
+std::string ToCrLf(const QString& text, bool utf8)
+{
+    QString lines;
+    lines.reserve(text.size() + text.count(QLatin1Char('\n')));
+    for (QChar c : text) {
+        // A paragraph separator is how the document holds a line break.
+        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator)
+            lines += QLatin1String("\r\n");
+        else if (c == QChar(kBareLf))
+            lines += QLatin1Char('\n');
+        else if (c == QChar(kBareCr))
+            lines += QLatin1Char('\r');
+        else
+            lines += c;
+    }
+    return ToBytes(lines, utf8);
+}
+
+QString FromCrLf(const std::string& text, bool utf8)
+{
+    const QString decoded = FromBytes(text, utf8);
+    QString out;
+    out.reserve(decoded.size());
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const QChar c = decoded[i];
+        if (c == QLatin1Char('\r') && i + 1 < decoded.size() && decoded[i + 1] == QLatin1Char('\n')) {
+            out += QLatin1Char('\n');
+            ++i;
+        } else if (c == QLatin1Char('\r')) {
+            out += QChar(kBareCr);
+        } else if (c == QLatin1Char('\n')) {
+            out += QChar(kBareLf);
+        } else {
+            out += c;
+        }
+    }
     return out;
 }
 
@@ -78,18 +130,30 @@ void CQtEditControl::BoxChanged()
 std::string CQtEditControl::GetText() const
 {
     if (m_pLine)
-        return m_pLine->text().toStdString();
-    return ToCrLf(m_pBox->toPlainText());
+        return ToBytes(m_pLine->text(), m_bUtf8);
+    // The raw text: toPlainText would turn no-break spaces into blanks.
+    return ToCrLf(m_pBox->document()->toRawText(), m_bUtf8);
 }
 
 void CQtEditControl::SetText(const std::string& text)
 {
     m_bSetting = true;
     if (m_pLine)
-        m_pLine->setText(QString::fromStdString(text));
+        m_pLine->setText(FromBytes(text, m_bUtf8));
     else
-        m_pBox->setPlainText(FromCrLf(text));
+        m_pBox->setPlainText(FromCrLf(text, m_bUtf8));
     m_bSetting = false;
+}
+
+int CQtEditControl::GetValueLineCount() const
+{
+    if (!m_pBox)
+        return 1;
+    int lines = 0;
+    for (QTextBlock block = m_pBox->document()->begin(); block.isValid(); block = block.next())
+        if (CountTokens(ToCrLf(block.text(), m_bUtf8)) != 0)
+            ++lines;
+    return lines;
 }
 
 int CQtEditControl::GetLineCount() const
@@ -107,7 +171,7 @@ std::string CQtEditControl::GetLine(int line) const
     if (m_pLine)
         return line == 0 ? GetText() : std::string();
     const QTextBlock block = m_pBox->document()->findBlockByNumber(line);
-    return block.isValid() ? block.text().toStdString() : std::string();
+    return block.isValid() ? ToCrLf(block.text(), m_bUtf8) : std::string();
 }
 
 void CQtEditControl::SendBackspace()
@@ -123,11 +187,16 @@ void CQtEditControl::SendBackspace()
 
 void CQtEditControl::InsertText(const std::string& text)
 {
+    // The clipboard's text is UTF-8, and its line ends are any of CR LF, LF
+    // and CR: each one a new line, as typing it would make.
+    QString typed = QString::fromUtf8(text.data(), qsizetype(text.size()));
     if (m_pLine) {
-        m_pLine->insert(QString::fromStdString(text));
+        m_pLine->insert(typed);
         return;
     }
-    m_pBox->textCursor().insertText(FromCrLf(text));
+    typed.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    typed.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_pBox->textCursor().insertText(typed);
 }
 
 int CQtEditControl::TextLength() const

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "app/CEqView.h"
+#include "app/CNonlinearRegDlg.h"
 #include "app/CPointEstDlg.h"
 #include "app/CSimpleRegDlg.h"
 #include "app/ControlIds.h"
@@ -41,5 +42,11 @@ void OnStatMultiple(CKeloDoc& doc, QWidget&)
 void OnStatPointEstimate(CKeloDoc& doc, QWidget& parent)
 {
     CPointEstDlg dialog(doc, &parent);
+    dialog.exec();
+}
+
+void OnStatNonlinear(CKeloDoc& doc, QWidget& parent)
+{
+    CNonlinearRegDlg dialog(doc, &parent);
     dialog.exec();
 }

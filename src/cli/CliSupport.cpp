@@ -12,6 +12,7 @@
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/StderrServices.h"
+#include "platform/Strings.h"
 #include "report/ResultsWindow.h"
 
 namespace {
@@ -80,7 +81,46 @@ void WriteStdout(const std::string& text)
     std::fflush(stdout);
 }
 
+const std::set<std::string> kLoadingOptions = {"sep", "decimal", "no-header", "skip-missing"};
+const std::set<std::string> kLoadingFlags = {"no-header", "skip-missing"};
+
+// The loading options of a parsed command line.
+DelimitedOptions ReadLoadingOptions(const CliArgs& parsed)
+{
+    DelimitedOptions o;
+    if (parsed.Has("sep")) {
+        const std::string& sep = parsed.Get("sep");
+        if (sep == "comma") o.separator = CsvSeparator::Comma;
+        else if (sep == "semicolon") o.separator = CsvSeparator::Semicolon;
+        else if (sep == "tab") o.separator = CsvSeparator::Tab;
+        else if (sep == "blank") o.separator = CsvSeparator::Blank;
+        else throw CUsageError("--sep takes comma, semicolon, tab or blank");
+    }
+    if (parsed.Has("decimal")) {
+        const std::string& decimal = parsed.Get("decimal");
+        if (decimal == "point") o.decimal = CsvDecimal::Point;
+        else if (decimal == "comma") o.decimal = CsvDecimal::Comma;
+        else throw CUsageError("--decimal takes point or comma");
+    }
+    o.noHeader = parsed.Has("no-header");
+    o.skipMissing = parsed.Has("skip-missing");
+    return o;
+}
+
 } // namespace
+
+const char* const kLoadingOptionsHelp =
+    "Reading FILE: a text file is read as Open Data reads it, a file in the\n"
+    "blank-separated format first; any other is read as a delimited file\n"
+    "(separator, decimal mark and names row detected). These choices read it\n"
+    "otherwise:\n"
+    "  --sep comma|semicolon|tab|blank   the separator of the values\n"
+    "  --decimal point|comma             the decimal mark\n"
+    "  --no-header                       the first row holds values; the\n"
+    "                                    columns are named C1, C2, ...\n"
+    "  --skip-missing                    rows with a missing value (empty, NA,\n"
+    "                                    NaN, ?) are left out, and counted in\n"
+    "                                    the INPUT DATA report";
 
 CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
                   const std::set<std::string>& repeatable, const std::set<std::string>& flags)
@@ -90,10 +130,11 @@ CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::stri
         const std::string& arg = args[i];
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             const std::string name = arg.substr(2);
-            if (!known.count(name)) throw CUsageError("unknown option '" + arg + "'");
+            const bool loading = kLoadingOptions.count(name) != 0;
+            if (!known.count(name) && !loading) throw CUsageError("unknown option '" + arg + "'");
             if (parsed.Has(name) && !repeatable.count(name))
                 throw CUsageError("option '" + arg + "' given twice");
-            if (flags.count(name)) {
+            if (flags.count(name) || kLoadingFlags.count(name)) {
                 parsed.options[name].emplace_back();
                 continue;
             }
@@ -103,6 +144,7 @@ CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::stri
             parsed.positional.push_back(arg);
         }
     }
+    parsed.load = ReadLoadingOptions(parsed);
     return parsed;
 }
 
@@ -129,8 +171,9 @@ int RunCliCommand(const char* name, const char* synopsis,
     return code;
 }
 
-bool LoadDataFile(CKeloDoc& doc, const std::string& path)
+bool LoadDataFile(CKeloDoc& doc, const std::string& path, const DelimitedOptions& options)
 {
+    doc.m_data.m_readOptions = options;
     if (!doc.OnOpenDocument(path)) return false;
     doc.SetPathName(path, false);
     return true;
@@ -216,4 +259,41 @@ double ParseNumber(const std::string& text, const std::string& what)
     if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(value))
         throw CUsageError(what + ": '" + text + "' is not a number");
     return value;
+}
+
+std::vector<std::pair<std::string, double>> ParseNamedValues(const std::string& list,
+                                                             const std::string& option)
+{
+    std::vector<std::pair<std::string, double>> values;
+    std::stringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos || eq == 0)
+            throw CUsageError(option + ": '" + item + "' is not NAME=VALUE");
+        const std::string name = item.substr(0, eq);
+        for (const auto& v : values)
+            if (v.first == name) throw CUsageError(option + ": '" + name + "' given twice");
+        values.emplace_back(name, ParseNumber(item.substr(eq + 1), option + " " + name));
+    }
+    if (values.empty()) throw CUsageError(option + ": no values");
+    return values;
+}
+
+bool CheckValueLimits(const std::vector<std::pair<std::string, double>>& values)
+{
+    const DataLimitRow& limits = DataLimits[kLimitsValues];
+    for (const auto& v : values) {
+        if (v.second < limits.dMin) {
+            ShowText(IDS_MINIMUM_VALUE_IS, LoadString(IDS_MINIMUM_VALUE_IS) + FormatString(limits.format, limits.dMin),
+                     MsgIcon::None);
+            return false;
+        }
+        if (v.second > limits.dMax) {
+            ShowText(IDS_MAXIMUM_VALUE_IS, LoadString(IDS_MAXIMUM_VALUE_IS) + FormatString(limits.format, limits.dMax),
+                     MsgIcon::None);
+            return false;
+        }
+    }
+    return true;
 }

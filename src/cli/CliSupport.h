@@ -11,9 +11,11 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Command.h"
+#include "data/DelimitedDialect.h"
 #include "report/ReportSink.h"
 
 class CKeloDoc;
@@ -31,6 +33,8 @@ struct CliArgs {
     std::vector<std::string> positional;
     // Every value of each option given, in order; a flag's value is empty.
     std::map<std::string, std::vector<std::string>> options;
+    // How FILE is read: --sep, --decimal, --no-header, --skip-missing.
+    DelimitedOptions load;
 
     bool Has(const std::string& name) const { return options.count(name) != 0; }
     const std::string& Get(const std::string& name) const { return options.at(name).front(); }
@@ -41,8 +45,8 @@ struct CliArgs {
 };
 
 // Every option takes a value, except the `flags`, which take none; an option
-// outside `known`, one without its value or one given twice (unless it is
-// `repeatable`) is a usage error.
+// outside `known` and the loading options, one without its value or one
+// given twice (unless it is `repeatable`) is a usage error.
 CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
                   const std::set<std::string>& repeatable = {}, const std::set<std::string>& flags = {});
 
@@ -54,8 +58,12 @@ CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::stri
 int RunCliCommand(const char* name, const char* synopsis,
                   const std::function<bool(CKeloDoc& doc)>& body);
 
-// Loads `path` as Open Data does; false after the reader's message.
-bool LoadDataFile(CKeloDoc& doc, const std::string& path);
+// Loads `path` as Open Data does, with the loading options; false after the
+// reader's message.
+bool LoadDataFile(CKeloDoc& doc, const std::string& path, const DelimitedOptions& options);
+
+// The loading options every command that reads a file takes, for --help.
+extern const char* const kLoadingOptionsHelp;
 
 ReportDocument ReportsOf(CKeloDoc& doc);
 
@@ -74,3 +82,11 @@ std::array<uint8_t, kReportFlagCount> ParseReportList(const std::string& list, b
 
 // A whole-string decimal number; a usage error naming `what` otherwise.
 double ParseNumber(const std::string& text, const std::string& what);
+
+// NAME=VALUE[,NAME=VALUE...] of `option`, in the order given; a usage error
+// for an item without its value, a name given twice or an empty list.
+std::vector<std::pair<std::string, double>> ParseNamedValues(const std::string& list,
+                                                             const std::string& option);
+// Typed values must lie within +-1e20, as the Point Estimate dialog checks
+// them; false after its message.
+bool CheckValueLimits(const std::vector<std::pair<std::string, double>>& values);

@@ -1,13 +1,15 @@
 // tarvo-cli convert IN OUT: opens IN as Open Data does, takes its names and
 // values as Edit Data shows them, and saves them as Edit Data saves revised
-// data: a dBase table when OUT ends in .dbf (any case), else a text file.
-// The saved file is read back, as Edit Data does, so a file the readers
-// would refuse is reported.
+// data: a dBase table when OUT ends in .dbf (any case), RFC 4180 CSV when it
+// ends in .csv, else a text file in IN's own kind. The saved file is read
+// back, as Edit Data does, so a file the readers would refuse is reported.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/CliSupport.h"
 #include "cli/Command.h"
+#include "data/DelimitedDialect.h"
 #include "doc/DataSaveMode.h"
 #include "doc/KeloDoc.h"
 #include "platform/Abort.h"
@@ -18,22 +20,33 @@ namespace {
 
 int RunConvert(const std::vector<std::string>& args)
 {
-    if (args.size() != 2) {
+    CliArgs parsed;
+    try {
+        parsed = ParseArgs(args, {});
+    } catch (const CUsageError& error) {
+        std::fprintf(stderr, "tarvo-cli convert: %s\n", error.what());
+        parsed.positional.clear();
+    }
+    if (parsed.positional.size() != 2) {
         std::fprintf(stderr, "usage: tarvo-cli convert IN OUT\n");
         return kExitUsage;
     }
-    const std::string& in = args[0];
-    const std::string& out = args[1];
+    const std::string& in = parsed.positional[0];
+    const std::string& out = parsed.positional[1];
     // Each message is printed once, by the services; nothing here adds to it.
     CStderrServices services;
     CScopedServices scope(services);
 
     CKeloDoc doc;
-    if (!doc.OnOpenDocument(in)) return kExitFailed;
-    doc.SetPathName(in, false);
+    if (!LoadDataFile(doc, in, parsed.load)) return kExitFailed;
     std::string names, values;
     try {
         if (doc.LoadForEdit(names, values) != 0) return kExitFailed;
+        if (CKeloDoc::HasExtension(out, ".CSV")) {
+            // A fresh file in the standard dialect: nothing of IN's own bytes.
+            doc.m_data.m_dialect = Rfc4180Dialect();
+            doc.m_data.m_pDelimitedSource.reset();
+        }
         if (!SaveRevisedData(doc, out, names, values)) return kExitFailed;
     } catch (const CUserAbort&) {
         return kExitFailed;
@@ -47,9 +60,12 @@ const CCommandRegistration registration({
     "convert IN OUT",
     "Reads the data file IN (a dBase table when its name ends in .dbf, else a\n"
     "text file), and writes its names and values to OUT: a dBase table when\n"
-    "OUT ends in .dbf in any letter case, else a text file. OUT is replaced\n"
-    "only once the new file is complete. A file that is refused is reported\n"
-    "on standard error (exit code 1).",
+    "OUT ends in .dbf in any letter case, CSV as RFC 4180 has it (commas,\n"
+    "double quotes where needed, CR LF) when it ends in .csv, else a text\n"
+    "file as Edit Data saves IN's revised data (a delimited IN keeps its own\n"
+    "separator, decimal mark and line ends). OUT is replaced only once the\n"
+    "new file is complete. A file that is refused is reported on standard\n"
+    "error (exit code 1).",
     RunConvert,
 });
 

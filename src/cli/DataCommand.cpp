@@ -11,7 +11,7 @@ int RunData(const std::vector<std::string>& args)
     return RunCliCommand("data", kSynopsis, [&](CKeloDoc& doc) {
         const CliArgs parsed = ParseArgs(args, {});
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
-        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         ReportDocument reports = ReportsOf(doc);
         RecordInputData(reports);
         return true;

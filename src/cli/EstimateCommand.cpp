@@ -17,25 +17,6 @@ namespace {
 const char* const kSynopsis =
     "estimate FILE (--x COL --y COL --form N | --model MODEL) --at NAME=VALUE[,NAME=VALUE...] [--level L]";
 
-// NAME=VALUE pairs, in the order given.
-std::vector<std::pair<std::string, double>> ParseValues(const std::string& list)
-{
-    std::vector<std::pair<std::string, double>> values;
-    std::stringstream items(list);
-    std::string item;
-    while (std::getline(items, item, ',')) {
-        const size_t eq = item.find('=');
-        if (eq == std::string::npos || eq == 0)
-            throw CUsageError("--at: '" + item + "' is not NAME=VALUE");
-        const std::string name = item.substr(0, eq);
-        for (const auto& v : values)
-            if (v.first == name) throw CUsageError("--at: '" + name + "' given twice");
-        values.emplace_back(name, ParseNumber(item.substr(eq + 1), "--at " + name));
-    }
-    if (values.empty()) throw CUsageError("--at: no values");
-    return values;
-}
-
 // The values in the order of the independent variables; false (message
 // 32800) unless they name exactly those variables.
 bool AssignValues(PointEstimateState& state, const CDataSet& data,
@@ -61,25 +42,6 @@ bool AssignValues(PointEstimateState& state, const CDataSet& data,
     return true;
 }
 
-// The values box accepts numbers within +-1e20, as the dialog checks them.
-bool CheckValueLimits(const std::vector<std::pair<std::string, double>>& values)
-{
-    const DataLimitRow& limits = DataLimits[kLimitsValues];
-    for (const auto& v : values) {
-        if (v.second < limits.dMin) {
-            ShowText(IDS_MINIMUM_VALUE_IS, LoadString(IDS_MINIMUM_VALUE_IS) + FormatString(limits.format, limits.dMin),
-                     MsgIcon::None);
-            return false;
-        }
-        if (v.second > limits.dMax) {
-            ShowText(IDS_MAXIMUM_VALUE_IS, LoadString(IDS_MAXIMUM_VALUE_IS) + FormatString(limits.format, limits.dMax),
-                     MsgIcon::None);
-            return false;
-        }
-    }
-    return true;
-}
-
 int RunEstimate(const std::vector<std::string>& args)
 {
     return RunCliCommand("estimate", kSynopsis, [&](CKeloDoc& doc) {
@@ -99,13 +61,13 @@ int RunEstimate(const std::vector<std::string>& args)
                 throw CUsageError("--form: '" + text + "' is not a form number (0 to 11)");
             form = std::stoi(text);
         }
-        const auto values = ParseValues(parsed.Get("at"));
+        const auto values = ParseNamedValues(parsed.Get("at"), "--at");
         double level = 95;
         if (parsed.Has("level") &&
             !CheckConfidenceLevel(PointEstimateTable(), kIdPointEstConfidence, parsed.Get("level"), level))
             return false;
 
-        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         bool fitted;
         if (simple) {
             const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");

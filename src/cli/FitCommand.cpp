@@ -23,7 +23,7 @@ int RunFit(const std::vector<std::string>& args)
             !CheckConfidenceLevel(ReportSelectTable(), kIdReportSelectConfidence, parsed.Get("level"), level))
             return false;
 
-        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         if (!CalculateModel(doc, parsed.Get("model"))) return false;
 
         doc.m_report.m_reportFlags = flags;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
+#include "cli/NonlinearSupport.h"
 #include "cli/Command.h"
 #include "cli/FitSupport.h"
 #include "doc/KeloDoc.h"
@@ -83,17 +84,10 @@ std::string GraphTitle(const std::string& typed)
     return typed.empty() ? typed : typed + " - ";
 }
 
-bool OpenData(CKeloDoc& doc, const std::string& path)
-{
-    if (!doc.OnOpenDocument(path)) return false;
-    doc.SetPathName(path, false);
-    return true;
-}
-
 // Writes the document's page to `out`; the format follows the extension.
 int WritePage(CKeloDoc& doc, const std::string& out, CGraphCliServices& services, int scale)
 {
-    GraphDoc graphs{doc.m_data, doc.m_analysis, doc.m_graph};
+    GraphDoc graphs{doc.m_data, doc.m_analysis, doc.m_graph, &doc.m_nonlinear};
     std::string title = doc.GetTitle();
     std::string error;
     bool written = ExportPage(
@@ -143,16 +137,20 @@ std::optional<PlotRequest> ParsePlot(const std::string& text)
 
 const char* const kGraphSynopsis =
     "graph FILE --page 1|2|4 --plot XCOL:YCOL[:trend][:fitted] ... "
-    "[--x COL --y COL --form N | --model MODEL] [--title T] [--grid on|off] [--points small|large] "
+    "[--x COL --y COL --form N | --model MODEL | --nonlinear MODEL --start NAME=VALUE,...] [--title T] "
+    "[--grid on|off] [--points small|large] "
     "[--xinc N] [--yinc N] [--scale 1|2] --out PATH";
 
 struct GraphOptions {
     std::string file;
+    DelimitedOptions load;
     int page = 1;
     std::vector<std::string> plots;
     std::string fitX, fitY;
     int form = -1;
     std::string model;
+    std::string nonlinear;
+    std::vector<std::pair<std::string, double>> starts;
     std::optional<std::string> title;
     std::optional<bool> grid;
     std::optional<int> pointSize;
@@ -169,6 +167,7 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     if (parsed.positional.size() > 1) throw CUsageError("more than one FILE");
     if (parsed.positional.empty()) throw CUsageError("FILE is missing");
     o.file = parsed.positional[0];
+    o.load = parsed.load;
     if (parsed.Has("page")) {
         auto n = ParseInt(parsed.Get("page"));
         if (!n || (*n != 1 && *n != 2 && *n != 4)) throw CUsageError("--page takes 1, 2 or 4");
@@ -186,6 +185,13 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
         o.model = parsed.Get("model");
         if (o.model.find_first_not_of(" \t") == std::string::npos)
             throw CUsageError("--model needs an equation");
+    }
+    if (parsed.Has("nonlinear")) {
+        o.nonlinear = parsed.Get("nonlinear");
+        if (!parsed.Has("start")) throw CUsageError("--nonlinear needs --start");
+        o.starts = ParseNamedValues(parsed.Get("start"), "--start");
+    } else if (parsed.Has("start")) {
+        throw CUsageError("--start goes with --nonlinear");
     }
     if (parsed.Has("title")) {
         const std::string& t = parsed.Get("title");
@@ -220,6 +226,8 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     if (anyFit && (o.fitX.empty() || o.fitY.empty() || o.form < 0))
         throw CUsageError("a fit needs --x, --y and --form");
     if (anyFit && !o.model.empty()) throw CUsageError("--model and --form exclude each other");
+    if (!o.nonlinear.empty() && (anyFit || !o.model.empty()))
+        throw CUsageError("--nonlinear excludes --form and --model");
     return o;
 }
 
@@ -227,6 +235,13 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
 // dialog or of the Build Equation form.
 int Fit(CKeloDoc& doc, const GraphOptions& o)
 {
+    if (!o.nonlinear.empty()) {
+        try {
+            return CalculateNonlinear(doc, o.nonlinear, o.starts) ? kExitOk : kExitFailed;
+        } catch (const CUsageError& e) {
+            return Usage(kGraphSynopsis, e.what());
+        }
+    }
     if (!o.model.empty()) {
         try {
             return CalculateModel(doc, o.model) ? kExitOk : kExitFailed;
@@ -248,8 +263,8 @@ int RunGraph(const std::vector<std::string>& args)
     GraphOptions o;
     try {
         o = ReadGraphOptions(ParseArgs(args,
-                                       {"page", "plot", "x", "y", "form", "model", "title", "grid", "points",
-                                        "xinc", "yinc", "scale", "out"},
+                                       {"page", "plot", "x", "y", "form", "model", "nonlinear", "start", "title",
+                                        "grid", "points", "xinc", "yinc", "scale", "out"},
                                        {"plot"}));
     } catch (const CUsageError& e) {
         return Usage(kGraphSynopsis, e.what());
@@ -258,8 +273,8 @@ int RunGraph(const std::vector<std::string>& args)
     CScopedServices scope(services);
     try {
         CKeloDoc doc;
-        if (!OpenData(doc, o.file)) return kExitFailed;
-        if (o.form >= 0 || !o.model.empty()) {
+        if (!LoadDataFile(doc, o.file, o.load)) return kExitFailed;
+        if (o.form >= 0 || !o.model.empty() || !o.nonlinear.empty()) {
             int fit = Fit(doc, o);
             if (fit != kExitOk) return fit;
         }
@@ -273,7 +288,10 @@ int RunGraph(const std::vector<std::string>& args)
         bool fitted = doc.m_analysis.HasRegression();
         int fitY = doc.m_analysis.m_nRegressionState;
         int fitX = fitted ? doc.m_analysis.m_model.singleXColumn : -2;
-        GraphDoc graphs{doc.m_data, doc.m_analysis, page};
+        // A nonlinear fit with one X has a curve, but no derived variables.
+        const NonlinearState& nonlinear = doc.m_nonlinear;
+        const bool curve = nonlinear.HasFit() && nonlinear.model.columns.size() == 1;
+        GraphDoc graphs{doc.m_data, doc.m_analysis, page, &doc.m_nonlinear};
         page.m_bHistOgive = 0;
         for (int slot = 0; slot < o.page; ++slot) {
             if (slot >= int(o.plots.size())) {
@@ -290,14 +308,17 @@ int RunGraph(const std::vector<std::string>& args)
                 return kExitUsage;
             }
             // The fitted curve belongs to the fit's own X and Y only.
-            if (plot->fitted && !(fitted && x == fitX && y == fitY)) {
+            const bool ownCurve = curve && x == int(nonlinear.model.columns[0]) &&
+                                  y == int(nonlinear.model.responseColumn);
+            if (plot->fitted && !(fitted && x == fitX && y == fitY) && !ownCurve) {
                 std::fprintf(stderr, "tarvo-cli: ':fitted' needs the fit's own X and Y\n");
                 return kExitUsage;
             }
             SetupScatterGraph(graphs, slot, x, y, plot->trend, plot->fitted);
         }
         page.m_nGraphsPerPage = int16_t(o.page);
-        if (fitted && doc.m_analysis.m_model.yTransformed)
+        if ((fitted && doc.m_analysis.m_model.yTransformed) ||
+            (curve && nonlinear.model.scale != ResponseScale::Plain))
             ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
         return WritePage(doc, o.out, services, o.scale);
     } catch (const CUserAbort&) {
@@ -323,6 +344,7 @@ int DefaultBars(unsigned rows)
 int RunHistogram(const std::vector<std::string>& args)
 {
     std::vector<std::string> positional;
+    DelimitedOptions load;
     std::optional<int> bars;
     std::string mode = "frequency";
     bool normal = false;
@@ -333,6 +355,7 @@ int RunHistogram(const std::vector<std::string>& args)
         const CliArgs parsed =
             ParseArgs(args, {"bars", "mode", "normal", "title", "scale", "out"}, {}, {"normal"});
         positional = parsed.positional;
+        load = parsed.load;
         normal = parsed.Has("normal");
         if (parsed.Has("bars")) {
             auto n = ParseInt(parsed.Get("bars"));
@@ -363,7 +386,7 @@ int RunHistogram(const std::vector<std::string>& args)
     CScopedServices scope(services);
     try {
         CKeloDoc doc;
-        if (!OpenData(doc, positional[0])) return kExitFailed;
+        if (!LoadDataFile(doc, positional[0], load)) return kExitFailed;
         int column = FindVariable(doc, positional[1], false);
         if (column < 0) {
             std::fprintf(stderr, "tarvo-cli: no column '%s'\n", positional[1].c_str());
@@ -396,7 +419,9 @@ const CCommandRegistration graphRegistration({
     "'Predicted Y', 'Residuals', 'Std. Residuals' and 'Normal Z' can be\n"
     "plotted too; 'Normal Z' against a derived variable is a probability\n"
     "plot. ':trend' adds the least-squares line, ':fitted' the fitted curve\n"
-    "(only for the fit's own X and Y). --title, --grid, --points, --xinc and\n"
+    "(only for the fit's own X and Y). --nonlinear MODEL --start LIST fits as\n"
+    "'nonlinear' does; a model with one X draws its fitted curve the same way\n"
+    "(it has no derived variables). --title, --grid, --points, --xinc and\n"
     "--yinc are the scatter options (defaults: no title, grid on, large\n"
     "points, 5 and 4 increments). --out PATH ending in .png or .svg writes\n"
     "the screen page at 96 pixels per inch (576 x 384 pixels for one graph);\n"

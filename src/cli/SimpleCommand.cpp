@@ -42,7 +42,7 @@ int RunSimple(const std::vector<std::string>& args)
             !CheckConfidenceLevel(ReportSelectTable(), kIdReportSelectConfidence, parsed.Get("level"), level))
             return false;
 
-        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");
         const int y = FindColumn(doc.m_data, parsed.Get("y"), "--y");
         const bool fitted = form >= 0 ? CalculateSimple(doc, x, y, form) : CalculateBest(doc, x, y, byRSquare);

@@ -14,7 +14,7 @@ int RunStats(const std::vector<std::string>& args)
     return RunCliCommand("stats", kSynopsis, [&](CKeloDoc& doc) {
         const CliArgs parsed = ParseArgs(args, {});
         if (parsed.positional.size() != 2) throw CUsageError("expects FILE and COLUMN");
-        if (!LoadDataFile(doc, parsed.positional[0])) return false;
+        if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         const int column = FindColumn(doc.m_data, parsed.positional[1], "COLUMN");
         const DescriptiveStatistics stats =
             ComputeDescriptiveStatistics(doc.m_data.theDataMatrix, int16_t(column));

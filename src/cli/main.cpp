@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/CliSupport.h"
 #include "cli/Command.h"
 
 namespace {
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
     for (const auto& c : Commands()) {
         if (name != c.name) continue;
         if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-            std::fprintf(stdout, "usage: tarvo-cli %s\n\n%s\n", c.synopsis, c.help);
+            std::fprintf(stdout, "usage: tarvo-cli %s\n\n%s\n\n%s\n", c.synopsis, c.help, kLoadingOptionsHelp);
             return kExitOk;
         }
         return c.run(args);

@@ -13,6 +13,9 @@ void CDataSet::DeleteContents()
     ClearNames();
     m_strDataPath.clear();
     m_bSavingData = false;
+    m_dialect.reset();
+    m_nSkippedRows = 0;
+    m_pDelimitedSource.reset();
 }
 
 void CDataSet::ClearNames()

@@ -3,14 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/DelimitedDialect.h"
+
 #include "numeric/Matrix.h"
+
+struct DelimitedSource;
 
 class CDataSet {
 public:
-    // Empties the data set (everything but m_bDBase and m_pPendingText).
+    // Empties the data set (everything but m_bDBase, m_readOptions and
+    // m_pPendingText).
     void DeleteContents();
     void ClearNames();
 
@@ -31,6 +38,15 @@ public:
     bool m_bSavingData = false;
     // Text waiting for the next save (revised values) or report (a prepared report).
     const std::string* m_pPendingText = nullptr;
+    // How text files are read: the user's choices, Auto where none.
+    DelimitedOptions m_readOptions;
+    // The dialect of a file the delimited reader read; none for a
+    // blank-separated text file or a table.
+    std::optional<DelimitedDialect> m_dialect;
+    // Rows with missing values left out on request.
+    uint32_t m_nSkippedRows = 0;
+    // The file as Edit Data loaded it, for saving the revised data.
+    std::shared_ptr<const DelimitedSource> m_pDelimitedSource;
     // The values, m_nRows x m_nCols, row-major. One data set exists at a
     // time, so the program-wide matrix is kept here.
     Matrix theDataMatrix;

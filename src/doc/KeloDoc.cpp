@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include "data/DBaseDataFile.h"
+#include "data/DelimitedDataFile.h"
 #include "data/TextDataFile.h"
 #include "platform/Abort.h"
 #include "platform/Commands.h"
+#include "platform/RecordingServices.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 
@@ -22,6 +24,7 @@ void CKeloDoc::DeleteContents()
     m_report.Reset();
     m_graph.Reset();
     m_analysis.Reset();
+    m_nonlinear.Reset();
 }
 
 bool CKeloDoc::OnNewDocument()
@@ -82,9 +85,7 @@ void CKeloDoc::Serialize(CArchive& ar)
             file.ReadHeader(ar);
             file.ReadRecords(ar, false);
         } else {
-            CTextDataFile file(m_data);
-            file.Validate(ar);
-            file.Read(ar);
+            ReadTextFile(ar);
         }
         return;
     }
@@ -98,8 +99,65 @@ void CKeloDoc::Serialize(CArchive& ar)
     if (!m_data.m_pPendingText) return;
     if (m_data.m_bDBase)
         CDBaseDataFile(m_data).Write(ar);
+    else if (m_data.m_dialect)
+        CDelimitedDataFile(m_data).Write(ar);
     else
         CTextDataFile(m_data).Write(ar);
+}
+
+namespace {
+
+// The message a reader showed while the services recorded it.
+struct Refusal {
+    bool refused = false;
+    RecordedMessage message{};
+};
+
+template <typename Read>
+Refusal ReadQuietly(const Read& read)
+{
+    CRecordingServices quiet;
+    {
+        CScopedServices scope(quiet);
+        try {
+            read();
+            return Refusal{};
+        } catch (const CUserAbort&) {
+        }
+    }
+    Refusal refusal{true, {}};
+    if (!quiet.m_messages.empty()) refusal.message = quiet.m_messages.front();
+    return refusal;
+}
+
+[[noreturn]] void ShowRefusal(const Refusal& refusal)
+{
+    const RecordedMessage& m = refusal.message;
+    Services().MessageBox(m.id, m.text, m.icon, m.buttons);
+    ThrowUserAbort();
+}
+
+} // namespace
+
+void CKeloDoc::ReadTextFile(CArchive& ar)
+{
+    const DelimitedOptions& options = m_data.m_readOptions;
+    // Every file the blank-separated reader takes reads as it always has;
+    // only one it refuses is tried as a delimited file.
+    Refusal classic;
+    if (options.AllowsClassic()) {
+        CTextDataFile file(m_data);
+        classic = ReadQuietly([&] { file.Validate(ar); });
+        if (!classic.refused) {
+            file.Read(ar);
+            return;
+        }
+        m_data.m_nRows = m_data.m_nCols = 0;
+    }
+    CDelimitedDataFile file(m_data);
+    const Refusal delimited = ReadQuietly([&] { file.Read(ar, options); });
+    if (delimited.refused) ShowRefusal(classic.refused && file.m_bClassicShape ? classic : delimited);
+    Services().StatusNote(DescribeDelimitedRead(m_data));
 }
 
 void CKeloDoc::SetPathName(const std::string& path, bool /*addToRecentList*/)
@@ -111,6 +169,11 @@ void CKeloDoc::SetPathName(const std::string& path, bool /*addToRecentList*/)
 
 bool CKeloDoc::HasDBaseExtension(const std::string& path)
 {
+    return HasExtension(path, ".DBF");
+}
+
+bool CKeloDoc::HasExtension(const std::string& path, const std::string& wanted)
+{
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = name.find_last_of('.');
@@ -118,7 +181,7 @@ bool CKeloDoc::HasDBaseExtension(const std::string& path)
     std::string extension = name.substr(dot);
     for (char& c : extension)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return extension == ".DBF";
+    return extension == wanted;
 }
 
 void CKeloDoc::IsDBaseFileName(const std::string& path)
@@ -129,6 +192,7 @@ void CKeloDoc::IsDBaseFileName(const std::string& path)
 int CKeloDoc::LoadForEdit(std::string& names, std::string& values)
 {
     if (m_data.m_bDBase) return CDBaseDataFile(m_data).LoadForEdit(names, values);
+    if (m_data.m_dialect) return CDelimitedDataFile(m_data).LoadForEdit(names, values);
     return CTextDataFile(m_data).LoadForEdit(names, values);
 }
 

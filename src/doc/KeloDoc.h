@@ -10,6 +10,7 @@
 #include "data/Archive.h"
 #include "data/DataSet.h"
 #include "graph/GraphPage.h"
+#include "nonlinear/NonlinearState.h"
 #include "platform/DocView.h"
 #include "report/ReportState.h"
 #include "stats/Analysis.h"
@@ -42,6 +43,9 @@ public:
     // Sets m_bDBase from the extension of the file-name part of `path`.
     void IsDBaseFileName(const std::string& path);
     static bool HasDBaseExtension(const std::string& path);
+    // Whether the file-name part of `path` ends in `extension` (".DBF"), in
+    // any letter case.
+    static bool HasExtension(const std::string& path, const std::string& extension);
 
     // The names and values text of the data file for Edit Data, from the
     // reader of its kind: 0 on success, 1 after a message.
@@ -54,10 +58,16 @@ public:
 
     const std::string& VariableName(unsigned index) const { return m_data.VariableName(index); }
 
+    // A text file: the blank-separated reader, then, for a file it refuses
+    // (or choices it cannot follow), the delimited reader, which says in the
+    // status bar how it read the file.
+    void ReadTextFile(CArchive& ar);
+
     CDataSet m_data;
     CReportState m_report;
     CGraphPage m_graph;
     CAnalysis m_analysis;
+    NonlinearState m_nonlinear;
 };
 
 // Writes a file the safe way: `write` fills an archive on a temporary file in

@@ -10,6 +10,7 @@
 #include "graph/CurvePath.h"
 #include "graph/GraphPage.h"
 #include "graph/GraphRenderer.h"
+#include "graph/NonlinearCurve.h"
 #include "platform/Abort.h"
 #include "platform/MutedMessages.h"
 #include "platform/Services.h"
@@ -295,16 +296,22 @@ Matrix FittedValuesCurve(GraphDoc doc, const GraphDesc& desc)
     return M;
 }
 
-void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
+// Branches near a pole are followed to the edges of the Y axis drawn.
+std::optional<ValueRange> FittedCurveRange()
 {
-    const CAnalysis& a = doc.analysis;
-    // Branches near a pole are followed to the edges of the Y axis drawn.
     const AxisScale& ys = TheGraphRenderer().GetYScale();
     double unit = PowerOfTen(ys.nExponent);
     std::optional<ValueRange> yRange = ValueRange{unit * ys.nMin, unit * ys.nMax};
     // Axes at the ends of the doubles have no such edges to follow to.
     if (!std::isfinite(yRange->low) || !std::isfinite(yRange->high) || !(yRange->low < yRange->high))
         yRange.reset();
+    return yRange;
+}
+
+void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
+{
+    const CAnalysis& a = doc.analysis;
+    const std::optional<ValueRange> yRange = FittedCurveRange();
     Matrix curve;
     if (desc.nPoints < kSampledCurveLimit && a.m_model.usesY == 0) {
         curve = CurveFromModel(doc, desc, yRange);
@@ -372,5 +379,10 @@ void DrawScatterGraph(CDeviceContext& dc, GraphDoc doc, GraphDesc desc)
         ComputeTrendLine(drawn, renderer, M);
         DrawOverlay(dc, LineOverlay(drawn, M, 2, kColourRed));
     }
-    if (desc.bFittedCurve && FitMatchesData(doc)) DrawFittedCurve(dc, doc, drawn);
+    if (desc.bFittedCurve && FitMatchesData(doc)) {
+        DrawFittedCurve(dc, doc, drawn);
+    } else if (desc.bFittedCurve && HasNonlinearCurve(doc, desc)) {
+        const Matrix curve = NonlinearCurve(doc, desc, FittedCurveRange());
+        if (!curve.IsEmpty()) DrawOverlay(dc, LineOverlay(drawn, curve, int16_t(curve.Rows()), kColourBlue));
+    }
 }

@@ -98,11 +98,67 @@
     X(IDS_NAME_TOO_LONG, 41000)                                               \
     X(IDS_CANNOT_OPEN_FILE, 41001)                                            \
     X(IDS_NUMBER_OUT_OF_RANGE, 41100)                                         \
+    /* Delimited text files (numbers from 41500). */                          \
+    X(IDS_CSV_SEPARATOR_UNCLEAR, 41500)                                       \
+    X(IDS_CSV_QUOTES_FIRST_ROW, 41501)                                        \
+    X(IDS_CSV_QUOTES, 41502)                                                  \
+    X(IDS_CSV_FIELD_COUNT, 41503)                                             \
+    X(IDS_CSV_NOT_A_NUMBER, 41504)                                            \
+    X(IDS_CSV_MISSING_VALUE, 41505)                                           \
+    X(IDS_CSV_OUT_OF_RANGE, 41506)                                            \
+    X(IDS_CSV_DECIMAL_COMMA_WITH_COMMA, 41507)                                \
+    X(IDS_CSV_TOO_LARGE, 41508)                                               \
+    X(IDS_CSV_READ_AS, 41509)                                                 \
+    X(IDS_CSV_COMMA, 41510)                                                   \
+    X(IDS_CSV_SEMICOLON, 41511)                                               \
+    X(IDS_CSV_TAB, 41512)                                                     \
+    X(IDS_CSV_BLANK, 41513)                                                   \
+    X(IDS_CSV_WITH_DECIMAL_COMMA, 41514)                                      \
+    X(IDS_CSV_WITHOUT_HEADER, 41515)                                          \
+    X(IDS_CSV_ROWS_SKIPPED, 41516)                                            \
+    X(IDS_INPUT_ROWS_SKIPPED, 41517)                                          \
+    X(IDS_CSV_DECIMAL_COMMA_IN_ROW, 41518)                                    \
     /* Equations and the statistics engine (numbers from 43000). */           \
     X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
     X(IDS_EQUATION_COLUMN_MISSING, 43001)                                     \
     X(IDS_ESTIMATE_AT_POLE, 43100)                                            \
     X(IDS_ESTIMATE_NOT_SOLVABLE, 43101)                                       \
+    /* Nonlinear regression (numbers from 48000). */                        \
+    X(IDS_NLS_UNCLOSED_QUOTE, 48000)                                          \
+    X(IDS_NLS_EXPECTED_EQUALS, 48001)                                         \
+    X(IDS_NLS_EMPTY_EXPRESSION, 48002)                                        \
+    X(IDS_NLS_UNBALANCED, 48003)                                              \
+    X(IDS_NLS_UNEXPECTED, 48004)                                              \
+    X(IDS_NLS_NO_PARAMETER, 48005)                                            \
+    X(IDS_NLS_BAD_LEFT_SIDE, 48006)                                           \
+    X(IDS_NLS_UNKNOWN_COLUMN, 48007)                                          \
+    X(IDS_NLS_TOO_DEEP, 48008)                                                \
+    X(IDS_NLS_RESPONSE_ON_RIGHT, 48009)                                       \
+    X(IDS_NLS_UNKNOWN_FUNCTION, 48010)                                        \
+    X(IDS_NLS_FUNCTION_NEEDS_ARGUMENT, 48011)                                 \
+    X(IDS_NLS_PARAMETER_LIKE_COLUMN, 48012)                                   \
+    X(IDS_NLS_TOO_MANY_PARAMETERS, 48013)                                     \
+    X(IDS_NLS_START_NOT_FINITE, 48020)                                        \
+    X(IDS_NLS_RESPONSE_NOT_FINITE, 48021)                                     \
+    X(IDS_NLS_LOG_NEGATIVE, 48030)                                            \
+    X(IDS_NLS_LOG_ZERO, 48031)                                                \
+    X(IDS_NLS_SQRT_NEGATIVE, 48032)                                           \
+    X(IDS_NLS_DIVIDE_BY_ZERO, 48033)                                          \
+    X(IDS_NLS_OVERFLOW, 48034)                                                \
+    X(IDS_NLS_POWER_NEGATIVE, 48035)                                          \
+    X(IDS_NLS_ZERO_NEGATIVE_POWER, 48036)                                     \
+    X(IDS_NLS_NOT_A_NUMBER, 48037)                                            \
+    X(IDS_NLS_INFINITE_DERIVATIVE, 48038)                                     \
+    X(IDS_NLS_NOT_CONVERGED, 48040)                                           \
+    X(IDS_NLS_SINGULAR, 48041)                                                \
+    X(IDS_NLS_TOO_FEW_OBSERVATIONS, 48042)                                    \
+    X(IDS_NLS_CANCELLED, 48043)                                               \
+    X(IDS_NLS_NO_START, 48044)                                                \
+    X(IDS_NLS_NO_MINIMUM, 48045)                                              \
+    X(IDS_NLS_SOLUTION_NOT_FINITE, 48046)                                     \
+    X(IDS_NLS_STOP_STEP, 48050)                                               \
+    X(IDS_NLS_STOP_GRADIENT, 48051)                                           \
+    X(IDS_NLS_STOP_NO_REDUCTION, 48052)                                       \
     /* Graphs (numbers from 45000). */                                        \
     X(IDS_GRAPH_FIRST_POINTS, 45000)
 

@@ -74,23 +74,36 @@ void WriteAnovaReport(std::string& out, const CAnalysis& analysis, const CDataSe
 
 void WriteResidualReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
 {
-    out += "\r\n\r\nRESIDUAL LISTING\r\n";
-    out += "                          Predicted      Std. Dev.                     Std.\r\n";
-    out += FormatString("Obsv  %13s         Value      of Predicted        Residual   Resid.\r\n\r\n",
-                        DependentName(analysis, data).c_str());
+    WriteResidualHeading(out, DependentName(analysis, data));
     const bool alternate = LeverageCheck(analysis);
     const uint16_t n = ListedRows(analysis);
     out.reserve(out.size() + size_t(n) * kResidualLineLength);
-    // "%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n"
     for (uint16_t i = 0; i < n; ++i) {
-        AppendInteger(out, i + 1, -5);
-        AppendGeneral(out, analysis.m_Y(i, 0), 14, 8);
-        AppendGeneral(out, PredictedValue(analysis, i), 16, 8);
-        AppendGeneral(out, PredictedStdDev(analysis, i), 16, 8);
-        AppendGeneral(out, ResidualValue(analysis, i), 16, 8);
-        AppendGeneral(out, StandardizedResidual(analysis, i, alternate), 9, 3);
-        out += "\r\n";
+        WriteResidualRow(out, i, analysis.m_Y(i, 0), PredictedValue(analysis, i),
+                         PredictedStdDev(analysis, i), ResidualValue(analysis, i),
+                         StandardizedResidual(analysis, i, alternate));
     }
+}
+
+void WriteResidualHeading(std::string& out, const std::string& dependent)
+{
+    out += "\r\n\r\nRESIDUAL LISTING\r\n";
+    out += "                          Predicted      Std. Dev.                     Std.\r\n";
+    out += FormatString("Obsv  %13s         Value      of Predicted        Residual   Resid.\r\n\r\n",
+                        dependent.c_str());
+}
+
+void WriteResidualRow(std::string& out, unsigned i, double y, double predicted, double stdDev,
+                      double residual, double stdResidual)
+{
+    // "%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n"
+    AppendInteger(out, int(i + 1), -5);
+    AppendGeneral(out, y, 14, 8);
+    AppendGeneral(out, predicted, 16, 8);
+    AppendGeneral(out, stdDev, 16, 8);
+    AppendGeneral(out, residual, 16, 8);
+    AppendGeneral(out, stdResidual, 9, 3);
+    out += "\r\n";
 }
 
 void WriteCorrelationReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
@@ -141,10 +154,7 @@ void WriteIntervalReport(std::string& out, double level, const CAnalysis& analys
                          const CDataSet& data)
 {
     const RegressionResult& r = analysis.m_result;
-    out += FormatString("\r\n\r\nCONFIDENCE / PREDICTION INTERVALS AT THE %.4g%% LEVEL\r\n\r\n", level);
-    out += "                          Predicted      Confidence/Prediction Interval\r\n";
-    out += FormatString("Obsv  %13s         Value                   Lower         Upper\r\n\r\n",
-                        DependentName(analysis, data).c_str());
+    WriteIntervalHeading(out, level, DependentName(analysis, data));
     const double alpha = (100 - level) * kPercent;
     const double t = TQuantile(alpha, int(r.n) - int(r.p));
     const uint16_t n = ListedRows(analysis);
@@ -153,21 +163,36 @@ void WriteIntervalReport(std::string& out, double level, const CAnalysis& analys
         const double h = Leverage(analysis, i);
         const double yHat = PredictedValue(analysis, i);
         const double c = MathSqrt(h) * r.stdError * t;
-        // "%-5d%14.8g%16.8g    CI = [%12.6g, %12.6g]\r\n"
-        AppendInteger(out, i + 1, -5);
-        AppendGeneral(out, analysis.m_Y(i, 0), 14, 8);
-        AppendGeneral(out, yHat, 16, 8);
-        out += "    CI = [";
-        AppendGeneral(out, yHat - c, 12, 6);
-        out += ", ";
-        AppendGeneral(out, yHat + c, 12, 6);
-        out += "]\r\n";
-        // "%45s%12.6g, %12.6g]\r\n" with "PI = ["
         const double q = MathSqrt(1 + h) * r.stdError * t;
-        AppendText(out, "PI = [", 45);
-        AppendGeneral(out, yHat - q, 12, 6);
-        out += ", ";
-        AppendGeneral(out, yHat + q, 12, 6);
-        out += "]\r\n";
+        WriteIntervalRows(out, i, analysis.m_Y(i, 0), yHat, yHat - c, yHat + c, yHat - q, yHat + q);
     }
+}
+
+void WriteIntervalHeading(std::string& out, double level, const std::string& dependent)
+{
+    out += FormatString("\r\n\r\nCONFIDENCE / PREDICTION INTERVALS AT THE %.4g%% LEVEL\r\n\r\n", level);
+    out += "                          Predicted      Confidence/Prediction Interval\r\n";
+    out += FormatString("Obsv  %13s         Value                   Lower         Upper\r\n\r\n",
+                        dependent.c_str());
+}
+
+void WriteIntervalRows(std::string& out, unsigned i, double y, double predicted,
+                       double confidenceLower, double confidenceUpper, double predictionLower,
+                       double predictionUpper)
+{
+    // "%-5d%14.8g%16.8g    CI = [%12.6g, %12.6g]\r\n"
+    AppendInteger(out, int(i + 1), -5);
+    AppendGeneral(out, y, 14, 8);
+    AppendGeneral(out, predicted, 16, 8);
+    out += "    CI = [";
+    AppendGeneral(out, confidenceLower, 12, 6);
+    out += ", ";
+    AppendGeneral(out, confidenceUpper, 12, 6);
+    out += "]\r\n";
+    // "%45s%12.6g, %12.6g]\r\n" with "PI = ["
+    AppendText(out, "PI = [", 45);
+    AppendGeneral(out, predictionLower, 12, 6);
+    out += ", ";
+    AppendGeneral(out, predictionUpper, 12, 6);
+    out += "]\r\n";
 }

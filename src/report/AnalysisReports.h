@@ -18,3 +18,13 @@ void WriteCorrelationReport(std::string& out, const CAnalysis& analysis, const C
 // `level` is the confidence level in percent.
 void WriteIntervalReport(std::string& out, double level, const CAnalysis& analysis,
                          const CDataSet& data);
+
+// The pieces of the residual and interval listings, shared with the
+// listings of a nonlinear fit. `i` counts observations from 0.
+void WriteResidualHeading(std::string& out, const std::string& dependent);
+void WriteResidualRow(std::string& out, unsigned i, double y, double predicted, double stdDev,
+                      double residual, double stdResidual);
+void WriteIntervalHeading(std::string& out, double level, const std::string& dependent);
+void WriteIntervalRows(std::string& out, unsigned i, double y, double predicted,
+                       double confidenceLower, double confidenceUpper, double predictionLower,
+                       double predictionUpper);

@@ -5,6 +5,7 @@
 
 #include "data/DataSet.h"
 #include "platform/NumberText.h"
+#include "platform/Strings.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ void WriteInputDataReport(std::string& out, const CDataSet& data)
 {
     const std::vector<int> widths = ColumnWidths(data);
     out += "\r\n\r\nINPUT DATA\r\n\r\n";
+    if (data.m_nSkippedRows != 0)
+        out += FormatString(LoadString(IDS_INPUT_ROWS_SKIPPED).c_str(), unsigned(data.m_nSkippedRows));
 
     std::string line;
     for (uint16_t j = 0; j < data.m_nCols; ++j) {

@@ -7,21 +7,30 @@
 
 std::string FormatPointEstimateReport(const PointEstimateState& state, const CDataSet& data)
 {
+    std::vector<std::pair<std::string, double>> values;
+    for (int k = 0; k < state.count && k < kMaxIndependent; ++k)
+        values.emplace_back(VariableName(data, state.variables[k]), state.values[k]);
+    return FormatPointEstimateText(state.confidenceLevel, state.model.TransformsY(), values,
+                                   VariableName(data, state.model.variable[0]), state.predicted,
+                                   state.confidenceInterval, state.predictionInterval);
+}
+
+std::string FormatPointEstimateText(double level, bool transformed,
+                                    const std::vector<std::pair<std::string, double>>& values,
+                                    const std::string& dependent, double predicted,
+                                    const double confidence[2], const double prediction[2])
+{
     std::string text = FormatString("\r\n\r\nPOINT ESTIMATE AT THE %.4g%% CONFIDENCE LEVEL\r\n\r\n",
-                                    state.confidenceLevel);
-    if (state.model.TransformsY())
+                                    level);
+    if (transformed)
         text += FormatString("NOTE: %s\r\n\r\n", LoadString(IDS_ORIGINAL_SCALE_ESTIMATE).c_str());
     text += "Point Estimate Independent Variables:\r\n";
-    for (int k = 0; k < state.count && k < kMaxIndependent; ++k)
-        text += FormatString("%-10.10s = %8.8g\r\n", VariableName(data, state.variables[k]).c_str(),
-                             state.values[k]);
+    for (const auto& [name, value] : values)
+        text += FormatString("%-10.10s = %8.8g\r\n", name.c_str(), value);
     text += "\r\n";
-    text += FormatString("Predicted %s = %-.8g\r\n", VariableName(data, state.model.variable[0]).c_str(),
-                         state.predicted);
-    text += FormatString("Confidence Interval = [%-.6g, %.6g]\r\n", state.confidenceInterval[0],
-                         state.confidenceInterval[1]);
-    text += FormatString("Prediction Interval = [%-.6g, %.6g]\r\n", state.predictionInterval[0],
-                         state.predictionInterval[1]);
+    text += FormatString("Predicted %s = %-.8g\r\n", dependent.c_str(), predicted);
+    text += FormatString("Confidence Interval = [%-.6g, %.6g]\r\n", confidence[0], confidence[1]);
+    text += FormatString("Prediction Interval = [%-.6g, %.6g]\r\n", prediction[0], prediction[1]);
     return text;
 }
 

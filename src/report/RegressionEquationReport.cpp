@@ -166,10 +166,7 @@ void WriteRegressionEquationReport(std::string& out, const CAnalysis& analysis,
     std::string linear;
     FormatLinearEquation(analysis, data, linear);
     out += linear;
-    out += FormatString("\r\nR Square     = %14.8g   Correlation Coef R = %14.8g\r\n", r.rSquare,
-                        MathSqrt(std::fabs(r.rSquare)));
-    out += FormatString("Adj R Square = %14.8g   Standard Error     = %14.8g\r\n", r.adjRSquare,
-                        r.stdError);
+    WriteFitSummary(out, r.rSquare, MathSqrt(std::fabs(r.rSquare)), r.adjRSquare, r.stdError);
     out += "\r\n\r\nEQUATION COEFFICIENT ESTIMATES\r\n";
     out += "                                          Standard    T-Ratio\r\n";
     out += "Variable              Coefficient           Error    (Coef/SE)  Prob > |T|\r\n\r\n";
@@ -190,10 +187,23 @@ void WriteRegressionEquationReport(std::string& out, const CAnalysis& analysis,
             label = VariableName(data, model.variable[slot]);
         else
             label = FormatTermLabel(slot, analysis, data);
-        out += FormatString("%-18s%15.9g%17.8g%12.5g", label.c_str(), b, se, t);
-        if (p < kSmallProbability)
-            out += FormatString("%12s\r\n", "< .0001");
-        else
-            out += FormatString("%12.4g\r\n", p);
+        WriteCoefficientRow(out, label, b, se, t, p);
     }
+}
+
+void WriteFitSummary(std::string& out, double rSquare, double r, double adjRSquare, double stdError)
+{
+    out += FormatString("\r\nR Square     = %14.8g   Correlation Coef R = %14.8g\r\n", rSquare, r);
+    out += FormatString("Adj R Square = %14.8g   Standard Error     = %14.8g\r\n", adjRSquare,
+                        stdError);
+}
+
+void WriteCoefficientRow(std::string& out, const std::string& label, double b, double se, double t,
+                         double p)
+{
+    out += FormatString("%-18s%15.9g%17.8g%12.5g", label.c_str(), b, se, t);
+    if (p < kSmallProbability)
+        out += FormatString("%12s\r\n", "< .0001");
+    else
+        out += FormatString("%12.4g\r\n", p);
 }

@@ -24,3 +24,10 @@ void FormatFittedEquation(const CAnalysis& analysis, const CDataSet& data, std::
 // Appends the whole report.
 void WriteRegressionEquationReport(std::string& out, const CAnalysis& analysis,
                                    const CDataSet& data);
+
+// The summary lines (R Square, Correlation Coef R, Adj R Square, Standard
+// Error) and one row of the coefficient table, shared with the nonlinear
+// regression report.
+void WriteFitSummary(std::string& out, double rSquare, double r, double adjRSquare, double stdError);
+void WriteCoefficientRow(std::string& out, const std::string& label, double b, double se, double t,
+                         double p);

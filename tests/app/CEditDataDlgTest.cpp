@@ -26,6 +26,7 @@
 #include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/QtEditControl.h"
+#include "doc/DataSaveMode.h"
 #include "doc/KeloDoc.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
@@ -54,6 +55,10 @@ private slots:
     void unchangedOrCancelledLeavesTheDataSetAlone();
     void largeTextFileIsNotOpenedForEditing();
     void failedSaveKeepsTheTypedText();
+    void revisedFileKeepsTheBytesNotEdited_data();
+    void revisedFileKeepsTheBytesNotEdited();
+    void dBaseNamesKeepTheirBytes();
+    void delimitedFileIsSavedInItsOwnDialect();
 };
 
 namespace {
@@ -597,3 +602,130 @@ void CEditDataDlgTest::failedSaveKeepsTheTypedText()
 
 QTEST_MAIN(CEditDataDlgTest)
 #include "CEditDataDlgTest.moc"
+
+namespace {
+
+// Runs Edit Data on the open document, typing `typed` at the end of the values box
+// (lines split at '\n', each a Return), answers Yes (the current file) and
+// returns what the dialog showed: names, values text and the Rows count
+// after typing.
+struct EditOutcome {
+    QString names;
+    std::string values;
+    QString rowsAfterTyping;
+};
+
+EditOutcome ReviseAtTheEnd(CTestApp& t, const QString& typed)
+{
+    EditOutcome out;
+    t.Rec().m_answers = {MsgAnswer::Yes};
+    CScopedModalDriver scope([&](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CEditDataDlg&>(dialog);
+        dlg.show();
+        out.names = dlg.NamesEdit()->text();
+        out.values = dlg.ValuesControl().GetText();
+        dlg.ValuesBox()->moveCursor(QTextCursor::End);
+        TypeValues(dlg, typed);
+        out.rowsAfterTyping = dlg.RowsEdit()->text();
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        return dlg.result();
+    });
+    t.Frame().OnCommand(ID_EDIT_DATA);
+    CTestApp::Settle();
+    return out;
+}
+
+} // namespace
+
+void CEditDataDlgTest::revisedFileKeepsTheBytesNotEdited_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shownNames");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QByteArray>("saved");
+    // Single-byte names go through the names box byte for byte.
+    QTest::newRow("Latin-1 names") << QByteArray("Gr\xf6\xdf" "e Y\r\n1 2\r\n3 4\r\n") << QStringLiteral("5 6")
+                                   << QString::fromUtf8("Gr\u00f6\u00dfe Y") << QStringLiteral("3")
+                                   << QByteArray("Gr\xf6\xdf" "e Y\r\n1 2\r\n3 4\r\n5 6");
+    QTest::newRow("UTF-8 names") << QByteArray("Gr\xc3\xb6\xc3\x9f" "e Y\r\n1 2\r\n3 4\r\n") << QStringLiteral("5 6")
+                                 << QString::fromUtf8("Gr\u00f6\u00dfe Y") << QStringLiteral("3")
+                                 << QByteArray("Gr\xc3\xb6\xc3\x9f" "e Y\r\n1 2\r\n3 4\r\n5 6");
+    // A bare LF separates values inside a line: two rows, as Open Data reads them.
+    QTest::newRow("bare LF") << QByteArray("X Y\r\n1\n2\r\n3\n4\r\n") << QStringLiteral("5 6")
+                             << QStringLiteral("X Y") << QStringLiteral("3")
+                             << QByteArray("X Y\r\n1\n2\r\n3\n4\r\n5 6");
+    // A UTF-8 text holding the arrow that shows a bare LF goes through as
+    // single bytes, so the arrow stays an arrow.
+    QTest::newRow("UTF-8 arrow") << QByteArray("X \xe2\x86\xb5Y\r\n1 2\r\n3\n4\r\n") << QStringLiteral("5 6")
+                                 << QString::fromLatin1("X \xe2\x86\xb5Y") << QStringLiteral("3")
+                                 << QByteArray("X \xe2\x86\xb5Y\r\n1 2\r\n3\n4\r\n5 6");
+    // The empty line after a final line break holds no values.
+    QTest::newRow("final line break") << QByteArray("X Y\r\n1 2\r\n3 4") << QStringLiteral("\n5 6\n7 8\n")
+                                      << QStringLiteral("X Y") << QStringLiteral("4")
+                                      << QByteArray("X Y\r\n1 2\r\n3 4\r\n5 6\r\n7 8\r\n");
+}
+
+void CEditDataDlgTest::revisedFileKeepsTheBytesNotEdited()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typed);
+    QFETCH(QString, shownNames);
+    QFETCH(QString, rows);
+    QFETCH(QByteArray, saved);
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.txt"));
+    WriteFile(path, file.toStdString());
+    CTestApp t;
+    CKeloDoc* doc = OpenData(t, path);
+    QVERIFY(doc);
+    const EditOutcome shown = ReviseAtTheEnd(t, typed);
+    QCOMPARE(shown.names, shownNames);
+    QCOMPARE(shown.values, file.toStdString().substr(file.indexOf('\n') + 1));
+    QCOMPARE(shown.rowsAfterTyping, rows);
+    QCOMPARE(ReadFile(path), saved.toStdString());
+    QCOMPARE(QString::number(doc->m_data.m_nRows), rows);
+}
+
+void CEditDataDlgTest::dBaseNamesKeepTheirBytes()
+{
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.dbf"));
+    {
+        CRecordingServices rec;
+        CScopedServices scope(rec);
+        CKeloDoc writer;
+        QVERIFY(SaveRevisedData(writer, path.toStdString(), "T\xe4t B", "1 2\r\n3 4"));
+    }
+    CTestApp t;
+    CKeloDoc* doc = OpenData(t, path);
+    QVERIFY(doc);
+    const EditOutcome shown = ReviseAtTheEnd(t, QStringLiteral("\n5 6"));
+    QCOMPARE(shown.names, QString::fromUtf8("T\u00e4t B"));
+    QCOMPARE(int(doc->m_data.m_nRows), 3);
+    // The first field's name in its descriptor, as it was written.
+    const std::string table = ReadFile(path);
+    QCOMPARE(table.substr(32, 4), std::string("T\xe4t\0", 4));
+    QCOMPARE(doc->m_data.m_names[0], std::string("T\xe4t"));
+}
+
+void CEditDataDlgTest::delimitedFileIsSavedInItsOwnDialect()
+{
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export.csv"));
+    const std::string bytes = "\xEF\xBB\xBF\"Temp C\";\"Druck\"\r\n20,50;1,013\r\n21;  1,02\r\n";
+    WriteFile(path, bytes);
+    CTestApp t;
+    CKeloDoc* doc = OpenData(t, path);
+    QVERIFY(doc);
+    const EditOutcome shown = ReviseAtTheEnd(t, QStringLiteral("\n22.5 1.5"));
+    QCOMPARE(shown.names, QStringLiteral("Temp_C Druck"));
+    QCOMPARE(shown.values, std::string("20.50\t1.013\r\n21\t1.02"));
+    // Untouched rows keep every byte; the new one is written the file's way.
+    QCOMPARE(ReadFile(path), bytes + "22,5;1,5\r\n");
+    QCOMPARE(int(doc->m_data.m_nRows), 3);
+    QVERIFY(doc->m_data.m_dialect);
+}

@@ -119,3 +119,12 @@ QString PdfText(const QString& path)
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+QByteArray RunCli(const QStringList& args)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(TARVO_CLI), args);
+    if (!cli.waitForFinished(-1))
+        return "tarvo-cli did not finish";
+    return cli.readAllStandardOutput();
+}

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <QByteArray>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "app/ModalDialog.h"
@@ -76,6 +78,9 @@ private:
 
 // Points the program's settings at a private folder for the whole run.
 void UsePrivateSettings();
+
+// What tarvo-cli writes on standard output for `args`.
+QByteArray RunCli(const QStringList& args);
 
 // Pages of a PDF written by Qt; -1 when the file cannot be read.
 int PdfPageCount(const QString& path);

@@ -189,13 +189,14 @@ private slots:
         QStringList menus;
         for (QAction* a : t.Frame().menuBar()->actions()) menus << a->text() + ": " + items(a->menu());
         const QStringList expected = {
-            "&File: &New Data|Ctrl+N, &Open Data...|Ctrl+O, &Close, &Save Results|Ctrl+S, "
+            "&File: &New Data|Ctrl+N, &Open Data...|Ctrl+O, &Import..., New Data from C&lipboard, "
+            "&Close, &Save Results|Ctrl+S, "
             "Save Results &As..., -, &Print...|Ctrl+P, Print Pre&view, P&rint Setup..., -, "
             "Recent File, -, E&xit",
             "&Edit: Clear &All, -, Input &Data, &Scatter Graph Options, -, Cu&t|Ctrl+X, "
             "&Copy|Ctrl+C, &Paste|Ctrl+V, -",
             "&View: &Toolbar, &Status Bar",
-            "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Point Estimate",
+            "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Nonlinear Regression..., &Point Estimate",
             "&Graphs: Scatter>, &Histogram",
             "&Window: &Cascade, &Tile, &Arrange Icons, -, &1 data.txt - Results",
             "&Help: &Contents, &Using Help, -, &About Tarvo...",
@@ -484,7 +485,9 @@ private slots:
         QVERIFY(!p.save);
         QCOMPARE(p.title, std::string("File Open"));
         QCOMPARE(p.filters, (std::vector<std::string>{"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
-                                                      "dBase Files (.dbf)|*.dbf", "All Files (*.*)|*.*"}));
+                                                      "dBase Files (.dbf)|*.dbf",
+                                                      "Delimited Files (.csv .tsv)|*.csv *.tsv",
+                                                      "All Files (*.*)|*.*"}));
         QVERIFY(t.App().Document() == nullptr);
     }
 };

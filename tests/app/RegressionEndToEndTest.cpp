@@ -31,16 +31,6 @@ namespace {
 
 const char* const kFixture = TARVO_FIXTURES "/dose-response.txt";
 
-// What tarvo-cli writes on standard output for `args`.
-QByteArray RunCli(const QStringList& args)
-{
-    QProcess cli;
-    cli.start(QStringLiteral(TARVO_CLI), args);
-    if (!cli.waitForFinished(-1))
-        return "tarvo-cli did not finish";
-    return cli.readAllStandardOutput();
-}
-
 } // namespace
 
 class RegressionEndToEndTest : public QObject {

@@ -2,6 +2,7 @@
 
 #include "data/Archive.h"
 #include "data/DBaseDataFile.h"
+#include "data/DelimitedDataFile.h"
 #include "data/TextDataFile.h"
 #include "platform/Abort.h"
 
@@ -15,6 +16,21 @@ LoadOutcome LoadTextBytes(const std::string& bytes)
     try {
         file.Validate(ar);
         file.Read(ar);
+        out.ok = true;
+    } catch (const CUserAbort&) {
+    }
+    out.messages = rec.m_messages;
+    return out;
+}
+
+LoadOutcome LoadDelimitedBytes(const std::string& bytes, const DelimitedOptions& options)
+{
+    LoadOutcome out;
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    CMemoryArchive ar(bytes);
+    try {
+        CDelimitedDataFile(out.data).Read(ar, options);
         out.ok = true;
     } catch (const CUserAbort&) {
     }

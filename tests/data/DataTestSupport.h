@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/DataSet.h"
+#include "data/DelimitedDialect.h"
 #include "platform/RecordingServices.h"
 
 // What a load left: whether it passed, the messages it showed, the data set.
@@ -17,6 +18,7 @@ struct LoadOutcome {
 };
 
 LoadOutcome LoadTextBytes(const std::string& bytes);
+LoadOutcome LoadDelimitedBytes(const std::string& bytes, const DelimitedOptions& options = {});
 LoadOutcome LoadDBaseBytes(const std::string& bytes);
 
 struct DBaseField {

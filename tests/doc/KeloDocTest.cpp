@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DelimitedDialect.h"
 #include "platform/Commands.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
@@ -319,6 +320,113 @@ TEST_F(KeloDocFiles, SaveKeepsPermissionsAndSymbolicLinks)
     struct stat st;
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+
+struct ImportCase {
+    const char* file;
+    DelimitedOptions options;
+    std::vector<std::string> names;
+    std::vector<double> values;  // row-major
+    std::string note;            // the status-bar text
+    uint32_t skipped = 0;
+};
+
+DelimitedOptions SkipMissing()
+{
+    DelimitedOptions o;
+    o.skipMissing = true;
+    return o;
+}
+
+// Files in the shapes other programs write (tests/fixtures/import) open as
+// Open Data opens them.
+TEST_F(KeloDocFiles, OpensTheFilesOtherProgramsWrite)
+{
+    const ImportCase cases[] = {
+        {"r-write-csv.csv", SkipMissing(), {"height", "weight_(kg)"}, {1.62, 60.5, 1.75, 72, 1.68, 65.25},
+         "Read as comma-separated, 3 rows (rows with missing values skipped: 1)", 1},
+        {"r-write-table.txt", {}, {"dose", "response"}, {0.5, 1.25, 1, 2.5, 2, 4}, "Read as blank-separated, 3 rows"},
+        {"pandas-to-csv.csv", SkipMissing(), {"dose", "response"}, {0.5, 1.25, 2, 3.5, 4, 4.75},
+         "Read as comma-separated, 3 rows (rows with missing values skipped: 1)", 1},
+        {"spreadsheet-semicolon.csv", {}, {"Temperatur", "Druck_bar"}, {20.5, 1.013, 21, 1.02, 22.25, 1.5},
+         "Read as semicolon-separated with decimal comma, 3 rows"},
+        {"libreoffice-quoted.csv", {}, {"Run", "Dose,_mg", "Response"}, {1, 0.5, 2.25, 2, 1, 3.5, 3, 2, 4},
+         "Read as comma-separated, 3 rows"},
+        {"clipboard-tab.txt", {}, {"X", "Y"}, {1, 2.5, 2, 3.5, 3, 5}, "Read as tab-separated, 3 rows"},
+        {"lf-blank.txt", {}, {"x", "y"}, {1, 2, 3, 4, 5, 7}, "Read as blank-separated, 3 rows"},
+    };
+    for (const auto& c : cases) {
+        m_rec.Clear();
+        CKeloDoc doc;
+        doc.m_data.m_readOptions = c.options;
+        const std::string path = std::string(TARVO_FIXTURES) + "/import/" + c.file;
+        ASSERT_TRUE(doc.OnOpenDocument(path)) << c.file << ": "
+                                              << (m_rec.m_messages.empty() ? "" : m_rec.m_messages[0].text);
+        EXPECT_TRUE(m_rec.m_messages.empty()) << c.file;
+        EXPECT_EQ(doc.m_data.m_names, c.names) << c.file;
+        ASSERT_EQ(doc.m_data.theDataMatrix.Size(), c.values.size()) << c.file;
+        for (size_t k = 0; k < c.values.size(); ++k)
+            EXPECT_EQ(doc.m_data.theDataMatrix.Data()[k], c.values[k]) << c.file << " element " << k;
+        EXPECT_EQ(m_rec.m_statusNotes, std::vector<std::string>{c.note}) << c.file;
+        EXPECT_EQ(doc.m_data.m_nSkippedRows, c.skipped) << c.file;
+    }
+}
+
+TEST_F(KeloDocFiles, ReadsWhatTheBlankSeparatedReaderTakesAsItAlwaysHas)
+{
+    // A lone minus and a value like 2.5.1 would be no numbers to the
+    // delimited reader; the blank-separated one reads them, and says nothing.
+    const std::string path = Write("old.txt", "A B\r\n- 2.5.1\r\n1 2\n");
+    CKeloDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_FALSE(doc.m_data.m_dialect);
+    EXPECT_TRUE(m_rec.m_statusNotes.empty());
+    EXPECT_EQ(doc.m_data.m_nRows, 2);
+    EXPECT_EQ(doc.m_data.Value(0, 1), 2.5);
+}
+
+TEST_F(KeloDocFiles, ARefusedFileGetsTheMessageOfItsKind)
+{
+    struct { const char* name; std::string bytes; int id; std::string text; } cases[] = {
+        // Shaped as a blank-separated file: that reader's message.
+        {"classic.txt", "X Y\r\n1 2\r\n3\r\n", IDS_ROW_COLUMN_COUNT,
+         "Data File: number of columns different in row 2\n"},
+        {"classic-text.txt", "X Y\r\n1 2\r\n3 a\r\n", IDS_ROW_NON_NUMERIC,
+         "Data File: found non-numeric character in row 2!"},
+        // Any other shape: the delimited reader's, naming row and column.
+        {"csv.csv", "x,y\n1,2\n3,a\n", IDS_CSV_NOT_A_NUMBER, "Data File: not a number in row 2, column 2!"},
+        {"lf.txt", "x y\n1 2\n3\n", IDS_CSV_FIELD_COUNT, "Data File: row 2 has 1 values, the first row 2!"},
+    };
+    for (const auto& c : cases) {
+        m_rec.Clear();
+        CKeloDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(Write(c.name, c.bytes))) << c.name;
+        ASSERT_EQ(m_rec.MessageIds(), std::vector<int>{c.id}) << c.name;
+        EXPECT_EQ(m_rec.m_messages[0].text, c.text) << c.name;
+        EXPECT_EQ(doc.m_data.m_nRows, 0) << c.name;
+        EXPECT_TRUE(m_rec.m_statusNotes.empty()) << c.name;
+    }
+}
+
+TEST_F(KeloDocFiles, RevisedDataOfADelimitedFileKeepsItsDialect)
+{
+    const std::string bytes = "\xEF\xBB\xBF" "A;B c\r\n1,5;2\r\n3;4,25\r\n";
+    const std::string path = Write("data.csv", bytes);
+    CKeloDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    doc.SetPathName(path, false);
+    std::string names, values;
+    ASSERT_EQ(doc.LoadForEdit(names, values), 0);
+    EXPECT_EQ(values, "1.5\t2\r\n3\t4.25");
+    // Saved under a .txt name the file stays semicolon-separated: only the
+    // edited row changes.
+    const std::string copy = PathOf("copy.txt");
+    ASSERT_TRUE(SaveData(doc, copy, names, "1.5\t2\r\n3\t4.5"));
+    EXPECT_EQ(Contents(copy), "\xEF\xBB\xBF" "A;B c\r\n1,5;2\r\n3;4,5\r\n");
+    CKeloDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(copy));
+    EXPECT_EQ(reread.m_data.Value(1, 1), 4.5);
 }
 
 } // namespace

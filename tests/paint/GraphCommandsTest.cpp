@@ -59,6 +59,8 @@ const CommandCase kCases[] = {
     {"model", "graph '" + kFixture + "' --page 2 --plot Dose:Response:fitted:trend "
               "--plot 'Normal Z:Std. Residuals' --model 'log(Response) ~ Dose + Dose^2' --out OUT",
      576, 792},
+    {"nonlinear", "graph '" + kFixture + "' --page 1 --plot Dose:Response:fitted "
+                  "--nonlinear 'Response = a*exp(b*Dose)' --start a=1,b=0.1 --out OUT", 576, 384},
     {"histogram", "histogram '" + kFixture + "' Weight --normal --out OUT", 576, 384},
     {"ogive", "histogram '" + kFixture + "' 3 --mode ogive --bars 7 --out OUT", 576, 384},
 };

@@ -1,0 +1,105 @@
+// Feeds bytes to the model language and the nonlinear fit: the first line
+// is the model, over the columns y, x and `z w`; the bytes after it become
+// the data, three to a row. A model that parses is fitted from start values
+// of 1 and, when it fits, its reports are written. The fit must end (its
+// iteration cap holds), and what it reports must be finite.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FuzzChecks.h"
+#include "data/DataSet.h"
+#include "nonlinear/NonlinearFit.h"
+#include "platform/Abort.h"
+#include "platform/RecordingServices.h"
+#include "report/NonlinearReport.h"
+
+namespace {
+
+const std::vector<std::string> kNames = {"y", "x", "z w"};
+// Longer models only make each run slower, not different.
+constexpr size_t kMaxModelLength = 400;
+constexpr size_t kMaxRows = 40;
+
+CDataSet MakeData(const uint8_t* bytes, size_t size)
+{
+    CDataSet d;
+    d.m_names = kNames;
+    d.m_nCols = 3;
+    size_t rows = std::min(size / 3, kMaxRows);
+    static const uint8_t kDefault[] = {10, 1, 3, 14, 2, 200, 19, 3, 0, 21, 4, 7, 30, 6, 9, 33, 9, 250};
+    if (rows < 2) {
+        bytes = kDefault;
+        rows = sizeof kDefault / 3;
+    }
+    d.m_nRows = uint16_t(rows);
+    d.theDataMatrix.Resize(d.m_nRows, 3);
+    // Small values with zeros and negatives, so that domains can fail.
+    for (uint16_t i = 0; i < d.m_nRows; ++i)
+        for (uint16_t j = 0; j < 3; ++j)
+            d.theDataMatrix(i, j) = static_cast<int8_t>(bytes[i * 3 + j]) / 8.0;
+    return d;
+}
+
+void CheckFit(const NonlinearModel& model, const NonlinearFit& fit, const CDataSet& data)
+{
+    Check(fit.n == data.m_nRows && fit.p == model.parameters.size() && fit.p < fit.n);
+    Check(std::isfinite(fit.rss) && fit.rss >= 0 && std::isfinite(fit.s));
+    for (unsigned j = 0; j < fit.p; ++j) {
+        Check(std::isfinite(fit.estimates[j]));
+        Check(fit.stdErrors[j] >= 0);
+    }
+    for (unsigned i = 0; i < fit.n; ++i) {
+        Check(std::isfinite(fit.predicted[i]) && std::isfinite(fit.residuals[i]));
+        Check(fit.leverage[i] >= 0 && fit.leverage[i] <= 1 + 1e-9);
+    }
+    std::string text = FormatNonlinearReports(model, fit, data, {true, true, true}, 95);
+    Check(!text.empty());
+    text = FormatNonlinearRegressionJson(MakeNonlinearRegressionFigures(model, fit));
+    Check(!text.empty());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
+{
+    CRecordingServices quiet;
+    CScopedServices scope(quiet);
+    size_t line = 0;
+    while (line < size && bytes[line] != '\n')
+        ++line;
+    if (line > kMaxModelLength)
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(bytes), line);
+    const size_t rest = line < size ? line + 1 : size;
+    const CDataSet data = MakeData(bytes + rest, size - rest);
+
+    NonlinearModel model;
+    ModelError error;
+    if (!ParseNonlinearModel(text, data.m_names, model, error)) {
+        Check(error.id != 0 && !error.text.empty() && model.program.empty());
+        return 0;
+    }
+    Check(!model.parameters.empty() && model.parameters.size() <= kMaxModelParameters);
+    Check(model.responseColumn < data.m_nCols);
+    Check(SubstituteEstimates(model, std::vector<double>(model.parameters.size(), 1.0)).size() > 0);
+
+    NonlinearOptions options;
+    options.maxIterations = 100;
+    try {
+        const NonlinearFit fit =
+            FitNonlinearModel(model, data.theDataMatrix, data.m_nRows,
+                              std::vector<double>(model.parameters.size(), 1.0), options);
+        // A fit shows nothing itself: failures come back in the result.
+        Check(quiet.m_messages.empty());
+        if (!fit.ok) {
+            Check(fit.error.id != 0 && !fit.error.text.empty());
+            return 0;
+        }
+        CheckFit(model, fit, data);
+    } catch (const CUserAbort&) {
+        Check(!quiet.m_messages.empty());
+    }
+    return 0;
+}

@@ -1,0 +1,236 @@
+#include "app/CImportDlg.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/ModalDialog.h"
+#include "data/Archive.h"
+#include "data/DelimitedDataFile.h"
+#include "doc/KeloDoc.h"
+#include "platform/Abort.h"
+#include "platform/RecordingServices.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+
+namespace {
+
+// The separator and decimal choices in box order; Auto first.
+const CsvSeparator kSeparators[] = {CsvSeparator::Auto, CsvSeparator::Comma, CsvSeparator::Semicolon,
+                                    CsvSeparator::Tab, CsvSeparator::Blank};
+const char* const kSeparatorNames[] = {"Detect", "Comma", "Semicolon", "Tab", "Blanks"};
+const CsvDecimal kDecimals[] = {CsvDecimal::Auto, CsvDecimal::Point, CsvDecimal::Comma};
+const char* const kDecimalNames[] = {"Detect", "Point (1.5)", "Comma (1,5)"};
+
+QComboBox* ChoiceBox(const char* role, const char* const* names, int count, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(role));
+    for (int i = 0; i < count; ++i) box->addItem(QString::fromLatin1(names[i]));
+    return box;
+}
+
+// What the reader made of the text: the data set, or the message that
+// refused it.
+struct PreviewRead {
+    bool ok = false;
+    std::string text;   // the status note or the refusal
+    CKeloDoc doc;
+};
+
+void ReadForPreview(const std::string& bytes, const DelimitedOptions& options, PreviewRead& out)
+{
+    CRecordingServices quiet;
+    CScopedServices scope(quiet);
+    out.doc.m_data.m_bDBase = false;
+    out.doc.m_data.m_readOptions = options;
+    CMemoryArchive ar(bytes);
+    try {
+        out.doc.Serialize(ar);
+        out.ok = true;
+    } catch (const CUserAbort&) {
+        out.ok = false;
+    }
+    if (!out.ok) {
+        out.text = quiet.m_messages.empty() ? std::string() : quiet.m_messages.front().text;
+    } else if (!quiet.m_statusNotes.empty()) {
+        out.text = quiet.m_statusNotes.front();
+    } else {
+        // The blank-separated reader took it, as Open Data would.
+        out.text = FormatString(LoadString(IDS_CSV_READ_AS).c_str(), LoadString(IDS_CSV_BLANK).c_str(),
+                                unsigned(out.doc.m_data.m_nRows));
+    }
+}
+
+} // namespace
+
+CImportDlg::CImportDlg(std::string bytes, const QString& source, QWidget* parent)
+    : QDialog(parent), m_bytes(std::move(bytes))
+{
+    setWindowTitle(QStringLiteral("Import - %1").arg(source));
+    setObjectName(QStringLiteral("importDialog"));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* choices = new QFormLayout;
+    m_pSeparator = ChoiceBox("separator", kSeparatorNames, 5, this);
+    m_pDecimal = ChoiceBox("decimal", kDecimalNames, 3, this);
+    choices->addRow(QStringLiteral("&Separator:"), m_pSeparator);
+    choices->addRow(QStringLiteral("&Decimal mark:"), m_pDecimal);
+    m_pHeader = new QCheckBox(QStringLiteral("First row holds the &names"), this);
+    m_pHeader->setObjectName(QStringLiteral("header"));
+    m_pHeader->setChecked(true);
+    m_pSkipMissing = new QCheckBox(QStringLiteral("S&kip rows with missing values (empty, NA, NaN, ?)"), this);
+    m_pSkipMissing->setObjectName(QStringLiteral("skipMissing"));
+    choices->addRow(QString(), m_pHeader);
+    choices->addRow(QString(), m_pSkipMissing);
+    layout->addLayout(choices);
+
+    m_pPreview = new QTableWidget(this);
+    m_pPreview->setObjectName(QStringLiteral("preview"));
+    m_pPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pPreview->setSelectionMode(QAbstractItemView::NoSelection);
+    m_pPreview->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(m_pPreview, 1);
+
+    m_pStatus = new QLabel(this);
+    m_pStatus->setObjectName(QStringLiteral("status"));
+    m_pStatus->setWordWrap(true);
+    layout->addWidget(m_pStatus);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_pOk = buttons->button(QDialogButtonBox::Ok);
+    m_pOk->setObjectName(QStringLiteral("ok"));
+    m_pOk->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (m_bReadable) accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    const auto changed = [this] { UpdatePreview(); };
+    connect(m_pSeparator, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_pDecimal, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_pHeader, &QCheckBox::toggled, this, changed);
+    connect(m_pSkipMissing, &QCheckBox::toggled, this, changed);
+    resize(640, 480);
+    UpdatePreview();
+}
+
+DelimitedOptions CImportDlg::Options() const
+{
+    DelimitedOptions o;
+    o.separator = kSeparators[std::max(0, m_pSeparator->currentIndex())];
+    o.decimal = kDecimals[std::max(0, m_pDecimal->currentIndex())];
+    o.noHeader = !m_pHeader->isChecked();
+    o.skipMissing = m_pSkipMissing->isChecked();
+    return o;
+}
+
+void CImportDlg::SetOptions(const DelimitedOptions& options)
+{
+    m_bUpdating = true;
+    for (int i = 0; i < 5; ++i)
+        if (kSeparators[i] == options.separator) m_pSeparator->setCurrentIndex(i);
+    for (int i = 0; i < 3; ++i)
+        if (kDecimals[i] == options.decimal) m_pDecimal->setCurrentIndex(i);
+    m_pHeader->setChecked(!options.noHeader);
+    m_pSkipMissing->setChecked(options.skipMissing);
+    m_bUpdating = false;
+    UpdatePreview();
+}
+
+void CImportDlg::UpdatePreview()
+{
+    if (m_bUpdating) return;
+    PreviewRead read;
+    ReadForPreview(m_bytes, Options(), read);
+    m_bReadable = read.ok;
+    m_pOk->setEnabled(read.ok);
+    m_pStatus->setText(QString::fromStdString(read.text));
+
+    // The detected choices are shown beside "Detect".
+    const std::optional<DelimitedDialect>& dialect = read.doc.m_data.m_dialect;
+    QString separator = QStringLiteral("Detect");
+    QString decimal = QStringLiteral("Detect");
+    if (read.ok) {
+        const int kind = dialect ? int(SeparatorOf(dialect->separator)) : int(CsvSeparator::Blank);
+        separator += QStringLiteral(" (%1)").arg(QString::fromLatin1(kSeparatorNames[kind]).toLower());
+        decimal += (dialect && dialect->decimalComma) ? QStringLiteral(" (comma)") : QStringLiteral(" (point)");
+    }
+    m_pSeparator->setItemText(0, separator);
+    m_pDecimal->setItemText(0, decimal);
+
+    const CDataSet& data = read.doc.m_data;
+    const int rows = read.ok ? std::min<int>(data.m_nRows, kPreviewRows) : 0;
+    const int cols = read.ok ? data.m_nCols : 0;
+    m_pPreview->clear();
+    m_pPreview->setRowCount(rows);
+    m_pPreview->setColumnCount(cols);
+    QStringList names;
+    for (int j = 0; j < cols; ++j) names << QString::fromStdString(data.m_names[size_t(j)]);
+    m_pPreview->setHorizontalHeaderLabels(names);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(
+                FormatString("%.9g", data.Value(uint16_t(i), uint16_t(j)))));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_pPreview->setItem(i, j, item);
+        }
+}
+
+namespace {
+
+// Runs the dialog on `bytes`; the choices on OK.
+std::optional<DelimitedOptions> ChooseOptions(const std::string& bytes, const QString& source, QWidget* parent)
+{
+    CImportDlg dialog(bytes, source, parent);
+    if (RunModalDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.Options();
+}
+
+} // namespace
+
+void OnFileImport(QWidget* parent, const OpenDataFile& open)
+{
+    FilePrompt prompt;
+    prompt.title = "Import";
+    prompt.filters = {"Text Files (.csv .txt .tsv .dat)|*.csv *.txt *.tsv *.dat", "All Files (*.*)|*.*"};
+    const std::optional<std::string> path = Services().PromptFileName(prompt);
+    if (!path) return;
+    const std::optional<std::string> bytes = ReadDelimitedBytes(*path);
+    if (!bytes) return;
+    const size_t slash = path->find_last_of('/');
+    const std::string name = slash == std::string::npos ? *path : path->substr(slash + 1);
+    if (const auto options = ChooseOptions(*bytes, QString::fromStdString(name), parent)) open(*path, *options);
+}
+
+void OnFileNewFromClipboard(QWidget* parent, const OpenDataFile& open)
+{
+    const std::optional<std::string> text = Services().ClipboardText();
+    if (!text || text->empty()) return;
+    const auto options = ChooseOptions(*text, QStringLiteral("Clipboard"), parent);
+    if (!options) return;
+    // Data is always read from a file: the text is saved as it came.
+    FilePrompt prompt;
+    prompt.save = true;
+    prompt.title = "Save As";
+    prompt.defaultName = "Clipboard.txt";
+    prompt.filters = {"Data Files (.txt)|*.txt", "CSV Files (.csv)|*.csv", "All Files (*.*)|*.*"};
+    const std::optional<std::string> path = Services().PromptFileName(prompt);
+    if (!path) return;
+    if (!SaveFileSafely(*path, [&](CArchive& ar) { ar.Write(*text); })) {
+        ShowMessage(IDS_DATA_SAVE_FAILED);
+        return;
+    }
+    open(*path, *options);
+}

@@ -1,0 +1,67 @@
+// Import: how a delimited text (a file, or the clipboard's text) is read,
+// with a live preview of the first rows as the reader makes them. The
+// choices start at "Detect"; what was detected is shown beside them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QDialog>
+
+#include "data/DelimitedDialect.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class CImportDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Rows of the preview table.
+    static constexpr int kPreviewRows = 20;
+
+    // `bytes` is the text to read; `source` names it in the caption.
+    CImportDlg(std::string bytes, const QString& source, QWidget* parent = nullptr);
+
+    // The choices as the reader takes them.
+    DelimitedOptions Options() const;
+    void SetOptions(const DelimitedOptions& options);
+    // Whether the text reads with the current choices (OK is enabled).
+    bool Readable() const { return m_bReadable; }
+
+    QComboBox* SeparatorBox() const { return m_pSeparator; }
+    QComboBox* DecimalBox() const { return m_pDecimal; }
+    QCheckBox* HeaderBox() const { return m_pHeader; }
+    QCheckBox* SkipMissingBox() const { return m_pSkipMissing; }
+    QTableWidget* Preview() const { return m_pPreview; }
+    QLabel* StatusLabel() const { return m_pStatus; }
+    QPushButton* OkButton() const { return m_pOk; }
+
+private:
+    // Reads the text with the current choices and fills the preview.
+    void UpdatePreview();
+
+    std::string m_bytes;
+    bool m_bReadable = false;
+    bool m_bUpdating = false;
+    QComboBox* m_pSeparator;
+    QComboBox* m_pDecimal;
+    QCheckBox* m_pHeader;
+    QCheckBox* m_pSkipMissing;
+    QTableWidget* m_pPreview;
+    QLabel* m_pStatus;
+    QPushButton* m_pOk;
+};
+
+class CKeloDoc;
+
+// Opens a data file as the document with the given reading choices.
+using OpenDataFile = std::function<CKeloDoc*(const std::string& path, const DelimitedOptions& options)>;
+
+// File > Import...: a file chosen by the user, read as the dialog says.
+void OnFileImport(QWidget* parent, const OpenDataFile& open);
+// File > New Data from Clipboard: the clipboard's text in the same dialog;
+// on OK it is saved as it is to a file the user names, which is then read.
+void OnFileNewFromClipboard(QWidget* parent, const OpenDataFile& open);

@@ -1,0 +1,443 @@
+#include "app/CNonlinearRegDlg.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/CReportSelectDlg.h"
+#include "app/CommandGuard.h"
+#include "doc/KeloDoc.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+#include "report/NonlinearReport.h"
+#include "report/ReportSink.h"
+#include "stats/Regression.h"
+
+namespace {
+
+QString FromLatin1(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+std::string ToLatin1(const QString& text) { return text.toLatin1().toStdString(); }
+
+// How a column is written in a model: as it is when it reads as a plain
+// name that is neither a function nor pi, else in backquotes.
+std::string ColumnReference(const std::string& name)
+{
+    static const char* const kReserved[] = {"exp", "log", "ln", "log10", "sqrt", "abs",
+                                            "sin", "cos", "tan", "atan", "pi"};
+    bool plain = !name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_');
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            plain = false;
+    for (const char* word : kReserved)
+        if (name == word)
+            plain = false;
+    return plain ? name : "`" + name + "`";
+}
+
+ReportDocument Sink(CKeloDoc& doc) { return {doc, doc.m_data, doc.m_report, doc.m_analysis}; }
+
+}  // namespace
+
+CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
+{
+    setObjectName(QStringLiteral("CNonlinearRegDlg"));
+    setWindowTitle(QStringLiteral("Nonlinear Regression"));
+
+    m_pVariables = new QListWidget(this);
+    m_pVariables->setObjectName(QStringLiteral("variables"));
+    for (const std::string& name : doc.m_data.m_names)
+        m_pVariables->addItem(FromLatin1(name));
+    m_pVariables->setMaximumWidth(160);
+
+    m_pModel = new QLineEdit(this);
+    m_pModel->setObjectName(QStringLiteral("model"));
+    m_pModel->setPlaceholderText(QStringLiteral("y = b1*(1-exp(-b2*x))"));
+    m_pModelMessage = new QLabel(this);
+    m_pModelMessage->setObjectName(QStringLiteral("modelMessage"));
+    m_pModelMessage->setWordWrap(true);
+
+    m_pParameters = new QTableWidget(0, 2, this);
+    m_pParameters->setObjectName(QStringLiteral("parameters"));
+    m_pParameters->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Start Value")});
+    m_pParameters->horizontalHeader()->setStretchLastSection(true);
+    m_pParameters->verticalHeader()->hide();
+
+    m_pCalculate = new QPushButton(QStringLiteral("&Calculate"), this);
+    m_pCalculate->setObjectName(QStringLiteral("calculate"));
+    m_pCalculate->setDefault(true);
+    m_pCancel = new QPushButton(QStringLiteral("Ca&ncel Fit"), this);
+    m_pCancel->setObjectName(QStringLiteral("cancel"));
+    m_pCancel->hide();
+    m_pRecord = new QPushButton(QStringLiteral("&Record..."), this);
+    m_pRecord->setObjectName(QStringLiteral("record"));
+    m_pRecord->setEnabled(false);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("close"));
+    m_pBusy = new QProgressBar(this);
+    m_pBusy->setObjectName(QStringLiteral("busy"));
+    m_pBusy->setRange(0, 0);
+    m_pBusy->hide();
+    m_pResult = new QLabel(this);
+    m_pResult->setObjectName(QStringLiteral("result"));
+
+    m_pEstimateLabel = new QLabel(QStringLiteral("Estimate at:"), this);
+    m_pParametersLabel = new QLabel(QStringLiteral("&Parameters and start values:"), this);
+    m_pParametersLabel->setBuddy(m_pParameters);
+    m_pEstimateLabel->setObjectName(QStringLiteral("estimateLabel"));
+    m_pEstimateValues = new QLineEdit(this);
+    m_pEstimateValues->setObjectName(QStringLiteral("estimateValues"));
+    m_pEstimateLevel = new QDoubleSpinBox(this);
+    m_pEstimateLevel->setObjectName(QStringLiteral("estimateLevel"));
+    m_pEstimateLevel->setRange(50, 99.99);
+    m_pEstimateLevel->setDecimals(2);
+    m_pEstimateLevel->setValue(95);
+    m_pEstimateLevel->setSuffix(QStringLiteral(" %"));
+    m_pEstimate = new QPushButton(QStringLiteral("&Estimate"), this);
+    m_pEstimate->setObjectName(QStringLiteral("estimate"));
+    m_pEstimate->setEnabled(false);
+    m_pRecordEstimate = new QPushButton(QStringLiteral("Record Es&timate"), this);
+    m_pRecordEstimate->setObjectName(QStringLiteral("recordEstimate"));
+    m_pRecordEstimate->setEnabled(false);
+    m_pEstimateResult = new QLabel(this);
+    m_pEstimateResult->setObjectName(QStringLiteral("estimateResult"));
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {m_pCalculate, m_pCancel, m_pRecord, close})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* middle = new QVBoxLayout;
+    auto* modelLabel = new QLabel(QStringLiteral("&Model (LHS = EXPR):"), this);
+    modelLabel->setBuddy(m_pModel);
+    middle->addWidget(modelLabel);
+    middle->addWidget(m_pModel);
+    middle->addWidget(m_pModelMessage);
+    middle->addWidget(m_pParametersLabel);
+    middle->addWidget(m_pParameters);
+    middle->addWidget(m_pBusy);
+    middle->addWidget(m_pResult);
+    auto* left = new QVBoxLayout;
+    auto* variablesLabel = new QLabel(QStringLiteral("&Variables:"), this);
+    variablesLabel->setBuddy(m_pVariables);
+    left->addWidget(variablesLabel);
+    left->addWidget(m_pVariables);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left);
+    top->addLayout(middle, 1);
+    top->addLayout(buttons);
+    auto* estimate = new QHBoxLayout;
+    estimate->addWidget(m_pEstimateLabel);
+    estimate->addWidget(m_pEstimateValues, 1);
+    estimate->addWidget(m_pEstimateLevel);
+    estimate->addWidget(m_pEstimate);
+    estimate->addWidget(m_pRecordEstimate);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top, 1);
+    all->addLayout(estimate);
+    all->addWidget(m_pEstimateResult);
+    resize(640, 380);
+
+    m_pEstimateValues->installEventFilter(this);
+    m_pBusyTimer = new QTimer(this);
+    m_pBusyTimer->setSingleShot(true);
+    connect(m_pBusyTimer, &QTimer::timeout, this, [this] { ShowBusy(true); });
+    connect(m_pModel, &QLineEdit::textChanged, this, &CNonlinearRegDlg::OnModelChanged);
+    connect(m_pVariables, &QListWidget::itemDoubleClicked, this, &CNonlinearRegDlg::OnVariableActivated);
+    connect(m_pParameters, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (column == 1 && row < int(m_model.parameters.size()))
+            m_starts[m_model.parameters[size_t(row)]] = m_pParameters->item(row, 1)->text();
+    });
+    connect(m_pCalculate, &QPushButton::clicked, this, &CNonlinearRegDlg::OnCalculate);
+    connect(m_pCancel, &QPushButton::clicked, this, &CNonlinearRegDlg::OnCancel);
+    connect(m_pRecord, &QPushButton::clicked, this, &CNonlinearRegDlg::OnRecord);
+    connect(close, &QPushButton::clicked, this, &CNonlinearRegDlg::reject);
+    connect(m_pEstimate, &QPushButton::clicked, this, &CNonlinearRegDlg::OnEstimate);
+    connect(m_pRecordEstimate, &QPushButton::clicked, this, &CNonlinearRegDlg::OnRecordEstimate);
+
+    m_pModel->setFocus();
+    // The document's last nonlinear fit comes back with its model and starts.
+    const NonlinearState& held = doc.m_nonlinear;
+    if (!held.modelText.empty()) {
+        for (size_t j = 0; j < held.model.parameters.size() && j < held.start.size(); ++j)
+            m_starts[held.model.parameters[j]] = QString::number(held.start[j], 'g', 17);
+        m_pModel->setText(FromLatin1(held.modelText));
+        if (held.HasFit())
+            ShowHeldFit();
+    }
+}
+
+CNonlinearRegDlg::~CNonlinearRegDlg()
+{
+    StopWorker();
+}
+
+void CNonlinearRegDlg::StopWorker()
+{
+    if (!m_pWorker)
+        return;
+    m_cancel = true;
+    m_pWorker->wait();
+    delete m_pWorker;
+    m_pWorker = nullptr;
+}
+
+void CNonlinearRegDlg::reject()
+{
+    StopWorker();
+    QDialog::reject();
+}
+
+bool CNonlinearRegDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pEstimateValues && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_pEstimate->isEnabled())
+                OnEstimate();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CNonlinearRegDlg::OnModelChanged()
+{
+    NonlinearModel model;
+    ModelError error;
+    if (!ParseNonlinearModel(ToLatin1(m_pModel->text()), m_doc.m_data.m_names, model, error)) {
+        m_pModelMessage->setText(m_pModel->text().trimmed().isEmpty() ? QString() : FromLatin1(error.text));
+        m_bModelOk = false;
+        return;
+    }
+    m_pModelMessage->clear();
+    m_bModelOk = true;
+    m_model = model;
+    const QSignalBlocker block(m_pParameters);
+    m_pParameters->setRowCount(int(model.parameters.size()));
+    for (size_t j = 0; j < model.parameters.size(); ++j) {
+        auto* name = new QTableWidgetItem(FromLatin1(model.parameters[j]));
+        name->setFlags(Qt::ItemIsEnabled);
+        m_pParameters->setItem(int(j), 0, name);
+        auto found = m_starts.find(model.parameters[j]);
+        m_pParameters->setItem(int(j), 1,
+                               new QTableWidgetItem(found != m_starts.end() ? found->second : QStringLiteral("1")));
+    }
+    QStringList columns;
+    for (unsigned column : model.columns)
+        columns << FromLatin1(m_doc.m_data.VariableName(column));
+    m_pEstimateLabel->setText(QStringLiteral("Estimate at %1:").arg(columns.join(QStringLiteral(", "))));
+}
+
+void CNonlinearRegDlg::OnVariableActivated(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const int row = m_pVariables->row(item);
+    if (row < 0 || size_t(row) >= m_doc.m_data.m_names.size())
+        return;
+    m_pModel->insert(FromLatin1(ColumnReference(m_doc.m_data.m_names[size_t(row)])));
+    m_pModel->setFocus();
+}
+
+bool CNonlinearRegDlg::ReadStartValues(std::vector<double>& start)
+{
+    start.clear();
+    for (size_t j = 0; j < m_model.parameters.size(); ++j) {
+        const QTableWidgetItem* cell = m_pParameters->item(int(j), 1);
+        const std::string text = cell ? ToLatin1(cell->text().trimmed()) : std::string();
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) {
+            ShowText(IDS_NLS_NO_START, FormatString(LoadString(IDS_NLS_NO_START).c_str(),
+                                                    m_model.parameters[j].c_str()));
+            m_pParameters->setCurrentCell(int(j), 1);
+            m_pParameters->setFocus();
+            return false;
+        }
+        start.push_back(value);
+    }
+    return true;
+}
+
+void CNonlinearRegDlg::OnCalculate()
+{
+    if (m_pWorker)
+        return;
+    NonlinearModel model;
+    ModelError error;
+    if (!ParseNonlinearModel(ToLatin1(m_pModel->text()), m_doc.m_data.m_names, model, error)) {
+        ShowText(error.id, error.text);
+        m_pModel->setFocus();
+        return;
+    }
+    m_model = model;
+    std::vector<double> start;
+    if (!ReadStartValues(start))
+        return;
+
+    // A new fit replaces the one held, linear or nonlinear: nothing of the
+    // old one may be recorded or drawn while this one runs or after it fails.
+    m_doc.m_nonlinear.Reset();
+    ResetRegression(m_doc.m_analysis);
+    m_doc.UpdateAllViews(nullptr);
+    m_pRecord->setEnabled(false);
+    m_pEstimate->setEnabled(false);
+    m_pRecordEstimate->setEnabled(false);
+    m_pResult->clear();
+    m_pEstimateResult->clear();
+
+    m_pRunning = std::make_unique<NonlinearState>();
+    m_pRunning->modelText = ToLatin1(m_pModel->text());
+    m_pRunning->model = model;
+    m_pRunning->start = start;
+    m_cancel = false;
+    NonlinearState* running = m_pRunning.get();
+    const CDataSet* data = &m_doc.m_data;
+    m_pWorker = QThread::create([this, running, data] {
+        NonlinearOptions options;
+        options.cancel = &m_cancel;
+        running->fit = FitNonlinearModel(running->model, data->theDataMatrix, data->m_nRows,
+                                         running->start, options);
+    });
+    connect(m_pWorker, &QThread::finished, this, &CNonlinearRegDlg::OnFitDone);
+    m_pCalculate->setEnabled(false);
+    m_pBusyTimer->start(m_nBusyDelayMs);
+    m_pWorker->start();
+}
+
+void CNonlinearRegDlg::ShowBusy(bool busy)
+{
+    m_pBusy->setVisible(busy);
+    m_pCancel->setVisible(busy);
+    m_pCancel->setEnabled(busy);
+}
+
+void CNonlinearRegDlg::OnCancel()
+{
+    m_cancel = true;
+    m_pCancel->setEnabled(false);
+}
+
+void CNonlinearRegDlg::OnFitDone()
+{
+    if (!m_pWorker)
+        return;
+    m_pWorker->wait();
+    delete m_pWorker;
+    m_pWorker = nullptr;
+    m_pBusyTimer->stop();
+    ShowBusy(false);
+    m_pCalculate->setEnabled(true);
+    std::unique_ptr<NonlinearState> done = std::move(m_pRunning);
+    const NonlinearFit& fit = done->fit;
+    if (!fit.ok) {
+        if (fit.error.id == IDS_NLS_CANCELLED)
+            m_pResult->setText(FromLatin1(fit.error.text));
+        else
+            ShowText(fit.error.id, fit.error.text);
+        emit calculationFinished();
+        return;
+    }
+    m_doc.m_nonlinear = std::move(*done);
+    ShowHeldFit();
+    m_doc.UpdateAllViews(nullptr);
+    emit calculationFinished();
+}
+
+void CNonlinearRegDlg::ShowHeldFit()
+{
+    const NonlinearFit& fit = m_doc.m_nonlinear.fit;
+    m_pResult->setText(QStringLiteral("Standard Error = %1   R Square = %2   Iterations = %3")
+                           .arg(fit.s, 0, 'g', 8)
+                           .arg(fit.rSquare, 0, 'g', 8)
+                           .arg(fit.iterations));
+    m_pRecord->setEnabled(true);
+    m_pEstimate->setEnabled(true);
+}
+
+void CNonlinearRegDlg::OnRecord()
+{
+    const NonlinearState& held = m_doc.m_nonlinear;
+    if (!held.HasFit())
+        return;
+    CReportSelectDlg select(this);
+    select.m_bSimpleMode = true;
+    select.m_bOfferAnova = false;
+    if (select.exec() != QDialog::Accepted)
+        return;
+    NonlinearReportChoice choice;
+    choice.equation = select.m_outputFlags[kReportEquation] != 0;
+    choice.residuals = select.m_outputFlags[kReportResiduals] != 0;
+    choice.intervals = select.m_outputFlags[kReportIntervals] != 0;
+    RunGuarded([&] {
+        const std::string text =
+            FormatNonlinearReports(held.model, held.fit, m_doc.m_data, choice, select.m_dConfidence);
+        ReportDocument sink = Sink(m_doc);
+        RecordPreparedText(sink, kReportPreparedEstimate, text);
+    });
+}
+
+void CNonlinearRegDlg::OnEstimate()
+{
+    const NonlinearState& held = m_doc.m_nonlinear;
+    if (!held.HasFit())
+        return;
+    m_pRecordEstimate->setEnabled(false);
+    m_estimateText.clear();
+    std::vector<double> values;
+    const QStringList items =
+        m_pEstimateValues->text().split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+    for (const QString& item : items) {
+        bool ok = false;
+        const double value = item.toDouble(&ok);
+        if (!ok) {
+            ShowMessage(IDS_WRONG_VALUE_COUNT);
+            m_pEstimateValues->setFocus();
+            return;
+        }
+        values.push_back(value);
+    }
+    const double level = m_pEstimateLevel->value();
+    RunGuarded([&] {
+        NonlinearPointEstimate estimate;
+        if (!ComputeNonlinearPointEstimate(held.model, held.fit, m_doc.m_data, values, level, estimate)) {
+            m_pEstimateValues->setFocus();
+            return;
+        }
+        m_pEstimateResult->setText(QStringLiteral("Predicted = %1   Confidence [%2, %3]   Prediction [%4, %5]")
+                                       .arg(estimate.predicted, 0, 'g', 8)
+                                       .arg(estimate.confidence[0], 0, 'g', 6)
+                                       .arg(estimate.confidence[1], 0, 'g', 6)
+                                       .arg(estimate.prediction[0], 0, 'g', 6)
+                                       .arg(estimate.prediction[1], 0, 'g', 6));
+        m_estimateText = FormatNonlinearPointEstimate(held.model, m_doc.m_data, values, level, estimate);
+        m_pRecordEstimate->setEnabled(true);
+        if (held.model.scale != ResponseScale::Plain)
+            ShowMessage(IDS_ORIGINAL_SCALE_ESTIMATE, MsgIcon::Information);
+    });
+}
+
+void CNonlinearRegDlg::OnRecordEstimate()
+{
+    if (m_estimateText.empty())
+        return;
+    RunGuarded([&] {
+        ReportDocument sink = Sink(m_doc);
+        RecordPreparedText(sink, kReportPreparedEstimate, m_estimateText);
+    });
+}

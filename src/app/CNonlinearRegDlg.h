@@ -1,0 +1,96 @@
+// Statistics / Nonlinear Regression: a model typed in the model language,
+// the start value of each of its parameters, the fit (run off the GUI
+// thread, with a busy indicator and Cancel once it takes longer than half a
+// second), Record of its reports and the point estimate at typed values.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QDialog>
+
+#include "nonlinear/NonlinearState.h"
+
+class CKeloDoc;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QThread;
+class QTimer;
+
+class CNonlinearRegDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent = nullptr);
+    ~CNonlinearRegDlg() override;
+
+    // How long a fit runs before the busy indicator and Cancel appear.
+    int m_nBusyDelayMs = 500;
+    bool IsCalculating() const { return m_pWorker != nullptr; }
+
+public slots:
+    void OnModelChanged();
+    void OnVariableActivated(QListWidgetItem* item);
+    void OnCalculate();
+    void OnCancel();
+    void OnRecord();
+    void OnEstimate();
+    void OnRecordEstimate();
+
+signals:
+    // The fit has ended, whichever way.
+    void calculationFinished();
+
+protected:
+    void reject() override;
+    // Enter in the estimate values estimates rather than calculating.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnFitDone();
+    // The document's fit: its figures shown, Record and Estimate enabled.
+    void ShowHeldFit();
+    void ShowBusy(bool busy);
+    bool ReadStartValues(std::vector<double>& start);
+    void StopWorker();
+
+    CKeloDoc& m_doc;
+    QListWidget* m_pVariables;
+    QLineEdit* m_pModel;
+    QLabel* m_pModelMessage;
+    QLabel* m_pParametersLabel;
+    QTableWidget* m_pParameters;
+    QPushButton* m_pCalculate;
+    QPushButton* m_pCancel;
+    QPushButton* m_pRecord;
+    QProgressBar* m_pBusy;
+    QLabel* m_pResult;
+    QLabel* m_pEstimateLabel;
+    QLineEdit* m_pEstimateValues;
+    QDoubleSpinBox* m_pEstimateLevel;
+    QPushButton* m_pEstimate;
+    QPushButton* m_pRecordEstimate;
+    QLabel* m_pEstimateResult;
+    QTimer* m_pBusyTimer;
+
+    // Start values typed so far, by parameter name, so that editing the
+    // model keeps them.
+    std::map<std::string, QString> m_starts;
+    // The model the table shows (the last text that parsed).
+    NonlinearModel m_model;
+    bool m_bModelOk = false;
+
+    // The fit running on the worker thread, and what it fills.
+    QThread* m_pWorker = nullptr;
+    std::atomic<bool> m_cancel{false};
+    std::unique_ptr<NonlinearState> m_pRunning;
+    // The estimate last computed, for Record Estimate.
+    std::string m_estimateText;
+};

@@ -1,0 +1,138 @@
+// tarvo-cli nonlinear: a nonlinear least-squares fit of a model written in
+// the model language, its reports as text or the fit as JSON.
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+
+#include "cli/CliSupport.h"
+#include "cli/NonlinearSupport.h"
+#include "data/DataTable.h"
+#include "doc/KeloDoc.h"
+#include "nonlinear/NonlinearFit.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+#include "report/NonlinearReport.h"
+#include "report/ResultsWindow.h"
+
+namespace {
+
+const char* const kSynopsis =
+    "nonlinear FILE --model MODEL --start NAME=VALUE,... [--reports LIST] [--level L]\n"
+    "              [--at NAME=VALUE,...] [--format text|json]";
+
+NonlinearReportChoice ParseNonlinearReports(const std::string& list)
+{
+    NonlinearReportChoice choice;
+    choice.equation = false;
+    std::stringstream items(list);
+    std::string item;
+    bool any = false;
+    while (std::getline(items, item, ',')) {
+        if (item == "equation") choice.equation = true;
+        else if (item == "residuals") choice.residuals = true;
+        else if (item == "intervals") choice.intervals = true;
+        else throw CUsageError("--reports: unknown report '" + item + "'");
+        any = true;
+    }
+    if (!any) throw CUsageError("--reports: no report named");
+    return choice;
+}
+
+// The --at values in the order of the model's columns; false (message
+// 32800) unless they name exactly those columns.
+bool PointValues(const NonlinearModel& model, const CDataSet& data,
+                 const std::vector<std::pair<std::string, double>>& values, std::vector<double>& out)
+{
+    out.clear();
+    if (values.size() != model.columns.size()) {
+        ShowMessage(IDS_WRONG_VALUE_COUNT, MsgIcon::Stop);
+        return false;
+    }
+    for (unsigned column : model.columns) {
+        auto found = std::find_if(values.begin(), values.end(),
+                                  [&](const auto& v) { return v.first == data.VariableName(column); });
+        if (found == values.end()) {
+            ShowMessage(IDS_WRONG_VALUE_COUNT, MsgIcon::Stop);
+            return false;
+        }
+        out.push_back(found->second);
+    }
+    return true;
+}
+
+int RunNonlinear(const std::vector<std::string>& args)
+{
+    return RunCliCommand("nonlinear", kSynopsis, [&](CKeloDoc& doc) {
+        const CliArgs parsed = ParseArgs(args, {"model", "start", "reports", "level", "at", "format"});
+        if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
+        if (!parsed.Has("model")) throw CUsageError("--model gives the equation");
+        if (!parsed.Has("start")) throw CUsageError("--start gives the start value of every parameter");
+        const std::string format = parsed.Has("format") ? parsed.Get("format") : "text";
+        if (format != "text" && format != "json")
+            throw CUsageError("--format: '" + format + "' is neither text nor json");
+        const bool json = format == "json";
+        if (json && (parsed.Has("reports") || parsed.Has("at") || parsed.Has("level")))
+            throw CUsageError("--format json writes the fit alone; --reports, --level and --at go with text");
+        const NonlinearReportChoice choice =
+            ParseNonlinearReports(parsed.Has("reports") ? parsed.Get("reports") : "equation");
+        const auto startValues = ParseNamedValues(parsed.Get("start"), "--start");
+        std::vector<std::pair<std::string, double>> atValues;
+        if (parsed.Has("at")) atValues = ParseNamedValues(parsed.Get("at"), "--at");
+        double level = 95;
+        if (parsed.Has("level") &&
+            !CheckConfidenceLevel(ReportSelectTable(), kIdReportSelectConfidence, parsed.Get("level"), level))
+            return false;
+
+        if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
+        if (!CalculateNonlinear(doc, parsed.Get("model"), startValues)) return false;
+        const CDataSet& data = doc.m_data;
+        const NonlinearModel& model = doc.m_nonlinear.model;
+        const NonlinearFit& fit = doc.m_nonlinear.fit;
+        std::vector<double> point;
+        if (!atValues.empty() && (!CheckValueLimits(atValues) || !PointValues(model, data, atValues, point)))
+            return false;
+        if (json) {
+            std::cout << FormatNonlinearRegressionJson(MakeNonlinearRegressionFigures(model, fit));
+            return true;
+        }
+        std::string text = FormatNonlinearReports(model, fit, data, choice, level);
+        if (!atValues.empty()) {
+            NonlinearPointEstimate estimate;
+            if (!ComputeNonlinearPointEstimate(model, fit, data, point, level, estimate)) return false;
+            if (model.scale != ResponseScale::Plain)
+                ShowMessage(IDS_ORIGINAL_SCALE_ESTIMATE, MsgIcon::Information);
+            text += FormatNonlinearPointEstimate(model, data, point, level, estimate);
+        }
+        ReportDocument reports = ReportsOf(doc);
+        RecordPreparedText(reports, kReportPreparedEstimate, text);
+        return true;
+    });
+}
+
+const CCommandRegistration kRegistration({
+    "nonlinear",
+    kSynopsis,
+    "Loads FILE as Open Data does and fits MODEL by nonlinear least squares on\n"
+    "the scale of its left side, with exact derivatives, from the start values.\n"
+    "\n"
+    "  --model MODEL   'LHS = EXPR'. LHS: a column Y, log(Y), sqrt(Y) or 1/Y.\n"
+    "                  EXPR: numbers, columns (`Name with blanks` in backquotes),\n"
+    "                  parameters (every other name), + - * / ^ ** ( ),\n"
+    "                  exp log ln log10 sqrt abs sin cos tan atan, pi.\n"
+    "                  e.g. 'y = b1*(1-exp(-b2*x))'\n"
+    "  --start LIST    NAME=VALUE for every parameter, e.g. b1=500,b2=1e-4\n"
+    "  --reports LIST  comma list of equation, residuals, intervals (default\n"
+    "                  equation)\n"
+    "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
+    "                  with at most two decimals (default 95)\n"
+    "  --at LIST       NAME=VALUE for every column of EXPR: adds the POINT\n"
+    "                  ESTIMATE report at that point\n"
+    "  --format F      text (default: the reports) or json (the fit: estimates,\n"
+    "                  standard errors, t, p, RSS, s, R^2, AICc, covariance)\n"
+    "\n"
+    "A fit that fails (no convergence, a value the model cannot take, parameters\n"
+    "that cannot be told apart) is a message and exit code 1.",
+    RunNonlinear,
+});
+
+} // namespace

@@ -1,0 +1,706 @@
+#include "data/DelimitedDataFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "data/CsvRecords.h"
+#include "data/TextDataFile.h"
+#include "data/TokenScanner.h"
+#include "platform/Abort.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Records looked at to tell the separator and the decimal mark.
+constexpr size_t kSampleRecords = 50;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool IsMissing(std::string_view field)
+{
+    field = Trimmed(field);
+    return field.empty() || field == "NA" || field == "NaN" || field == "nan" || field == "NAN" ||
+           field == "?";
+}
+
+// Digits only, as row numbers are written.
+bool IsRowNumber(std::string_view field, uint32_t& value)
+{
+    field = Trimmed(field);
+    if (field.empty() || field.size() > 9) return false;
+    value = 0;
+    for (char c : field) {
+        if (!IsDigit(c)) return false;
+        value = value * 10 + uint32_t(c - '0');
+    }
+    return true;
+}
+
+[[noreturn]] void Reject(int id) { AbortWithMessage(id); }
+
+template <typename... Args>
+[[noreturn]] void Reject(int id, Args... args)
+{
+    AbortWithText(id, FormatString(LoadString(id).c_str(), args...));
+}
+
+std::string LineEndOf(std::string_view text)
+{
+    const size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) return "\r\n";
+    if (text[end] == '\n') return "\n";
+    return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
+}
+
+// The field counts of the first records under `separator`.
+std::vector<size_t> SampleCounts(std::string_view text, char separator)
+{
+    const CsvParse parse = ParseCsvRecords(text, separator, kSampleRecords);
+    std::vector<size_t> counts;
+    // Records before a quoting error still tell; the reader names the error.
+    const size_t usable = parse.quoteError ? std::min(parse.errorRecord, parse.records.size()) : parse.records.size();
+    for (size_t k = 0; k < usable; ++k)
+        if (!parse.records[k].fields.empty()) counts.push_back(parse.records[k].fields.size());
+    return counts;
+}
+
+// The separator that gives the same field count, more than one, on every
+// record looked at; tab, semicolon and comma before blanks, which also pad
+// values in the other kinds. When none does, the one whose first record has
+// several fields and that most records agree with, so that the ragged row is
+// named; with one field everywhere, a single column.
+char DetectSeparator(std::string_view text)
+{
+    const char candidates[] = {'\t', ';', ',', ' '};
+    char best = 0;
+    size_t bestAgreeing = 0;
+    bool singleColumn = true;
+    for (char c : candidates) {
+        const std::vector<size_t> counts = SampleCounts(text, c);
+        if (counts.empty()) continue;
+        const size_t agreeing = size_t(std::count(counts.begin(), counts.end(), counts.front()));
+        if (counts.front() > 1 && agreeing == counts.size()) return c;
+        if (counts.front() > 1 && agreeing > bestAgreeing) {
+            best = c;
+            bestAgreeing = agreeing;
+        }
+        for (size_t n : counts)
+            if (n != 1) singleColumn = false;
+    }
+    if (best != 0) return best;
+    if (singleColumn) return ',';
+    Reject(IDS_CSV_SEPARATOR_UNCLEAR);
+}
+
+// A number written "1,5": digits on both sides of one comma, no point.
+bool HasDecimalComma(std::string_view field)
+{
+    field = Trimmed(field);
+    const size_t comma = field.find(',');
+    return comma != std::string_view::npos && comma > 0 && IsDigit(field[comma - 1]) &&
+           comma + 1 < field.size() && IsDigit(field[comma + 1]) &&
+           field.find('.') == std::string_view::npos;
+}
+
+bool DetectDecimalComma(std::string_view text, char separator, bool header)
+{
+    if (separator != ';' && separator != '\t') return false;
+    const CsvParse parse = ParseCsvRecords(text, separator, kSampleRecords);
+    bool comma = false, point = false;
+    for (size_t r = header ? 1 : 0; r < parse.records.size(); ++r)
+        for (const auto& f : parse.records[r].fields) {
+            double value;
+            if (HasDecimalComma(f.text)) comma = true;
+            else if (f.text.find('.') != std::string::npos && ParseDelimitedNumber(f.text, false, value))
+                point = true;
+        }
+    return comma && !point;
+}
+
+// A name as a blank-separated names line can hold it.
+std::string CleanName(std::string_view field, size_t column)
+{
+    std::string name(Trimmed(field));
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) <= ' ') c = '_';
+    if (name.empty()) name = "C" + std::to_string(column + 1);
+    return name;
+}
+
+bool IsNumericHeader(const CsvRecord& header, bool decimalComma)
+{
+    bool anyNumber = false;
+    for (const auto& f : header.fields) {
+        double value;
+        if (Trimmed(f.text).empty()) continue;
+        if (!ParseDelimitedNumber(f.text, decimalComma, value)) return false;
+        anyNumber = true;
+    }
+    return anyNumber;
+}
+
+// Everything Read, LoadForEdit and the status note need of one file.
+struct DelimitedTable {
+    DelimitedDialect dialect;
+    std::vector<std::string> names;
+    std::vector<double> values;     // row-major, the rows kept
+    uint32_t rows = 0;
+    uint32_t skipped = 0;
+    DelimitedSource source;
+};
+
+class CTableReader {
+public:
+    CTableReader(std::string_view bytes, const DelimitedOptions& options)
+        : m_bytes(bytes), m_options(options)
+    {
+    }
+
+    DelimitedTable Read();
+
+private:
+    void ChooseDialect();
+    void ReadHeader();
+    void FindIndexColumn();
+    // Whether every data row has `fields` fields and starts with its number,
+    // counted from 0 or 1.
+    bool HasRowNumbers(size_t fields, uint32_t& start, bool& quoted) const;
+    void ReadRows();
+    uint32_t RowNumber(size_t record) const { return uint32_t(m_t.dialect.header ? record : record + 1); }
+    std::string Bytes(const CsvRecord& r) const { return std::string(m_text.substr(r.begin, r.end - r.begin)); }
+    // The bytes between record `k` and the next one (or the end).
+    std::string LineEnd(size_t k) const
+    {
+        return std::string(m_text.substr(m_records[k].end, m_nextBegin[k] - m_records[k].end));
+    }
+
+    std::string_view m_bytes;
+    std::string_view m_text;
+    DelimitedOptions m_options;
+    DelimitedTable m_t;
+    std::vector<CsvRecord> m_records;
+    std::vector<size_t> m_nextBegin;   // where the record after each one begins
+    size_t m_nFields = 0;
+    size_t m_nFirstData = 0;
+};
+
+void CTableReader::ChooseDialect()
+{
+    DelimitedDialect& d = m_t.dialect;
+    m_text = m_bytes;
+    if (m_text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        d.byteOrderMark = true;
+        m_text.remove_prefix(kByteOrderMark.size());
+    }
+    d.lineEnd = LineEndOf(m_text);
+    d.header = !m_options.noHeader;
+    d.separator = m_options.separator == CsvSeparator::Auto ? DetectSeparator(m_text)
+                                                            : SeparatorChar(m_options.separator);
+    if (m_options.decimal == CsvDecimal::Comma && d.separator == ',')
+        Reject(IDS_CSV_DECIMAL_COMMA_WITH_COMMA);
+    d.decimalComma = m_options.decimal == CsvDecimal::Auto
+                         ? DetectDecimalComma(m_text, d.separator, d.header)
+                         : m_options.decimal == CsvDecimal::Comma;
+}
+
+void CTableReader::ReadHeader()
+{
+    CsvParse parse = ParseCsvRecords(m_text, m_t.dialect.separator, 0, kMaxTokenLength);
+    if (parse.quoteError) {
+        if (parse.errorRecord == 0 && m_t.dialect.header) Reject(IDS_CSV_QUOTES_FIRST_ROW);
+        Reject(IDS_CSV_QUOTES, RowNumber(parse.errorRecord));
+    }
+    m_records = std::move(parse.records);
+    if (parse.tooLarge) Reject(IDS_TOO_LARGE_FOR_MATRIX);
+    if (parse.fieldTooLong) {
+        const size_t r = parse.errorRecord;
+        if (r == 0 && m_t.dialect.header) Reject(IDS_NAME_TOO_LONG);
+        Reject(IDS_ENTRY_TOO_LONG, RowNumber(r));
+    }
+    for (size_t k = 0; k < m_records.size(); ++k)
+        m_nextBegin.push_back(k + 1 < m_records.size() ? m_records[k + 1].begin : m_text.size());
+    // Empty lines at the end are no rows; what follows the last record is
+    // given back as it was.
+    size_t last = m_records.size();
+    while (last > 0 && m_records[last - 1].fields.empty()) --last;
+    if (last > 0) {
+        m_t.source.finalLineEnd = LineEnd(last - 1);
+        m_t.source.trailer = std::string(m_text.substr(m_nextBegin[last - 1]));
+    }
+    m_records.resize(last);
+    if (m_records.empty()) Reject(IDS_FIRST_ROW_BLANK);
+    const CsvRecord& first = m_records.front();
+    if (first.fields.empty()) Reject(IDS_FIRST_ROW_BLANK);
+    m_nFields = first.fields.size();
+    if (!m_t.dialect.header) {
+        m_nFirstData = 0;
+        return;
+    }
+    if (IsNumericHeader(first, m_t.dialect.decimalComma)) Reject(IDS_NAMES_APPEAR_NUMERIC);
+    m_nFirstData = 1;
+    m_t.dialect.quotedNames = std::all_of(first.fields.begin(), first.fields.end(),
+                                          [](const CsvField& f) { return f.quoted; });
+    m_t.source.header = Bytes(first);
+    m_t.source.headerLineEnd = LineEnd(0);
+}
+
+bool CTableReader::HasRowNumbers(size_t fields, uint32_t& start, bool& quoted) const
+{
+    if (m_records.size() <= m_nFirstData) return false;
+    quoted = true;
+    for (size_t r = m_nFirstData; r < m_records.size(); ++r) {
+        const auto& record = m_records[r].fields;
+        uint32_t value;
+        if (record.size() != fields || !IsRowNumber(record[0].text, value)) return false;
+        if (r == m_nFirstData) start = value;
+        if ((start != 0 && start != 1) || value != start + (r - m_nFirstData)) return false;
+        quoted = quoted && record[0].quoted;
+    }
+    return true;
+}
+
+void CTableReader::FindIndexColumn()
+{
+    DelimitedDialect& d = m_t.dialect;
+    if (!d.header) return;
+    uint32_t start = 0;
+    bool quoted = false;
+    if (m_nFields >= 2 && Trimmed(m_records[0].fields[0].text).empty() && HasRowNumbers(m_nFields, start, quoted)) {
+        d.indexNamed = true;
+    } else if (HasRowNumbers(m_nFields + 1, start, quoted)) {
+        // Every row holds one field more than the names row: its number.
+        d.indexNamed = false;
+        ++m_nFields;
+    } else {
+        return;
+    }
+    d.indexColumn = true;
+    d.indexStart = start;
+    d.quotedIndex = quoted;
+}
+
+// The index field of a record and the separator after it, as written.
+size_t PrefixLength(std::string_view record, char separator)
+{
+    size_t i = 0;
+    const auto blank = [&](char c) { return separator == ' ' ? IsBlank(c) : c == ' '; };
+    while (i < record.size() && blank(record[i])) ++i;
+    while (i < record.size() && record[i] != separator && !(separator == ' ' && IsBlank(record[i]))) ++i;
+    if (separator == ' ') {
+        while (i < record.size() && IsBlank(record[i])) ++i;
+    } else if (i < record.size()) {
+        ++i;
+    }
+    return i;
+}
+
+void CTableReader::ReadRows()
+{
+    const DelimitedDialect& d = m_t.dialect;
+    const size_t firstColumn = d.indexColumn ? 1 : 0;
+    const size_t nCols = m_nFields - firstColumn;
+    if (nCols > CTextDataFile::kMaxNames) Reject(IDS_TOO_MANY_COLUMNS);
+    // The names row's field over data column c.
+    const size_t nameOffset = d.indexColumn && d.indexNamed ? 1 : 0;
+    for (size_t c = 0; c < nCols; ++c)
+        m_t.names.push_back(d.header ? CleanName(m_records[0].fields[c + nameOffset].text, c)
+                                     : "C" + std::to_string(c + 1));
+
+    for (size_t r = m_nFirstData; r < m_records.size(); ++r) {
+        const CsvRecord& record = m_records[r];
+        const uint32_t row = RowNumber(r);
+        if (record.fields.empty()) Reject(IDS_ROW_BLANK, row);
+        if (record.fields.size() != m_nFields)
+            Reject(IDS_CSV_FIELD_COUNT, row, unsigned(record.fields.size()), unsigned(m_records[0].fields.size()));
+        DelimitedSourceRow source;
+        const std::string bytes = Bytes(record);
+        const size_t prefix = d.indexColumn ? PrefixLength(bytes, d.separator) : 0;
+        source.prefix = bytes.substr(0, prefix);
+        source.rest = bytes.substr(prefix);
+        source.lineEnd = LineEnd(r);
+        if (d.indexColumn) IsRowNumber(record.fields[0].text, source.index);
+        bool missing = false;
+        std::vector<double> values;
+        for (size_t j = firstColumn; j < m_nFields; ++j) {
+            const std::string& text = record.fields[j].text;
+            const unsigned column = unsigned(j + 1);
+            if (IsMissing(text)) {
+                if (!m_options.skipMissing) Reject(IDS_CSV_MISSING_VALUE, row, column);
+                missing = true;
+                continue;
+            }
+            double value;
+            if (!ParseDelimitedNumber(text, d.decimalComma, value)) {
+                // "1,5" quoted in a comma-separated file cannot be told from 1 and 5.
+                if (d.separator == ',' && ParseDelimitedNumber(text, true, value))
+                    Reject(IDS_CSV_DECIMAL_COMMA_IN_ROW, row, column);
+                Reject(IDS_CSV_NOT_A_NUMBER, row, column);
+            }
+            if (std::isinf(value)) Reject(IDS_CSV_OUT_OF_RANGE, row, column);
+            values.push_back(value);
+            std::string shown(Trimmed(text));
+            if (d.decimalComma) std::replace(shown.begin(), shown.end(), ',', '.');
+            if (!source.shown.empty() || j > firstColumn) source.shown += '\t';
+            source.shown += shown;
+        }
+        source.skipped = missing;
+        if (missing) {
+            ++m_t.skipped;
+        } else {
+            ++m_t.rows;
+            if (uint64_t(m_t.rows) * nCols >= 65536) Reject(IDS_TOO_LARGE_FOR_MATRIX);
+            m_t.values.insert(m_t.values.end(), values.begin(), values.end());
+        }
+        m_t.source.rows.push_back(std::move(source));
+    }
+    if (m_t.rows < 2) Reject(IDS_NOT_ENOUGH_DATA);
+}
+
+DelimitedTable CTableReader::Read()
+{
+    ChooseDialect();
+    ReadHeader();
+    FindIndexColumn();
+    ReadRows();
+    m_t.source.dialect = m_t.dialect;
+    for (size_t j = 0; j < m_t.names.size(); ++j) m_t.source.namesLine += (j ? " " : "") + m_t.names[j];
+    return std::move(m_t);
+}
+
+std::string ReadAll(CArchive& ar)
+{
+    if (ar.Length() > CDelimitedDataFile::kMaxFileLength) Reject(IDS_CSV_TOO_LARGE);
+    std::string bytes(static_cast<size_t>(ar.Length()), '\0');
+    ar.Seek(0);
+    bytes.resize(ar.Read(bytes.data(), bytes.size()));
+    ar.Seek(0);
+    return bytes;
+}
+
+bool HasClassicShape(std::string_view bytes)
+{
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) return false;
+    if (bytes.find_first_of(",;\"") != std::string_view::npos) return false;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
+    return true;
+}
+
+} // namespace
+
+std::string DescribeDialect(const DelimitedDialect& dialect)
+{
+    int kind = IDS_CSV_COMMA;
+    if (dialect.separator == ';') kind = IDS_CSV_SEMICOLON;
+    else if (dialect.separator == '\t') kind = IDS_CSV_TAB;
+    else if (dialect.separator == ' ') kind = IDS_CSV_BLANK;
+    std::string text = LoadString(kind);
+    if (dialect.decimalComma) text += LoadString(IDS_CSV_WITH_DECIMAL_COMMA);
+    if (!dialect.header) text += LoadString(IDS_CSV_WITHOUT_HEADER);
+    return text;
+}
+
+CsvSeparator SeparatorOf(char c)
+{
+    switch (c) {
+    case ',': return CsvSeparator::Comma;
+    case ';': return CsvSeparator::Semicolon;
+    case '\t': return CsvSeparator::Tab;
+    case ' ': return CsvSeparator::Blank;
+    default: return CsvSeparator::Auto;
+    }
+}
+
+char SeparatorChar(CsvSeparator separator)
+{
+    switch (separator) {
+    case CsvSeparator::Semicolon: return ';';
+    case CsvSeparator::Tab: return '\t';
+    case CsvSeparator::Blank: return ' ';
+    default: return ',';
+    }
+}
+
+bool ParseDelimitedNumber(std::string_view field, bool decimalComma, double& value)
+{
+    field = Trimmed(field);
+    const char mark = decimalComma ? ',' : '.';
+    size_t i = 0;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < field.size() && IsDigit(field[i])) ++i, ++digits;
+    if (i < field.size() && field[i] == mark) {
+        ++i;
+        while (i < field.size() && IsDigit(field[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
+        ++i;
+        if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+        size_t exponent = 0;
+        while (i < field.size() && IsDigit(field[i])) ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    if (i != field.size()) return false;
+    std::string number(field);
+    if (decimalComma) std::replace(number.begin(), number.end(), ',', '.');
+    value = ConvertToken(number);
+    return true;
+}
+
+std::optional<std::string> ReadDelimitedBytes(const std::string& path)
+{
+    auto file = CFileArchive::Open(path, CArchive::Mode::Load);
+    if (!file) {
+        ReportOpenFailure(path);
+        return std::nullopt;
+    }
+    try {
+        return ReadAll(*file);
+    } catch (const CUserAbort&) {
+        return std::nullopt;
+    }
+}
+
+std::string DescribeDelimitedRead(const CDataSet& data)
+{
+    if (!data.m_dialect) return std::string();
+    std::string text = FormatString(LoadString(IDS_CSV_READ_AS).c_str(),
+                                    DescribeDialect(*data.m_dialect).c_str(), unsigned(data.m_nRows));
+    if (data.m_nSkippedRows != 0)
+        text += FormatString(LoadString(IDS_CSV_ROWS_SKIPPED).c_str(), unsigned(data.m_nSkippedRows));
+    return text;
+}
+
+CDelimitedDataFile::CDelimitedDataFile(CDataSet& data) : m_data(data)
+{
+}
+
+void CDelimitedDataFile::Read(CArchive& ar, const DelimitedOptions& options)
+{
+    const std::string bytes = ReadAll(ar);
+    m_bClassicShape = HasClassicShape(bytes);
+    DelimitedTable table = CTableReader(bytes, options).Read();
+
+    const uint16_t nCols = static_cast<uint16_t>(table.names.size());
+    m_data.m_nRows = static_cast<uint16_t>(table.rows);
+    m_data.m_nCols = nCols;
+    m_data.theDataMatrix.Resize(m_data.m_nRows, nCols);
+    std::copy(table.values.begin(), table.values.end(), m_data.theDataMatrix.Data());
+    m_data.ClearNames();
+    for (const auto& name : table.names)
+        m_data.m_names.push_back(name.substr(0, CTextDataFile::kMaxStoredNameLength));
+    m_data.m_strNamesLine = table.source.namesLine;
+    m_data.m_dialect = table.dialect;
+    m_data.m_nSkippedRows = table.skipped;
+}
+
+int CDelimitedDataFile::LoadForEdit(std::string& names, std::string& values)
+{
+    auto file = CFileArchive::Open(m_data.m_strDataPath, CArchive::Mode::Load);
+    if (!file) {
+        ReportOpenFailure(m_data.m_strDataPath);
+        return 1;
+    }
+    if (file->Length() > CTextDataFile::kMaxEditLength) {
+        ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
+        return 1;
+    }
+    try {
+        LoadForEdit(*file, names, values);
+    } catch (const CUserAbort&) {
+        return 1;
+    }
+    return 0;
+}
+
+void CDelimitedDataFile::LoadForEdit(CArchive& ar, std::string& names, std::string& values)
+{
+    DelimitedTable table = CTableReader(ReadAll(ar), m_data.m_readOptions).Read();
+    names = table.source.namesLine;
+    values.clear();
+    for (const auto& row : table.source.rows) {
+        if (row.skipped) continue;
+        if (!values.empty()) values += "\r\n";
+        values += row.shown;
+    }
+    m_data.m_pDelimitedSource = std::make_shared<const DelimitedSource>(std::move(table.source));
+}
+
+namespace {
+
+// Writes revised data in a dialect, taking the bytes of unedited records
+// from the source the dialog was loaded from.
+class CDelimitedWriter {
+public:
+    CDelimitedWriter(CArchive& ar, const DelimitedDialect& dialect, const DelimitedSource* source)
+        : m_ar(ar), m_d(dialect), m_pSource(source && source->dialect == dialect ? source : nullptr)
+    {
+    }
+
+    // Returns whether a names record was written.
+    bool Write(const std::string& namesLine, const std::string& values);
+
+private:
+    std::string Field(std::string_view text, bool quote) const;
+    std::string FreshRecord(std::string_view line, bool names) const;
+    std::string IndexPrefix(const DelimitedSourceRow* row, uint32_t position) const;
+    // Writes a record; its line end follows once the next record comes.
+    void Record(const std::string& bytes, const std::string& lineEnd = std::string());
+
+    CArchive& m_ar;
+    const DelimitedDialect& m_d;
+    const DelimitedSource* m_pSource;
+    bool m_bFirstRecord = true;
+    std::string m_strPendingEnd;
+};
+
+std::string CDelimitedWriter::Field(std::string_view text, bool quote) const
+{
+    const bool needed = text.find(m_d.separator) != std::string_view::npos ||
+                        text.find_first_of("\"\r\n") != std::string_view::npos ||
+                        (m_d.separator == ' ' && text.find('\t') != std::string_view::npos);
+    return quote || needed ? QuoteCsvField(text) : std::string(text);
+}
+
+std::string CDelimitedWriter::FreshRecord(std::string_view line, bool names) const
+{
+    std::string out;
+    CTokenScanner scanner(line);
+    std::string_view token;
+    bool first = true;
+    while (scanner.NextToken(token)) {
+        if (!first) out += m_d.separator;
+        first = false;
+        std::string text(token);
+        if (!names && m_d.decimalComma) std::replace(text.begin(), text.end(), '.', ',');
+        out += Field(text, names && m_d.quotedNames);
+    }
+    return out;
+}
+
+std::string CDelimitedWriter::IndexPrefix(const DelimitedSourceRow* row, uint32_t position) const
+{
+    if (!m_d.indexColumn) return std::string();
+    const uint32_t index = m_d.indexStart + position;
+    if (row && row->index == index && !row->prefix.empty()) return row->prefix;
+    const std::string number = std::to_string(index);
+    return (m_d.quotedIndex ? QuoteCsvField(number) : number) + m_d.separator;
+}
+
+void CDelimitedWriter::Record(const std::string& bytes, const std::string& lineEnd)
+{
+    if (!m_bFirstRecord) m_ar.Write(m_strPendingEnd);
+    m_bFirstRecord = false;
+    m_ar.Write(bytes);
+    // A record keeps the line end it had, unless it had none (it was last).
+    m_strPendingEnd = lineEnd.empty() ? m_d.lineEnd : lineEnd;
+}
+
+bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& values)
+{
+    if (m_d.byteOrderMark) m_ar.Write(kByteOrderMark);
+    // A file without names keeps none while its names are the made-up ones.
+    std::string madeUp;
+    for (size_t j = 0, n = CountTokens(namesLine); j < n; ++j)
+        madeUp += (j ? " C" : "C") + std::to_string(j + 1);
+    bool header = m_d.header;
+    if (!header) {
+        std::string canonical;
+        CTokenScanner scanner(namesLine);
+        std::string_view token;
+        while (scanner.NextToken(token)) canonical += (canonical.empty() ? "" : " ") + std::string(token);
+        header = canonical != madeUp;
+    }
+    if (header) {
+        if (m_pSource && m_d.header && namesLine == m_pSource->namesLine)
+            Record(m_pSource->header, m_pSource->headerLineEnd);
+        else
+            Record((m_d.indexColumn && m_d.indexNamed ? (m_d.quotedNames ? "\"\"" : "") + std::string(1, m_d.separator)
+                                                      : std::string()) +
+                   FreshRecord(namesLine, true));
+    }
+
+    // The lines of the values text: only CR LF ends one.
+    std::vector<std::string_view> lines;
+    std::string_view rest = values;
+    while (!rest.empty()) {
+        const size_t end = rest.find("\r\n");
+        lines.push_back(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+    }
+
+    // Unedited lines are found among the source's rows by what they show,
+    // each source row used once. A skipped row follows the row it followed
+    // in the file, or comes at the end when that row was edited away, so
+    // nothing the user could not see is lost.
+    std::multimap<std::string_view, const DelimitedSourceRow*> unused;
+    std::multimap<const DelimitedSourceRow*, const DelimitedSourceRow*> skippedAfter;
+    if (m_pSource) {
+        const DelimitedSourceRow* previous = nullptr;
+        for (const auto& row : m_pSource->rows) {
+            if (row.skipped) {
+                skippedAfter.emplace(previous, &row);
+            } else {
+                unused.emplace(row.shown, &row);
+                previous = &row;
+            }
+        }
+    }
+    uint32_t position = 0;
+    const auto writeSkippedAfter = [&](const DelimitedSourceRow* anchor) {
+        const auto [first, last] = skippedAfter.equal_range(anchor);
+        for (auto it = first; it != last; ++it)
+            Record(IndexPrefix(it->second, position++) + it->second->rest, it->second->lineEnd);
+        skippedAfter.erase(first, last);
+    };
+    writeSkippedAfter(nullptr);
+    for (const auto line : lines) {
+        const auto found = unused.lower_bound(line);
+        if (found == unused.end() || found->first != line) {
+            Record(IndexPrefix(nullptr, position++) + FreshRecord(line, false));
+            continue;
+        }
+        const DelimitedSourceRow* row = found->second;
+        unused.erase(found);
+        Record(IndexPrefix(row, position++) + row->rest, row->lineEnd);
+        writeSkippedAfter(row);
+    }
+    std::vector<const DelimitedSourceRow*> left;
+    for (const auto& [anchor, row] : skippedAfter) left.push_back(row);
+    std::sort(left.begin(), left.end());
+    for (const DelimitedSourceRow* row : left) Record(IndexPrefix(row, position++) + row->rest, row->lineEnd);
+    // The file ends as it ended: with or without a last line end, and the
+    // empty lines after it.
+    if (m_pSource) {
+        m_ar.Write(m_pSource->finalLineEnd);
+        m_ar.Write(m_pSource->trailer);
+    } else {
+        m_ar.Write(m_d.lineEnd);
+    }
+    return header;
+}
+
+} // namespace
+
+void CDelimitedDataFile::Write(CArchive& ar)
+{
+    const DelimitedDialect dialect = m_data.m_dialect.value_or(Rfc4180Dialect());
+    static const std::string kNone;
+    const bool header = CDelimitedWriter(ar, dialect, m_data.m_pDelimitedSource.get())
+                            .Write(m_data.m_strNamesLine, m_data.m_pPendingText ? *m_data.m_pPendingText : kNone);
+    // The file is read back the way it is now written.
+    if (header) m_data.m_readOptions.noHeader = false;
+}

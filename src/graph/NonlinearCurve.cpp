@@ -1,0 +1,47 @@
+#include "graph/NonlinearCurve.h"
+
+#include <vector>
+
+#include "data/DataSet.h"
+#include "graph/Scatter.h"
+#include "nonlinear/ModelEvaluator.h"
+#include "nonlinear/NonlinearState.h"
+
+namespace {
+
+constexpr uint16_t kCurvePoints = 101;
+
+}  // namespace
+
+bool HasNonlinearCurve(const GraphDoc& doc, const GraphDesc& desc)
+{
+    const NonlinearState* state = doc.nonlinear;
+    return state && desc.nXCol >= 0 && desc.nYCol >= 0 && state->HasCurveOf(unsigned(desc.nXCol)) &&
+           state->model.responseColumn == unsigned(desc.nYCol) && state->fit.n == doc.data.m_nRows &&
+           desc.pXData == &doc.data.theDataMatrix && desc.pYData == &doc.data.theDataMatrix;
+}
+
+Matrix NonlinearCurve(const GraphDoc& doc, const GraphDesc& desc,
+                      const std::optional<ValueRange>& yRange)
+{
+    if (!HasNonlinearCurve(doc, desc))
+        return Matrix();
+    const NonlinearState& state = *doc.nonlinear;
+    Matrix samples(kCurvePoints, 1);
+    SampleXRange(desc, samples);
+    std::vector<double> xs(kCurvePoints);
+    for (uint16_t i = 0; i < kCurvePoints; ++i)
+        xs[i] = samples(i, 0);
+    CModelEvaluator evaluator(state.model);
+    std::vector<double> row(doc.data.m_nCols, 0.0);
+    const CurveFunction f = [&](double x) -> std::optional<double> {
+        row[size_t(desc.nXCol)] = x;
+        int errorId = 0;
+        const double value = double(evaluator.Value(row.data(), state.fit.estimates.data(), errorId));
+        double y = 0;
+        if (errorId || !BackTransformResponse(state.model.scale, value, y))
+            return std::nullopt;
+        return y;
+    };
+    return SampleCurve(f, xs, yRange);
+}

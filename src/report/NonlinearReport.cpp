@@ -1,0 +1,195 @@
+#include "report/NonlinearReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "data/DataSet.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+#include "report/AnalysisReports.h"
+#include "report/JsonFormat.h"
+#include "report/PointEstimateReport.h"
+#include "report/RegressionEquationReport.h"
+#include "report/ReportNames.h"
+
+namespace {
+
+const std::string& ResponseName(const NonlinearModel& model, const CDataSet& data)
+{
+    return VariableName(data, int(model.responseColumn));
+}
+
+}  // namespace
+
+NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& model,
+                                                          const NonlinearFit& fit)
+{
+    NonlinearRegressionFigures f;
+    f.model = model.text;
+    f.fittedEquation = SubstituteEstimates(model, fit.estimates);
+    f.response = model.lhsText;
+    f.n = fit.n;
+    f.p = fit.p;
+    f.df = fit.n - fit.p;
+    f.iterations = fit.iterations;
+    f.converged = fit.converged;
+    f.stopReason = fit.stopReason ? LoadString(fit.stopReason) : std::string();
+    f.rSquare = fit.rSquare;
+    f.correlation = std::sqrt(std::fabs(fit.rSquare));
+    f.adjRSquare = fit.adjRSquare;
+    f.s = fit.s;
+    f.rss = fit.rss;
+    f.aicc = fit.aicc;
+    f.aiccDefined = fit.aiccDefined;
+    for (unsigned j = 0; j < fit.p; ++j)
+        f.parameters.push_back({fit.names[j], fit.estimates[j], fit.stdErrors[j], fit.tRatios[j],
+                                fit.probabilities[j]});
+    f.covariance = fit.covariance;
+    return f;
+}
+
+void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionFigures& f)
+{
+    out += "\r\n\r\nNONLINEAR REGRESSION\r\n\r\n";
+    out += "The fitted equation is:\r\n\r\n";
+    out += f.fittedEquation;
+    out += "\r\n";
+    out += FormatString("\r\nLeast squares on the scale of %s: %u observations, %u parameters, "
+                        "%u iterations (%s)\r\n",
+                        f.response.c_str(), f.n, f.p, f.iterations, f.stopReason.c_str());
+    WriteFitSummary(out, f.rSquare, f.correlation, f.adjRSquare, f.s);
+    if (f.aiccDefined)
+        out += FormatString("Residual SS  = %14.8g   AICc               = %14.8g\r\n", f.rss, f.aicc);
+    else
+        out += FormatString("Residual SS  = %14.8g   AICc               = %14s\r\n", f.rss, "n/a");
+    out += "\r\n\r\nPARAMETER ESTIMATES\r\n";
+    out += "                                          Standard    T-Ratio\r\n";
+    out += "Parameter             Coefficient           Error     (Est/SE)  Prob > |T|\r\n\r\n";
+    for (const NonlinearParameterFigures& parameter : f.parameters)
+        WriteCoefficientRow(out, parameter.name, parameter.estimate, parameter.stdError, parameter.t,
+                            parameter.p);
+}
+
+std::string FormatNonlinearRegressionJson(const NonlinearRegressionFigures& f)
+{
+    nlohmann::ordered_json j;
+    j["model"] = Latin1ToUtf8(f.model);
+    j["response"] = Latin1ToUtf8(f.response);
+    j["n"] = f.n;
+    j["df"] = f.df;
+    nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
+    for (const NonlinearParameterFigures& parameter : f.parameters) {
+        nlohmann::ordered_json entry;
+        entry["name"] = Latin1ToUtf8(parameter.name);
+        SetJsonNumber(entry, "estimate", parameter.estimate);
+        SetJsonNumber(entry, "std_error", parameter.stdError);
+        SetJsonNumber(entry, "t", parameter.t);
+        SetJsonNumber(entry, "p", parameter.p);
+        parameters.push_back(entry);
+    }
+    j["parameters"] = parameters;
+    SetJsonNumber(j, "rss", f.rss);
+    SetJsonNumber(j, "s", f.s);
+    SetJsonNumber(j, "r2", f.rSquare);
+    SetJsonNumber(j, "adj_r2", f.adjRSquare);
+    SetJsonNumber(j, "aicc", f.aicc, f.aiccDefined ? nullptr : "not defined when n <= p + 2");
+    j["iterations"] = f.iterations;
+    j["converged"] = f.converged;
+    j["stop_reason"] = f.stopReason;
+    nlohmann::ordered_json covariance = nlohmann::ordered_json::array();
+    for (unsigned a = 0; a < f.p; ++a) {
+        nlohmann::ordered_json row = nlohmann::ordered_json::array();
+        for (unsigned b = 0; b < f.p; ++b) {
+            const double value = f.covariance[size_t(a) * f.p + b];
+            row.push_back(std::isfinite(value) ? nlohmann::ordered_json(value) : nullptr);
+        }
+        covariance.push_back(row);
+    }
+    j["covariance"] = covariance;
+    return j.dump(2) + "\n";
+}
+
+std::string FormatNonlinearReports(const NonlinearModel& model, const NonlinearFit& fit,
+                                   const CDataSet& data, const NonlinearReportChoice& choice,
+                                   double level)
+{
+    std::string text;
+    if (choice.equation)
+        WriteNonlinearRegressionReport(text, MakeNonlinearRegressionFigures(model, fit));
+    if (choice.residuals)
+        WriteNonlinearResidualReport(text, model, fit, data);
+    if (choice.intervals)
+        WriteNonlinearIntervalReport(text, level, model, fit, data);
+    return text;
+}
+
+void WriteNonlinearResidualReport(std::string& out, const NonlinearModel& model,
+                                  const NonlinearFit& fit, const CDataSet& data)
+{
+    WriteResidualHeading(out, ResponseName(model, data));
+    if (std::any_of(fit.leverage.begin(), fit.leverage.end(), [](double h) { return h >= 1; }))
+        ShowMessage(IDS_ALTERNATE_STD_RESIDUALS, MsgIcon::Information);
+    for (unsigned i = 0; i < fit.n; ++i)
+        WriteResidualRow(out, i, fit.response[i], fit.predicted[i],
+                         fit.s * std::sqrt(std::fabs(fit.leverage[i])), fit.residuals[i],
+                         fit.stdResiduals[i]);
+}
+
+void WriteNonlinearIntervalReport(std::string& out, double level, const NonlinearModel& model,
+                                  const NonlinearFit& fit, const CDataSet& data)
+{
+    WriteIntervalHeading(out, level, ResponseName(model, data));
+    for (unsigned i = 0; i < fit.n; ++i) {
+        const NonlinearInterval interval = NonlinearIntervalOf(fit, i, level);
+        WriteIntervalRows(out, i, fit.response[i], interval.predicted, interval.confidenceLower,
+                          interval.confidenceUpper, interval.predictionLower,
+                          interval.predictionUpper);
+    }
+}
+
+bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearFit& fit,
+                                   const CDataSet& data, const std::vector<double>& values,
+                                   double level, NonlinearPointEstimate& estimate)
+{
+    if (values.size() != model.columns.size()) {
+        ShowMessage(IDS_WRONG_VALUE_COUNT);
+        return false;
+    }
+    std::vector<double> row(std::max<size_t>(data.m_nCols, model.responseColumn + 1), 0.0);
+    for (size_t k = 0; k < values.size(); ++k)
+        row[model.columns[k]] = values[k];
+    NonlinearInterval interval;
+    ModelError error;
+    if (!NonlinearIntervalAt(model, fit, row.data(), level, interval, error)) {
+        ShowText(error.id, error.text);
+        return false;
+    }
+    // The bounds are transformed one by one and shown smaller first, as for
+    // a linear fit (a reciprocal scale turns them round).
+    const double onScale[5] = {interval.predicted, interval.confidenceLower, interval.confidenceUpper,
+                               interval.predictionLower, interval.predictionUpper};
+    double* targets[5] = {&estimate.predicted, &estimate.confidence[0], &estimate.confidence[1],
+                          &estimate.prediction[0], &estimate.prediction[1]};
+    for (int k = 0; k < 5; ++k)
+        if (!BackTransformResponse(model.scale, onScale[k], *targets[k])) {
+            ShowMessage(IDS_TRANSFORM_UNSUITABLE);
+            return false;
+        }
+    for (double* bounds : {estimate.confidence, estimate.prediction})
+        if (bounds[0] > bounds[1])
+            std::swap(bounds[0], bounds[1]);
+    return true;
+}
+
+std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,
+                                         const std::vector<double>& values, double level,
+                                         const NonlinearPointEstimate& estimate)
+{
+    std::vector<std::pair<std::string, double>> named;
+    for (size_t k = 0; k < values.size() && k < model.columns.size(); ++k)
+        named.emplace_back(VariableName(data, int(model.columns[k])), values[k]);
+    return FormatPointEstimateText(level, model.scale != ResponseScale::Plain, named,
+                                   ResponseName(model, data), estimate.predicted,
+                                   estimate.confidence, estimate.prediction);
+}

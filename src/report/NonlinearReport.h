@@ -1,0 +1,84 @@
+// The reports of a nonlinear fit: NONLINEAR REGRESSION (the fitted
+// equation, the summary figures and the parameter table) as house text and
+// as JSON from one figures record, and the residual, interval and point
+// estimate listings in the formats of the linear fit's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "nonlinear/NonlinearFit.h"
+
+class CDataSet;
+
+struct NonlinearParameterFigures {
+    std::string name;
+    double estimate = 0;
+    double stdError = 0;
+    double t = 0;
+    double p = 0;
+};
+
+// What the NONLINEAR REGRESSION report shows, at full precision.
+struct NonlinearRegressionFigures {
+    std::string model;              // as written
+    std::string fittedEquation;     // the model with the estimates in place
+    std::string response;           // the left side: the scale of the fit
+    unsigned n = 0;
+    unsigned p = 0;
+    unsigned df = 0;
+    unsigned iterations = 0;
+    bool converged = false;
+    std::string stopReason;
+    double rSquare = 0;
+    double correlation = 0;         // sqrt |R^2|
+    double adjRSquare = 0;
+    double s = 0;
+    double rss = 0;
+    double aicc = 0;
+    bool aiccDefined = false;
+    std::vector<NonlinearParameterFigures> parameters;
+    std::vector<double> covariance; // p x p, row-major
+};
+
+NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& model,
+                                                          const NonlinearFit& fit);
+
+// The house text of the report, CR LF line ends.
+void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionFigures& figures);
+// The report as one JSON object (UTF-8, numbers that read back to the same
+// double; a value that is not finite is null with a sibling "KEY_reason").
+std::string FormatNonlinearRegressionJson(const NonlinearRegressionFigures& figures);
+
+// The reports Record writes for a nonlinear fit, in this order.
+struct NonlinearReportChoice {
+    bool equation = true;
+    bool residuals = false;
+    bool intervals = false;
+};
+std::string FormatNonlinearReports(const NonlinearModel& model, const NonlinearFit& fit,
+                                   const CDataSet& data, const NonlinearReportChoice& choice,
+                                   double level);
+
+// The listings of every observation, on the scale of the left side. The
+// residual listing shows message 34 when some leverage is 1 or more.
+void WriteNonlinearResidualReport(std::string& out, const NonlinearModel& model,
+                                  const NonlinearFit& fit, const CDataSet& data);
+void WriteNonlinearIntervalReport(std::string& out, double level, const NonlinearModel& model,
+                                  const NonlinearFit& fit, const CDataSet& data);
+
+// The point estimate at `values` (one per column of the model's right side,
+// in model.columns order), back on the scale of the data for a transformed
+// left side. False after the message of a value the model or the inverse
+// transform cannot take.
+struct NonlinearPointEstimate {
+    double predicted = 0;
+    double confidence[2] = {};
+    double prediction[2] = {};
+};
+bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearFit& fit,
+                                   const CDataSet& data, const std::vector<double>& values,
+                                   double level, NonlinearPointEstimate& estimate);
+std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,
+                                         const std::vector<double>& values, double level,
+                                         const NonlinearPointEstimate& estimate);

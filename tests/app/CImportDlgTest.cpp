@@ -1,0 +1,206 @@
+#include "app/CImportDlg.h"
+
+#ifndef TARVO_SHOTS
+#define TARVO_SHOTS "shots"
+#endif
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+#include "GuiTestSupport.h"
+#include "app/ControlIds.h"
+#include "app/MainFrame.h"
+#include "app/ModalDialog.h"
+#include "doc/KeloDoc.h"
+#include "platform/RecordingServices.h"
+
+class CImportDlgTest : public QObject {
+    Q_OBJECT
+private slots:
+    void previewShowsWhatTheReaderMakes();
+    void choicesChangeThePreview();
+    void refusedTextDisablesOk();
+    void importLoadsWhatThePreviewShows();
+    void clipboardIsSavedAsItCameAndRead();
+    void screenshot();
+};
+
+namespace {
+
+const std::string kSemicolon = "\xEF\xBB\xBF" "Temperatur;Druck bar\r\n20,5;1,013\r\n21;NA\r\n22,25;1,5\r\n23;1,6\r\n";
+
+QStringList HeaderLabels(const QTableWidget& table)
+{
+    QStringList labels;
+    for (int j = 0; j < table.columnCount(); ++j) labels << table.horizontalHeaderItem(j)->text();
+    return labels;
+}
+
+QStringList Column(const QTableWidget& table, int j)
+{
+    QStringList cells;
+    for (int i = 0; i < table.rowCount(); ++i) cells << table.item(i, j)->text();
+    return cells;
+}
+
+std::string ReadFile(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace
+
+void CImportDlgTest::previewShowsWhatTheReaderMakes()
+{
+    CImportDlg dlg("x,y\n1,2.5\n3,4\n", QStringLiteral("data.csv"));
+    QVERIFY(dlg.Readable());
+    QVERIFY(dlg.OkButton()->isEnabled());
+    QCOMPARE(HeaderLabels(*dlg.Preview()), (QStringList{"x", "y"}));
+    QCOMPARE(Column(*dlg.Preview(), 1), (QStringList{"2.5", "4"}));
+    QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("Read as comma-separated, 2 rows"));
+    QCOMPARE(dlg.SeparatorBox()->currentText(), QStringLiteral("Detect (comma)"));
+    QCOMPARE(dlg.DecimalBox()->currentText(), QStringLiteral("Detect (point)"));
+}
+
+void CImportDlgTest::choicesChangeThePreview()
+{
+    CImportDlg dlg(kSemicolon, QStringLiteral("export.csv"));
+    // Detected: semicolons and decimal commas; the NA row refuses the file.
+    QVERIFY(!dlg.Readable());
+    QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("Data File: missing value in row 2, column 2!"));
+    dlg.SkipMissingBox()->setChecked(true);
+    QVERIFY(dlg.Readable());
+    QCOMPARE(dlg.SeparatorBox()->currentText(), QStringLiteral("Detect (semicolon)"));
+    QCOMPARE(dlg.DecimalBox()->currentText(), QStringLiteral("Detect (comma)"));
+    QCOMPARE(HeaderLabels(*dlg.Preview()), (QStringList{"Temperatur", "Druck_bar"}));
+    QCOMPARE(Column(*dlg.Preview(), 0), (QStringList{"20.5", "22.25", "23"}));
+    QCOMPARE(dlg.StatusLabel()->text(),
+             QStringLiteral("Read as semicolon-separated with decimal comma, 3 rows "
+                            "(rows with missing values skipped: 1)"));
+    // The decimal point asked for: 20,5 is no number.
+    dlg.DecimalBox()->setCurrentIndex(1);
+    QVERIFY(!dlg.Readable());
+    QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("Data File: not a number in row 1, column 1!"));
+    QCOMPARE(dlg.Preview()->rowCount(), 0);
+    dlg.DecimalBox()->setCurrentIndex(0);
+    // Without a names row the names become values, which are no numbers.
+    dlg.HeaderBox()->setChecked(false);
+    QVERIFY(!dlg.Readable());
+    QCOMPARE(dlg.Options().noHeader, true);
+    QCOMPARE(dlg.Options().skipMissing, true);
+}
+
+void CImportDlgTest::refusedTextDisablesOk()
+{
+    CImportDlg dlg("x,y\n1,2\n3\n", QStringLiteral("ragged.csv"));
+    QVERIFY(!dlg.OkButton()->isEnabled());
+    QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("Data File: row 2 has 1 values, the first row 2!"));
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+}
+
+void CImportDlgTest::importLoadsWhatThePreviewShows()
+{
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export.csv"));
+    std::ofstream(path.toStdString(), std::ios::binary) << kSemicolon;
+    CTestApp t;
+    QVERIFY(t.Frame().Action(ID_FILE_IMPORT)->isEnabled());
+    t.Rec().m_fileAnswers = {path.toStdString()};
+    QStringList shown;
+    {
+        CScopedModalDriver scope([&](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CImportDlg&>(dialog);
+            dlg.SkipMissingBox()->setChecked(true);
+            shown = Column(*dlg.Preview(), 1);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            return dlg.result();
+        });
+        t.Frame().OnCommand(ID_FILE_IMPORT);
+        CTestApp::Settle();
+    }
+    CKeloDoc* doc = t.App().Document();
+    QVERIFY(doc);
+    QCOMPARE(int(doc->m_data.m_nRows), 3);
+    QCOMPARE(doc->m_data.m_nSkippedRows, 1u);
+    QStringList loaded;
+    for (uint16_t i = 0; i < doc->m_data.m_nRows; ++i) loaded << QString::number(doc->m_data.Value(i, 1));
+    QCOMPARE(loaded, shown);
+    QVERIFY(doc->m_data.m_readOptions.skipMissing);
+    QVERIFY(!t.Frame().Action(ID_FILE_IMPORT)->isEnabled());
+
+    // Its recent-file entry reads it the same way again.
+    QVERIFY(t.App().CloseDocument());
+    t.App().AddToRecentFileList(path.toStdString());
+    t.Frame().OnCommand(ID_FILE_MRU_FILE1);
+    CTestApp::Settle();
+    doc = t.App().Document();
+    QVERIFY(doc);
+    QCOMPARE(int(doc->m_data.m_nRows), 3);
+    QCOMPARE(doc->m_data.m_nSkippedRows, 1u);
+}
+
+void CImportDlgTest::clipboardIsSavedAsItCameAndRead()
+{
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pasted.txt"));
+    CTestApp t;
+    // A block copied from a spreadsheet: tab-separated, LF line ends.
+    const std::string block = "Dose\tResponse\n0,5\t1,25\n1\t2,5\n2\t4\n";
+    // Offered only while the clipboard holds text.
+    t.Frame().UpdateCommandUI();
+    QVERIFY(!t.Frame().Action(ID_FILE_NEW_FROM_CLIPBOARD)->isEnabled());
+    t.Rec().m_clipboard = block;
+    t.Frame().UpdateCommandUI();
+    QVERIFY(t.Frame().Action(ID_FILE_NEW_FROM_CLIPBOARD)->isEnabled());
+    t.Rec().m_fileAnswers = {path.toStdString()};
+    int runs = 0;
+    QString shown;
+    {
+        CScopedModalDriver scope([&](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CImportDlg&>(dialog);
+            ++runs;
+            shown = dlg.SeparatorBox()->currentText();
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            return dlg.result();
+        });
+        t.Frame().OnCommand(ID_FILE_NEW_FROM_CLIPBOARD);
+        CTestApp::Settle();
+    }
+    QCOMPARE(runs, 1);
+    QCOMPARE(shown, QStringLiteral("Detect (tab)"));
+    QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
+    QVERIFY(t.Rec().m_filePrompts[0].save);
+    QCOMPARE(ReadFile(path), block);
+    CKeloDoc* doc = t.App().Document();
+    QVERIFY(doc);
+    QCOMPARE(int(doc->m_data.m_nRows), 3);
+    QCOMPARE(doc->m_data.Value(0, 1), 1.25);
+    QCOMPARE(doc->GetPathName(), path.toStdString());
+}
+
+void CImportDlgTest::screenshot()
+{
+    CImportDlg dlg(kSemicolon, QStringLiteral("export.csv"));
+    dlg.SkipMissingBox()->setChecked(true);
+    dlg.show();
+    QDir().mkpath(QStringLiteral(TARVO_SHOTS));
+    QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CImportDlg.png")));
+}
+
+QTEST_MAIN(CImportDlgTest)
+#include "CImportDlgTest.moc"

@@ -1,0 +1,301 @@
+#include "data/DelimitedDataFile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DataTestSupport.h"
+#include "data/Archive.h"
+#include "platform/Abort.h"
+#include "platform/RecordingServices.h"
+#include "platform/Strings.h"
+
+namespace {
+
+struct AcceptCase {
+    const char* what;
+    std::string bytes;
+    DelimitedOptions options;
+    std::vector<std::string> names;
+    std::vector<double> values;  // row-major
+    char separator;
+    bool decimalComma;
+    uint32_t skipped = 0;
+};
+
+DelimitedOptions Skip()
+{
+    DelimitedOptions o;
+    o.skipMissing = true;
+    return o;
+}
+
+DelimitedOptions NoHeader()
+{
+    DelimitedOptions o;
+    o.noHeader = true;
+    return o;
+}
+
+DelimitedOptions Forced(CsvSeparator separator, CsvDecimal decimal = CsvDecimal::Auto)
+{
+    DelimitedOptions o;
+    o.separator = separator;
+    o.decimal = decimal;
+    return o;
+}
+
+TEST(DelimitedDataFile, ReadsTheShapesOtherProgramsWrite)
+{
+    const AcceptCase cases[] = {
+        {"LF blank-separated", "x y\n1 2\n3 4\n", {}, {"x", "y"}, {1, 2, 3, 4}, ' ', false},
+        {"CR line ends", "x,y\r1,2\r3,4", {}, {"x", "y"}, {1, 2, 3, 4}, ',', false},
+        {"comma, spaces after commas", "x, y\n1, 2\n3, 4\n", {}, {"x", "y"}, {1, 2, 3, 4}, ',', false},
+        {"quoted names with blanks", "\"dose mg\",\"y\"\n1,2\n3,4\n", {}, {"dose_mg", "y"},
+         {1, 2, 3, 4}, ',', false},
+        {"a quote and a comma inside a name", "\"a \"\"q\"\", b\",c\n1,2\n3,4\n", {}, {"a_\"q\",_b", "c"},
+         {1, 2, 3, 4}, ',', false},
+        {"quoted numbers", "x,y\n\"1\",\"2\"\n3,4\n", {}, {"x", "y"}, {1, 2, 3, 4}, ',', false},
+        {"semicolon, decimal comma, BOM, CR LF", "\xEF\xBB\xBF" "A;B\r\n1,5;2\r\n3;-4,25\r\n", {}, {"A", "B"},
+         {1.5, 2, 3, -4.25}, ';', true},
+        {"tab, decimal comma", "A\tB\n1,5\t2\n3\t4,5\n", {}, {"A", "B"}, {1.5, 2, 3, 4.5}, '\t', true},
+        {"semicolon with points", "A;B\n1.5;2\n3;4\n", {}, {"A", "B"}, {1.5, 2, 3, 4}, ';', false},
+        {"tab names with blanks", "first x\tsecond\n1\t2\n3\t4\n", {}, {"first_x", "second"},
+         {1, 2, 3, 4}, '\t', false},
+        {"R row names from 1, quoted", "\"\",\"x\",\"y\"\n\"1\",5,6\n\"2\",7,8\n", {}, {"x", "y"},
+         {5, 6, 7, 8}, ',', false},
+        {"pandas index from 0", ",x,y\n0,5,6\n1,7,8\n2,9,10\n", {}, {"x", "y"}, {5, 6, 7, 8, 9, 10}, ',',
+         false},
+        {"R write.table: row names without a name", "\"x\" \"y\"\n\"1\" 5 6\n\"2\" 7 8\n", {}, {"x", "y"},
+         {5, 6, 7, 8}, ' ', false},
+        {"an unnamed column that is no index", ",x\n5,6\n7,8\n", {}, {"C1", "x"}, {5, 6, 7, 8}, ',', false},
+        {"empty lines at the end", "x,y\n1,2\n3,4\n\n\n", {}, {"x", "y"}, {1, 2, 3, 4}, ',', false},
+        {"no header", "1;2\n3;4\n", NoHeader(), {"C1", "C2"}, {1, 2, 3, 4}, ';', false},
+        {"missing values skipped", "x,y\n1,NA\n1,2\n,3\n3,4\n5,?\n6,NaN\n", Skip(), {"x", "y"},
+         {1, 2, 3, 4}, ',', false, 4},
+        {"one column", "y\n1.5\n2\n", {}, {"y"}, {1.5, 2}, ',', false},
+        {"forced decimal point on semicolons", "A;B\n1;2\n3;4\n", Forced(CsvSeparator::Semicolon, CsvDecimal::Point),
+         {"A", "B"}, {1, 2, 3, 4}, ';', false},
+        {"numbers with exponents and signs", "x,y\n1e5,+.5\n-3,2.5E-1\n", {}, {"x", "y"},
+         {100000, 0.5, -3, 0.25}, ',', false},
+    };
+    for (const auto& c : cases) {
+        LoadOutcome out = LoadDelimitedBytes(c.bytes, c.options);
+        ASSERT_TRUE(out.ok) << c.what << ": " << (out.messages.empty() ? "" : out.messages[0].text);
+        EXPECT_TRUE(out.messages.empty()) << c.what;
+        EXPECT_EQ(out.data.m_names, c.names) << c.what;
+        EXPECT_EQ(out.data.m_nCols, c.names.size()) << c.what;
+        EXPECT_EQ(out.data.m_nRows * c.names.size(), c.values.size()) << c.what;
+        ASSERT_EQ(out.data.theDataMatrix.Size(), c.values.size()) << c.what;
+        for (size_t k = 0; k < c.values.size(); ++k)
+            EXPECT_EQ(out.data.theDataMatrix.Data()[k], c.values[k]) << c.what << " element " << k;
+        ASSERT_TRUE(out.data.m_dialect) << c.what;
+        EXPECT_EQ(out.data.m_dialect->separator, c.separator) << c.what;
+        EXPECT_EQ(out.data.m_dialect->decimalComma, c.decimalComma) << c.what;
+        EXPECT_EQ(out.data.m_nSkippedRows, c.skipped) << c.what;
+    }
+}
+
+struct RejectCase {
+    const char* what;
+    std::string bytes;
+    DelimitedOptions options;
+    int id;
+    std::string text;
+};
+
+// `rows` rows of `n` ones under the names N0, N1, ...
+std::string CsvTable(size_t rows, size_t n)
+{
+    std::string names, row;
+    for (size_t j = 0; j < n; ++j) {
+        names += (j ? ",N" : "N") + std::to_string(j);
+        row += j ? ",1" : "1";
+    }
+    std::string out = names + "\n";
+    for (size_t i = 0; i < rows; ++i) out += row + "\n";
+    return out;
+}
+
+TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
+{
+    const RejectCase cases[] = {
+        {"empty", "", {}, IDS_FIRST_ROW_BLANK, "Data File: first row is blank!"},
+        {"ragged row", "x,y\n1,2\n3\n4,5\n", {}, IDS_CSV_FIELD_COUNT,
+         "Data File: row 2 has 1 values, the first row 2!"},
+        {"unbalanced quote", "x,y\n1,2\n\"3,4\n5,6\n", {}, IDS_CSV_QUOTES, "Data File: unbalanced quotes in row 2!"},
+        {"unbalanced quote in the names", "\"x,y\n1,2\n", {}, IDS_CSV_QUOTES_FIRST_ROW,
+         "Data File: unbalanced quotes in the first row!"},
+        {"separator cannot be told", "xy\n1,2\n3;4;5\n", {}, IDS_CSV_SEPARATOR_UNCLEAR,
+         "Data File: cannot tell how the values are separated (tab, comma, semicolon or blanks)!"},
+        {"text in a numeric column", "x,y\n1,2\n3,abc\n", {}, IDS_CSV_NOT_A_NUMBER,
+         "Data File: not a number in row 2, column 2!"},
+        {"a prefix is not a number", "x,y\n1,2.5.1\n3,4\n", {}, IDS_CSV_NOT_A_NUMBER,
+         "Data File: not a number in row 1, column 2!"},
+        {"decimal comma with comma separator", "x,y\n1,2\n3,4\n", Forced(CsvSeparator::Comma, CsvDecimal::Comma),
+         IDS_CSV_DECIMAL_COMMA_WITH_COMMA, "Data File: a decimal comma cannot be read in a comma-separated file!"},
+        {"quoted decimal comma with commas", "x,y\n\"1,5\",2\n3,4\n", {}, IDS_CSV_DECIMAL_COMMA_IN_ROW,
+         "Data File: a decimal comma in a comma-separated file in row 1, column 1!"},
+        {"missing value", "x,y\n1,2\n3,\n", {}, IDS_CSV_MISSING_VALUE, "Data File: missing value in row 2, column 2!"},
+        {"NA", "x,y\n1,NA\n3,4\n", {}, IDS_CSV_MISSING_VALUE, "Data File: missing value in row 1, column 2!"},
+        {"out of range", "x,y\n1,2\n3,1e400\n", {}, IDS_CSV_OUT_OF_RANGE,
+         "Data File: number out of range in row 2, column 2!"},
+        {"numeric names", "1,2\n3,4\n5,6\n", {}, IDS_NAMES_APPEAR_NUMERIC,
+         "Data File: Column names in first row appear numeric"},
+        {"blank row inside", "x,y\n1,2\n\n3,4\n", {}, IDS_ROW_BLANK, "Data File: row 2 is blank!"},
+        {"one row", "x,y\n1,2\n", {}, IDS_NOT_ENOUGH_DATA, "Not enough data for calculation or graphing!"},
+        {"too few rows once skipped", "x,y\n1,2\n3,NA\n", Skip(), IDS_NOT_ENOUGH_DATA,
+         "Not enough data for calculation or graphing!"},
+        {"value too long", "x,y\n1,2\n3," + std::string(80, '1') + "\n", {}, IDS_ENTRY_TOO_LONG,
+         "Data File: entry too long in row 2!"},
+        {"name too long", "x," + std::string(80, 'n') + "\n1,2\n3,4\n", {}, IDS_NAME_TOO_LONG,
+         "Data File: a name in the first row is too long!"},
+        {"128 columns", CsvTable(2, 128), {}, IDS_TOO_MANY_COLUMNS, "Data File: too many columns (at most 127)!"},
+        {"517 x 127", CsvTable(517, 127), {}, IDS_TOO_LARGE_FOR_MATRIX, "Data File: too large for matrix!"},
+    };
+    for (const auto& c : cases) {
+        LoadOutcome out = LoadDelimitedBytes(c.bytes, c.options);
+        EXPECT_FALSE(out.ok) << c.what;
+        ASSERT_EQ(out.messages.size(), 1u) << c.what;
+        EXPECT_EQ(out.messages[0].id, c.id) << c.what;
+        EXPECT_EQ(out.messages[0].text, c.text) << c.what;
+        EXPECT_EQ(out.data.m_nRows, 0) << c.what;
+        EXPECT_TRUE(out.data.m_names.empty()) << c.what;
+        EXPECT_FALSE(out.data.m_dialect) << c.what;
+    }
+}
+
+TEST(DelimitedDataFile, SaysHowItReadTheFile)
+{
+    LoadOutcome out = LoadDelimitedBytes("A;B\r\n1,5;2\r\n3;4\r\n");
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(DescribeDelimitedRead(out.data), "Read as semicolon-separated with decimal comma, 2 rows");
+    out = LoadDelimitedBytes("x\ty\n1\t\n1\t2\n3\t4\n", Skip());
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(DescribeDelimitedRead(out.data),
+              "Read as tab-separated, 2 rows (rows with missing values skipped: 1)");
+}
+
+// A delimited file in a temporary folder, read as Open Data reads it and
+// loaded for Edit Data.
+class DelimitedEdit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/tarvo-delimited-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        m_dir = dir;
+    }
+    void TearDown() override
+    {
+        std::remove((m_dir + "/data.csv").c_str());
+        rmdir(m_dir.c_str());
+    }
+
+    // Loads `bytes` for editing: names and values as the dialog shows them.
+    void Load(const std::string& bytes, const DelimitedOptions& options = {})
+    {
+        const std::string path = m_dir + "/data.csv";
+        std::ofstream(path, std::ios::binary) << bytes;
+        CScopedServices scope(m_rec);
+        m_data = CDataSet{};
+        m_data.m_readOptions = options;
+        CMemoryArchive ar(bytes);
+        CDelimitedDataFile(m_data).Read(ar, options);
+        m_data.m_strDataPath = path;
+        ASSERT_EQ(CDelimitedDataFile(m_data).LoadForEdit(m_names, m_values), 0);
+    }
+
+    // The file the writer makes of the revised texts.
+    std::string Save(const std::string& names, const std::string& values)
+    {
+        m_data.m_strNamesLine = names;
+        m_data.m_pPendingText = &values;
+        CMemoryArchive out;
+        CDelimitedDataFile(m_data).Write(out);
+        m_data.m_pPendingText = nullptr;
+        return out.Bytes();
+    }
+
+    CRecordingServices m_rec;
+    std::string m_dir;
+    CDataSet m_data;
+    std::string m_names, m_values;
+};
+
+TEST_F(DelimitedEdit, ShowsValuesWithPointsTabSeparated)
+{
+    Load("\xEF\xBB\xBFTemp C;Druck\r\n20,50;1,013\r\n21;1,02\r\n");
+    EXPECT_EQ(m_names, "Temp_C Druck");
+    EXPECT_EQ(m_values, "20.50\t1.013\r\n21\t1.02");
+}
+
+TEST_F(DelimitedEdit, GivesBackUneditedFilesByteForByte)
+{
+    const std::string files[] = {
+        "\xEF\xBB\xBF\"Temp C\";\"Druck\"\r\n20,50;1,013\r\n21;  1,02\r\n22;1,03\r\n\r\n",
+        "\"\",\"x\",\"y\"\n\"1\",5,6\n\"2\",7,NA\n\"3\",9,10\n",
+        ",x,y\n0,5.0,6.0\n1,7.0,8.0",
+        "\"x\" \"y\"\n\"1\" 5 6\n\"2\" 7 NA\n\"3\" 9 10\n",
+        "a b\r1 2\r3 4\r",
+        // Mixed line ends, each kept where it was.
+        "x;y\r\n1;2\n3;4\r\n5;6",
+    };
+    for (const auto& bytes : files) {
+        Load(bytes, Skip());
+        EXPECT_EQ(Save(m_names, m_values), bytes);
+    }
+}
+
+TEST_F(DelimitedEdit, ChangesOnlyTheEditedRecords)
+{
+    Load("\xEF\xBB\xBF\"Temp C\";\"Druck\"\r\n20,50;1,013\r\n21;  1,02\r\n22;1,03\r\n");
+    // The second row edited, a row added; the names and the other rows stay.
+    EXPECT_EQ(Save(m_names, "20.50\t1.013\r\n21.5 1.02\r\n22\t1.03\r\n23 1.04\r\n"),
+              "\xEF\xBB\xBF\"Temp C\";\"Druck\"\r\n20,50;1,013\r\n21,5;1,02\r\n22;1,03\r\n23;1,04\r\n");
+    // New names are quoted as the file quoted its names.
+    EXPECT_EQ(Save("T P", m_values),
+              "\xEF\xBB\xBF\"T\";\"P\"\r\n20,50;1,013\r\n21;  1,02\r\n22;1,03\r\n");
+}
+
+TEST_F(DelimitedEdit, RenumbersTheIndexColumnAndKeepsSkippedRows)
+{
+    Load("\"\",\"x\",\"y\"\n\"1\",5,6\n\"2\",7,NA\n\"3\",9,10\n", Skip());
+    EXPECT_EQ(m_values, "5\t6\r\n9\t10");
+    // A row inserted at the top: the rows below get their new numbers, and
+    // the row with the missing value still follows the row it followed.
+    EXPECT_EQ(Save(m_names, "1 2\r\n5\t6\r\n9\t10"),
+              "\"\",\"x\",\"y\"\n\"1\",1,2\n\"2\",5,6\n\"3\",7,NA\n\"4\",9,10\n");
+    // With that row edited, the skipped row comes last rather than being lost.
+    EXPECT_EQ(Save(m_names, "5 6.5\r\n9\t10"),
+              "\"\",\"x\",\"y\"\n\"1\",5,6.5\n\"2\",9,10\n\"3\",7,NA\n");
+}
+
+TEST_F(DelimitedEdit, KeepsAFileWithoutNamesWithoutNames)
+{
+    Load("1;2\n3;4\n", NoHeader());
+    EXPECT_EQ(m_names, "C1 C2");
+    EXPECT_EQ(Save(m_names, m_values), "1;2\n3;4\n");
+    EXPECT_TRUE(m_data.m_readOptions.noHeader);
+    // Names of the user's own make a names row, and the file is read with it.
+    EXPECT_EQ(Save("a b", m_values), "a;b\n1;2\n3;4\n");
+    EXPECT_FALSE(m_data.m_readOptions.noHeader);
+}
+
+TEST(DelimitedDataFile, WritesRfc4180WithoutASource)
+{
+    CDataSet data;
+    data.m_dialect = Rfc4180Dialect();
+    data.m_strNamesLine = "x a,b q\"";
+    const std::string values = "1.5 2\t3\r\n4\n5 6\r\n";
+    data.m_pPendingText = &values;
+    CMemoryArchive out;
+    CDelimitedDataFile(data).Write(out);
+    EXPECT_EQ(out.Bytes(), "x,\"a,b\",\"q\"\"\"\r\n1.5,2,3\r\n4,5,6\r\n");
+}
+
+} // namespace

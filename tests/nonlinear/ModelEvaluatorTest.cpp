@@ -1,0 +1,117 @@
+// Exact derivatives: the value, the directional derivative and the second
+// directional derivative of models against their closed forms, and the
+// message of each value a model cannot take.
+#include <cmath>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "nonlinear/ModelEvaluator.h"
+#include "platform/Strings.h"
+
+namespace {
+
+const std::vector<std::string> kNames = {"x", "y"};
+
+NonlinearModel Parse(const std::string& text)
+{
+    NonlinearModel model;
+    ModelError error;
+    EXPECT_TRUE(ParseNonlinearModel(text, kNames, model, error)) << text << ": " << error.text;
+    return model;
+}
+
+struct DerivativeCase {
+    const char* text;
+    double x;
+    std::vector<double> b;
+    std::vector<double> v;
+    // f(t) = model at b + t v, as a closed form of t.
+    std::function<double(double)> f;
+};
+
+const DerivativeCase kDerivativeCases[] = {
+    {"y = a*exp(-k*x)", 2, {3, 0.5}, {1, 0.25},
+     [](double t) { return (3 + t) * std::exp(-(0.5 + 0.25 * t) * 2); }},
+    {"y = a/(b + x)^(1/c)", 1.5, {2, 3, 0.8}, {0.1, -0.2, 0.05},
+     [](double t) { return (2 + 0.1 * t) / std::pow(3 - 0.2 * t + 1.5, 1 / (0.8 + 0.05 * t)); }},
+    {"y = -a*x^2 + sqrt(b) - log10(c) + atan(d/x)", 2, {1, 4, 10, 3}, {1, 1, 1, 1},
+     [](double t) {
+         return -(1 + t) * 4 + std::sqrt(4 + t) - std::log10(10 + t) + std::atan((3 + t) / 2);
+     }},
+    {"y = sin(a*x) + cos(b) * tan(c) + abs(d) - ln(e)", 0.5, {1, 2, 0.3, -2, 3}, {1, -1, 0.5, 1, 2},
+     [](double t) {
+         return std::sin((1 + t) * 0.5) + std::cos(2 - t) * std::tan(0.3 + 0.5 * t) +
+                std::fabs(-2 + t) - std::log(3 + 2 * t);
+     }},
+    {"y = (x - a)^3 + b^x", -1, {0.5, 2}, {1, 1},
+     [](double t) { return std::pow(-1 - 0.5 - t, 3) + std::pow(2 + t, -1); }},
+};
+
+TEST(ModelEvaluator, DerivativesAgreeWithClosedForms)
+{
+    for (const DerivativeCase& c : kDerivativeCases) {
+        const NonlinearModel model = Parse(c.text);
+        CModelEvaluator evaluator(model);
+        const double row[2] = {c.x, 0};
+        int errorId = 0;
+        const Jet jet = evaluator.Evaluate(row, c.b.data(), c.v.data(), errorId);
+        ASSERT_EQ(errorId, 0) << c.text;
+        // Central differences of the closed form, only to check against:
+        // they agree with the exact figures to about 1e-7.
+        const double h = 1e-4;
+        const double f0 = c.f(0), fp = c.f(h), fm = c.f(-h);
+        EXPECT_NEAR(double(jet.v), f0, 1e-14 * std::fabs(f0) + 1e-15) << c.text;
+        EXPECT_NEAR(double(jet.d), (fp - fm) / (2 * h), 1e-7 * (1 + std::fabs(double(jet.d)))) << c.text;
+        EXPECT_NEAR(double(2 * jet.dd), (fp - 2 * f0 + fm) / (h * h),
+                    1e-4 * (1 + std::fabs(double(jet.dd)))) << c.text;
+    }
+}
+
+TEST(ModelEvaluator, PowerRuleHoldsAtAZeroBase)
+{
+    const NonlinearModel model = Parse("y = a*x^2");
+    CModelEvaluator evaluator(model);
+    const double row[2] = {0, 0};
+    const double b[1] = {5};
+    const double v[1] = {1};
+    int errorId = 0;
+    const Jet jet = evaluator.Evaluate(row, b, v, errorId);
+    EXPECT_EQ(errorId, 0);
+    EXPECT_EQ(jet.v, 0);
+    EXPECT_EQ(jet.d, 0);
+}
+
+struct DomainCase {
+    const char* text;
+    double x;
+    int id;
+};
+
+const DomainCase kDomainCases[] = {
+    {"y = log(a*x)", -1, IDS_NLS_LOG_NEGATIVE},
+    {"y = log(a*x)", 0, IDS_NLS_LOG_ZERO},
+    {"y = sqrt(a*x)", -1, IDS_NLS_SQRT_NEGATIVE},
+    {"y = a/x", 0, IDS_NLS_DIVIDE_BY_ZERO},
+    {"y = exp(a*x)", 1000, IDS_NLS_OVERFLOW},
+    {"y = (a*x)^0.5", -2, IDS_NLS_POWER_NEGATIVE},
+    {"y = x^a", -2, IDS_NLS_POWER_NEGATIVE},
+    {"y = (a*x)^-1", 0, IDS_NLS_ZERO_NEGATIVE_POWER},
+    {"y = sqrt(a - x)", 1, IDS_NLS_INFINITE_DERIVATIVE},
+};
+
+TEST(ModelEvaluator, ValuesTheModelCannotTakeAreNamed)
+{
+    for (const DomainCase& c : kDomainCases) {
+        const NonlinearModel model = Parse(c.text);
+        CModelEvaluator evaluator(model);
+        const double row[2] = {c.x, 0};
+        const double b[1] = {1};
+        const double v[1] = {1};
+        int errorId = 0;
+        evaluator.Evaluate(row, b, v, errorId);
+        EXPECT_EQ(errorId, c.id) << c.text << " at x = " << c.x;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The model language: what a model text parses to, and the message (with its
+// position) of every kind of bad model.
+#include <gtest/gtest.h>
+
+#include "nonlinear/ModelParser.h"
+#include "platform/Strings.h"
+
+namespace {
+
+const std::vector<std::string> kNames = {"x", "y", "Temp (C)", "z"};
+
+struct GoodCase {
+    const char* text;
+    std::vector<std::string> parameters;
+    std::vector<unsigned> columns;
+    unsigned response;
+    ResponseScale scale;
+    const char* lhs;
+};
+
+const GoodCase kGoodCases[] = {
+    {"y = b1*(1-exp(-b2*x))", {"b1", "b2"}, {0}, 1, ResponseScale::Plain, "y"},
+    {"log(y) = a + k*`Temp (C)`", {"a", "k"}, {2}, 1, ResponseScale::Log, "log(y)"},
+    {"sqrt( y ) = a*x^2 + b*z", {"a", "b"}, {0, 3}, 1, ResponseScale::Sqrt, "sqrt( y )"},
+    {"1/y = a + b/x", {"a", "b"}, {0}, 1, ResponseScale::Reciprocal, "1/y"},
+    {"`Temp (C)` = c*y**2 + 1e-5*pi + .5", {"c"}, {1}, 2, ResponseScale::Plain, "`Temp (C)`"},
+    {"x = ln(a) + log10(b) + sqrt(c) + abs(d) + sin(e) + cos(f) + tan(g) + atan(h)",
+     {"a", "b", "c", "d", "e", "f", "g", "h"}, {}, 0, ResponseScale::Plain, "x"},
+    {"y = b_2 + B1*x + b_2*x", {"b_2", "B1"}, {0}, 1, ResponseScale::Plain, "y"},
+};
+
+TEST(ModelParser, ParsesParametersColumnsAndTheLeftSide)
+{
+    for (const GoodCase& c : kGoodCases) {
+        NonlinearModel model;
+        ModelError error;
+        ASSERT_TRUE(ParseNonlinearModel(c.text, kNames, model, error)) << c.text << ": " << error.text;
+        EXPECT_EQ(model.parameters, c.parameters) << c.text;
+        EXPECT_EQ(model.columns, c.columns) << c.text;
+        EXPECT_EQ(model.responseColumn, c.response) << c.text;
+        EXPECT_EQ(model.scale, c.scale) << c.text;
+        EXPECT_EQ(model.lhsText, c.lhs) << c.text;
+    }
+}
+
+struct BadCase {
+    const char* text;
+    int id;
+    const char* message;
+};
+
+const BadCase kBadCases[] = {
+    {"y = a*foo(x)", IDS_NLS_UNKNOWN_FUNCTION, "Unknown function foo at position 7 of the model."},
+    {"y = a*(x+1", IDS_NLS_UNBALANCED, "Unbalanced parenthesis at position 7 of the model."},
+    {"y = a*x)", IDS_NLS_UNBALANCED, "Unbalanced parenthesis at position 8 of the model."},
+    {"y = exp(a*x", IDS_NLS_UNBALANCED, "Unbalanced parenthesis at position 8 of the model."},
+    {"y = ", IDS_NLS_EMPTY_EXPRESSION, "Empty expression at position 5 of the model."},
+    {"y = a*()", IDS_NLS_EMPTY_EXPRESSION, "Empty expression at position 8 of the model."},
+    {"y = a +", IDS_NLS_EMPTY_EXPRESSION, "Empty expression at position 8 of the model."},
+    {"y = a*y", IDS_NLS_RESPONSE_ON_RIGHT,
+     "The column y is the left side of the model and cannot be used on the right (position 7)."},
+    {"log(y) = a + b*`y`", IDS_NLS_RESPONSE_ON_RIGHT,
+     "The column y is the left side of the model and cannot be used on the right (position 16)."},
+    {"y = 2*x + 1", IDS_NLS_NO_PARAMETER, "The model has no parameter to fit."},
+    {"y = a*X", IDS_NLS_PARAMETER_LIKE_COLUMN,
+     "The parameter X at position 7 is named like the column x."},
+    {"y = a*`Temp`", IDS_NLS_UNKNOWN_COLUMN, "There is no column Temp (position 7 of the model)."},
+    {"y = a*`Temp (C)", IDS_NLS_UNCLOSED_QUOTE, "Unclosed backquote at position 7 of the model."},
+    {"w = a*x", IDS_NLS_UNKNOWN_COLUMN, "There is no column w (position 1 of the model)."},
+    {"exp(y) = a*x", IDS_NLS_BAD_LEFT_SIDE,
+     "The left side must be a column, log(Y), sqrt(Y) or 1/Y: unexpected exp at position 1 of the model."},
+    {"y a*x", IDS_NLS_EXPECTED_EQUALS,
+     "Expected = after the left side, found a at position 3 of the model."},
+    {"y = a x", IDS_NLS_UNEXPECTED, "Unexpected x at position 7 of the model."},
+    {"y = a*x # 2", IDS_NLS_UNEXPECTED, "Unexpected # at position 9 of the model."},
+    {"y = 2e*a", IDS_NLS_UNEXPECTED, "Unexpected 2e at position 5 of the model."},
+    {"y = a*exp", IDS_NLS_FUNCTION_NEEDS_ARGUMENT,
+     "The function exp at position 7 needs its argument in parentheses."},
+    {"y = a = b", IDS_NLS_UNEXPECTED, "Unexpected = at position 7 of the model."},
+};
+
+TEST(ModelParser, BadModelsNameWhatAndWhere)
+{
+    for (const BadCase& c : kBadCases) {
+        NonlinearModel model;
+        ModelError error;
+        EXPECT_FALSE(ParseNonlinearModel(c.text, kNames, model, error)) << c.text;
+        EXPECT_EQ(error.id, c.id) << c.text;
+        EXPECT_EQ(error.text, c.message) << c.text;
+        EXPECT_TRUE(model.program.empty()) << c.text;
+    }
+}
+
+TEST(ModelParser, DeepNestingIsAnErrorNotACrash)
+{
+    const std::string text = "y = a*" + std::string(100000, '(') + "x" + std::string(100000, ')');
+    NonlinearModel model;
+    ModelError error;
+    EXPECT_FALSE(ParseNonlinearModel(text, kNames, model, error));
+    EXPECT_EQ(error.id, IDS_NLS_TOO_DEEP);
+}
+
+TEST(ModelParser, TooManyParametersIsAnError)
+{
+    std::string text = "y = 0";
+    for (unsigned k = 0; k <= kMaxModelParameters; ++k)
+        text += " + p" + std::to_string(k);
+    NonlinearModel model;
+    ModelError error;
+    EXPECT_FALSE(ParseNonlinearModel(text, kNames, model, error));
+    EXPECT_EQ(error.id, IDS_NLS_TOO_MANY_PARAMETERS);
+}
+
+TEST(ModelParser, EstimatesReplaceParametersNegativesInParentheses)
+{
+    NonlinearModel model;
+    ModelError error;
+    ASSERT_TRUE(ParseNonlinearModel("y = b1*(1-exp(-b2*x)) + b1", kNames, model, error));
+    EXPECT_EQ(SubstituteEstimates(model, {213.80940889, -0.547237485}),
+              "y = 213.809409*(1-exp(-(-0.547237485)*x)) + 213.809409");
+}
+
+}  // namespace

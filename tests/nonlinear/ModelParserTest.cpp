@@ -2,6 +2,10 @@
 // position) of every kind of bad model.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+#include <vector>
+
 #include "nonlinear/ModelParser.h"
 #include "platform/Strings.h"
 
@@ -118,6 +122,41 @@ TEST(ModelParser, EstimatesReplaceParametersNegativesInParentheses)
     ASSERT_TRUE(ParseNonlinearModel("y = b1*(1-exp(-b2*x)) + b1", kNames, model, error));
     EXPECT_EQ(SubstituteEstimates(model, {213.80940889, -0.547237485}),
               "y = 213.809409*(1-exp(-(-0.547237485)*x)) + 213.809409");
+}
+
+// The constants of a model, in the order they are written.
+std::vector<double> Constants(const NonlinearModel& model)
+{
+    std::vector<double> values;
+    for (const ModelStep& step : model.program)
+        if (step.op == ModelOp::Constant) values.push_back(step.value);
+    return values;
+}
+
+TEST(ModelParser, ReadsNumbersWithADecimalPointUnderAnyLocale)
+{
+    const std::vector<double> expected = {0.5, 2.5e-3, 12};
+    NonlinearModel model;
+    ModelError error;
+    ASSERT_TRUE(ParseNonlinearModel("y = a*x + 0.5 - 2.5e-3*12", kNames, model, error)) << error.text;
+    EXPECT_EQ(Constants(model), expected);
+    // The GUI takes the user's locale; a model is still written with a
+    // decimal point. Only a machine with a decimal-comma locale installed
+    // can show the difference.
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    bool comma = false;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            comma = true;
+            break;
+        }
+    if (!comma) GTEST_SKIP() << "no decimal-comma locale installed";
+    NonlinearModel local;
+    const bool parsed = ParseNonlinearModel("y = a*x + 0.5 - 2.5e-3*12", kNames, local, error);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    ASSERT_TRUE(parsed) << error.text;
+    EXPECT_EQ(Constants(local), expected);
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
                           Role("fitted", g));
         c.trend = Tagged(new QCheckBox(QStringLiteral(" Trend Line"), c.group), ids.trend,
                          Role("trend", g));
+        c.bands = Tagged(new QCheckBox(QStringLiteral(" Confidence Bands"), c.group), ids.bands,
+                         Role("bands", g));
         MakeEchoField(c.xName);
         MakeEchoField(c.yName);
         auto* box = new QGridLayout(c.group);
@@ -100,10 +102,12 @@ CGraphSelectDlg::CGraphSelectDlg(QWidget* parent) : QDialog(parent)
         box->addWidget(c.y, 1, 0);
         box->addWidget(c.yName, 1, 1);
         box->addWidget(c.fitted, 2, 0, 1, 2);
-        box->addWidget(c.trend, 3, 0, 1, 2);
+        box->addWidget(c.bands, 3, 0, 1, 2);
+        box->addWidget(c.trend, 4, 0, 1, 2);
         grid->addWidget(c.group, 1 + g % 2, g / 2);
         connect(c.x, &QCheckBox::clicked, this, [this, g] { OnAxisClicked(g, true); });
         connect(c.y, &QCheckBox::clicked, this, [this, g] { OnAxisClicked(g, false); });
+        connect(c.fitted, &QCheckBox::toggled, this, [this, g] { OnFittedToggled(g); });
     }
 
     grid->setRowStretch(3, 1);
@@ -181,6 +185,8 @@ void CGraphSelectDlg::OnInitDialog()
         c.trend->setChecked(false);
         c.fitted->setEnabled(false);
         c.trend->setEnabled(false);
+        c.bands->setChecked(false);
+        c.bands->setEnabled(false);
     }
 
     m_pList->clear();
@@ -214,7 +220,7 @@ void CGraphSelectDlg::OnAxisClicked(int g, bool xAxis)
     c.trend->setChecked(false);
     c.fitted->setEnabled(false);
     c.trend->setEnabled(false);
-    graph.bFitted = graph.bTrend = 0;
+    graph.bFitted = graph.bTrend = graph.bBands = 0;
 
     CProgramCheckBox* box = xAxis ? c.x : c.y;
     QLineEdit* name = xAxis ? c.xName : c.yName;
@@ -237,11 +243,21 @@ void CGraphSelectDlg::OnAxisClicked(int g, bool xAxis)
         c.trend->setEnabled(true);
 }
 
+void CGraphSelectDlg::OnFittedToggled(int g)
+{
+    GraphControls& c = m_controls[size_t(g)];
+    const bool fitted = c.fitted->isChecked();
+    if (!fitted)
+        c.bands->setChecked(false);
+    c.bands->setEnabled(fitted);
+}
+
 void CGraphSelectDlg::accept()
 {
     for (size_t g = 0; g < 4; ++g) {
         m_graph[g].bFitted = m_controls[g].fitted->isChecked() ? 1 : 0;
         m_graph[g].bTrend = m_controls[g].trend->isChecked() ? 1 : 0;
+        m_graph[g].bBands = m_graph[g].bFitted && m_controls[g].bands->isChecked() ? 1 : 0;
     }
     auto incomplete = [this](size_t g) { return m_graph[g].nX < 0 || m_graph[g].nY < 0; };
     bool refused = false;
@@ -283,7 +299,8 @@ void OnGraphScatter(CKeloDoc& doc, QWidget& parent, int16_t layout)
         const GraphDoc graphDoc{doc.m_data, doc.m_analysis, doc.m_graph};
         for (int g = 0; g < layout; ++g) {
             const CGraphSelectDlg::GraphChoice& c = dialog.m_graph[size_t(g)];
-            SetupScatterGraph(graphDoc, g, c.nX, c.nY, c.bTrend != 0, c.bFitted != 0);
+            SetupScatterGraph(graphDoc, g, c.nX, c.nY, c.bTrend != 0, c.bFitted != 0,
+                              c.bBands != 0);
         }
         doc.m_graph.m_nGraphsPerPage = layout;
     }

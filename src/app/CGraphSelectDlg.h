@@ -26,13 +26,13 @@ public:
     };
     // Control ids of each graph's group, graph 1 first.
     struct GraphIds {
-        uint16_t x, xName, y, yName, fitted, trend, group;
+        uint16_t x, xName, y, yName, fitted, trend, group, bands;
     };
     static constexpr GraphIds kGraphIds[4] = {
-        {1003, 1007, 1004, 1002, 1005, 1008, 0},
-        {1006, 1013, 1009, 1014, 1011, 1012, 1015},
-        {1016, 1024, 1017, 1025, 1018, 1019, 1030},
-        {1020, 1026, 1021, 1027, 1022, 1023, 1028},
+        {1003, 1007, 1004, 1002, 1005, 1008, 0, 1031},
+        {1006, 1013, 1009, 1014, 1011, 1012, 1015, 1032},
+        {1016, 1024, 1017, 1025, 1018, 1019, 1030, 1033},
+        {1020, 1026, 1021, 1027, 1022, 1023, 1028, 1034},
     };
     // Layouts of one or two graphs show this share of the dialog's width.
     static constexpr double kNarrowWidth = 0.655;
@@ -42,6 +42,7 @@ public:
         int16_t nY = -1;
         int16_t bTrend = 0;
         int16_t bFitted = 0;
+        int16_t bBands = 0;
     };
 
     explicit CGraphSelectDlg(QWidget* parent = nullptr);
@@ -59,6 +60,8 @@ public:
         QCheckBox* fitted;
         QCheckBox* trend;
         QGroupBox* group;
+        // Offered while Fitted Curve is ticked.
+        QCheckBox* bands;
     };
     const GraphControls& Graph(int g) const { return m_controls[size_t(g)]; }
     QListWidget* VariableList() const { return m_pList; }
@@ -86,6 +89,7 @@ public:
 private:
     void OnSelectionChanged();
     void OnAxisClicked(int g, bool xAxis);
+    void OnFittedToggled(int g);
 
     QListWidget* m_pList;
     QPushButton* m_pPlot;

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "app/ModalDialog.h"
+#include "app/QtEditControl.h"
+#include "data/DataTable.h"
 #include "doc/KeloDoc.h"
 
 namespace {
@@ -44,6 +46,9 @@ CScatterOptionsDlg::CScatterOptionsDlg(QWidget* parent) : QDialog(parent)
     m_pGrid = new QCheckBox(QStringLiteral("Add Graph Grid"), this);
     m_pGrid->setObjectName(QStringLiteral("grid"));
     m_pGrid->setProperty("controlId", int(IDC_GRID));
+    m_pBandLevel = new QLineEdit(this);
+    m_pBandLevel->setObjectName(QStringLiteral("bandLevel"));
+    m_pBandLevel->setProperty("controlId", int(IDC_BAND_LEVEL));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Graph Title:"), m_pTitle);
@@ -51,6 +56,7 @@ CScatterOptionsDlg::CScatterOptionsDlg(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Y Grid Increments:"), m_pYInc);
     form->addRow(QStringLiteral("Point Size:"), m_pPointSize);
     form->addRow(m_pGrid);
+    form->addRow(QStringLiteral("Band Confidence Level (%):"), m_pBandLevel);
 
     auto* buttons = new QDialogButtonBox(this);
     m_pOk = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -64,6 +70,28 @@ CScatterOptionsDlg::CScatterOptionsDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+
+    m_pBandLevelControl = new CQtEditControl(m_pBandLevel);
+    m_pBandLevelControl->m_onChange = [this] { OnBandLevelChanged(); };
+    SetCurrentDataTable(this, ScatterOptionsTable());
+}
+
+CScatterOptionsDlg::~CScatterOptionsDlg()
+{
+    ReleaseCurrentDataTable(this);
+}
+
+IEditControl* CScatterOptionsDlg::GetEditControl(uint16_t id)
+{
+    return id == IDC_BAND_LEVEL ? m_pBandLevelControl : nullptr;
+}
+
+void CScatterOptionsDlg::OnBandLevelChanged()
+{
+    if (!m_bChecking)
+        return;
+    CNumberField field(IDC_BAND_LEVEL);
+    CheckAsTyped(field);
 }
 
 int CScatterOptionsDlg::DoModal()
@@ -86,11 +114,17 @@ void CScatterOptionsDlg::OnInitDialog()
     // An existing title is kept exactly as it is edited.
     if (!m_strTitle.empty())
         m_bAddSeparator = false;
+    m_bChecking = false;
     DoDataExchange(false);
+    RecordInitialLengths(this, ScatterOptionsTable());
+    m_bChecking = true;
 }
 
-void CScatterOptionsDlg::DoDataExchange(bool save)
+bool CScatterOptionsDlg::DoDataExchange(bool save)
 {
+    CDataExchange dx(*this, save);
+    if (!DDX_Number(dx, IDC_BAND_LEVEL, m_dBandLevel))
+        return false;
     if (save) {
         m_strTitle = m_pTitle->text().toStdString();
         m_nXIncIndex = m_pXInc->currentIndex();
@@ -108,11 +142,16 @@ void CScatterOptionsDlg::DoDataExchange(bool save)
         m_pPointSize->setCurrentIndex(m_nPointSizeIndex);
         m_pGrid->setChecked(m_bGrid);
     }
+    return true;
 }
 
 void CScatterOptionsDlg::accept()
 {
-    DoDataExchange(true);
+    if (!DoDataExchange(true)) {
+        m_pBandLevel->setFocus();
+        m_pBandLevel->selectAll();
+        return;
+    }
     // The title runs on into the graph's own ("Run 2 - Data"); a stored
     // title left as it was is kept as it is.
     const bool typed = m_bAddSeparator || m_pTitle->isModified();
@@ -130,6 +169,7 @@ void OnScatterOptions(CKeloDoc& doc, QWidget& parent)
     dialog.m_strTitle = doc.m_graph.m_strGraphTitle;
     dialog.m_nXIncIndex = options.nXIncrements - 2;
     dialog.m_nYIncIndex = options.nYIncrements - 2;
+    dialog.m_dBandLevel = options.dBandLevel;
     if (dialog.DoModal() != QDialog::Accepted)
         return;
     options.nPointSize = int16_t(dialog.m_nPointSizeIndex);
@@ -137,5 +177,6 @@ void OnScatterOptions(CKeloDoc& doc, QWidget& parent)
     doc.m_graph.m_strGraphTitle = dialog.m_strTitle;
     options.nXIncrements = int16_t(dialog.m_nXIncIndex + 2);
     options.nYIncrements = int16_t(dialog.m_nYIncIndex + 2);
+    options.dBandLevel = dialog.m_dBandLevel;
     doc.UpdateAllViews(nullptr);
 }

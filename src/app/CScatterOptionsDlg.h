@@ -1,5 +1,6 @@
 // Scatter Graph Options (dialog 126): title, grid increments, point size and
-// grid of the scatter graphs.
+// grid of the scatter graphs, and the confidence level of the bands on a
+// fitted curve.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +8,16 @@
 
 #include <QDialog>
 
+#include "data/EditControl.h"
+
 class CKeloDoc;
+class CQtEditControl;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class CScatterOptionsDlg : public QDialog {
+class CScatterOptionsDlg : public QDialog, public IEditDialog {
     Q_OBJECT
 public:
     enum : uint16_t {
@@ -23,15 +27,21 @@ public:
         IDC_Y_INCREMENTS = 112,
         IDC_GRID = 123,
         IDC_POINT_SIZE = 125,
+        IDC_BAND_LEVEL = 127,
     };
     static constexpr int kMaxTitle = 30;
 
     explicit CScatterOptionsDlg(QWidget* parent = nullptr);
+    ~CScatterOptionsDlg() override;
+
+    IEditControl* GetEditControl(uint16_t id) override;
 
     int DoModal();
     void OnInitDialog();
-    void DoDataExchange(bool save);
+    // False when the band level is refused (its message shown).
+    bool DoDataExchange(bool save);
     // OK: a title typed or edited is followed by " - " unless it ends in it.
+    // A band level outside 50 to 99.99 keeps the dialog open.
     void accept() override;
 
     QLineEdit* TitleEdit() const { return m_pTitle; }
@@ -39,6 +49,7 @@ public:
     QComboBox* YIncrementsList() const { return m_pYInc; }
     QComboBox* PointSizeList() const { return m_pPointSize; }
     QCheckBox* GridBox() const { return m_pGrid; }
+    QLineEdit* BandLevelEdit() const { return m_pBandLevel; }
     QPushButton* OkButton() const { return m_pOk; }
 
     bool m_bAddSeparator = true;
@@ -47,13 +58,20 @@ public:
     int m_nYIncIndex = -1;
     int m_nPointSizeIndex = -1;
     bool m_bGrid = true;
+    double m_dBandLevel = 95.0;
 
 private:
+    void OnBandLevelChanged();
+
     QLineEdit* m_pTitle;
     QComboBox* m_pXInc;
     QComboBox* m_pYInc;
     QComboBox* m_pPointSize;
     QCheckBox* m_pGrid;
+    QLineEdit* m_pBandLevel;
+    CQtEditControl* m_pBandLevelControl;
+    // Keystroke checks start once the controls hold their initial text.
+    bool m_bChecking = false;
     QPushButton* m_pOk;
 };
 

@@ -25,7 +25,7 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     setWindowTitle(QStringLiteral("Simple Linear Regression (X, Y)"));
     ShowGrayedText(this);
     const CDialogUnits du(font());
-    setFixedSize(du.Size(283, 161));
+    setFixedSize(du.Size(283, 179));
 
     auto* variablesLabel = PlaceControl<QLabel>(this, du, 0, "variablesLabel", 10, 7, 47, 9);
     variablesLabel->setText(QStringLiteral("Variables"));
@@ -71,6 +71,10 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     auto* bestSe = PlaceControl<QPushButton>(this, du, kIdBestStdErr, "bestStdErr",
                                              178, 109, 45, 14);
     bestSe->setText(QStringLiteral("Best Std Err"));
+    // A row of its own under both button columns: the template grows by it.
+    auto* compare = PlaceControl<QPushButton>(this, du, kIdCompareForms, "compareForms",
+                                              178, 158, 98, 14);
+    compare->setText(QStringLiteral("Compare Forms"));
     m_pRecord = PlaceControl<QPushButton>(this, du, kIdOk, "record", 235, 138, 41, 14);
     m_pRecord->setText(QStringLiteral("Record"));
     auto* close = PlaceControl<QPushButton>(this, du, kIdCancel, "close", 235, 109, 41, 14);
@@ -89,6 +93,7 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     connect(calculate, &QPushButton::clicked, this, &CSimpleRegDlg::OnCalculate);
     connect(bestR2, &QPushButton::clicked, this, &CSimpleRegDlg::OnBestRSquare);
     connect(bestSe, &QPushButton::clicked, this, &CSimpleRegDlg::OnBestStdErr);
+    connect(compare, &QPushButton::clicked, this, &CSimpleRegDlg::OnCompareForms);
     connect(m_pRecord, &QPushButton::clicked, this, &CSimpleRegDlg::OnRecord);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -221,6 +226,16 @@ void CSimpleRegDlg::OnBestRSquare()
 void CSimpleRegDlg::OnBestStdErr()
 {
     ShowBestForm(false);
+}
+
+void CSimpleRegDlg::OnCompareForms()
+{
+    const int x = m_state.xVariable, y = m_state.yVariable;
+    if (x == -1 || y == -1 || x == y) {
+        ShowMessage(IDS_SELECT_X_AND_Y, MsgIcon::Stop);
+        return;
+    }
+    RunGuarded([&] { RecordFormComparison(m_doc, x, y); });
 }
 
 void CSimpleRegDlg::OnRecord()

@@ -1,6 +1,6 @@
 // "Simple Linear Regression (X, Y)" (template 112): X and Y among the data
 // set's columns, one of the twelve equation forms, the fit, the best-form
-// searches and the Record button.
+// searches, the comparison of all forms and the Record button.
 #pragma once
 
 #include <QDialog>
@@ -31,6 +31,9 @@ public slots:
     void OnCalculate();
     void OnBestRSquare();
     void OnBestStdErr();
+    // Every form refined on the scale of Y and ranked by AICc, recorded as
+    // the FORM COMPARISON report; the dialog's fit and results stay.
+    void OnCompareForms();
     void OnRecord();
 
 protected:

@@ -1,6 +1,9 @@
 #include "app/RegReports.h"
 
 #include "doc/KeloDoc.h"
+#include "nonlinear/FormRefinement.h"
+#include "platform/Services.h"
+#include "report/FormComparisonReport.h"
 #include "report/PointEstimateReport.h"
 #include "report/ReportSink.h"
 #include "report/ResultsWindow.h"
@@ -25,4 +28,16 @@ void RecordPointEstimate(CKeloDoc& doc, const PointEstimateState& state)
 {
     ReportDocument sink = SinkDocument(doc);
     WritePointEstimateReport(state, sink);
+}
+
+void RecordFormComparison(CKeloDoc& doc, int x, int y)
+{
+    FormComparison comparison;
+    {
+        // Twelve nonlinear fits take a moment.
+        CWaitCursor wait;
+        comparison = CompareForms(doc.m_data, x, y);
+    }
+    ReportDocument sink = SinkDocument(doc);
+    RecordFormComparison(comparison, sink);
 }

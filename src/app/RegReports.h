@@ -13,3 +13,6 @@ struct PointEstimateState;
 void RecordRegressionReports(CKeloDoc& doc, const std::array<uint8_t, 8>& flags, double level);
 // The point estimate report of `state`.
 void RecordPointEstimate(CKeloDoc& doc, const PointEstimateState& state);
+// Compare Forms: every simple form of Y on X refined and ranked, recorded as
+// the FORM COMPARISON report. The document's fit is left as it was.
+void RecordFormComparison(CKeloDoc& doc, int x, int y);

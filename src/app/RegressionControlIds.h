@@ -21,6 +21,7 @@ inline constexpr int kIdXName = 1007;
 inline constexpr int kIdFormList = 1116;
 inline constexpr int kIdBestRSquare = 1118;
 inline constexpr int kIdBestStdErr = 1119;
+inline constexpr int kIdCompareForms = 1120;
 
 // Point Estimate, template 111.
 inline constexpr int kIdValues = 1093;

@@ -6,8 +6,7 @@
 #include "cli/CliSupport.h"
 #include "cli/ModelSyntax.h"
 #include "doc/KeloDoc.h"
-#include "platform/Abort.h"
-#include "platform/RecordingServices.h"
+#include "nonlinear/FormRefinement.h"
 #include "platform/Services.h"
 #include "stats/Analysis.h"
 #include "stats/Regression.h"
@@ -83,32 +82,13 @@ struct FormRow {
 FormRow TryForm(const CDataSet& data, int x, int y, int form)
 {
     FormRow row;
-    CRecordingServices quiet;
-    CScopedServices scope(quiet);
     CAnalysis scratch;
-    SimpleRegressionState state;
-    state.xVariable = x;
-    state.yVariable = y;
-    state.currentForm = form;
-    try {
-        row.fitted = FitSimpleForm(state, data, scratch) == kFormFitted;
-    } catch (const CUserAbort&) {
-        row.fitted = false;
-    }
+    const LinearizedForm fit = FitLinearizedForm(data, x, y, form, scratch);
+    row.fitted = fit.ok;
     if (row.fitted) {
         row.original = OriginalScaleFit(data, scratch, form, x, y);
     } else {
-        for (const auto& m : quiet.m_messages) {
-            // One line per form: the message's line breaks become blanks.
-            std::string text;
-            for (char c : m.text) {
-                const bool blank = c == '\r' || c == '\n' || c == ' ';
-                if (blank && (text.empty() || text.back() == ' ')) continue;
-                text += blank ? ' ' : c;
-            }
-            while (!text.empty() && text.back() == ' ') text.pop_back();
-            row.reason += (row.reason.empty() ? "" : " / ") + text;
-        }
+        row.reason = fit.failure;
         if (row.reason.empty())
             row.reason = form == kTwoTermForm ? kTwoTermRowsReason : "did not fit";
     }

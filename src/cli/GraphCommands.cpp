@@ -11,10 +11,13 @@
 #include "cli/NonlinearSupport.h"
 #include "cli/Command.h"
 #include "cli/FitSupport.h"
+#include "data/DataTable.h"
 #include "doc/KeloDoc.h"
 #include "graph/GraphDoc.h"
+#include "graph/GraphPage.h"
 #include "graph/PageDrawing.h"
 #include "graph/Scatter.h"
+#include "nonlinear/FormRefinement.h"
 #include "paint/PageExport.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
@@ -22,6 +25,7 @@
 #include "platform/Strings.h"
 #include "report/ReportHeader.h"
 #include "stats/Analysis.h"
+#include "stats/Regression.h"
 #include "stats/SimpleForms.h"
 
 namespace {
@@ -109,6 +113,7 @@ struct PlotRequest {
     std::string y;
     bool trend = false;
     bool fitted = false;
+    bool bands = false;
 };
 
 std::optional<PlotRequest> ParsePlot(const std::string& text)
@@ -128,6 +133,10 @@ std::optional<PlotRequest> ParsePlot(const std::string& text)
             plot.trend = true;
         } else if (parts[i] == "fitted") {
             plot.fitted = true;
+        } else if (parts[i] == "bands") {
+            // The bands are drawn with the curve they belong to.
+            plot.fitted = true;
+            plot.bands = true;
         } else {
             return std::nullopt;
         }
@@ -136,10 +145,10 @@ std::optional<PlotRequest> ParsePlot(const std::string& text)
 }
 
 const char* const kGraphSynopsis =
-    "graph FILE --page 1|2|4 --plot XCOL:YCOL[:trend][:fitted] ... "
-    "[--x COL --y COL --form N | --model MODEL | --nonlinear MODEL --start NAME=VALUE,...] [--title T] "
-    "[--grid on|off] [--points small|large] "
-    "[--xinc N] [--yinc N] [--scale 1|2] --out PATH";
+    "graph FILE --page 1|2|4 --plot XCOL:YCOL[:trend][:fitted][:bands] ... "
+    "[--x COL --y COL --form N [--refine] | --model MODEL | --nonlinear MODEL --start NAME=VALUE,...] "
+    "[--title T] [--grid on|off] [--points small|large] [--xinc N] [--yinc N] [--level L] [--scale 1|2] "
+    "--out PATH";
 
 struct GraphOptions {
     std::string file;
@@ -148,6 +157,7 @@ struct GraphOptions {
     std::vector<std::string> plots;
     std::string fitX, fitY;
     int form = -1;
+    bool refine = false;
     std::string model;
     std::string nonlinear;
     std::vector<std::pair<std::string, double>> starts;
@@ -155,6 +165,7 @@ struct GraphOptions {
     std::optional<bool> grid;
     std::optional<int> pointSize;
     std::optional<int> xinc, yinc;
+    std::optional<std::string> level;
     std::string out;
     int scale = 1;
 };
@@ -216,6 +227,8 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     };
     o.xinc = increments("xinc");
     o.yinc = increments("yinc");
+    o.refine = parsed.Has("refine");
+    if (parsed.Has("level")) o.level = parsed.Get("level");
     if (parsed.Has("out")) o.out = parsed.Get("out");
     if (o.out.empty()) throw CUsageError("--out PATH is missing");
     if (!PageFormatFromPath(o.out)) throw CUsageError("--out must end in .png, .svg or .pdf");
@@ -228,11 +241,32 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     if (anyFit && !o.model.empty()) throw CUsageError("--model and --form exclude each other");
     if (!o.nonlinear.empty() && (anyFit || !o.model.empty()))
         throw CUsageError("--nonlinear excludes --form and --model");
+    if (o.refine && o.form < 0) throw CUsageError("--refine refines the form of --form N");
     return o;
 }
 
 // The fit the graphs draw from: Calculate of the Simple Linear Regression
 // dialog or of the Build Equation form.
+// --refine: form `form` refined by nonlinear least squares on the scale of
+// Y, held as the document's nonlinear fit in place of any other (the
+// linearized fit only gives its start).
+bool RefineInDocument(CKeloDoc& doc, int x, int y, int form)
+{
+    doc.m_nonlinear.Reset();
+    ResetRegression(doc.m_analysis);
+    RefinedForm refined = RefineSimpleForm(doc.m_data, x, y, form);
+    if (!refined.fit.ok) {
+        ShowText(refined.fit.error.id, refined.fit.error.text);
+        return false;
+    }
+    NonlinearState& held = doc.m_nonlinear;
+    held.modelText = refined.modelText;
+    held.model = std::move(refined.model);
+    held.start = std::move(refined.start);
+    held.fit = std::move(refined.fit);
+    return true;
+}
+
 int Fit(CKeloDoc& doc, const GraphOptions& o)
 {
     if (!o.nonlinear.empty()) {
@@ -255,6 +289,7 @@ int Fit(CKeloDoc& doc, const GraphOptions& o)
         std::fprintf(stderr, "tarvo-cli: no column '%s'\n", (x < 0 ? o.fitX : o.fitY).c_str());
         return kExitUsage;
     }
+    if (o.refine) return RefineInDocument(doc, x, y, o.form) ? kExitOk : kExitFailed;
     return CalculateSimple(doc, x, y, o.form) ? kExitOk : kExitFailed;
 }
 
@@ -263,9 +298,10 @@ int RunGraph(const std::vector<std::string>& args)
     GraphOptions o;
     try {
         o = ReadGraphOptions(ParseArgs(args,
-                                       {"page", "plot", "x", "y", "form", "model", "nonlinear", "start", "title",
-                                        "grid", "points", "xinc", "yinc", "scale", "out"},
-                                       {"plot"}));
+                                       {"page", "plot", "x", "y", "form", "refine", "model", "nonlinear",
+                                        "start", "title", "grid", "points", "xinc", "yinc", "level", "scale",
+                                        "out"},
+                                       {"plot"}, {"refine"}));
     } catch (const CUsageError& e) {
         return Usage(kGraphSynopsis, e.what());
     }
@@ -284,6 +320,16 @@ int RunGraph(const std::vector<std::string>& args)
         if (o.pointSize) page.m_graphTemplate.nPointSize = int16_t(*o.pointSize);
         if (o.xinc) page.m_graphTemplate.nXIncrements = int16_t(*o.xinc);
         if (o.yinc) page.m_graphTemplate.nYIncrements = int16_t(*o.yinc);
+        if (o.level) {
+            double level = kDefaultBandLevel;
+            try {
+                if (!CheckConfidenceLevel(ScatterOptionsTable(), kIdScatterBandLevel, *o.level, level))
+                    return kExitFailed;
+            } catch (const CUsageError& e) {
+                return Usage(kGraphSynopsis, e.what());
+            }
+            page.m_graphTemplate.dBandLevel = level;
+        }
 
         bool fitted = doc.m_analysis.HasRegression();
         int fitY = doc.m_analysis.m_nRegressionState;
@@ -311,10 +357,11 @@ int RunGraph(const std::vector<std::string>& args)
             const bool ownCurve = curve && x == int(nonlinear.model.columns[0]) &&
                                   y == int(nonlinear.model.responseColumn);
             if (plot->fitted && !(fitted && x == fitX && y == fitY) && !ownCurve) {
-                std::fprintf(stderr, "tarvo-cli: ':fitted' needs the fit's own X and Y\n");
+                std::fprintf(stderr, "tarvo-cli: '%s' needs the fit's own X and Y\n",
+                             plot->bands ? ":bands" : ":fitted");
                 return kExitUsage;
             }
-            SetupScatterGraph(graphs, slot, x, y, plot->trend, plot->fitted);
+            SetupScatterGraph(graphs, slot, x, y, plot->trend, plot->fitted, plot->bands);
         }
         page.m_nGraphsPerPage = int16_t(o.page);
         if ((fitted && doc.m_analysis.m_model.yTransformed) ||
@@ -419,9 +466,15 @@ const CCommandRegistration graphRegistration({
     "'Predicted Y', 'Residuals', 'Std. Residuals' and 'Normal Z' can be\n"
     "plotted too; 'Normal Z' against a derived variable is a probability\n"
     "plot. ':trend' adds the least-squares line, ':fitted' the fitted curve\n"
-    "(only for the fit's own X and Y). --nonlinear MODEL --start LIST fits as\n"
-    "'nonlinear' does; a model with one X draws its fitted curve the same way\n"
-    "(it has no derived variables). --title, --grid, --points, --xinc and\n"
+    "(only for the fit's own X and Y), ':bands' the curve with its confidence\n"
+    "band (dashed) and prediction band (dotted) at the level of --level L\n"
+    "(percent, 50 to 99.99 with at most two decimals, default 95): at each\n"
+    "sampled x the intervals 'estimate' gives there. --nonlinear MODEL\n"
+    "--start LIST fits as 'nonlinear' does, and --refine fits form N refined\n"
+    "by nonlinear least squares on the scale of Y as 'simple --refine' does;\n"
+    "a nonlinear fit with one X draws its fitted curve the same way, with the\n"
+    "delta-method intervals of its point estimate as bands (it has no derived\n"
+    "variables). --title, --grid, --points, --xinc and\n"
     "--yinc are the scatter options (defaults: no title, grid on, large\n"
     "points, 5 and 4 increments). --out PATH ending in .png or .svg writes\n"
     "the screen page at 96 pixels per inch (576 x 384 pixels for one graph);\n"

@@ -1,16 +1,76 @@
 // tarvo-cli simple: a simple regression of Y on X with one of the twelve
 // forms, or the best form of the search, and the reports Record writes.
+#include <cstdio>
+
 #include "cli/CliSupport.h"
 #include "cli/FitSupport.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
+#include "nonlinear/FormRefinement.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+#include "report/FormComparisonReport.h"
+#include "report/NonlinearReport.h"
 #include "report/ResultsWindow.h"
 #include "stats/SimpleForms.h"
 
 namespace {
 
 const char* const kSynopsis =
-    "simple FILE --x COL --y COL (--form N | --best r2 | --best se) [--reports LIST] [--level L]";
+    "simple FILE --x COL --y COL (--form N [--refine] | --best r2 | --best se | --compare)\n"
+    "              [--reports LIST] [--level L] [--format text|json]";
+
+// --format text (the default) or json.
+bool ParseFormat(const CliArgs& parsed)
+{
+    if (!parsed.Has("format")) return false;
+    const std::string& format = parsed.Get("format");
+    if (format != "text" && format != "json") throw CUsageError("--format: 'text' or 'json', not '" + format + "'");
+    return format == "json";
+}
+
+// Compare Forms of the Simple Linear Regression dialog: every form refined
+// and ranked, recorded as the FORM COMPARISON report (or its JSON on
+// standard output). The document's own fit is left as it was.
+bool CompareAllForms(CKeloDoc& doc, int x, int y, bool json)
+{
+    if (x == y) {
+        ShowMessage(IDS_SELECT_X_AND_Y, MsgIcon::Stop);
+        return false;
+    }
+    const FormComparison comparison = CompareForms(doc.m_data, x, y);
+    if (json) {
+        std::fputs(FormComparisonJson(comparison).c_str(), stdout);
+        return true;
+    }
+    ReportDocument reports = ReportsOf(doc);
+    RecordFormComparison(comparison, reports);
+    return true;
+}
+
+// --refine: the form's equation fitted by nonlinear least squares on the
+// scale of Y, its NONLINEAR REGRESSION report after the linearized fit's
+// reports (or its JSON alone). A linearized fit that failed has shown its
+// message; the refinement then starts from the search.
+bool RefineForm(CKeloDoc& doc, int x, int y, int form, bool json)
+{
+    const RefinedForm refined = RefineSimpleForm(doc.m_data, x, y, form);
+    if (!refined.fit.ok) {
+        ShowText(refined.fit.error.id, refined.fit.error.text);
+        return false;
+    }
+    const NonlinearRegressionFigures figures = MakeNonlinearRegressionFigures(refined.model, refined.fit);
+    if (json) {
+        std::fputs(FormatNonlinearRegressionJson(figures).c_str(), stdout);
+        return true;
+    }
+    std::string text;
+    WriteNonlinearRegressionReport(text, figures);
+    text += RefinementStartNote(refined);
+    ReportDocument reports = ReportsOf(doc);
+    RecordPreparedText(reports, kReportPreparedEstimate, text);
+    return true;
+}
 
 int ParseForm(const std::string& text)
 {
@@ -23,10 +83,26 @@ int ParseForm(const std::string& text)
 int RunSimple(const std::vector<std::string>& args)
 {
     return RunCliCommand("simple", kSynopsis, [&](CKeloDoc& doc) {
-        const CliArgs parsed = ParseArgs(args, {"x", "y", "form", "best", "reports", "level"});
+        const CliArgs parsed =
+            ParseArgs(args, {"x", "y", "form", "best", "compare", "refine", "reports", "level", "format"}, {},
+                      {"compare", "refine"});
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
         if (!parsed.Has("x") || !parsed.Has("y")) throw CUsageError("--x and --y name the columns");
-        if (parsed.Has("form") == parsed.Has("best")) throw CUsageError("give either --form N or --best r2|se");
+        const int choices = int(parsed.Has("form")) + int(parsed.Has("best")) + int(parsed.Has("compare"));
+        if (choices != 1) throw CUsageError("give one of --form N, --best r2|se and --compare");
+        const bool json = ParseFormat(parsed);
+        if (parsed.Has("compare")) {
+            if (parsed.Has("reports") || parsed.Has("level"))
+                throw CUsageError("--compare writes the FORM COMPARISON report alone");
+            if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
+            return CompareAllForms(doc, FindColumn(doc.m_data, parsed.Get("x"), "--x"),
+                                   FindColumn(doc.m_data, parsed.Get("y"), "--y"), json);
+        }
+        const bool refine = parsed.Has("refine");
+        if (refine && !parsed.Has("form")) throw CUsageError("--refine refines the form of --form N");
+        if (json && !refine) throw CUsageError("--format json is written for --compare and --refine");
+        if (json && (parsed.Has("reports") || parsed.Has("level")))
+            throw CUsageError("--format json writes the refined fit alone");
         int form = -1;
         bool byRSquare = true;
         if (parsed.Has("form")) {
@@ -45,13 +121,16 @@ int RunSimple(const std::vector<std::string>& args)
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");
         const int y = FindColumn(doc.m_data, parsed.Get("y"), "--y");
+        if (json) return RefineForm(doc, x, y, form, true);
         const bool fitted = form >= 0 ? CalculateSimple(doc, x, y, form) : CalculateBest(doc, x, y, byRSquare);
-        if (!fitted) return false;
+        if (!fitted && !refine) return false;
 
-        doc.m_report.m_reportFlags = flags;
-        ReportDocument reports = ReportsOf(doc);
-        RecordReports(GetResultsView(), level, reports);
-        return true;
+        if (fitted) {
+            doc.m_report.m_reportFlags = flags;
+            ReportDocument reports = ReportsOf(doc);
+            RecordReports(GetResultsView(), level, reports);
+        }
+        return refine ? RefineForm(doc, x, y, form, false) : true;
     });
 }
 
@@ -76,6 +155,20 @@ const CCommandRegistration kRegistration({
     "                  search compares), the same two figures on the original\n"
     "                  scale of Y from the form's own equation, or why the form\n"
     "                  failed, and the form chosen.\n"
+    "  --refine        after the reports of form N, fit its equation in its own\n"
+    "                  constants a, b, c by nonlinear least squares on the scale\n"
+    "                  of Y, started from the linearized fit's constants (or,\n"
+    "                  where that fit fails, from a search over the constants),\n"
+    "                  and write its NONLINEAR REGRESSION report\n"
+    "  --compare       fit every form by nonlinear least squares on the scale of\n"
+    "                  Y, started from its linearized fit (or, where that fails,\n"
+    "                  from a search over the constants), and write the FORM\n"
+    "                  COMPARISON report: the forms ranked by AICc with their\n"
+    "                  Akaike weights and linearized R^2, then the forms that\n"
+    "                  could not be fitted, one line each. As the dialog's\n"
+    "                  Compare Forms button records it.\n"
+    "  --format json   with --compare: the comparison as JSON; with --refine: the\n"
+    "                  refined fit as JSON (as 'nonlinear --format json')\n"
     "  --reports LIST  comma list of equation, anova, residuals, intervals\n"
     "                  (default equation,anova)\n"
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"

@@ -32,6 +32,9 @@ DataTableEntry g_pointEstimateEntries[] = {
 DataTableEntry g_reportSelectEntries[] = {
     {kIdReportSelectConfidence, kLimitsConfidence, 0, 1},
 };
+DataTableEntry g_scatterOptionsEntries[] = {
+    {kIdScatterBandLevel, kLimitsConfidence, 0, 1},
+};
 
 IEditDialog* g_pCurrentDialog = nullptr;
 CDataTable* g_pCurrentTable = nullptr;
@@ -213,6 +216,12 @@ CDataTable& PointEstimateTable()
 CDataTable& ReportSelectTable()
 {
     static CDataTable table(g_reportSelectEntries);
+    return table;
+}
+
+CDataTable& ScatterOptionsTable()
+{
+    static CDataTable table(g_scatterOptionsEntries);
     return table;
 }
 

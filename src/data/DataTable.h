@@ -49,17 +49,19 @@ private:
     size_t m_nEntries;
 };
 
-// The tables of the three dialogs that take typed numbers; entry states
-// persist between uses of a dialog.
+// The tables of the dialogs that take typed numbers; entry states persist
+// between uses of a dialog.
 CDataTable& EditDataTable();
 CDataTable& PointEstimateTable();
 CDataTable& ReportSelectTable();
+CDataTable& ScatterOptionsTable();
 
 // Control ids the tables register.
 inline constexpr uint16_t kIdEditDataValues = 101;
 inline constexpr uint16_t kIdPointEstConfidence = 1101;
 inline constexpr uint16_t kIdPointEstValues = 1093;
 inline constexpr uint16_t kIdReportSelectConfidence = 1089;
+inline constexpr uint16_t kIdScatterBandLevel = 127;
 
 // Makes `dialog` and `table` current for every later check and forgets the
 // line last tested. Done by each such dialog's constructor.

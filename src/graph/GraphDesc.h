@@ -26,7 +26,7 @@ struct GraphDesc {
     int16_t nYCol = 0;               // also the Y variable index of a scatter graph
     int16_t nMarker = 0;             // 0 none, 1 filled square, 2 circle, 3 diagonal cross
     int16_t nPointSize = 0;          // 0 Small, 1 Large
-    int16_t nLineStyle = 0;          // 0 none, 1 solid, 2 dotted
+    int16_t nLineStyle = 0;          // 0 none, 1 solid, 2 dotted, 3 dashed
     int16_t nXIncrements = 5;
     int16_t nYIncrements = 4;
     Colour crLine = 0;
@@ -42,10 +42,20 @@ struct GraphDesc {
     int16_t nXFixedExponent = 0;
     int16_t bTrendLine = 0;
     int16_t bFittedCurve = 0;
+    // With the fitted curve: its confidence (dashed) and prediction (dotted)
+    // bands at this level, in percent.
+    int16_t bBands = 0;
+    double dBandLevel = 95.0;
     // When set, the Y axis also covers column 0 of these values (every row):
     // a curve drawn over the graph that must stay inside its axis.
     const Matrix* pYAxisAlso = nullptr;
 };
+
+// Values of nLineStyle.
+constexpr int16_t kLineNone = 0;
+constexpr int16_t kLineSolid = 1;
+constexpr int16_t kLineDotted = 2;
+constexpr int16_t kLineDashed = 3;
 
 constexpr Colour kColourBlack = MakeRgb(0, 0, 0);
 constexpr Colour kColourRed = MakeRgb(255, 0, 0);

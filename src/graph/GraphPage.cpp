@@ -17,6 +17,8 @@ GraphDesc DefaultGraphTemplate()
     d.nXFixedExponent = 0;
     d.bTrendLine = 0;
     d.bFittedCurve = 0;
+    d.bBands = 0;
+    d.dBandLevel = kDefaultBandLevel;
     return d;
 }
 

@@ -28,5 +28,9 @@ public:
     int16_t m_bHistOgive = 0;
 };
 
+// The confidence level of the bands on a fitted curve, until the Scatter
+// Graph Options change it.
+constexpr double kDefaultBandLevel = 95.0;
+
 // The scatter options a new document starts with.
 GraphDesc DefaultGraphTemplate();

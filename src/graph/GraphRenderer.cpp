@@ -435,7 +435,7 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
 {
     bool bars = m_desc.bBars == 1;
     GdiHandle barBrush = 0, oldBrush = 0;
-    GdiHandle solidPen = 0, dottedPen = 0, squareBrush = 0;
+    GdiHandle solidPen = 0, dottedPen = 0, dashedPen = 0, squareBrush = 0;
     int barWidth = 0;
     if (bars) {
         barBrush = dc.CreateSolidBrush(kColourCyan);
@@ -444,6 +444,9 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
     } else {
         solidPen = dc.CreatePen(PenStyle::Solid, 1, m_desc.crLine);
         dottedPen = dc.CreatePen(PenStyle::Dot, 1, m_desc.crLine);
+        // Only the confidence band of a fitted curve is dashed.
+        if (m_desc.nLineStyle == kLineDashed)
+            dashedPen = dc.CreatePen(PenStyle::Dash, 1, m_desc.crLine);
         squareBrush = dc.CreateSolidBrush(kColourBlue);
     }
 
@@ -484,7 +487,9 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
         // showing any of it. (Points of a base graph lie inside its axes.)
         bool acrossPole = (py > plotTop && cy < m_nPlotBottom) || (py < m_nPlotBottom && cy > plotTop);
         if (m_desc.nLineStyle > 0 && !bars && !acrossPole) {
-            GdiHandle oldPen = dc.SelectObject(m_desc.nLineStyle == 2 ? dottedPen : solidPen);
+            GdiHandle oldPen = dc.SelectObject(m_desc.nLineStyle == kLineDashed  ? dashedPen
+                                               : m_desc.nLineStyle == kLineDotted ? dottedPen
+                                                                                  : solidPen);
             ClippedLine(dc, px, py, cx, cy);
             dc.SelectObject(oldPen);
         }
@@ -503,6 +508,7 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
     } else {
         dc.DeleteObject(solidPen);
         dc.DeleteObject(dottedPen);
+        if (dashedPen) dc.DeleteObject(dashedPen);
         dc.DeleteObject(squareBrush);
     }
 }

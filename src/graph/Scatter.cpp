@@ -7,6 +7,7 @@
 
 #include "data/DataSet.h"
 #include "graph/AxisScale.h"
+#include "graph/CurveBands.h"
 #include "graph/CurvePath.h"
 #include "graph/GraphPage.h"
 #include "graph/GraphRenderer.h"
@@ -56,7 +57,8 @@ void DrawOverlay(CDeviceContext& dc, GraphDesc overlay)
 
 } // namespace
 
-void SetupScatterGraph(GraphDoc doc, int slot, int xIndex, int yIndex, bool bTrend, bool bFitted)
+void SetupScatterGraph(GraphDoc doc, int slot, int xIndex, int yIndex, bool bTrend, bool bFitted,
+                       bool bBands)
 {
     if (slot < 0 || slot > 3) return;
     CGraphPage& page = doc.page;
@@ -89,6 +91,7 @@ void SetupScatterGraph(GraphDoc doc, int slot, int xIndex, int yIndex, bool bTre
     d.strTitle = page.m_strGraphTitle + (bothData ? "Data" : "Results");
     d.bTrendLine = bTrend ? 1 : 0;
     d.bFittedCurve = bFitted ? 1 : 0;
+    d.bBands = bFitted && bBands ? 1 : 0;
     // Point counts are 16-bit: a larger data set is shown by its first rows.
     if (data.m_nRows > kMaxGraphPoints) {
         d.nPoints = int16_t(kMaxGraphPoints);
@@ -308,27 +311,56 @@ std::optional<ValueRange> FittedCurveRange()
     return yRange;
 }
 
+// The confidence band dashed and the prediction band dotted, in the curve's
+// colour: each bound sampled at the curve's x values as a curve of its own.
+void DrawCurveBands(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc, const std::vector<double>& xs,
+                    const std::optional<ValueRange>& yRange, bool nonlinear)
+{
+    CCurveBands bands(doc, desc.dBandLevel, nonlinear);
+    if (!bands.Usable() || xs.empty()) return;
+    const int16_t styles[4] = {kLineDashed, kLineDashed, kLineDotted, kLineDotted};
+    for (int k = 0; k < 4; ++k) {
+        const Matrix bound = SampleBand(bands, k, xs, yRange);
+        if (bound.IsEmpty()) continue;
+        GraphDesc overlay = LineOverlay(desc, bound, int16_t(bound.Rows()), kColourBlue);
+        overlay.nLineStyle = styles[k];
+        DrawOverlay(dc, overlay);
+    }
+}
+
+// The X values of the graph's rows in order of X.
+std::vector<double> RowXs(const GraphDesc& desc)
+{
+    std::vector<double> xs;
+    for (uint16_t i : RowsInOrderOfX(desc)) xs.push_back((*desc.pXData)(i, uint16_t(desc.nXCol)));
+    return xs;
+}
+
 void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
 {
     const CAnalysis& a = doc.analysis;
     const std::optional<ValueRange> yRange = FittedCurveRange();
     Matrix curve;
+    std::vector<double> xs;
     if (desc.nPoints < kSampledCurveLimit && a.m_model.usesY == 0) {
-        curve = CurveFromModel(doc, desc, yRange);
+        xs = CurveSamples(desc);
+        curve = ModelCurve(doc, desc, xs, yRange);
     } else if (a.m_model.usesY != 0 && !a.m_model.TransformsY()) {
+        xs = CurveSamples(desc);
         curve = ClosedFormCurve(doc, desc, yRange);
     } else if (a.m_model.usesY == 0 && a.m_model.singleXColumn == desc.nXCol) {
         // The fitted values are then the equation at each row's X: taken
         // from it, in order of X, the curve also breaks at a pole between
         // two rows.
-        std::vector<double> xs;
-        for (uint16_t i : RowsInOrderOfX(desc)) xs.push_back((*desc.pXData)(i, uint16_t(desc.nXCol)));
+        xs = RowXs(desc);
         curve = ModelCurve(doc, desc, xs, yRange);
     } else {
+        xs = RowXs(desc);
         curve = FittedValuesCurve(doc, desc);
     }
     if (curve.IsEmpty()) return;
     DrawOverlay(dc, LineOverlay(desc, curve, int16_t(curve.Rows()), kColourBlue));
+    if (desc.bBands) DrawCurveBands(dc, doc, desc, xs, yRange, false);
 }
 
 } // namespace
@@ -384,5 +416,7 @@ void DrawScatterGraph(CDeviceContext& dc, GraphDoc doc, GraphDesc desc)
     } else if (desc.bFittedCurve && HasNonlinearCurve(doc, desc)) {
         const Matrix curve = NonlinearCurve(doc, desc, FittedCurveRange());
         if (!curve.IsEmpty()) DrawOverlay(dc, LineOverlay(drawn, curve, int16_t(curve.Rows()), kColourBlue));
+        if (!curve.IsEmpty() && desc.bBands)
+            DrawCurveBands(dc, doc, drawn, CurveSamples(drawn), FittedCurveRange(), true);
     }
 }

@@ -24,8 +24,10 @@ extern const char* const kDerivedVariableNames[kDerivedVariableCount];
 constexpr int kMaxGraphPoints = 32767;
 
 // Fills slot `slot` of the page from the scatter options; an index below 0
-// (or one that is no variable) marks the slot empty.
-void SetupScatterGraph(GraphDoc doc, int slot, int xIndex, int yIndex, bool bTrend, bool bFitted);
+// (or one that is no variable) marks the slot empty. Bands come only with
+// the fitted curve, at the options' level.
+void SetupScatterGraph(GraphDoc doc, int slot, int xIndex, int yIndex, bool bTrend, bool bFitted,
+                       bool bBands = false);
 
 // Draws one scatter graph and its overlays; desc is the caller's copy of a
 // slot with its rectangle set.

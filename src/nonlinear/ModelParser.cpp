@@ -463,14 +463,16 @@ bool ParseNonlinearModel(const std::string& text, const std::vector<std::string>
     return false;
 }
 
-std::string SubstituteEstimates(const NonlinearModel& model, const std::vector<double>& estimates)
+std::string SubstituteEstimates(const NonlinearModel& model, const std::vector<double>& estimates,
+                                const char* format)
 {
     std::string out;
     size_t copied = 0;
     for (const ParameterSpan& span : model.spans) {
         out.append(model.text, copied, span.offset - copied);
         const double value = span.parameter < estimates.size() ? estimates[span.parameter] : 0.0;
-        out += value < 0 ? FormatString("(%.9g)", value) : FormatString("%.9g", value);
+        const std::string number = FormatString(format, value);
+        out += value < 0 ? "(" + number + ")" : number;
         copied = span.offset + span.length;
     }
     out.append(model.text, copied, std::string::npos);

@@ -59,7 +59,8 @@ inline constexpr unsigned kMaxModelParameters = 20;
 bool ParseNonlinearModel(const std::string& text, const std::vector<std::string>& names,
                          NonlinearModel& model, ModelError& error);
 
-// The model text with every parameter replaced by `estimates` in "%.9g",
-// negative ones in parentheses.
+// The model text with every parameter replaced by `estimates` in "%.9g"
+// (or `format`, a printf conversion of one double), negative ones in
+// parentheses.
 std::string SubstituteEstimates(const NonlinearModel& model,
-                                const std::vector<double>& estimates);
+                                const std::vector<double>& estimates, const char* format = "%.9g");

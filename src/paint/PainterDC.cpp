@@ -91,7 +91,9 @@ void CPainterDC::ApplyPenAndBrush()
     const PenDesc& pen = SelectedPen();
     QPen qpen(ToQColor(pen.colour));
     qpen.setWidth(pen.width);
-    qpen.setStyle(pen.style == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    qpen.setStyle(pen.style == PenStyle::Dot    ? Qt::DotLine
+                  : pen.style == PenStyle::Dash ? Qt::DashLine
+                                                : Qt::SolidLine);
     qpen.setCapStyle(pen.width > 1 ? Qt::SquareCap : Qt::FlatCap);
     qpen.setJoinStyle(Qt::MiterJoin);
     m_painter.setPen(qpen);
@@ -124,7 +126,20 @@ void CPainterDC::DrawLine(DCPoint from, DCPoint to)
     // Slanted lines (curves, trend lines, crosses) are smoothed; axes,
     // ticks and grid stay crisp on whole pixels.
     m_painter.setRenderHint(QPainter::Antialiasing, from.x != to.x && from.y != to.y);
+    const bool patterned = SelectedPen().style != PenStyle::Solid;
+    if (!patterned || !m_bHaveLastEnd || !(from == m_lastEnd))
+        m_dPatternOffset = 0;
+    if (patterned) {
+        QPen pen = m_painter.pen();
+        pen.setDashOffset(m_dPatternOffset);
+        m_painter.setPen(pen);
+        // The offset is counted in pen widths.
+        const double width = std::max(1, SelectedPen().width);
+        m_dPatternOffset += std::hypot(double(to.x - from.x), double(to.y - from.y)) / width;
+    }
     m_painter.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+    m_lastEnd = to;
+    m_bHaveLastEnd = true;
 }
 
 void CPainterDC::DrawRectangle(const DCRect& box)

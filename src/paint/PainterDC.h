@@ -41,4 +41,9 @@ private:
     QPainter& m_painter;
     DeviceCaps m_caps;
     bool m_bPrinting;
+    // A dotted or dashed curve is drawn segment by segment; its pattern runs
+    // on from where the previous segment ended instead of starting afresh.
+    DCPoint m_lastEnd{};
+    bool m_bHaveLastEnd = false;
+    double m_dPatternOffset = 0;
 };

@@ -61,7 +61,7 @@ struct TextMetrics {
     int aveCharWidth = 0;
 };
 
-enum class PenStyle { Solid, Dot };
+enum class PenStyle { Solid, Dot, Dash };
 
 struct PenDesc {
     PenStyle style = PenStyle::Solid;

@@ -31,6 +31,7 @@ private slots:
     void fittedCurveOnlyForTheFitsOwnXAndY_data();
     void fittedCurveOnlyForTheFitsOwnXAndY();
     void clickingAMarkedBoxClearsTheChoice();
+    void bandsAreOfferedWithTheFittedCurve();
     void normalZAndHelpExplainThemselves();
     void plotNeedsACompleteGraph_data();
     void plotNeedsACompleteGraph();
@@ -139,6 +140,29 @@ void CGraphSelectDlgTest::clickingAMarkedBoxClearsTheChoice()
     QCOMPARE(int(d.dlg.m_graph[0].nX), -1);
     QVERIFY(!d.dlg.Graph(0).fitted->isEnabled() && !d.dlg.Graph(0).fitted->isChecked());
     QVERIFY(!d.dlg.Graph(0).trend->isEnabled() && !d.dlg.Graph(0).trend->isChecked());
+}
+
+void CGraphSelectDlgTest::bandsAreOfferedWithTheFittedCurve()
+{
+    Dialog d(1, 1, 0);
+    const CGraphSelectDlg::GraphControls& c = d.dlg.Graph(0);
+    d.Choose(0, 0, 1);
+    QVERIFY(c.fitted->isEnabled() && !c.bands->isEnabled());
+    c.fitted->click();
+    QVERIFY(c.bands->isEnabled() && !c.bands->isChecked());
+    c.bands->click();
+    // Unticking the curve takes its bands with it.
+    c.fitted->click();
+    QVERIFY(!c.bands->isEnabled() && !c.bands->isChecked());
+    c.fitted->click();
+    c.bands->click();
+    QTest::mouseClick(d.dlg.PlotButton(), Qt::LeftButton);
+    QCOMPARE(int(d.dlg.m_graph[0].bFitted), 1);
+    QCOMPARE(int(d.dlg.m_graph[0].bBands), 1);
+    // A new choice of X clears them as it clears the curve.
+    QTest::mouseClick(c.x, Qt::LeftButton);
+    QVERIFY(!c.bands->isEnabled() && !c.bands->isChecked());
+    QCOMPARE(int(d.dlg.m_graph[0].bBands), 0);
 }
 
 void CGraphSelectDlgTest::normalZAndHelpExplainThemselves()

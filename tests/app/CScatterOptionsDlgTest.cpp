@@ -16,6 +16,8 @@
 #include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "doc/KeloDoc.h"
+#include "platform/RecordingServices.h"
+#include "platform/Strings.h"
 
 class CScatterOptionsDlgTest : public QObject {
     Q_OBJECT
@@ -23,6 +25,8 @@ private slots:
     void listsHoldTwoToTenAndShowTheCurrentOptions();
     void separatorFollowsATypedTitle_data();
     void separatorFollowsATypedTitle();
+    void bandLevelIsCheckedAsTypedAndOnOk_data();
+    void bandLevelIsCheckedAsTypedAndOnOk();
     void screenshot();
     void optionsGoBackIntoTheDocument();
 };
@@ -91,6 +95,48 @@ void CScatterOptionsDlgTest::separatorFollowsATypedTitle()
     QCOMPARE(QString::fromStdString(dlg.m_strTitle), after);
 }
 
+void CScatterOptionsDlgTest::bandLevelIsCheckedAsTypedAndOnOk_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<double>("level");
+    QTest::addColumn<int>("message");
+    QTest::newRow("90") << "90" << "90" << true << 90.0 << 0;
+    QTest::newRow("two decimals") << "99.99" << "99.99" << true << 99.99 << 0;
+    // The third decimal is refused as it is typed, as in Select Reports.
+    QTest::newRow("three decimals") << "50.125" << "50.12" << true << 50.12 << 0;
+    QTest::newRow("below 50") << "45" << "45" << false << 95.0 << int(IDS_MINIMUM_VALUE_IS);
+    QTest::newRow("empty") << "" << "" << false << 95.0 << int(IDS_PLEASE_ENTER_DATA);
+}
+
+void CScatterOptionsDlgTest::bandLevelIsCheckedAsTypedAndOnOk()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(bool, accepted);
+    QFETCH(double, level);
+    QFETCH(int, message);
+    CRecordingServices services;
+    CScopedServices scope(services);
+    CScatterOptionsDlg dlg;
+    dlg.m_nXIncIndex = 3;
+    dlg.m_nYIncIndex = 2;
+    dlg.m_nPointSizeIndex = 1;
+    dlg.OnInitDialog();
+    dlg.show();
+    QCOMPARE(dlg.BandLevelEdit()->text(), QStringLiteral("95"));
+    dlg.BandLevelEdit()->clear();
+    dlg.BandLevelEdit()->setFocus();
+    QTest::keyClicks(dlg.BandLevelEdit(), typed);
+    QCOMPARE(dlg.BandLevelEdit()->text(), kept);
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    QCOMPARE(dlg.result() == int(QDialog::Accepted), accepted);
+    QCOMPARE(dlg.isVisible(), !accepted);
+    QCOMPARE(dlg.m_dBandLevel, level);
+    QCOMPARE(services.MessageIds(), message ? std::vector<int>{message} : std::vector<int>{});
+}
+
 void CScatterOptionsDlgTest::screenshot()
 {
     CScatterOptionsDlg dlg;
@@ -126,6 +172,8 @@ void CScatterOptionsDlgTest::optionsGoBackIntoTheDocument()
             dlg.YIncrementsList()->setCurrentIndex(8);
             dlg.PointSizeList()->setCurrentIndex(1);
             dlg.GridBox()->click();
+            dlg.BandLevelEdit()->clear();
+            QTest::keyClicks(dlg.BandLevelEdit(), QStringLiteral("80"));
             QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
             return dlg.result();
         });
@@ -136,6 +184,7 @@ void CScatterOptionsDlgTest::optionsGoBackIntoTheDocument()
     QCOMPARE(int(options.nYIncrements), 10);
     QCOMPARE(int(options.nPointSize), 1);
     QCOMPARE(int(options.bGrid), 1);
+    QCOMPARE(options.dBandLevel, 80.0);
 }
 
 QTEST_MAIN(CScatterOptionsDlgTest)

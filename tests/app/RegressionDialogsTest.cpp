@@ -196,6 +196,12 @@ void RegressionDialogsTest::calculateRefusesAnIncompleteChoice()
         // Refused before anything is fitted: the earlier fit stays.
         QCOMPARE(doc->m_analysis.m_nRegressionState, 1);
         QCOMPARE(doc->m_analysis.m_nSimpleForm, 3);
+        // Compare Forms needs X and Y too (but no form).
+        if (c.message == IDS_SELECT_X_AND_Y) {
+            m_services->Clear();
+            Press(&dlg, kIdCompareForms);
+            QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_SELECT_X_AND_Y});
+        }
     }
 }
 

@@ -39,6 +39,7 @@ private slots:
     void initTestCase() { UsePrivateSettings(); }
     void resultsMatchTheCommandLine_data();
     void resultsMatchTheCommandLine();
+    void compareFormsMatchesTheCommandLine();
 };
 
 void RegressionEndToEndTest::resultsMatchTheCommandLine_data()
@@ -101,6 +102,33 @@ void RegressionEndToEndTest::resultsMatchTheCommandLine()
     QVERIFY(expected.contains("RESIDUAL"));
     const std::string results = app.ResultsView()->GetResultsText();
     QCOMPARE(QByteArray::fromStdString(results), expected);
+}
+
+void RegressionEndToEndTest::compareFormsMatchesTheCommandLine()
+{
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(kFixture);
+    QVERIFY(doc);
+    CTestApp::Settle();
+
+    WhenModal<CSimpleRegDlg>([&](CSimpleRegDlg& dlg) {
+        FitFirstTwo(dlg, 3);
+        Press(&dlg, kIdCompareForms);
+        // The comparison leaves the dialog's fit, its results and Record.
+        QVERIFY(RecordEnabled(&dlg));
+        QCOMPARE(dlg.State().lastCalculatedForm, 3);
+        Press(&dlg, kIdCancel);
+    });
+    app.Frame().OnCommand(ID_STAT_SIMPLE);
+    CTestApp::Settle();
+    QCOMPARE(doc->m_analysis.m_nSimpleForm, 3);
+    QVERIFY(app.Rec().m_messages.empty());
+    QCOMPARE(app.Rec().m_nWaitDepth, 0);
+
+    const QByteArray expected = RunCli({"simple", QString::fromLatin1(kFixture), "--x", "Dose", "--y",
+                                        "Response", "--compare"});
+    QVERIFY(expected.contains("FORM COMPARISON"));
+    QCOMPARE(QByteArray::fromStdString(app.ResultsView()->GetResultsText()), expected);
 }
 
 QTEST_MAIN(RegressionEndToEndTest)

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "data/DataSet.h"
+#include "graph/CurveBands.h"
 #include "graph/GraphPage.h"
 #include "graph/GraphRenderer.h"
+#include "nonlinear/NonlinearState.h"
 #include "platform/RecordingDC.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
@@ -275,6 +277,111 @@ TEST_F(ScatterFixture, FormsEightAndNineUseTheirClosedForms)
             }
         }
     }
+}
+
+TEST_F(ScatterFixture, BandsAreDashedAndDottedInTheCurvesColourOnlyWithTheCurve)
+{
+    LoadLine(20);
+    Fit(0);
+    struct BandCase { bool fitted, bands; };
+    struct Counts { size_t solid = 0, dashed = 0, dotted = 0; };
+    std::vector<Counts> counts;
+    for (const BandCase c : {BandCase{true, true}, BandCase{true, false}, BandCase{false, true}}) {
+        SetupScatterGraph(Doc(), 0, 0, 1, false, c.fitted, c.bands);
+        CRecordingDC dc;
+        DrawScatterGraph(dc, Doc(), Slot(0));
+        Counts n;
+        for (const auto& op : LinesOf(dc, kColourBlue)) {
+            n.dashed += op.pen.style == PenStyle::Dash;
+            n.dotted += op.pen.style == PenStyle::Dot;
+            n.solid += op.pen.style == PenStyle::Solid;
+        }
+        counts.push_back(n);
+    }
+    // Both bounds of each band run along the curve's samples: about twice
+    // its segments each, less what the plot clips.
+    EXPECT_GT(counts[0].solid, 90u);
+    EXPECT_GT(counts[0].dashed, counts[0].solid);
+    EXPECT_LE(counts[0].dashed, 2 * counts[0].solid);
+    EXPECT_GT(counts[0].dotted, counts[0].solid);
+    // The curve is the same with or without its bands; no curve, no bands.
+    EXPECT_EQ(counts[1].solid, counts[0].solid);
+    EXPECT_EQ(counts[1].dashed + counts[1].dotted, 0u);
+    EXPECT_EQ(counts[2].solid + counts[2].dashed + counts[2].dotted, 0u);
+}
+
+TEST_F(ScatterFixture, BandsFollowTheLevelAndNestAroundTheCurve)
+{
+    LoadLine(20);
+    Fit(0);
+    SetupScatterGraph(Doc(), 0, 0, 1, false, true, true);
+    Matrix curve = CurveFromModel(Doc(), Slot(0));
+    const Matrix at95 = ComputeCurveBands(Doc(), curve, 95);
+    const Matrix at99 = ComputeCurveBands(Doc(), curve, 99);
+    ASSERT_EQ(at95.Rows(), 101);
+    for (uint16_t i = 0; i < 101; i += 25) {
+        EXPECT_EQ(at95(i, kBandX), curve(i, 0));
+        EXPECT_LT(at95(i, kPredictionLow), at95(i, kConfidenceLow));
+        EXPECT_LT(at95(i, kConfidenceLow), curve(i, 1));
+        EXPECT_LT(curve(i, 1), at95(i, kConfidenceHigh));
+        EXPECT_LT(at95(i, kConfidenceHigh), at95(i, kPredictionHigh));
+        EXPECT_LT(at99(i, kPredictionLow), at95(i, kPredictionLow));
+        EXPECT_NEAR(at95(i, kConfidenceLow) + at95(i, kConfidenceHigh), 2 * curve(i, 1), 1e-9);
+    }
+    // The level of the options at the moment the graph is set up.
+    page.m_graphTemplate.dBandLevel = 80;
+    SetupScatterGraph(Doc(), 0, 0, 1, false, true, true);
+    EXPECT_EQ(page.m_graphs[0].dBandLevel, 80);
+}
+
+TEST_F(ScatterFixture, ANonlinearFitDrawsItsBandsWithItsCurve)
+{
+    std::vector<std::pair<double, double>> xy;
+    for (int i = 1; i <= 20; ++i) xy.push_back({double(i), 3 * std::exp(0.1 * i) + 0.05 * (i % 3)});
+    Load(xy);
+    NonlinearState state;
+    ModelError error;
+    ASSERT_TRUE(ParseNonlinearModel("Response = a*exp(b*Dose)", data.m_names, state.model, error)) << error.text;
+    state.fit = FitNonlinearModel(state.model, data.theDataMatrix, data.m_nRows, {3, 0.1});
+    ASSERT_TRUE(state.fit.ok) << state.fit.error.text;
+    GraphDoc doc{data, analysis, page, &state};
+    struct Case { int x, y; bool drawn; };
+    // Only Response on Dose is the fit's own graph: no linear fit is held.
+    for (const Case c : {Case{0, 1, true}, Case{1, 0, false}}) {
+        SetupScatterGraph(doc, 0, c.x, c.y, false, true, true);
+        CRecordingDC dc;
+        DrawScatterGraph(dc, doc, Slot(0));
+        size_t solid = 0, dashed = 0, dotted = 0;
+        for (const auto& op : LinesOf(dc, kColourBlue)) {
+            solid += op.pen.style == PenStyle::Solid;
+            dashed += op.pen.style == PenStyle::Dash;
+            dotted += op.pen.style == PenStyle::Dot;
+        }
+        EXPECT_EQ(solid > 90, c.drawn) << c.x;
+        EXPECT_EQ(dashed > 90, c.drawn) << c.x;
+        EXPECT_EQ(dotted > 90, c.drawn) << c.x;
+        if (!c.drawn) {
+            EXPECT_EQ(solid + dashed + dotted, 0u);
+        }
+    }
+}
+
+TEST_F(ScatterFixture, ABandTheBackTransformCannotTakeIsAGapWithoutAMessage)
+{
+    std::vector<std::pair<double, double>> xy;
+    for (int i = 1; i <= 20; ++i) xy.push_back({double(i), 3 * std::exp(0.1 * i) * (1 + 0.01 * (i % 3))});
+    Load(xy);
+    Fit(1);  // y = ae^(bx): e^(a + bx) overflows far out
+    Matrix curve(2, 2);
+    curve(0, 0) = 10;
+    curve(1, 0) = 1e5;
+    services.Clear();
+    const Matrix bands = ComputeCurveBands(Doc(), curve, 95);
+    ASSERT_EQ(bands.Rows(), 2);
+    EXPECT_TRUE(std::isfinite(bands(0, kConfidenceLow)) && std::isfinite(bands(0, kPredictionHigh)));
+    for (uint16_t column : {kConfidenceLow, kConfidenceHigh, kPredictionLow, kPredictionHigh})
+        EXPECT_TRUE(std::isnan(bands(1, column))) << column;
+    EXPECT_TRUE(services.m_messages.empty());
 }
 
 TEST_F(ScatterFixture, BuildEquationYTermsDrawTheEquationSolvedForY)

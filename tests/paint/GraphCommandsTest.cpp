@@ -59,6 +59,12 @@ const CommandCase kCases[] = {
     {"model", "graph '" + kFixture + "' --page 2 --plot Dose:Response:fitted:trend "
               "--plot 'Normal Z:Std. Residuals' --model 'log(Response) ~ Dose + Dose^2' --out OUT",
      576, 792},
+    {"bands", "graph '" + kFixture + "' --page 1 --plot Dose:Response:bands --x Dose --y Response "
+              "--form 3 --level 90 --out OUT", 576, 384},
+    {"refined", "graph '" + kFixture + "' --page 2 --plot Dose:Response:bands --plot 'Dose:Response:trend' "
+                "--x Dose --y Response --form 1 --refine --out OUT", 576, 792},
+    {"nonlinear-bands", "graph '" + kFixture + "' --page 1 --plot Dose:Response:bands:trend "
+                  "--nonlinear 'Response = a + b*exp(c*Dose)' --start a=3,b=0.5,c=0.2 --out OUT", 576, 384},
     {"nonlinear", "graph '" + kFixture + "' --page 1 --plot Dose:Response:fitted "
                   "--nonlinear 'Response = a*exp(b*Dose)' --start a=1,b=0.1 --out OUT", 576, 384},
     {"histogram", "histogram '" + kFixture + "' Weight --normal --out OUT", 576, 384},
@@ -137,6 +143,24 @@ TEST_F(GraphCommands, RefusedRequestsSayWhy)
         {"graph '" + kFixture + "' --page 1 --plot Dose:Residuals --out OUT", 2, "derived variables need a fit"},
         {"graph '" + kFixture + "' --page 1 --plot Weight:Response:fitted --x Dose --y Response --form 0 --out OUT",
          2, "':fitted' needs the fit's own X and Y"},
+        {"graph '" + kFixture + "' --page 1 --plot Weight:Response:bands --x Dose --y Response --form 0 --out OUT",
+         2, "':bands' needs the fit's own X and Y"},
+        {"graph '" + kFixture + "' --page 1 --plot Dose:Response:bands --x Dose --y Response --form 0 "
+         "--level 95.125 --out OUT", 2, "--level"},
+        {"graph '" + kFixture + "' --page 1 --plot Dose:Response:bands --x Dose --y Response --form 0 "
+         "--level 40 --out OUT", 1, "Minimum value is"},
+        {"graph '" + kFixture + "' --page 1 --plot Dose:Response:bands --refine --out OUT", 2,
+         "--refine refines the form of --form N"},
+        {"graph '" + kFixture + "' --page 1 --plot Dose:Response --start a=1 --out OUT", 2,
+         "--start goes with --nonlinear"},
+        {"graph '" + kFixture + "' --page 1 --plot Dose:Response --nonlinear 'Response = a*Dose' --out OUT", 2,
+         "--nonlinear needs --start"},
+        {"graph '" + kFixture + "' --page 1 --plot Dose:Response --nonlinear 'Response = a*Dose' --start a=1 "
+         "--x Dose --y Response --form 0 --out OUT", 2, "--nonlinear excludes --form and --model"},
+        {"graph '" + kFixture + "' --page 1 --plot Dose:Response:fitted --nonlinear 'Response = a*Dose + b*Weight' "
+         "--start a=1,b=0 --out OUT", 2, "':fitted' needs the fit's own X and Y"},
+        {"graph '" + kFixture + "' --page 1 --plot Dose:Response:bands --nonlinear 'Response = a*log(Dose - 3)' "
+         "--start a=1 --out OUT", 1, "observation"},
         {"graph '" + kFixture + "' --page 1 --plot Dose:Response --out '" + out + ".bmp'", 2,
          "--out must end in .png, .svg or .pdf"},
         {"graph '" + kFixture + "' --page 1 --plot Dose:Nothing --out OUT", 2, "no variable 'Nothing'"},

@@ -1,0 +1,117 @@
+#include "graph/CurveBands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "data/DataSet.h"
+#include "nonlinear/NonlinearState.h"
+#include "platform/Abort.h"
+#include "platform/MutedMessages.h"
+#include "stats/Analysis.h"
+#include "stats/PointEstimate.h"
+
+namespace {
+
+constexpr std::array<double, 4> kNoBounds = {NAN, NAN, NAN, NAN};
+
+std::array<double, 4> NonlinearBoundsAt(GraphDoc doc, double x, double level)
+{
+    const NonlinearState& state = *doc.nonlinear;
+    // The model's values with x in its X column, the other columns 0.
+    std::vector<double> row(std::max<size_t>(doc.data.m_nCols, state.model.responseColumn + 1), 0.0);
+    row[state.model.columns[0]] = x;
+    NonlinearInterval interval;
+    ModelError error;
+    if (!NonlinearIntervalAt(state.model, state.fit, row.data(), level, interval, error)) return kNoBounds;
+    const double onScale[4] = {interval.confidenceLower, interval.confidenceUpper, interval.predictionLower,
+                               interval.predictionUpper};
+    std::array<double, 4> bounds = kNoBounds;
+    for (int k = 0; k < 4; ++k) {
+        double value = NAN;
+        if (BackTransformResponse(state.model.scale, onScale[k], value)) bounds[size_t(k)] = value;
+    }
+    // Smaller first, as the point estimate shows them (a reciprocal scale
+    // turns them round).
+    for (size_t low : {size_t(0), size_t(2)})
+        if (bounds[low] > bounds[low + 1]) std::swap(bounds[low], bounds[low + 1]);
+    return bounds;
+}
+
+std::array<double, 4> LinearBoundsAt(GraphDoc doc, PointEstimateState& state, double x)
+{
+    state.values[0] = x;
+    try {
+        ComputePointEstimate(state, doc.data, doc.analysis);
+    } catch (const CUserAbort&) {
+        return kNoBounds;
+    }
+    std::array<double, 4> bounds = kNoBounds;
+    if (state.nResults >= 2) {
+        bounds[0] = state.confidenceInterval[0];
+        bounds[1] = state.confidenceInterval[1];
+    }
+    if (state.nResults >= 3) {
+        bounds[2] = state.predictionInterval[0];
+        bounds[3] = state.predictionInterval[1];
+    }
+    return bounds;
+}
+
+} // namespace
+
+CCurveBands::CCurveBands(GraphDoc doc, double level, bool nonlinear)
+    : m_doc(doc), m_dLevel(level), m_bNonlinear(nonlinear)
+{
+    if (nonlinear) {
+        m_bUsable = doc.nonlinear && doc.nonlinear->HasFit() && doc.nonlinear->model.columns.size() == 1;
+        return;
+    }
+    PointEstimateState state;
+    BeginPointEstimate(state, doc.analysis);
+    m_bUsable = doc.analysis.HasRegression() && state.count == 1;
+}
+
+std::array<double, 4> CCurveBands::At(double x)
+{
+    if (!m_bUsable) return kNoBounds;
+    if (auto found = m_computed.find(x); found != m_computed.end()) return found->second;
+    // A bound the inverse transform rejects is a gap in the band, not a
+    // message box for every sampled x.
+    CMutedMessages muted;
+    std::array<double, 4> bounds;
+    if (m_bNonlinear) {
+        bounds = NonlinearBoundsAt(m_doc, x, m_dLevel);
+    } else {
+        PointEstimateState state;
+        BeginPointEstimate(state, m_doc.analysis);
+        state.confidenceLevel = m_dLevel;
+        bounds = LinearBoundsAt(m_doc, state, x);
+    }
+    m_computed.emplace(x, bounds);
+    return bounds;
+}
+
+Matrix ComputeCurveBands(GraphDoc doc, const Matrix& curve, double level, bool nonlinear)
+{
+    CCurveBands bands(doc, level, nonlinear);
+    if (!bands.Usable() || curve.Rows() == 0) return Matrix();
+    Matrix M(curve.Rows(), kBandColumns);
+    for (uint16_t i = 0; i < curve.Rows(); ++i) {
+        const std::array<double, 4> b = bands.At(curve(i, 0));
+        M(i, kBandX) = curve(i, 0);
+        for (uint16_t k = 0; k < 4; ++k) M(i, uint16_t(kConfidenceLow + k)) = b[k];
+    }
+    return M;
+}
+
+Matrix SampleBand(CCurveBands& bands, int k, const std::vector<double>& xs,
+                  const std::optional<ValueRange>& yRange)
+{
+    CurveFunction f = [&bands, k](double x) -> std::optional<double> {
+        const double value = bands.At(x)[size_t(k)];
+        if (!std::isfinite(value)) return std::nullopt;
+        return value;
+    };
+    return SampleCurve(f, xs, yRange);
+}

@@ -1,0 +1,493 @@
+#include "nonlinear/FormRefinement.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <future>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <strings.h>
+
+#include "data/DataSet.h"
+#include "platform/Abort.h"
+#include "platform/RecordingServices.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
+#include "stats/Analysis.h"
+#include "stats/SimpleForms.h"
+
+namespace {
+
+// The forms' equations in their own constants, {Y} and {X} standing for the
+// columns and {a}, {b}, {c} for the constants.
+const char* const kFormModels[kSimpleForms] = {
+    "{Y} = {a} + {b}*{X}",
+    "{Y} = {a}*exp({b}*{X})",
+    "{Y} = {a}*exp({b}/{X})",
+    "{Y} = {a}*{X}^{b}",
+    "{Y} = {a}*{b}^(1/{X})",
+    "{Y} = {a} + {b}*log({X})",
+    "{Y} = {X}/({a}*{X} + {b})",
+    "{Y} = {a} + {b}/{X}",
+    "{Y} = {a}/({b} + {X})",
+    "{Y} = {a}*{X}/({b} + {X})",
+    "{Y} = {a}*{X}^{b}*exp({c}*{X})",
+    "{Y} = 1/({a} + {b}*exp(-{X}))",
+};
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// A searched start replaces the linearized one only for a sum of squares
+// smaller by more than this share: the same minimum reached twice differs
+// in its last digits.
+constexpr double kBetterMinimum = 1e-9;
+
+bool IsPlainName(const std::string& name)
+{
+    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_'))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+std::string ColumnInModel(const std::string& name)
+{
+    return IsPlainName(name) ? name : "`" + name + "`";
+}
+
+// `base`, or base1, base2, ... when a column has that name in any case (the
+// model language would read it as the column, or refuse it).
+std::string ConstantName(const std::string& base, const std::vector<std::string>& names)
+{
+    auto taken = [&](const std::string& candidate) {
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return strcasecmp(n.c_str(), candidate.c_str()) == 0;
+        });
+    };
+    std::string candidate = base;
+    for (int k = 1; taken(candidate); ++k) candidate = base + std::to_string(k);
+    return candidate;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// A message as one line: its line breaks and runs of blanks become single
+// blanks.
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (char c : text) {
+        const bool blank = c == '\r' || c == '\n' || c == ' ' || c == '\t';
+        if (blank && (line.empty() || line.back() == ' ')) continue;
+        line += blank ? ' ' : c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+// Services for fits running side by side: every message is kept, under a
+// lock, for the thread that showed it; nothing reaches the desktop.
+class CThreadMessages : public IServices {
+public:
+    MsgAnswer MessageBox(int, const std::string& text, MsgIcon, MsgButtons) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::string& kept = m_messages[std::this_thread::get_id()];
+        kept += (kept.empty() ? "" : " / ") + OneLine(text);
+        return MsgAnswer::Ok;
+    }
+    std::optional<std::string> PromptFileName(const FilePrompt&) override { return std::nullopt; }
+    std::optional<std::string> ClipboardText() override { return std::nullopt; }
+    void SetClipboardText(const std::string&) override {}
+    void Beep() override {}
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    void AddToRecentFileList(const std::string&) override {}
+    void SendFrameCommand(int) override {}
+    void StatusNote(const std::string&) override {}
+
+    std::string OfThisThread()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_messages.find(std::this_thread::get_id());
+        return found == m_messages.end() || found->second.empty() ? LoadString(IDS_FORM_FIT_STOPPED)
+                                                                   : found->second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::thread::id, std::string> m_messages;
+};
+
+// The search: every form is y = scale * h(x; shape) (the additive forms
+// y = a + b g(x) are solved outright), the scale by least squares for each
+// shape on a grid, the shape with the smallest sum of squares kept.
+struct SearchData {
+    std::vector<double> x;
+    std::vector<double> y;
+    double largest = 1;    // of |x|
+    double smallest = 1;   // of the |x| that are not 0
+    double lo = 0;
+    double hi = 1;
+};
+
+SearchData ReadSearchData(const CDataSet& data, int x, int y)
+{
+    SearchData d;
+    for (uint16_t i = 0; i < data.m_nRows; ++i) {
+        d.x.push_back(data.Value(i, uint16_t(x)));
+        d.y.push_back(data.Value(i, uint16_t(y)));
+    }
+    double largest = 0, smallest = kInfinity;
+    d.lo = kInfinity;
+    d.hi = -kInfinity;
+    for (double v : d.x) {
+        largest = std::max(largest, std::fabs(v));
+        if (v != 0) smallest = std::min(smallest, std::fabs(v));
+        d.lo = std::min(d.lo, v);
+        d.hi = std::max(d.hi, v);
+    }
+    d.largest = largest > 0 ? largest : 1;
+    d.smallest = std::isfinite(smallest) ? smallest : 1;
+    if (!(d.hi > d.lo)) d.hi = d.lo + 1;
+    return d;
+}
+
+// The shape of form `form` at x, or NaN.
+double Shape(int form, double x, double t0, double t1)
+{
+    switch (form) {
+    case 1: return std::exp(t0 * x);
+    case 2: return std::exp(t0 / x);
+    case 3: return std::pow(x, t0);
+    case 4: return std::exp(t0 / x);              // b = e^t0
+    case 6: return 1 / (1 + t0 / x);              // a = 1/scale, b = t0/scale
+    case 8: return 1 / (t0 + x);
+    case 9: return x / (t0 + x);
+    case 10: return std::pow(x, t0) * std::exp(t1 * x);
+    case 11: return 1 / (1 + t0 * std::exp(-x));  // a = 1/scale, b = t0/scale
+    default: return NAN;
+    }
+}
+
+// The form's constants from a shape and its scale.
+std::vector<double> ShapeConstants(int form, double scale, double t0, double t1)
+{
+    switch (form) {
+    case 4: return {scale, std::exp(t0)};
+    case 6:
+    case 11: return {1 / scale, t0 / scale};
+    case 10: return {scale, t0, t1};
+    default: return {scale, t0};
+    }
+}
+
+struct Candidate {
+    double rss = kInfinity;
+    std::vector<double> constants;
+};
+
+void TryShape(const SearchData& d, int form, double t0, double t1, Candidate& best)
+{
+    long double shh = 0, syh = 0;
+    std::vector<double> h(d.x.size());
+    for (size_t i = 0; i < d.x.size(); ++i) {
+        h[i] = Shape(form, d.x[i], t0, t1);
+        if (!std::isfinite(h[i])) return;
+        shh += (long double)h[i] * h[i];
+        syh += (long double)d.y[i] * h[i];
+    }
+    if (shh == 0) return;
+    const double scale = double(syh / shh);
+    long double rss = 0;
+    for (size_t i = 0; i < d.x.size(); ++i) {
+        const long double e = d.y[i] - scale * h[i];
+        rss += e * e;
+    }
+    std::vector<double> constants = ShapeConstants(form, scale, t0, t1);
+    const bool finite = std::all_of(constants.begin(), constants.end(), [](double v) { return std::isfinite(v); });
+    if (finite && scale != 0 && double(rss) < best.rss) best = {double(rss), std::move(constants)};
+}
+
+// y = a + b g(x) by least squares.
+void TryAdditive(const SearchData& d, int form, Candidate& best)
+{
+    long double n = 0, sg = 0, sy = 0, sgg = 0, sgy = 0;
+    for (size_t i = 0; i < d.x.size(); ++i) {
+        const double g = form == 5 ? std::log(d.x[i]) : form == 7 ? 1 / d.x[i] : d.x[i];
+        if (!std::isfinite(g)) return;
+        n += 1;
+        sg += g;
+        sy += d.y[i];
+        sgg += (long double)g * g;
+        sgy += (long double)g * d.y[i];
+    }
+    const long double den = n * sgg - sg * sg;
+    if (den == 0) return;
+    const double b = double((n * sgy - sg * sy) / den);
+    const double a = double((sy - b * sg) / n);
+    best = {0, {a, b}};
+}
+
+// Shape values on a dimensionless grid: from the data's X range.
+std::vector<double> Steps(int from, int to, double unit)
+{
+    std::vector<double> v;
+    for (int k = from; k <= to; ++k) v.push_back(k * unit);
+    return v;
+}
+
+// 0 and +-base 10^(j/2), j = from ... to.
+std::vector<double> Magnitudes(double base, int from, int to)
+{
+    std::vector<double> v{0};
+    for (int j = from; j <= to; ++j) {
+        const double m = base * std::pow(10.0, j / 2.0);
+        v.push_back(m);
+        v.push_back(-m);
+    }
+    return v;
+}
+
+Candidate SearchStart(const CDataSet& data, int x, int y, int form)
+{
+    const SearchData d = ReadSearchData(data, x, y);
+    Candidate best;
+    const double range = d.hi - d.lo;
+    switch (form) {
+    case 0:
+    case 5:
+    case 7: TryAdditive(d, form, best); break;
+    case 1:
+        for (double t : Steps(-20, 20, 1 / d.largest)) TryShape(d, form, t, 0, best);
+        break;
+    case 2:
+    case 4:
+        for (double t : Steps(-20, 20, d.smallest)) TryShape(d, form, t, 0, best);
+        break;
+    case 3:
+        for (double t : Steps(-10, 10, 0.5)) TryShape(d, form, t, 0, best);
+        break;
+    case 6:
+        for (double t : Magnitudes(d.smallest, -4, 8)) TryShape(d, form, t, 0, best);
+        break;
+    case 8:
+    case 9:
+        // The pole -b stays outside the X values.
+        for (int j = -4; j <= 4; ++j) {
+            const double gap = range * std::pow(10.0, j / 2.0);
+            TryShape(d, form, -d.lo + gap, 0, best);
+            TryShape(d, form, -d.hi - gap, 0, best);
+        }
+        break;
+    case 10:
+        for (double t0 : Steps(-6, 6, 0.5))
+            for (double t1 : Steps(-10, 10, 1 / d.largest)) TryShape(d, form, t0, t1, best);
+        break;
+    case 11: {
+        const double middle = std::exp(std::clamp((d.lo + d.hi) / 2, -700.0, 700.0));
+        for (double t : Magnitudes(middle, -8, 8)) TryShape(d, form, t, 0, best);
+        break;
+    }
+    default: break;
+    }
+    return best;
+}
+
+NonlinearFit FitFrom(const RefinedForm& r, const CDataSet& data, const std::vector<double>& start,
+                     const NonlinearOptions& options)
+{
+    return FitNonlinearModel(r.model, data.theDataMatrix, data.m_nRows, start, options);
+}
+
+} // namespace
+
+LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, CAnalysis& scratch)
+{
+    LinearizedForm result;
+    CRecordingServices quiet;
+    CScopedServices scope(quiet);
+    SimpleRegressionState state;
+    state.xVariable = x;
+    state.yVariable = y;
+    state.currentForm = form;
+    state.searching = true;
+    try {
+        result.ok = FitSimpleForm(state, data, scratch) == kFormFitted;
+    } catch (const CUserAbort&) {
+        result.ok = false;
+    }
+    if (result.ok) {
+        const Matrix& b = scratch.m_result.coefficients;
+        for (uint16_t k = 0; k < 3 && k < b.Rows(); ++k) result.coefficients[k] = b(k, 0);
+        result.rSquare = state.rSquare[form];
+        result.stdError = state.stdError[form];
+        return result;
+    }
+    for (const RecordedMessage& m : quiet.m_messages)
+        result.failure += (result.failure.empty() ? "" : " / ") + OneLine(m.text);
+    return result;
+}
+
+std::string SimpleFormModel(int form, const std::vector<std::string>& names, int x, int y)
+{
+    if (form < 0 || form >= kSimpleForms || x < 0 || y < 0 || size_t(x) >= names.size() ||
+        size_t(y) >= names.size())
+        return std::string();
+    std::string text = kFormModels[form];
+    ReplaceAll(text, "{Y}", ColumnInModel(names[size_t(y)]));
+    ReplaceAll(text, "{X}", ColumnInModel(names[size_t(x)]));
+    ReplaceAll(text, "{a}", ConstantName("a", names));
+    ReplaceAll(text, "{b}", ConstantName("b", names));
+    ReplaceAll(text, "{c}", ConstantName("c", names));
+    return text;
+}
+
+std::vector<double> StartFromLinear(int form, const double* c)
+{
+    switch (form) {
+    case 1:
+    case 2:
+    case 3: return {std::exp(c[0]), c[1]};
+    case 4: return {std::exp(c[0]), std::exp(c[1])};
+    case 8: return {-c[0] / c[1], -1 / c[1]};
+    case 9: return {c[0], -c[1]};
+    case 10: return {std::exp(c[0]), c[1], c[2]};
+    default: return {c[0], c[1]};  // forms 0, 5, 6, 7 and 11
+    }
+}
+
+namespace {
+
+// The model and the linearized fit: what goes through the services, which
+// are one for the whole program, so it runs on the caller's thread.
+RefinedForm BeginRefinement(const CDataSet& data, int x, int y, int form)
+{
+    RefinedForm r;
+    r.form = form;
+    r.modelText = SimpleFormModel(form, data.m_names, x, y);
+    if (!ParseNonlinearModel(r.modelText, data.m_names, r.model, r.fit.error)) return r;
+
+    CAnalysis scratch;
+    LinearizedForm linear = FitLinearizedForm(data, x, y, form, scratch);
+    if (!linear.ok && linear.failure.empty()) linear.failure = LoadString(IDS_FORM_LINEARIZED_FAILED);
+    r.linearized = linear.ok;
+    r.linearizedR2 = linear.rSquare;
+    r.linearizedS = linear.stdError;
+    r.linearizedFailure = linear.failure;
+    if (linear.ok) r.start = StartFromLinear(form, linear.coefficients);
+    return r;
+}
+
+// The fits, which show nothing and touch nothing shared: forms can be
+// finished side by side.
+void FinishRefinement(RefinedForm& r, const CDataSet& data, int x, int y, const NonlinearOptions& options)
+{
+    if (r.model.program.empty()) return;
+    if (r.linearized) {
+        r.fit = FitFrom(r, data, r.start, options);
+        if (r.fit.error.id == IDS_NLS_CANCELLED) return;
+    }
+    // The search as well: where the linearized fit fails, and where its
+    // constants lead to no fit or to a local minimum the search improves on
+    // (the linearized constants may lie in the wrong valley of the sum of
+    // squares on the scale of Y). What stopped the first attempt is what is
+    // told if this one fails too.
+    const Candidate found = SearchStart(data, x, y, r.form);
+    if (found.constants.empty()) {
+        if (!r.linearized) {
+            r.fit = NonlinearFit();
+            r.fit.error = {IDS_FORM_NO_SEARCH_START,
+                           r.linearizedFailure + "; " + LoadString(IDS_FORM_NO_SEARCH_START)};
+        }
+        return;
+    }
+    // A fit that already lies below the search's best start is kept: the
+    // search can only lead elsewhere when it starts lower.
+    if (r.fit.ok && r.fit.rss <= found.rss) return;
+    NonlinearFit searched = FitFrom(r, data, found.constants, options);
+    // Equal minima within rounding keep the linearized start.
+    const bool better = searched.ok && (!r.fit.ok || searched.rss < r.fit.rss * (1 - kBetterMinimum));
+    if (better || (!r.linearized && !r.fit.ok)) {
+        r.searchedStart = true;
+        r.start = found.constants;
+        r.fit = std::move(searched);
+    }
+}
+
+} // namespace
+
+RefinedForm RefineSimpleForm(const CDataSet& data, int x, int y, int form, const NonlinearOptions& options)
+{
+    RefinedForm r = BeginRefinement(data, x, y, form);
+    FinishRefinement(r, data, x, y, options);
+    return r;
+}
+
+std::string FormEquation(const NonlinearModel& model, const std::vector<double>& estimates)
+{
+    return SubstituteEstimates(model, estimates, "%.6g");
+}
+
+FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearOptions& options)
+{
+    FormComparison comparison;
+    comparison.xName = data.m_names.at(size_t(x));
+    comparison.yName = data.m_names.at(size_t(y));
+    comparison.n = data.m_nRows;
+    std::vector<RefinedForm> refined;
+    for (int f = 0; f < kSimpleForms; ++f) refined.push_back(BeginRefinement(data, x, y, f));
+    // Twelve nonlinear fits, each on its own thread. A fit shows nothing,
+    // but a probability function that cannot go on shows its message and
+    // aborts: that message, kept rather than shown off the window thread,
+    // becomes the reason its form failed.
+    {
+        CThreadMessages messages;
+        CScopedServices scope(messages);
+        std::vector<std::future<void>> running;
+        for (RefinedForm& r : refined)
+            running.push_back(std::async(std::launch::async, [&] {
+                try {
+                    FinishRefinement(r, data, x, y, options);
+                } catch (const CUserAbort&) {
+                    r.fit = NonlinearFit();
+                    r.fit.error = {IDS_FORM_FIT_STOPPED, messages.OfThisThread()};
+                }
+            }));
+        for (std::future<void>& done : running) done.get();
+    }
+
+    std::vector<ComparedForm> forms;
+    for (const RefinedForm& r : refined) {
+        const int f = r.form;
+        ComparedForm c;
+        c.form = f;
+        c.model = r.modelText;
+        c.hasLinearized = r.linearized;
+        c.linearizedR2 = r.linearizedR2;
+        c.linearizedS = r.linearizedS;
+        if (!r.fit.ok) {
+            c.failed = true;
+            c.reason = OneLine(r.fit.error.text);
+            forms.push_back(std::move(c));
+            continue;
+        }
+        c.searchedStart = r.searchedStart;
+        for (size_t k = 0; k < r.fit.names.size(); ++k) c.parameters.emplace_back(r.fit.names[k], r.fit.estimates[k]);
+        c.equation = FormEquation(r.model, r.fit.estimates);
+        c.rss = r.fit.rss;
+        c.s = r.fit.s;
+        c.r2 = r.fit.rSquare;
+        c.hasAicc = r.fit.aiccDefined;
+        c.aicc = r.fit.aicc;
+        forms.push_back(std::move(c));
+    }
+    RankForms(comparison, std::move(forms));
+    return comparison;
+}

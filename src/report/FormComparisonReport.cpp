@@ -1,0 +1,167 @@
+#include "report/FormComparisonReport.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "nonlinear/FormComparison.h"
+#include "nonlinear/FormRefinement.h"
+#include "report/JsonFormat.h"
+#include "platform/Strings.h"
+#include "report/ReportSink.h"
+
+namespace {
+
+constexpr size_t kLineWidth = 78;
+// The equation sits under the figures; a continuation is indented further.
+constexpr size_t kEquationIndent = 10;
+constexpr size_t kContinuationIndent = 14;
+
+// `text` after `indent` blanks, broken after an operator, a blank or an
+// opening parenthesis wherever the line would pass 78 characters; a run
+// with no such place is broken at the width.
+void AppendWrapped(std::string& out, const std::string& text, size_t indent,
+                   size_t continuation = kContinuationIndent)
+{
+    size_t start = 0;
+    size_t lead = indent;
+    while (start < text.size()) {
+        const size_t room = kLineWidth - lead;
+        size_t end = text.size();
+        if (end - start > room) {
+            end = start + room;
+            for (size_t i = start + room; i > start + room / 2; --i) {
+                const char c = text[i - 1];
+                if (c == ' ' || c == '*' || c == '/' || c == '+' || c == '-' || c == '(' || c == ',') {
+                    end = i;
+                    break;
+                }
+            }
+        }
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += std::string(lead, ' ') + line + "\r\n";
+        start = end;
+        while (start < text.size() && text[start] == ' ') ++start;
+        lead = continuation;
+    }
+}
+
+// A blank and `value` in `format`, or, where that would pass `width`
+// characters (an R Square far below 0, an exponent of three digits), in
+// "%g" with as many digits as the width leaves.
+std::string Column(double value, int width, const char* format)
+{
+    std::string text = FormatString(format, width, value);
+    for (int digits = 6; int(text.size()) > width && digits > 0; --digits)
+        text = FormatString("%*.*g", width, digits, value);
+    return " " + text;
+}
+
+void WriteRankedForm(std::string& out, unsigned rank, const ComparedForm& f)
+{
+    out += FormatString("%4u%4d%c", rank, f.form, f.searchedStart ? '*' : ' ');
+    out += Column(f.rss, 10, "%*.5g") + Column(f.s, 10, "%*.5g") + Column(f.r2, 9, "%*.6f");
+    if (f.hasAicc)
+        out += Column(f.aicc, 11, "%*.5g") + Column(f.deltaAicc, 8, "%*.2f") + Column(f.weight, 6, "%*.2f");
+    else
+        out += FormatString(" %11s %8s %6s", "n/a", "n/a", "n/a");
+    if (f.hasLinearized)
+        out += Column(f.linearizedR2, 8, "%*.6f") + "\r\n";
+    else
+        out += FormatString(" %8s\r\n", "-");
+    AppendWrapped(out, f.equation, kEquationIndent);
+}
+
+} // namespace
+
+void WriteFormComparisonReport(std::string& out, const FormComparison& c)
+{
+    out += "\r\n\r\nFORM COMPARISON\r\n\r\n";
+    out += FormatString("Y = %s   X = %s   %u observations\r\n", c.yName.c_str(), c.xName.c_str(), c.n);
+    out += "Every form fitted by least squares on the scale of Y, started from its\r\n";
+    out += "linearized fit, and ranked by AICc (k = p + 1); the Akaike weight is\r\n";
+    out += "exp(-Delta/2) over the sum of exp(-Delta/2), in percent.\r\n\r\n";
+    const char* const kColumns = "%-9s%11s%11s%10s%12s%9s%7s%9s\r\n";
+    out += FormatString(kColumns, "", "", "Standard", "", "", "Delta", "Weight", "Linear");
+    out += FormatString(kColumns, "Rank Form", "RSS", "Error", "R Square", "AICc", "AICc", "%", "R Square");
+    out += "\r\n";
+    bool searched = false;
+    unsigned rank = 0;
+    for (const ComparedForm& f : c.ranked) {
+        WriteRankedForm(out, ++rank, f);
+        searched = searched || f.searchedStart;
+    }
+    if (c.ranked.empty()) out += "No form could be fitted.\r\n";
+    if (searched)
+        out += "\r\n* Started from a search over the constants: the linearized fit failed, or\r\n"
+               "  its constants led to a larger sum of squares or to no fit.\r\n";
+    if (c.failed.empty()) return;
+    out += "\r\nNot fitted:\r\n";
+    for (const ComparedForm& f : c.failed) {
+        AppendWrapped(out, FormatString("%8d  %s: %s", f.form, f.model.c_str(), f.reason.c_str()), 0);
+    }
+}
+
+std::string FormComparisonJson(const FormComparison& c)
+{
+    using Json = nlohmann::ordered_json;
+    auto figure = [](Json& object, const char* key, bool defined, double value, const char* reason) {
+        if (defined)
+            SetJsonNumber(object, key, value);
+        else
+            SetJsonNumber(object, key, NAN, reason);
+    };
+    Json forms = Json::array();
+    auto add = [&](const ComparedForm& f) {
+        Json form;
+        form["form"] = f.form;
+        form["model"] = Latin1ToUtf8(f.model);
+        if (f.failed) {
+            form["failed"] = Latin1ToUtf8(f.reason);
+            forms.push_back(std::move(form));
+            return;
+        }
+        Json parameters = Json::object();
+        for (const auto& [name, value] : f.parameters) SetJsonNumber(parameters, Latin1ToUtf8(name), value);
+        form["parameters"] = std::move(parameters);
+        form["start"] = f.searchedStart ? "search" : "linearized";
+        SetJsonNumber(form, "rss", f.rss);
+        SetJsonNumber(form, "s", f.s);
+        SetJsonNumber(form, "r2", f.r2);
+        const char* const noAicc = "not defined for n <= k + 1";
+        figure(form, "aicc", f.hasAicc, f.aicc, noAicc);
+        figure(form, "delta_aicc", f.hasAicc, f.deltaAicc, noAicc);
+        figure(form, "weight", f.hasAicc, f.weight, noAicc);
+        const char* const noLinearized = "the linearized fit failed";
+        figure(form, "linearized_r2", f.hasLinearized, f.linearizedR2, noLinearized);
+        figure(form, "linearized_s", f.hasLinearized, f.linearizedS, noLinearized);
+        forms.push_back(std::move(form));
+    };
+    for (const ComparedForm& f : c.ranked) add(f);
+    for (const ComparedForm& f : c.failed) add(f);
+    Json doc;
+    doc["x"] = Latin1ToUtf8(c.xName);
+    doc["y"] = Latin1ToUtf8(c.yName);
+    doc["forms"] = std::move(forms);
+    doc["best"] = c.best >= 0 ? Json(c.best) : Json(nullptr);
+    return doc.dump(2) + "\n";
+}
+
+std::string RefinementStartNote(const RefinedForm& refined)
+{
+    if (!refined.searchedStart) return std::string();
+    const std::string why = refined.linearized
+                                ? "its constants led to a larger sum of squares or to no fit"
+                                : "the linearized fit failed (" + refined.linearizedFailure + ")";
+    std::string note = "\r\n";
+    AppendWrapped(note, "The refinement started from a search over the constants: " + why + ".", 0, 0);
+    return note;
+}
+
+void RecordFormComparison(const FormComparison& comparison, ReportDocument& doc)
+{
+    std::string text;
+    WriteFormComparisonReport(text, comparison);
+    RecordPreparedText(doc, kReportPreparedEstimate, text);
+}

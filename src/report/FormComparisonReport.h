@@ -1,0 +1,26 @@
+// The FORM COMPARISON report: the twelve simple forms refined on the scale of
+// Y and ranked by AICc, one entry per form (its figures, then its equation),
+// then the forms that could not be fitted, one line each; and the same
+// figures as JSON.
+#pragma once
+
+#include <string>
+
+struct FormComparison;
+struct RefinedForm;
+struct ReportDocument;
+
+// Appends the text report, lines of at most 78 characters ended by CR LF.
+void WriteFormComparisonReport(std::string& out, const FormComparison& comparison);
+
+// {"x", "y", "forms": [...], "best"}, numbers that read back to the same
+// double; a figure that is not defined is null, with a sibling
+// "KEY_reason" saying why.
+std::string FormComparisonJson(const FormComparison& comparison);
+
+// Records the text report in the Results window (prepared text).
+void RecordFormComparison(const FormComparison& comparison, ReportDocument& doc);
+
+// After the NONLINEAR REGRESSION report of a refined form: where its start
+// came from, when it was not the linearized fit; empty otherwise.
+std::string RefinementStartNote(const RefinedForm& refined);

@@ -2,12 +2,12 @@
 // position) of every kind of bad model.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <vector>
 
 #include "nonlinear/ModelParser.h"
 #include "platform/Strings.h"
+#include "support/CommaLocale.h"
 
 namespace {
 
@@ -141,20 +141,14 @@ TEST(ModelParser, ReadsNumbersWithADecimalPointUnderAnyLocale)
     ASSERT_TRUE(ParseNonlinearModel("y = a*x + 0.5 - 2.5e-3*12", kNames, model, error)) << error.text;
     EXPECT_EQ(Constants(model), expected);
     // The GUI takes the user's locale; a model is still written with a
-    // decimal point. Only a machine with a decimal-comma locale installed
-    // can show the difference.
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    bool comma = false;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            comma = true;
-            break;
-        }
-    if (!comma) GTEST_SKIP() << "no decimal-comma locale installed";
+    // decimal point.
     NonlinearModel local;
-    const bool parsed = ParseNonlinearModel("y = a*x + 0.5 - 2.5e-3*12", kNames, local, error);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    bool parsed = false;
+    {
+        const CCommaNumericLocale comma;
+        if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale installed";
+        parsed = ParseNonlinearModel("y = a*x + 0.5 - 2.5e-3*12", kNames, local, error);
+    }
     ASSERT_TRUE(parsed) << error.text;
     EXPECT_EQ(Constants(local), expected);
 }

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <map>
 #include <string>
+
+#include "support/CommaLocale.h"
 
 namespace {
 
@@ -97,19 +98,13 @@ TEST(Strings, CommandPromptsByCommandNumber)
 TEST(Strings, FormatsNumbersWithADecimalPointUnderAnyLocale)
 {
     // The GUI takes the user's locale; reports and messages print numbers as
-    // the readers read them. Only a machine with a decimal-comma locale
-    // installed can show the difference.
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    bool comma = false;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            comma = true;
-            break;
-        }
-    if (!comma) GTEST_SKIP() << "no decimal-comma locale installed";
-    const std::string text = FormatString("%.2f %g", 1.5, 0.25);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    // the readers read them.
+    std::string text;
+    {
+        const CCommaNumericLocale comma;
+        if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale installed";
+        text = FormatString("%.2f %g", 1.5, 0.25);
+    }
     EXPECT_EQ(text, "1.50 0.25");
 }
 

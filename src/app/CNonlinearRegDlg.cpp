@@ -308,11 +308,18 @@ void CNonlinearRegDlg::OnCalculate()
     m_cancel = false;
     NonlinearState* running = m_pRunning.get();
     const CDataSet* data = &m_doc.m_data;
-    m_pWorker = QThread::create([this, running, data] {
+    const auto fit = m_pFit;
+    m_pWorker = QThread::create([this, running, data, fit] {
         NonlinearOptions options;
         options.cancel = &m_cancel;
-        running->fit = FitNonlinearModel(running->model, data->theDataMatrix, data->m_nRows,
-                                         running->start, options);
+        const std::optional<WorkerFailure> failure = RunFitOffWindowThread([&] {
+            running->fit = fit(running->model, data->theDataMatrix, data->m_nRows, running->start, options);
+        });
+        // Shown by OnFitDone on the window thread, as any failed fit.
+        if (failure) {
+            running->fit = NonlinearFit();
+            running->fit.error = {failure->id, failure->text};
+        }
     });
     connect(m_pWorker, &QThread::finished, this, &CNonlinearRegDlg::OnFitDone);
     m_pCalculate->setEnabled(false);

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include "nonlinear/NonlinearFit.h"
 #include "nonlinear/NonlinearState.h"
 
 class CKeloDoc;
@@ -33,6 +34,10 @@ public:
 
     // How long a fit runs before the busy indicator and Cancel appear.
     int m_nBusyDelayMs = 500;
+    // The fit Calculate runs on its worker thread; tests put in one that
+    // fails as a fit may.
+    NonlinearFit (*m_pFit)(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
+                           const NonlinearOptions&) = FitNonlinearModel;
     bool IsCalculating() const { return m_pWorker != nullptr; }
 
 public slots:

@@ -5,10 +5,6 @@
 #include <cmath>
 #include <future>
 #include <limits>
-#include <map>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <strings.h>
 
 #include "data/DataSet.h"
@@ -91,39 +87,13 @@ std::string OneLine(const std::string& text)
     return line;
 }
 
-// Services for fits running side by side: every message is kept, under a
-// lock, for the thread that showed it; nothing reaches the desktop.
-class CThreadMessages : public IServices {
-public:
-    MsgAnswer MessageBox(int, const std::string& text, MsgIcon, MsgButtons) override
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        std::string& kept = m_messages[std::this_thread::get_id()];
-        kept += (kept.empty() ? "" : " / ") + OneLine(text);
-        return MsgAnswer::Ok;
-    }
-    std::optional<std::string> PromptFileName(const FilePrompt&) override { return std::nullopt; }
-    std::optional<std::string> ClipboardText() override { return std::nullopt; }
-    void SetClipboardText(const std::string&) override {}
-    void Beep() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void AddToRecentFileList(const std::string&) override {}
-    void SendFrameCommand(int) override {}
-    void StatusNote(const std::string&) override {}
-
-    std::string OfThisThread()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        const auto found = m_messages.find(std::this_thread::get_id());
-        return found == m_messages.end() || found->second.empty() ? LoadString(IDS_FORM_FIT_STOPPED)
-                                                                   : found->second;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::map<std::thread::id, std::string> m_messages;
-};
+// The messages kept while a fit ran, as one line each, joined.
+std::string KeptReason(const CRecordingServices& kept)
+{
+    std::string reason;
+    for (const RecordedMessage& m : kept.m_messages) reason += (reason.empty() ? "" : " / ") + OneLine(m.text);
+    return reason;
+}
 
 // The search: every form is y = scale * h(x; shape) (the additive forms
 // y = a + b g(x) are solved outright), the scale by least squares for each
@@ -330,8 +300,7 @@ LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, C
         result.stdError = state.stdError[form];
         return result;
     }
-    for (const RecordedMessage& m : quiet.m_messages)
-        result.failure += (result.failure.empty() ? "" : " / ") + OneLine(m.text);
+    result.failure = KeptReason(quiet);
     return result;
 }
 
@@ -365,8 +334,7 @@ std::vector<double> StartFromLinear(int form, const double* c)
 
 namespace {
 
-// The model and the linearized fit: what goes through the services, which
-// are one for the whole program, so it runs on the caller's thread.
+// The model and the linearized fit, on the caller's thread.
 RefinedForm BeginRefinement(const CDataSet& data, int x, int y, int form)
 {
     RefinedForm r;
@@ -385,8 +353,8 @@ RefinedForm BeginRefinement(const CDataSet& data, int x, int y, int form)
     return r;
 }
 
-// The fits, which show nothing and touch nothing shared: forms can be
-// finished side by side.
+// The fits, which touch nothing shared and show a message only through the
+// calling thread's services: forms can be finished side by side.
 void FinishRefinement(RefinedForm& r, const CDataSet& data, int x, int y, const NonlinearOptions& options)
 {
     if (r.model.program.empty()) return;
@@ -445,19 +413,20 @@ FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearO
     for (int f = 0; f < kSimpleForms; ++f) refined.push_back(BeginRefinement(data, x, y, f));
     // Twelve nonlinear fits, each on its own thread. A fit shows nothing,
     // but a probability function that cannot go on shows its message and
-    // aborts: that message, kept rather than shown off the window thread,
-    // becomes the reason its form failed.
+    // aborts: that message, kept by the thread's own services rather than
+    // shown off the window thread, becomes the reason its form failed.
     {
-        CThreadMessages messages;
-        CScopedServices scope(messages);
         std::vector<std::future<void>> running;
         for (RefinedForm& r : refined)
             running.push_back(std::async(std::launch::async, [&] {
+                CRecordingServices kept;
+                CScopedServices scope(kept);
                 try {
                     FinishRefinement(r, data, x, y, options);
                 } catch (const CUserAbort&) {
+                    const std::string reason = KeptReason(kept);
                     r.fit = NonlinearFit();
-                    r.fit.error = {IDS_FORM_FIT_STOPPED, messages.OfThisThread()};
+                    r.fit.error = {IDS_FORM_FIT_STOPPED, reason.empty() ? LoadString(IDS_FORM_FIT_STOPPED) : reason};
                 }
             }));
         for (std::future<void>& done : running) done.get();

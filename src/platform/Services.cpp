@@ -6,11 +6,15 @@
 
 namespace {
 
-IServices* g_pServices = nullptr;
+// Each thread has its own: a fit running beside the window thread keeps its
+// messages while the window thread goes on showing its own, and a scope
+// opened on one thread never restores over another's.
+thread_local IServices* g_pServices = nullptr;
 
 IServices& DefaultServices()
 {
-    static CStderrServices services;
+    // its count of messages is per thread as well
+    thread_local CStderrServices services;
     return services;
 }
 

@@ -44,10 +44,11 @@ public:
     virtual void StatusNote(const std::string& text) = 0;
 };
 
-// The installed services. Until something is installed, a stderr
-// implementation answers.
+// The services installed on the calling thread. Until something is installed
+// there, a stderr implementation answers.
 IServices& Services();
-// Installs `services` (not owned); nullptr restores the default.
+// Installs `services` (not owned) on the calling thread; nullptr restores the
+// default.
 void SetServices(IServices* services);
 
 // Message `id` from the string table.
@@ -69,7 +70,8 @@ public:
     CWaitCursor& operator=(const CWaitCursor&) = delete;
 };
 
-// Installs services for the lifetime of the object, restoring the previous ones.
+// Installs services on the calling thread for the lifetime of the object,
+// restoring the previous ones.
 class CScopedServices {
 public:
     explicit CScopedServices(IServices& services);

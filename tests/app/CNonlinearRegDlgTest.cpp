@@ -1,6 +1,10 @@
 // The Nonlinear Regression dialog: the parameters table follows the model,
 // Calculate runs the fit and shows it, Cancel ends a long fit, and Record
 // writes byte for byte what tarvo-cli nonlinear writes.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -25,6 +29,9 @@
 #include "app/RegressionControlIds.h"
 #include "doc/KeloDoc.h"
 #include "graph/Scatter.h"
+#include "numeric/Probability.h"
+#include "platform/Abort.h"
+#include "platform/MutedMessages.h"
 #include "platform/Strings.h"
 
 using namespace RegIds;
@@ -71,6 +78,8 @@ private slots:
     void calculateRecordAndEstimateMatchTheCommandLine();
     void aFailedFitIsAMessageAndNothingIsHeld();
     void cancelEndsALongFit();
+    void aFitThatStopsIsShownOnceOnTheWindowThread();
+    void theWindowThreadShowsItsOwnMessagesWhileAFitRuns();
     void theFitsCurveIsDrawnInTheGraph();
 };
 
@@ -199,6 +208,144 @@ void CNonlinearRegDlgTest::cancelEndsALongFit()
     QVERIFY(!cancel->isVisible());
     QVERIFY(!doc.m_nonlinear.HasFit());
     QVERIFY(app.Rec().m_messages.empty());
+}
+
+namespace {
+
+CKeloDoc* OpenMisra(CTestApp& app)
+{
+    CKeloDoc* doc = app.App().OpenDocumentFile(kMisra);
+    CTestApp::Settle();
+    return doc;
+}
+
+void ShowWithMisraModel(CNonlinearRegDlg& dlg)
+{
+    dlg.show();
+    Child<QLineEdit>(&dlg, "model")->setText(kMisraModel);
+}
+
+// Fits that end as a fit inside the worker may: a probability function that
+// cannot go on (its message and the abort), the abort alone, and exceptions.
+NonlinearFit StopInAProbability(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
+                                const NonlinearOptions&)
+{
+    TQuantile(2, 10);
+    return {};
+}
+NonlinearFit AbortQuietly(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
+                          const NonlinearOptions&)
+{
+    ThrowUserAbort();
+}
+NonlinearFit RunOutOfMemory(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
+                            const NonlinearOptions&)
+{
+    throw std::bad_alloc();
+}
+NonlinearFit FailInTheLibrary(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
+                              const NonlinearOptions&)
+{
+    throw std::runtime_error("no workspace");
+}
+NonlinearFit ThrowSomethingElse(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
+                                const NonlinearOptions&)
+{
+    throw 7;
+}
+
+} // namespace
+
+void CNonlinearRegDlgTest::aFitThatStopsIsShownOnceOnTheWindowThread()
+{
+    struct StopCase {
+        const char* name;
+        decltype(CNonlinearRegDlg::m_pFit) fit;
+        int id;
+        const char* text;
+    };
+    const StopCase kCases[] = {
+        {"probability", StopInAProbability, IDS_PROBABILITY_STOPPED,
+         "Probability calculation(6) stopped due to bad equation data!"},
+        {"abort", AbortQuietly, IDS_FORM_FIT_STOPPED, "The fit was stopped."},
+        {"memory", RunOutOfMemory, IDS_OUT_OF_MEMORY, "Out of memory."},
+        {"exception", FailInTheLibrary, IDS_COMMAND_FAILED, "The command could not be completed: no workspace"},
+        {"other", ThrowSomethingElse, IDS_FORM_FIT_STOPPED, "The fit was stopped."},
+    };
+    CTestApp app;
+    CKeloDoc* doc = OpenMisra(app);
+    QVERIFY(doc);
+    CNonlinearRegDlg dlg(*doc);
+    dlg.m_nBusyDelayMs = 0;
+    ShowWithMisraModel(dlg);
+    auto* table = Child<QTableWidget>(&dlg, "parameters");
+    SetStart(table, 0, "500");
+    SetStart(table, 1, "1e-4");
+    for (const StopCase& c : kCases) {
+        app.Rec().Clear();
+        dlg.m_pFit = c.fit;
+        QVERIFY2(CalculateAndWait(dlg), c.name);
+        QVERIFY2(!dlg.IsCalculating(), c.name);
+        QCOMPARE(app.Rec().MessageIds(), std::vector<int>{c.id});
+        QCOMPARE(app.Rec().m_messages[0].text, std::string(c.text));
+        QCOMPARE(app.Rec().m_messages[0].icon, MsgIcon::Stop);
+        QCOMPARE(app.Rec().m_nOffWindowThread, 0);
+        QVERIFY2(!doc->m_nonlinear.HasFit(), c.name);
+        QVERIFY2(!Child<QPushButton>(&dlg, "record")->isEnabled(), c.name);
+        QVERIFY2(Child<QPushButton>(&dlg, "calculate")->isEnabled(), c.name);
+        QVERIFY2(!Child<QWidget>(&dlg, "busy")->isVisible(), c.name);
+    }
+    // The dialog goes on as before: the next Calculate fits.
+    app.Rec().Clear();
+    dlg.m_pFit = FitNonlinearModel;
+    QVERIFY(CalculateAndWait(dlg));
+    QVERIFY(doc->m_nonlinear.HasFit());
+    QVERIFY(Child<QPushButton>(&dlg, "record")->isEnabled());
+    QVERIFY(app.Rec().m_messages.empty());
+}
+
+namespace {
+
+std::atomic<bool> g_windowHasSpoken{false};
+
+// A fit that stops in a probability function only once the window thread
+// has shown a message of its own while the fit ran.
+NonlinearFit StopAfterTheWindowSpeaks(const NonlinearModel& model, const Matrix& data, uint16_t rows,
+                                      const std::vector<double>& start, const NonlinearOptions& options)
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!g_windowHasSpoken && std::chrono::steady_clock::now() < bound) std::this_thread::yield();
+    return StopInAProbability(model, data, rows, start, options);
+}
+
+} // namespace
+
+void CNonlinearRegDlgTest::theWindowThreadShowsItsOwnMessagesWhileAFitRuns()
+{
+    CTestApp app;
+    CKeloDoc* doc = OpenMisra(app);
+    QVERIFY(doc);
+    CNonlinearRegDlg dlg(*doc);
+    ShowWithMisraModel(dlg);
+    app.Rec().Clear();
+    g_windowHasSpoken = false;
+    dlg.m_pFit = StopAfterTheWindowSpeaks;
+    QSignalSpy done(&dlg, &CNonlinearRegDlg::calculationFinished);
+    Child<QPushButton>(&dlg, "calculate")->click();
+    QVERIFY(dlg.IsCalculating());
+    // What a paint does as the fit runs: a muted scope of its own, then a
+    // message of the window's.
+    {
+        CMutedMessages muted;
+        ShowMessage(IDS_MATH_ZERO, MsgIcon::None);
+        QCOMPARE(muted.Count(), 1);
+    }
+    ShowMessage(IDS_OUT_OF_MEMORY);
+    g_windowHasSpoken = true;
+    QVERIFY(done.wait(120000));
+    QCOMPARE(app.Rec().MessageIds(), (std::vector<int>{IDS_OUT_OF_MEMORY, IDS_PROBABILITY_STOPPED}));
+    QCOMPARE(app.Rec().m_nOffWindowThread, 0);
+    QVERIFY(!doc->m_nonlinear.HasFit());
 }
 
 void CNonlinearRegDlgTest::theFitsCurveIsDrawnInTheGraph()

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "app/KeloView.h"
 #include "app/MainFrame.h"
@@ -14,6 +15,12 @@
 #include "numeric/Matrix.h"
 #include "platform/Commands.h"
 #include "platform/Strings.h"
+
+MsgAnswer CGuiTestServices::MessageBox(int id, const std::string& text, MsgIcon icon, MsgButtons buttons)
+{
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++m_nOffWindowThread;
+    return CRecordingServices::MessageBox(id, text, icon, buttons);
+}
 
 void CGuiTestServices::SendFrameCommand(int command)
 {

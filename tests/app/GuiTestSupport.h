@@ -21,7 +21,10 @@ class CMainFrame;
 // main frame as the desktop services do.
 class CGuiTestServices : public CRecordingServices {
 public:
+    MsgAnswer MessageBox(int id, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
     void SendFrameCommand(int command) override;
+    // Messages shown from a thread other than the window thread.
+    int m_nOffWindowThread = 0;
     CKeloApp* m_pApp = nullptr;
     // While set, Edit Data is recorded but not delivered, so a new document
     // set up directly does not wait on the Edit Data dialog.

@@ -1,5 +1,9 @@
 #include "platform/Services.h"
 
+#include <future>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/Abort.h"
@@ -31,6 +35,34 @@ TEST(Services, ScopedServicesRestoreThePreviousOnes)
         EXPECT_EQ(&Services(), &inner);
     }
     EXPECT_EQ(&Services(), &outer);
+}
+
+TEST(Services, EachThreadHasItsOwn)
+{
+    // A thread's scope neither shows through on another thread nor, ending
+    // out of turn with this thread's scope, puts stale services back here.
+    CRecordingServices window, worker;
+    CScopedServices a(window);
+    std::promise<void> installed, windowDone;
+    std::thread other([&] {
+        EXPECT_NE(&Services(), &window);
+        CScopedServices b(worker);
+        installed.set_value();
+        windowDone.get_future().wait();
+        ShowMessage(IDS_OUT_OF_MEMORY);
+        EXPECT_EQ(&Services(), &worker);
+    });
+    installed.get_future().wait();
+    {
+        CRecordingServices muted;
+        CScopedServices c(muted);
+        EXPECT_EQ(&Services(), &muted);
+    }
+    windowDone.set_value();
+    other.join();
+    EXPECT_EQ(&Services(), &window);
+    EXPECT_TRUE(window.m_messages.empty());
+    ASSERT_EQ(worker.MessageIds(), std::vector<int>{IDS_OUT_OF_MEMORY});
 }
 
 struct CountingView : CViewBase {

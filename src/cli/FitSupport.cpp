@@ -9,6 +9,7 @@
 #include "nonlinear/FormRefinement.h"
 #include "platform/Services.h"
 #include "stats/Analysis.h"
+#include "stats/Regression.h"
 
 namespace {
 
@@ -161,12 +162,5 @@ bool CalculateModel(CKeloDoc& doc, const std::string& text)
                           " rows allow at most " + std::to_string(doc.m_data.m_nRows - 2) + " terms");
     if (!CheckBuildEquation(model)) return false;
 
-    CAnalysis& analysis = doc.m_analysis;
-    ResetRegression(analysis);
-    if (!BuildDesign(doc.m_data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y)) return false;
-    if (!FitRegression(analysis)) return false;
-    analysis.m_nRegressionState = model.variable[0];
-    analysis.m_model = model;
-    analysis.m_nSimpleForm = kBuildEquationForm;
-    return true;
+    return FitBuildEquation(doc.m_data.theDataMatrix, model, doc.m_analysis);
 }

@@ -176,17 +176,10 @@ void CalculateEquation(CKeloDoc& doc, EquationModel model)
 {
     model.Finish();
     if (model.FindDuplicate() != 0 || model.slotCount < 3) return;
-    CAnalysis& analysis = doc.m_analysis;
-    ResetRegression(analysis);
     try {
-        if (!BuildDesign(doc.m_data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y)) return;
-        if (!FitRegression(analysis)) return;
+        FitBuildEquation(doc.m_data.theDataMatrix, model, doc.m_analysis);
     } catch (const CUserAbort&) {
-        return;
     }
-    analysis.m_nRegressionState = model.variable[0];
-    analysis.m_model = model;
-    analysis.m_nSimpleForm = kBuildEquationForm;
 }
 
 // The graph window repainting the page as it stands, on the screen and

@@ -13,6 +13,7 @@
 #include "report/FitReports.h"
 #include "report/ResultsWindow.h"
 #include "stats/Analysis.h"
+#include "stats/Regression.h"
 
 namespace {
 
@@ -165,14 +166,7 @@ bool CalculateModel(CKeloDoc& doc, const std::string& text)
                           " rows allow at most " + std::to_string(doc.m_data.m_nRows - 2) + " terms");
     if (!CheckBuildEquation(model)) return false;
 
-    CAnalysis& analysis = doc.m_analysis;
-    ResetRegression(analysis);
-    if (!BuildDesign(doc.m_data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y)) return false;
-    if (!FitRegression(analysis)) return false;
-    analysis.m_nRegressionState = model.variable[0];
-    analysis.m_model = model;
-    analysis.m_nSimpleForm = kBuildEquationForm;
-    return true;
+    return FitBuildEquation(doc.m_data.theDataMatrix, model, doc.m_analysis);
 }
 
 void AddFitHeader(const CKeloDoc& doc, CCliOutput& output, double level)

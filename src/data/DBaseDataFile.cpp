@@ -40,14 +40,15 @@ void ReadAt(CArchive& ar, uint64_t offset, void* buffer, size_t count)
     if (!ar.Seek(offset) || ar.Read(buffer, count) != count) AbortWithMessage(IDS_DBASE_DAMAGED);
 }
 
-// A field's value: its bytes without blanks, up to the first zero byte.
-std::string FieldValue(const char* bytes, size_t width)
+// A field's value into `value`: its bytes without blanks, up to the first
+// zero byte. The caller keeps one string for all fields, so no field costs
+// an allocation.
+void FieldValue(const char* bytes, size_t width, std::string& value)
 {
-    std::string value;
+    value.clear();
     for (size_t k = 0; k < width && bytes[k] != '\0'; ++k)
         if (bytes[k] != ' ') value += bytes[k];
     if (value.size() > kMaxTokenLength) AbortWithMessage(IDS_DBASE_VALUE_TOO_LONG);
-    return value;
 }
 
 DBaseDate Today()
@@ -151,6 +152,7 @@ int CDBaseDataFile::ReadRecords(CArchive& ar, bool textMode)
         matrix.Fill(0.0);
     }
     std::vector<char> record(m_nRecordLength);
+    std::string value;
     uint16_t r = 0;
     for (uint32_t i = 0; i < m_nRecords; ++i) {
         ReadAt(ar, m_nHeaderLength + uint64_t(i) * m_nRecordLength, record.data(), record.size());
@@ -159,7 +161,7 @@ int CDBaseDataFile::ReadRecords(CArchive& ar, bool textMode)
         if (!textMode && r >= m_nRows) AbortWithMessage(IDS_DBASE_DAMAGED);
         size_t offset = 1;
         for (uint16_t j = 0; j < m_nFields; ++j) {
-            const std::string value = FieldValue(record.data() + offset, m_widths[j]);
+            FieldValue(record.data() + offset, m_widths[j], value);
             offset += m_widths[j];
             if (textMode) {
                 m_strEditText += value;

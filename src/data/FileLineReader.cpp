@@ -1,5 +1,8 @@
 #include "data/FileLineReader.h"
 
+#include <algorithm>
+#include <cstring>
+
 CFileLineReader::CFileLineReader(CArchive& archive)
     : m_archive(archive), m_nLength(archive.Length())
 {
@@ -14,15 +17,29 @@ void CFileLineReader::Rewind()
     m_archive.Seek(0);
 }
 
-int CFileLineReader::NextByte()
+bool CFileLineReader::FillChunk()
 {
-    if (m_nPosition >= m_nChunkStart + m_nChunkSize || m_nPosition < m_nChunkStart) {
-        if (!m_archive.Seek(m_nPosition)) return -1;
-        m_nChunkStart = m_nPosition;
-        m_nChunkSize = m_archive.Read(m_chunk, sizeof m_chunk);
-        if (m_nChunkSize == 0) return -1;
+    if (m_nPosition < m_nChunkStart + m_nChunkSize && m_nPosition >= m_nChunkStart) return true;
+    if (!m_archive.Seek(m_nPosition)) return false;
+    m_nChunkStart = m_nPosition;
+    m_nChunkSize = m_archive.Read(m_chunk, sizeof m_chunk);
+    return m_nChunkSize != 0;
+}
+
+void CFileLineReader::AppendRun(std::string& line, const char* run, size_t count, size_t& nLength,
+                                bool& bZeroSeen)
+{
+    // Bytes past kMaxLineLength are counted but not kept, and a zero byte
+    // ends the kept text.
+    size_t keep = nLength < kMaxLineLength ? std::min(count, kMaxLineLength - nLength) : 0;
+    if (count > keep) m_bTooLong = true;
+    nLength += count;
+    if (bZeroSeen) return;
+    if (const void* zero = std::memchr(run, 0, keep)) {
+        keep = static_cast<size_t>(static_cast<const char*>(zero) - run);
+        bZeroSeen = true;
     }
-    return static_cast<unsigned char>(m_chunk[m_nPosition - m_nChunkStart]);
+    line.append(run, keep);
 }
 
 uint64_t CFileLineReader::ReadLine(std::string& line)
@@ -36,25 +53,24 @@ uint64_t CFileLineReader::ReadLine(std::string& line)
     size_t nLength = 0;
     bool bZeroSeen = false;
     while (m_nPosition < m_nLength) {
-        const int c = NextByte();
-        if (c < 0) {
+        if (!FillChunk()) {
             // The file got shorter than it was: end the line where the bytes end.
             m_nLength = m_nPosition;
             break;
         }
-        if (c == '\r') {
+        const char* begin = m_chunk + (m_nPosition - m_nChunkStart);
+        const size_t available = static_cast<size_t>(
+            std::min(m_nChunkStart + m_nChunkSize, m_nLength) - m_nPosition);
+        const void* cr = std::memchr(begin, '\r', available);
+        const size_t count = cr ? static_cast<size_t>(static_cast<const char*>(cr) - begin) : available;
+        AppendRun(line, begin, count, nLength, bZeroSeen);
+        m_nPosition += count;
+        if (cr) {
             // The byte after a CR is taken to be LF and skipped.
             m_nPosition += 2;
             if (m_nPosition > m_nLength) m_nPosition = m_nLength;
             break;
         }
-        ++m_nPosition;
-        if (++nLength > kMaxLineLength) {
-            m_bTooLong = true;
-            continue;
-        }
-        if (c == 0) bZeroSeen = true;
-        if (!bZeroSeen) line += static_cast<char>(c);
     }
     // Even an empty line read from a non-empty file returns a non-zero position.
     return m_nPosition;

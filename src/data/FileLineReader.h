@@ -31,8 +31,11 @@ public:
     uint64_t Length() const { return m_nLength; }
 
 private:
-    // The next byte at the position, or -1 at the end of the file.
-    int NextByte();
+    // Makes the chunk hold the byte at the position; false at the end of
+    // the file.
+    bool FillChunk();
+    // Adds `count` bytes of the line to `line`, within the line's limits.
+    void AppendRun(std::string& line, const char* run, size_t count, size_t& nLength, bool& bZeroSeen);
 
     CArchive& m_archive;
     uint64_t m_nPosition = 0;

@@ -1,5 +1,6 @@
 #include "data/TextDataFile.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -11,7 +12,22 @@
 
 namespace {
 
-constexpr std::string_view kNumericCharacters = "0123456789.-+eE";
+// The characters a value may hold, "0123456789.-+eE", as a table: every
+// byte of the file is looked up.
+constexpr std::array<bool, 256> NumericCharacters()
+{
+    std::array<bool, 256> table{};
+    for (char c : std::string_view("0123456789.-+eE")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kNumericCharacters = NumericCharacters();
+
+bool IsNumericToken(std::string_view token)
+{
+    for (char c : token)
+        if (!kNumericCharacters[static_cast<unsigned char>(c)]) return false;
+    return true;
+}
 
 [[noreturn]] void RejectRow(int id, uint32_t row)
 {
@@ -58,7 +74,7 @@ void CTextDataFile::ValidateRow(const std::string& line, uint32_t row)
     size_t nTokens = 0;
     while (scanner.NextToken(token)) {
         if (token.size() > kMaxTokenLength) RejectRow(IDS_ENTRY_TOO_LONG, row);
-        if (token.find_first_not_of(kNumericCharacters) != std::string_view::npos)
+        if (!IsNumericToken(token))
             RejectRow(IDS_ROW_NON_NUMERIC, row);
         ++nTokens;
     }

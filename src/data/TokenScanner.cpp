@@ -1,9 +1,6 @@
 #include "data/TokenScanner.h"
 
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
-#include <string>
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -33,13 +30,6 @@ size_t DecimalPrefixLength(std::string_view s)
         }
     }
     return i;
-}
-
-// strtod in the C locale, whatever locale the GUI has set.
-locale_t CLocale()
-{
-    static locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return locale;
 }
 
 } // namespace
@@ -74,6 +64,7 @@ double ConvertToken(std::string_view token)
     token.remove_prefix(start);
     const size_t n = DecimalPrefixLength(token);
     if (n == 0) return 0.0;
-    const std::string prefix(token.substr(0, n));
-    return strtod_l(prefix.c_str(), nullptr, CLocale());
+    double value = 0;
+    ParseDouble(token.substr(0, n), value);
+    return value;
 }

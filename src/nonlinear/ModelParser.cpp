@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <numbers>
+#include <string_view>
 #include <strings.h>
 
+#include "platform/NumberText.h"
 #include "platform/Strings.h"
 
 namespace {
@@ -141,7 +142,7 @@ Token CModelParser::Scan()
     }
     if (IsDigit(c) || (c == '.' && m_pos + 1 < m_text.size() && IsDigit(m_text[m_pos + 1]))) {
         // The number's extent by the grammar, so that "2e" or "1.2.3" are
-        // caught here rather than read partly by strtod.
+        // caught here rather than read partly.
         size_t end = m_pos;
         while (end < m_text.size() && IsDigit(m_text[end]))
             ++end;
@@ -160,8 +161,9 @@ Token CModelParser::Scan()
                     ++end;
             }
         }
-        const std::string digits = m_text.substr(m_pos, end - m_pos);
-        token.value = std::strtod(digits.c_str(), nullptr);
+        // Read in the C locale: a model is written with a decimal point
+        // whatever locale the GUI has taken.
+        ParseDouble(std::string_view(m_text).substr(m_pos, end - m_pos), token.value);
         if (end < m_text.size() && (IsNameChar(m_text[end]) || m_text[end] == '.')) {
             while (end < m_text.size() && (IsNameChar(m_text[end]) || m_text[end] == '.'))
                 ++end;

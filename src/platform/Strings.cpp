@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/NumberText.h"
+
 namespace {
 
 const std::map<int, std::string>& Table()
@@ -290,6 +292,9 @@ const std::string& LoadCommandPrompt(int command)
 
 std::string FormatString(const char* format, ...)
 {
+    // Numbers print as the fast conversions of the reports print them,
+    // with a decimal point whatever the locale.
+    const CClassicLocaleScope classic;
     va_list args;
     va_start(args, format);
     va_list copy;

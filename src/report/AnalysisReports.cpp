@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "numeric/Probability.h"
+#include "platform/NumberText.h"
 #include "platform/Strings.h"
 #include "report/RegressionEquationReport.h"
 #include "report/ReportNames.h"
@@ -16,6 +17,9 @@ constexpr double kSmallProbability = 0.0001;
 // Correlations this close to 1 get probability 0.
 constexpr double kPerfectCorrelation = 0.99999;
 constexpr double kPercent = 0.01;
+// The bytes of one observation in the listings, with their line ends.
+constexpr size_t kResidualLineLength = 80;
+constexpr size_t kIntervalLinesLength = 150;
 
 const std::string& DependentName(const CAnalysis& analysis, const CDataSet& data)
 {
@@ -110,6 +114,7 @@ ResidualFigures ComputeResidualFigures(const CAnalysis& analysis, const CDataSet
     f.alternate = LeverageCheck(analysis);
     f.stdError = analysis.m_result.stdError;
     const uint16_t n = ListedRows(analysis);
+    out.reserve(out.size() + size_t(n) * kResidualLineLength);
     for (uint16_t i = 0; i < n; ++i) {
         f.rows.push_back({i + 1, analysis.m_Y(i, 0), PredictedValue(analysis, i), PredictedStdDev(analysis, i),
                           ResidualValue(analysis, i), StandardizedResidual(analysis, i, f.alternate)});
@@ -136,8 +141,14 @@ void WriteResidualHeading(std::string& out, const std::string& dependent)
 void WriteResidualRow(std::string& out, unsigned i, double y, double predicted, double stdDev,
                       double residual, double stdResidual)
 {
-    out += FormatString("%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n", int(i + 1), y, predicted, stdDev,
-                        residual, stdResidual);
+    // "%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n"
+    AppendInteger(out, int(i + 1), -5);
+    AppendGeneral(out, y, 14, 8);
+    AppendGeneral(out, predicted, 16, 8);
+    AppendGeneral(out, stdDev, 16, 8);
+    AppendGeneral(out, residual, 16, 8);
+    AppendGeneral(out, stdResidual, 9, 3);
+    out += "\r\n";
 }
 
 CorrelationFigures ComputeCorrelationFigures(const CAnalysis& analysis, const CDataSet& data)
@@ -206,6 +217,7 @@ IntervalFigures ComputeIntervalFigures(double level, const CAnalysis& analysis, 
     const double alpha = (100 - level) * kPercent;
     f.t = TQuantile(alpha, int(r.n) - int(r.p));
     const uint16_t n = ListedRows(analysis);
+    out.reserve(out.size() + size_t(n) * kIntervalLinesLength);
     for (uint16_t i = 0; i < n; ++i) {
         const double h = Leverage(analysis, i);
         IntervalRow row;
@@ -243,9 +255,21 @@ void WriteIntervalRows(std::string& out, unsigned i, double y, double predicted,
                        double confidenceLower, double confidenceUpper, double predictionLower,
                        double predictionUpper)
 {
-    out += FormatString("%-5d%14.8g%16.8g    CI = [%12.6g, %12.6g]\r\n", int(i + 1), y, predicted,
-                        confidenceLower, confidenceUpper);
-    out += FormatString("%45s%12.6g, %12.6g]\r\n", "PI = [", predictionLower, predictionUpper);
+    // "%-5d%14.8g%16.8g    CI = [%12.6g, %12.6g]\r\n"
+    AppendInteger(out, int(i + 1), -5);
+    AppendGeneral(out, y, 14, 8);
+    AppendGeneral(out, predicted, 16, 8);
+    out += "    CI = [";
+    AppendGeneral(out, confidenceLower, 12, 6);
+    out += ", ";
+    AppendGeneral(out, confidenceUpper, 12, 6);
+    out += "]\r\n";
+    // "%45s%12.6g, %12.6g]\r\n" with "PI = ["
+    AppendText(out, "PI = [", 45);
+    AppendGeneral(out, predictionLower, 12, 6);
+    out += ", ";
+    AppendGeneral(out, predictionUpper, 12, 6);
+    out += "]\r\n";
 }
 
 void WriteAnovaReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)

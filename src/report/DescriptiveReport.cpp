@@ -1,5 +1,6 @@
 #include "report/DescriptiveReport.h"
 
+#include "platform/NumberText.h"
 #include "platform/Strings.h"
 #include "report/ReportNames.h"
 #include "report/ReportSink.h"
@@ -7,14 +8,33 @@
 
 namespace {
 
-std::string TwoColumns(const char* left, double a, const char* right, double b)
+// "%-19s%-16.9g%-23s%-15.9g\r\n"
+void AppendTwoColumns(std::string& text, const char* left, double a, const char* right, double b)
 {
-    return FormatString("%-19s%-16.9g%-23s%-15.9g\r\n", left, a, right, b);
+    AppendText(text, left, -19);
+    AppendGeneral(text, a, -16, 9);
+    AppendText(text, right, -23);
+    AppendGeneral(text, b, -15, 9);
+    text += "\r\n";
 }
 
-std::string Interval(const char* label, double low, double high)
+// "%-9s%-14.9g%s\r\n"
+void AppendPercentile(std::string& text, const char* percent, double value, const char* label)
 {
-    return FormatString("%-9s%.9g, %.9g ]\r\n", label, low, high);
+    AppendText(text, percent, -9);
+    AppendGeneral(text, value, -14, 9);
+    text += label;
+    text += "\r\n";
+}
+
+// "%-9s%.9g, %.9g ]\r\n"
+void AppendInterval(std::string& text, const char* label, double low, double high)
+{
+    AppendText(text, label, -9);
+    AppendGeneral(text, low, 0, 9);
+    text += ", ";
+    AppendGeneral(text, high, 0, 9);
+    text += " ]\r\n";
 }
 
 } // namespace
@@ -24,23 +44,23 @@ std::string FormatDescriptiveReport(const DescriptiveStatistics& s, const std::s
     std::string text = "\r\nDESCRIPTIVE STATISTICS\r\n\r\n";
     text += FormatString("Variable Name: %-20sNumber of Variables:   %u\r\n\r\n", name.c_str(),
                          unsigned(s.n));
-    text += TwoColumns("Minimum:", s.minimum, "Variance:", s.variance);
-    text += TwoColumns("Mean (Average):", s.mean, "Std. Deviation (n-1):", s.stdDev);
-    text += TwoColumns("Median:", s.median, "Std. Deviation (n):", s.stdDevN);
-    text += TwoColumns("Maximum:", s.maximum, "Std. Error of Mean:", s.stdErrMean);
-    text += TwoColumns("Range:", s.maximum - s.minimum, "Sum:", s.sum);
+    AppendTwoColumns(text, "Minimum:", s.minimum, "Variance:", s.variance);
+    AppendTwoColumns(text, "Mean (Average):", s.mean, "Std. Deviation (n-1):", s.stdDev);
+    AppendTwoColumns(text, "Median:", s.median, "Std. Deviation (n):", s.stdDevN);
+    AppendTwoColumns(text, "Maximum:", s.maximum, "Std. Error of Mean:", s.stdErrMean);
+    AppendTwoColumns(text, "Range:", s.maximum - s.minimum, "Sum:", s.sum);
     text += "\r\nData Organization:\r\n\r\n";
-    text += FormatString("%-9s%-14.9gMinimum\r\n", "  0%", s.minimum);
-    text += FormatString("%-9s%-14.9g10th Percentile\r\n", " 10%", s.p10);
-    text += FormatString("%-9s%-14.9gFirst Quartile\r\n", " 25%", s.p25);
-    text += FormatString("%-9s%-14.9gMedian\r\n", " 50%", s.median);
-    text += FormatString("%-9s%-14.9gThird Quartile\r\n", " 75%", s.p75);
-    text += FormatString("%-9s%-14.9g90th Percentile\r\n", " 90%", s.p90);
-    text += FormatString("%-9s%-14.9gMaximum\r\n", "100%", s.maximum);
+    AppendPercentile(text, "  0%", s.minimum, "Minimum");
+    AppendPercentile(text, " 10%", s.p10, "10th Percentile");
+    AppendPercentile(text, " 25%", s.p25, "First Quartile");
+    AppendPercentile(text, " 50%", s.median, "Median");
+    AppendPercentile(text, " 75%", s.p75, "Third Quartile");
+    AppendPercentile(text, " 90%", s.p90, "90th Percentile");
+    AppendPercentile(text, "100%", s.maximum, "Maximum");
     text += "\r\nConfidence Intervals for the Mean using t distribution:\r\n\r\n";
-    text += Interval(" 90% = [", s.ci90Low, s.ci90High);
-    text += Interval(" 95% = [", s.ci95Low, s.ci95High);
-    text += Interval(" 99% = [", s.ci99Low, s.ci99High);
+    AppendInterval(text, " 90% = [", s.ci90Low, s.ci90High);
+    AppendInterval(text, " 95% = [", s.ci95Low, s.ci95High);
+    AppendInterval(text, " 99% = [", s.ci99Low, s.ci99High);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/DataSet.h"
+#include "platform/NumberText.h"
 #include "platform/Strings.h"
 
 namespace {
@@ -12,9 +13,13 @@ constexpr size_t kLineWidth = 78;
 constexpr int kNameChars = 8;
 const char* const kContinuation = "   ";
 
-std::string ValueText(double value)
+// The length of the value's "%.9g" text; `scratch` keeps its capacity from
+// one call to the next.
+size_t ValueLength(double value, std::string& scratch)
 {
-    return FormatString("%.9g", value);
+    scratch.clear();
+    AppendGeneral(scratch, value, 0, 9);
+    return scratch.size();
 }
 
 // The larger of the widest value plus 2 and the name length plus 1, the
@@ -22,10 +27,11 @@ std::string ValueText(double value)
 std::vector<int> ColumnWidths(const CDataSet& data)
 {
     std::vector<int> widths(data.m_nCols);
+    std::string scratch;
     for (uint16_t j = 0; j < data.m_nCols; ++j) {
         size_t longest = 0;
         for (uint16_t i = 0; i < data.m_nRows; ++i)
-            longest = std::max(longest, ValueText(data.Value(i, j)).size());
+            longest = std::max(longest, ValueLength(data.Value(i, j), scratch));
         const size_t nameLength = j < data.m_names.size() ? data.m_names[j].size() : 0;
         widths[j] = int(std::max(longest + 2, std::min(nameLength + 1, size_t(9))));
     }
@@ -56,11 +62,12 @@ void WriteInputDataReport(std::string& out, const CDataSet& data)
     for (uint16_t j = 0; j < data.m_nCols; ++j) {
         WrapBefore(out, line, widths[j]);
         const std::string& name = j < data.m_names.size() ? data.m_names[j] : std::string();
-        line += FormatString("%-*.*s", widths[j], kNameChars, name.c_str());
+        AppendText(line, name, -widths[j], kNameChars);
     }
     out += line;
     out += "\r\n";
 
+    std::string scratch;
     for (uint16_t i = 0; i < data.m_nRows; ++i) {
         line.clear();
         for (uint16_t j = 0; j < data.m_nCols; ++j) {
@@ -68,8 +75,8 @@ void WriteInputDataReport(std::string& out, const CDataSet& data)
             const double value = data.Value(i, j);
             // The last cell takes the exact size of its value, so that no
             // line ends in blanks; the others use the width as precision too.
-            const int width = j + 1 == data.m_nCols ? int(ValueText(value).size()) : widths[j];
-            line += FormatString("%-*.*g", width, width, value);
+            const int width = j + 1 == data.m_nCols ? int(ValueLength(value, scratch)) : widths[j];
+            AppendGeneral(line, value, -width, width);
         }
         out += line;
         out += "\r\n";

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
+#include "stats/EquationModel.h"
 #include "stats/MathHook.h"
 
 namespace {
@@ -40,6 +41,17 @@ bool FitRegression(CAnalysis& analysis)
     r.fitted = Multiply(analysis.m_X, b);
     r.inverseXtX = g;
     return AnalyzeVariance(analysis);
+}
+
+bool FitBuildEquation(const Matrix& data, EquationModel model, CAnalysis& analysis)
+{
+    ResetRegression(analysis);
+    if (!BuildDesign(data, model, false, analysis.m_X, analysis.m_Y)) return false;
+    if (!FitRegression(analysis)) return false;
+    analysis.m_nRegressionState = model.variable[0];
+    analysis.m_model = model;
+    analysis.m_nSimpleForm = kBuildEquationForm;
+    return true;
 }
 
 bool AnalyzeVariance(CAnalysis& analysis)
@@ -76,9 +88,28 @@ bool AnalyzeVariance(CAnalysis& analysis)
 double Leverage(const CAnalysis& analysis, uint16_t row)
 {
     const Matrix& x = analysis.m_X;
-    Matrix xi(x.Cols(), 1);
-    CopyRowToColumn(x, row, 0, xi);
-    return Scalar(Multiply(Multiply(Transpose(xi), analysis.m_result.inverseXtX), xi));
+    const Matrix& g = analysis.m_result.inverseXtX;
+    const uint16_t p = x.Cols();
+    // The listings ask for every row, several times: the products below are
+    // those of Multiply(Multiply(x_i', G), x_i), each sum in extended
+    // precision and each element of x_i' G rounded to double, without its
+    // temporary matrices. Shapes that do not fit go to Multiply, which
+    // reports them.
+    constexpr uint16_t kMaxTerms = 32;
+    if (p == 0 || p > kMaxTerms || row >= x.Rows() || g.Rows() != p || g.Cols() != p) {
+        Matrix xi(p, 1);
+        CopyRowToColumn(x, row, 0, xi);
+        return Scalar(Multiply(Multiply(Transpose(xi), g), xi));
+    }
+    double xg[kMaxTerms];
+    for (uint16_t j = 0; j < p; ++j) {
+        long double sum = 0.0L;
+        for (uint16_t k = 0; k < p; ++k) sum += static_cast<long double>(x(row, k)) * g(k, j);
+        xg[j] = static_cast<double>(sum);
+    }
+    long double h = 0.0L;
+    for (uint16_t k = 0; k < p; ++k) h += static_cast<long double>(xg[k]) * x(row, k);
+    return static_cast<double>(h);
 }
 
 bool LeverageCheck(const CAnalysis& analysis)

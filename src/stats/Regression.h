@@ -9,6 +9,7 @@
 
 class CAnalysis;
 class CDataSet;
+class EquationModel;
 
 // What the last fit left; kept in the analysis slice with X, Y and the model.
 // Degrees of freedom: regression p - 1, residual n - p, total n - 1.
@@ -36,6 +37,12 @@ void ResetRegression(CAnalysis& analysis);
 // Fits analysis.m_X, analysis.m_Y into analysis.m_result.
 bool FitRegression(CAnalysis& analysis);
 bool AnalyzeVariance(CAnalysis& analysis);
+// Calculate of the Build Equation form: the earlier fit is discarded, then
+// `model` is fitted to the columns of `data`. On success the analysis holds
+// the fit, the model, the dependent variable as regression state and the
+// Build Equation form; false when the design or the fit fails (its message
+// shown).
+bool FitBuildEquation(const Matrix& data, EquationModel model, CAnalysis& analysis);
 
 // h_i = x_i' G x_i for row i of X.
 double Leverage(const CAnalysis& analysis, uint16_t row);

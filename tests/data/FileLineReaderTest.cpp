@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,73 @@ TEST(FileLineReader, FlagsLinesOverTheBufferWithoutKeepingThem)
     reader.ReadLine(line);
     EXPECT_FALSE(reader.LineTooLong());
     EXPECT_EQ(line, "c");
+}
+
+struct ReadLineResult {
+    std::string line;
+    bool tooLong;
+    uint64_t position;
+    bool operator==(const ReadLineResult&) const = default;
+};
+
+// The line rules byte by byte: a CR ends the line and the byte after it is
+// skipped; a zero byte ends the kept text; bytes past the buffer are counted
+// and not kept.
+std::vector<ReadLineResult> ReferenceLines(const std::string& bytes)
+{
+    std::vector<ReadLineResult> out;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        ReadLineResult r{"", false, 0};
+        size_t length = 0;
+        bool zero = false;
+        while (i < bytes.size()) {
+            const char c = bytes[i];
+            if (c == '\r') {
+                i = std::min(i + 2, bytes.size());
+                break;
+            }
+            ++i;
+            if (++length > CFileLineReader::kMaxLineLength) {
+                r.tooLong = true;
+                continue;
+            }
+            if (c == 0) zero = true;
+            if (!zero) r.line += c;
+        }
+        r.position = i;
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Random texts of several chunks, with long and short lines and CRs and zero
+// bytes that fall on every side of the reader's 4096-byte chunks.
+TEST(FileLineReader, ReadsRandomTextsByTheByteRules)
+{
+    uint64_t state = 4096;
+    auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 33;
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes;
+        const size_t size = next() % 20000;
+        // Some texts have few line ends, so lines pass the buffer.
+        const uint64_t crEvery = round % 3 == 0 ? 6000 : 1 + next() % 90;
+        while (bytes.size() < size) {
+            const uint64_t r = next();
+            if (r % crEvery == 0) bytes += '\r';
+            else if (r % 997 == 0) bytes += '\0';
+            else bytes += char('0' + r % 40);
+        }
+        CMemoryArchive ar(bytes);
+        CFileLineReader reader(ar);
+        std::vector<ReadLineResult> lines;
+        std::string line;
+        while (const uint64_t position = reader.ReadLine(line)) lines.push_back({line, reader.LineTooLong(), position});
+        ASSERT_TRUE(lines == ReferenceLines(bytes)) << "round " << round;
+    }
 }
 
 } // namespace

@@ -104,6 +104,9 @@ TEST(TextDataFile, RejectsWithOneMessageInTheOrderOfTheChecks)
          "Data File: found non-numeric character in row 1!"},
         {"non-numeric before the count", "X Y\r\n1 2\r\n3 a 5", IDS_ROW_NON_NUMERIC,
          "Data File: found non-numeric character in row 2!"},
+        // Bytes above 127 are characters too, not indexes past the table.
+        {"non-ASCII byte", "X Y\r\n1 2\r\n3 4\xb5", IDS_ROW_NON_NUMERIC,
+         "Data File: found non-numeric character in row 2!"},
         {"column count", "X Y\r\n1 2\r\n3\r\n", IDS_ROW_COLUMN_COUNT,
          "Data File: number of columns different in row 2\n"},
         // The byte after the stray CR ('3') is skipped, leaving " 4" as row 2.

@@ -2,8 +2,12 @@
 // position) of every kind of bad model.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "nonlinear/ModelParser.h"
 #include "platform/Strings.h"
+#include "support/CommaLocale.h"
 
 namespace {
 
@@ -118,6 +122,35 @@ TEST(ModelParser, EstimatesReplaceParametersNegativesInParentheses)
     ASSERT_TRUE(ParseNonlinearModel("y = b1*(1-exp(-b2*x)) + b1", kNames, model, error));
     EXPECT_EQ(SubstituteEstimates(model, {213.80940889, -0.547237485}),
               "y = 213.809409*(1-exp(-(-0.547237485)*x)) + 213.809409");
+}
+
+// The constants of a model, in the order they are written.
+std::vector<double> Constants(const NonlinearModel& model)
+{
+    std::vector<double> values;
+    for (const ModelStep& step : model.program)
+        if (step.op == ModelOp::Constant) values.push_back(step.value);
+    return values;
+}
+
+TEST(ModelParser, ReadsNumbersWithADecimalPointUnderAnyLocale)
+{
+    const std::vector<double> expected = {0.5, 2.5e-3, 12};
+    NonlinearModel model;
+    ModelError error;
+    ASSERT_TRUE(ParseNonlinearModel("y = a*x + 0.5 - 2.5e-3*12", kNames, model, error)) << error.text;
+    EXPECT_EQ(Constants(model), expected);
+    // The GUI takes the user's locale; a model is still written with a
+    // decimal point.
+    NonlinearModel local;
+    bool parsed = false;
+    {
+        const CCommaNumericLocale comma;
+        if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale installed";
+        parsed = ParseNonlinearModel("y = a*x + 0.5 - 2.5e-3*12", kNames, local, error);
+    }
+    ASSERT_TRUE(parsed) << error.text;
+    EXPECT_EQ(Constants(local), expected);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "support/CommaLocale.h"
+
 namespace {
 
 struct StringCase {
@@ -91,6 +93,19 @@ TEST(Strings, CommandPromptsByCommandNumber)
         EXPECT_EQ(LoadCommandPrompt(c.id), std::string(c.text)) << "command " << c.id;
     }
     EXPECT_EQ(LoadCommandPrompt(57620), "");
+}
+
+TEST(Strings, FormatsNumbersWithADecimalPointUnderAnyLocale)
+{
+    // The GUI takes the user's locale; reports and messages print numbers as
+    // the readers read them.
+    std::string text;
+    {
+        const CCommaNumericLocale comma;
+        if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale installed";
+        text = FormatString("%.2f %g", 1.5, 0.25);
+    }
+    EXPECT_EQ(text, "1.50 0.25");
 }
 
 } // namespace

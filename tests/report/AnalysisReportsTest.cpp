@@ -1,5 +1,6 @@
 #include "report/AnalysisReports.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -268,6 +269,26 @@ TEST(CorrelationReport, OnlyPositiveNearOneCorrelationsAreTakenAsCertain)
         WriteCorrelationReport(out, analysis, data);
         EXPECT_EQ(out.substr(out.find("\r\nX ")), c.lastRows) << c.sign;
     }
+}
+
+// Thousands of listed figures over many decades, written by the fast
+// conversions and by snprintf, compared byte for byte.
+TEST(AnalysisReports, WriteTheBytesOfSnprintf)
+{
+    CDataSet data;
+    FillDataSet(data, {"X1", "X2", "Y"}, WideRangeRows(3000));
+    CAnalysis analysis;
+    ASSERT_TRUE(FitModel(data, analysis, MakeModel({{2}, {-1}, {0}, {1}})));
+    const auto [fast, libc] = WriteBothWays([&](std::string& out) {
+        WriteRegressionEquationReport(out, analysis, data);
+        WriteAnovaReport(out, analysis, data);
+        WriteCorrelationReport(out, analysis, data);
+        WriteResidualReport(out, analysis, data);
+        WriteIntervalReport(out, 95, analysis, data);
+    });
+    EXPECT_GT(fast.size(), 3000u * 220);
+    EXPECT_TRUE(fast == libc) << "the texts first differ at byte "
+                              << std::mismatch(fast.begin(), fast.end(), libc.begin(), libc.end()).first - fast.begin();
 }
 
 } // namespace

@@ -83,4 +83,15 @@ TEST(DescriptiveReport, RecordsThroughTheSinkAsPreparedText)
     EXPECT_EQ(data.m_pPendingText, nullptr);
 }
 
+TEST(DescriptiveReport, WritesTheBytesOfSnprintf)
+{
+    CDataSet data;
+    FillDataSet(data, {"X1", "X2", "Y"}, WideRangeRows(3000));
+    for (int16_t column = 0; column < 3; ++column) {
+        const DescriptiveStatistics s = ComputeDescriptiveStatistics(data.theDataMatrix, column);
+        const auto [fast, libc] = WriteBothWays([&](std::string& out) { out = FormatDescriptiveReport(s, "V"); });
+        EXPECT_EQ(fast, libc);
+    }
+}
+
 } // namespace

@@ -75,4 +75,13 @@ TEST(InputDataReport, AppendsToWhatIsThere)
     EXPECT_EQ(out, "old\r\n\r\nINPUT DATA\r\n\r\nX  \r\n1\r\n2\r\n");
 }
 
+TEST(InputDataReport, WritesTheBytesOfSnprintf)
+{
+    CDataSet data;
+    FillDataSet(data, {"X1", "X2", "Y"}, WideRangeRows(3000));
+    const auto [fast, libc] = WriteBothWays([&](std::string& out) { WriteInputDataReport(out, data); });
+    EXPECT_GT(fast.size(), 3000u * 30);
+    EXPECT_TRUE(fast == libc);
+}
+
 } // namespace

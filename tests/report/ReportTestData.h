@@ -1,10 +1,15 @@
 // Small data sets for the report tests.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DataSet.h"
+#include "platform/NumberText.h"
+#include "stats/Regression.h"
 
 // Fills `data` with `names` and `rows` (row-major), as a reader would.
 inline void FillDataSet(CDataSet& data, const std::vector<std::string>& names,
@@ -35,4 +40,35 @@ inline void SetEquation(CAnalysis& analysis, const EquationModel& model, int for
     analysis.m_result.coefficients.Resize(uint16_t(coefficients.size()), 1);
     for (size_t k = 0; k < coefficients.size(); ++k)
         analysis.m_result.coefficients(uint16_t(k), 0) = coefficients[k];
+}
+
+// The text `write` appends to an empty string, once through the fast
+// conversions and once through snprintf itself: the two must be the same.
+template <class Write>
+std::pair<std::string, std::string> WriteBothWays(Write write)
+{
+    std::pair<std::string, std::string> texts;
+    write(texts.first);
+    UseLibcConversions(true);
+    write(texts.second);
+    UseLibcConversions(false);
+    return texts;
+}
+
+// `n` rows of an X1, X2, Y table whose values span many decades and include
+// the texts printf rounds at a decade (9.9999999995), zeros of both signs,
+// powers of ten and subnormals; Y is a noisy plane in X1 and X2.
+inline std::vector<std::vector<double>> WideRangeRows(size_t n)
+{
+    const double specials[] = {0.0, -0.0, 9.9999999995, 1e-7, 1e15, 4.9e-324, 99999.99995, 1e-320};
+    std::vector<std::vector<double>> rows;
+    uint64_t state = 12;
+    for (size_t i = 0; i < n; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double u = double(state >> 11) / 9007199254740992.0;
+        const double x1 = i % 7 == 0 ? specials[(i / 7) % 8] : (u - 0.5) * std::pow(10.0, int(i % 13) - 4);
+        const double x2 = double(i) / 3;
+        rows.push_back({x1, x2, 3.25 + 1.5 * x1 - 0.75 * x2 + (u - 0.5) * 1e3});
+    }
+    return rows;
 }

@@ -79,6 +79,36 @@ TEST(Regression, PerObservationQuantitiesOfTheLine)
     EXPECT_TRUE(rec.m_messages.empty());
 }
 
+// The leverage of every row is x_i' G x_i exactly as the matrix products
+// give it, bit for bit, for every number of terms the form offers.
+TEST(Regression, LeverageIsTheMatrixProductBitForBit)
+{
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    uint64_t state = 2;
+    auto uniform = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return double(state >> 11) / 9007199254740992.0;
+    };
+    for (uint16_t p = 2; p <= 11; ++p) {
+        CAnalysis a;
+        a.m_X.Resize(40, p);
+        a.m_Y.Resize(40, 1);
+        for (uint16_t i = 0; i < 40; ++i) {
+            a.m_X(i, 0) = 1;
+            for (uint16_t k = 1; k < p; ++k) a.m_X(i, k) = (uniform() - 0.3) * std::pow(10.0, k % 4);
+            a.m_Y(i, 0) = uniform();
+        }
+        ASSERT_TRUE(FitRegression(a)) << p;
+        for (uint16_t i = 0; i < 40; ++i) {
+            Matrix xi(p, 1);
+            CopyRowToColumn(a.m_X, i, 0, xi);
+            const double product = Multiply(Multiply(Transpose(xi), a.m_result.inverseXtX), xi)(0, 0);
+            ASSERT_EQ(Leverage(a, i), product) << "row " << i << " of " << p << " terms";
+        }
+    }
+}
+
 TEST(Regression, LeverageOfOneSwitchesToTheAlternateResiduals)
 {
     // Rows (1, 0), (0, 1), (1, 0): G = diag(1/2, 1) and row 1 has h = 1.

@@ -7,6 +7,7 @@
 
 #include "data/DataSet.h"
 #include "stats/Analysis.h"
+#include "stats/Regression.h"
 
 // One slot of a model: variable code and transform code (0 = none).
 struct ModelSlot {
@@ -30,12 +31,5 @@ inline EquationModel MakeModel(const std::vector<ModelSlot>& slots)
 // leaves it.
 inline bool FitModel(const CDataSet& data, CAnalysis& analysis, const EquationModel& model)
 {
-    ResetRegression(analysis);
-    EquationModel m = model;
-    if (!BuildDesign(data.theDataMatrix, m, false, analysis.m_X, analysis.m_Y)) return false;
-    if (!FitRegression(analysis)) return false;
-    analysis.m_model = m;
-    analysis.m_nSimpleForm = kBuildEquationForm;
-    analysis.m_nRegressionState = m.variable[0];
-    return true;
+    return FitBuildEquation(data.theDataMatrix, model, analysis);
 }

@@ -114,7 +114,6 @@ ResidualFigures ComputeResidualFigures(const CAnalysis& analysis, const CDataSet
     f.alternate = LeverageCheck(analysis);
     f.stdError = analysis.m_result.stdError;
     const uint16_t n = ListedRows(analysis);
-    out.reserve(out.size() + size_t(n) * kResidualLineLength);
     for (uint16_t i = 0; i < n; ++i) {
         f.rows.push_back({i + 1, analysis.m_Y(i, 0), PredictedValue(analysis, i), PredictedStdDev(analysis, i),
                           ResidualValue(analysis, i), StandardizedResidual(analysis, i, f.alternate)});
@@ -125,6 +124,7 @@ ResidualFigures ComputeResidualFigures(const CAnalysis& analysis, const CDataSet
 void WriteResidualReport(std::string& out, const ResidualFigures& f)
 {
     WriteResidualHeading(out, f.dependent);
+    out.reserve(out.size() + f.rows.size() * kResidualLineLength);
     for (const ResidualRow& row : f.rows)
         WriteResidualRow(out, unsigned(row.obs - 1), row.y, row.predicted, row.sdPredicted, row.residual,
                          row.stdResidual);
@@ -217,7 +217,6 @@ IntervalFigures ComputeIntervalFigures(double level, const CAnalysis& analysis, 
     const double alpha = (100 - level) * kPercent;
     f.t = TQuantile(alpha, int(r.n) - int(r.p));
     const uint16_t n = ListedRows(analysis);
-    out.reserve(out.size() + size_t(n) * kIntervalLinesLength);
     for (uint16_t i = 0; i < n; ++i) {
         const double h = Leverage(analysis, i);
         IntervalRow row;
@@ -238,6 +237,7 @@ IntervalFigures ComputeIntervalFigures(double level, const CAnalysis& analysis, 
 void WriteIntervalReport(std::string& out, const IntervalFigures& f)
 {
     WriteIntervalHeading(out, f.level, f.dependent);
+    out.reserve(out.size() + f.rows.size() * kIntervalLinesLength);
     for (const IntervalRow& row : f.rows)
         WriteIntervalRows(out, unsigned(row.obs - 1), row.y, row.predicted, row.ciLow, row.ciHigh, row.piLow,
                           row.piHigh);

@@ -1,19 +1,23 @@
 // Feeds bytes to the MODEL parser of tarvo-cli over a few fixed column
 // names; a model that parses goes through the Build Equation form's checks
-// and is fitted to a small fixed data set, and its reports are written.
+// and is fitted to a small fixed data set, and its reports are written as
+// text, JSON and CSV; the model written back in the syntax reads the same.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzChecks.h"
 #include "cli/ModelSyntax.h"
 #include "data/DataSet.h"
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
-#include "report/AnalysisReports.h"
-#include "report/RegressionEquationReport.h"
+#include "report/CsvReport.h"
+#include "report/FitReports.h"
+#include "report/JsonReport.h"
 #include "stats/Analysis.h"
 #include "stats/Regression.h"
 
@@ -101,6 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         analysis.m_nRegressionState = model.variable[0];
         analysis.m_model = model;
         analysis.m_nSimpleForm = kBuildEquationForm;
+        // The model written back in the syntax reads as the same slots.
+        const ModelSyntaxResult again = ParseModelSyntax(FormatModelSyntax(model, data.m_names), data.m_names);
+        Check(again.ok);
+        for (int s = 0; s < kModelSlots; ++s)
+            Check(again.model.variable[s] == model.variable[s] && again.model.transform[s] == model.transform[s]);
         std::string out;
         WriteRegressionEquationReport(out, analysis, data);
         WriteAnovaReport(out, analysis, data);
@@ -108,6 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         WriteResidualReport(out, analysis, data);
         WriteIntervalReport(out, 95, analysis, data);
         Check(!out.empty());
+        // The same figures as JSON (which refuses text that is not UTF-8) and CSV.
+        std::array<uint8_t, kReportFlagCount> flags{};
+        for (int flag = kReportEquation; flag <= kReportIntervals; ++flag) flags[flag] = 1;
+        const FitReportFigures figures = ComputeFitReportFigures(flags, 95, analysis, data);
+        JsonValue document = JsonValue::object();
+        AddFitReportsJson(document, figures);
+        Check(!document.dump().empty());
+        for (const CsvTable& table : FitReportTables(figures)) Check(!FormatCsv(table).empty());
     } catch (const CUserAbort&) {
     }
     return 0;

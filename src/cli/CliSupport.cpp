@@ -50,13 +50,13 @@ private:
     std::unique_ptr<CTypedField> m_pOther;
 };
 
-// Counts the messages shown while it lives, passing everything on.
-class CCountingServices : public IServices {
+// Keeps the messages shown while it lives, passing everything on.
+class CMessageLog : public IServices {
 public:
-    explicit CCountingServices(IServices& inner) : m_inner(inner) {}
+    explicit CMessageLog(IServices& inner) : m_inner(inner) {}
     MsgAnswer MessageBox(int id, const std::string& text, MsgIcon icon, MsgButtons buttons) override
     {
-        ++m_nMessages;
+        m_messages.push_back({id, text});
         return m_inner.MessageBox(id, text, icon, buttons);
     }
     std::optional<std::string> PromptFileName(const FilePrompt& p) override { return m_inner.PromptFileName(p); }
@@ -69,16 +69,17 @@ public:
     void SendFrameCommand(int c) override { m_inner.SendFrameCommand(c); }
     void StatusNote(const std::string& t) override { m_inner.StatusNote(t); }
 
-    int m_nMessages = 0;
+    std::vector<ShownMessage> m_messages;
 
 private:
     IServices& m_inner;
 };
 
-void WriteStdout(const std::string& text)
+// The log of the command that runs, for ShowCliFailure.
+CMessageLog*& CommandLog()
 {
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    static CMessageLog* log = nullptr;
+    return log;
 }
 
 const std::set<std::string> kLoadingOptions = {"sep", "decimal", "no-header", "skip-missing"};
@@ -149,26 +150,42 @@ CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::stri
 }
 
 int RunCliCommand(const char* name, const char* synopsis,
-                  const std::function<bool(CKeloDoc& doc)>& body)
+                  const std::function<bool(CKeloDoc& doc, CCliOutput& output)>& body)
 {
     CStderrServices services;
-    CScopedServices scopedServices(services);
+    CMessageLog log(services);
+    CScopedServices scopedServices(log);
+    CommandLog() = &log;
+    struct LogRelease {
+        ~LogRelease() { CommandLog() = nullptr; }
+    } release;
     // The size limit belongs to the Results window: the CLI takes every
     // report whole.
     CMemoryResultsWindow window(0);
     CScopedResultsViewFinder finder(window);
     CKeloDoc doc;
+    CCliOutput output(name);
     int code = kExitOk;
     try {
-        if (!body(doc)) code = kExitFailed;
+        if (!body(doc, output)) code = kExitFailed;
     } catch (const CUsageError& error) {
         std::fprintf(stderr, "tarvo-cli %s: %s\nusage: tarvo-cli %s\n", name, error.what(), synopsis);
         return kExitUsage;
     } catch (const CUserAbort&) {
         code = kExitFailed;
     }
-    WriteStdout(window.Text());
-    return code;
+    return output.Finish(code, window.Text(), log.m_messages);
+}
+
+int RunCliCommand(const char* name, const char* synopsis, const std::function<bool(CKeloDoc& doc)>& body)
+{
+    return RunCliCommand(name, synopsis, [&body](CKeloDoc& doc, CCliOutput&) { return body(doc); });
+}
+
+void ShowCliFailure(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (CommandLog()) CommandLog()->m_messages.push_back({0, text});
 }
 
 bool LoadDataFile(CKeloDoc& doc, const std::string& path, const DelimitedOptions& options)
@@ -201,8 +218,8 @@ bool CheckConfidenceLevel(CDataTable& table, uint16_t id, const std::string& tex
     CTypedField field(id);
     SetCurrentDataTable(&field, table);
     RecordInitialLengths(&field, table);
-    CCountingServices counting(Services());
-    CScopedServices scope(counting);
+    CMessageLog shown(Services());
+    CScopedServices scope(shown);
     std::string typed;
     bool accepted = true;
     // Each character as a keystroke: the field refuses what it would refuse
@@ -222,7 +239,7 @@ bool CheckConfidenceLevel(CDataTable& table, uint16_t id, const std::string& tex
     }
     ReleaseCurrentDataTable(&field);
     if (accepted) return true;
-    if (counting.m_nMessages == 0)
+    if (shown.m_messages.empty())
         throw CUsageError("--level: '" + text + "' is not a confidence level the dialog accepts "
                           "(50 to 99.99, at most two decimals)");
     return false;

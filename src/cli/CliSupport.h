@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/CliOutput.h"
 #include "cli/Command.h"
 #include "data/DelimitedDialect.h"
 #include "report/ReportSink.h"
@@ -51,12 +52,22 @@ CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::stri
                   const std::set<std::string>& repeatable = {}, const std::set<std::string>& flags = {});
 
 // Runs `body` with a document, the stderr services and an in-memory Results
-// window without the window's size limit. The Results text is written to
-// standard output whatever happens. Returns the exit code: 0, 1 when `body`
-// returns false or a message ended the command (the abort exception), 2 for
-// a usage error (message and the synopsis on standard error).
+// window without the window's size limit. Whatever happens, standard output
+// then receives what the format asks for: the Results text, or the JSON
+// document with the messages shown and the error that ended the command;
+// CSV tables only when the command succeeded. Returns the exit code: 0, 1
+// when `body` returns false or a message ended the command (the abort
+// exception), 2 for a usage error (message and the synopsis on standard
+// error, nothing on standard output).
 int RunCliCommand(const char* name, const char* synopsis,
-                  const std::function<bool(CKeloDoc& doc)>& body);
+                  const std::function<bool(CKeloDoc& doc, CCliOutput& output)>& body);
+// The same for a command that writes text only.
+int RunCliCommand(const char* name, const char* synopsis, const std::function<bool(CKeloDoc& doc)>& body);
+
+// A failure without a message of the string table: `text` goes to standard
+// error as a line, and when the command ends with it the JSON document's
+// "error" gives it, with number null.
+void ShowCliFailure(const std::string& text);
 
 // Loads `path` as Open Data does, with the loading options; false after the
 // reader's message.

@@ -9,6 +9,8 @@
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "report/CsvReport.h"
+#include "report/JsonReport.h"
 #include "report/PointEstimateReport.h"
 #include "stats/Analysis.h"
 
@@ -44,9 +46,11 @@ bool AssignValues(PointEstimateState& state, const CDataSet& data,
 
 int RunEstimate(const std::vector<std::string>& args)
 {
-    return RunCliCommand("estimate", kSynopsis, [&](CKeloDoc& doc) {
-        const CliArgs parsed = ParseArgs(args, {"x", "y", "form", "model", "at", "level"});
+    return RunCliCommand("estimate", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
+        const CliArgs parsed = ParseArgs(args, {"x", "y", "form", "model", "at", "level", "format", "out-dir"});
+        output.Configure(parsed);
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
+        output.SetFile(parsed.positional[0]);
         const bool simple = parsed.Has("x") || parsed.Has("y") || parsed.Has("form");
         if (simple == parsed.Has("model"))
             throw CUsageError("give either --x COL --y COL --form N or --model MODEL");
@@ -84,8 +88,20 @@ int RunEstimate(const std::vector<std::string>& args)
         if (!CheckValueLimits(values) || !AssignValues(state, doc.m_data, values)) return false;
         if (!ComputePointEstimate(state, doc.m_data, doc.m_analysis)) return false;
         ShowOriginalScaleNote(state);
-        ReportDocument reports = ReportsOf(doc);
-        WritePointEstimateReport(state, reports);
+        switch (output.Format()) {
+        case OutputFormat::Text: {
+            ReportDocument reports = ReportsOf(doc);
+            WritePointEstimateReport(state, reports);
+            break;
+        }
+        case OutputFormat::Json:
+            AddFitHeader(doc, output, level);
+            output.Document()["point_estimate"] = PointEstimateJson(state, doc.m_data);
+            break;
+        case OutputFormat::Csv:
+            output.AddTable(PointEstimateCsv(state, doc.m_data));
+            break;
+        }
         return true;
     });
 }
@@ -102,7 +118,8 @@ const CCommandRegistration kRegistration({
     "                       named as in the file, in any order; naming any other\n"
     "                       set of variables gives message 32800\n"
     "  --level L            confidence level in percent, 50 to 99.99 with at most\n"
-    "                       two decimals (default 95)",
+    "                       two decimals (default 95)\n"
+    TARVO_FORMAT_HELP,
     RunEstimate,
 });
 

@@ -12,12 +12,15 @@ const char* const kSynopsis = "fit FILE --model MODEL [--reports LIST] [--level 
 
 int RunFit(const std::vector<std::string>& args)
 {
-    return RunCliCommand("fit", kSynopsis, [&](CKeloDoc& doc) {
-        const CliArgs parsed = ParseArgs(args, {"model", "reports", "level"});
+    return RunCliCommand("fit", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
+        const CliArgs parsed = ParseArgs(args, {"model", "reports", "level", "format", "out-dir"});
+        output.Configure(parsed);
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
+        output.SetFile(parsed.positional[0]);
         if (!parsed.Has("model")) throw CUsageError("--model gives the equation");
         const auto flags =
             ParseReportList(parsed.Has("reports") ? parsed.Get("reports") : "equation,anova,correlation", true);
+        output.CheckTableCount(CountTables(flags));
         double level = 95;
         if (parsed.Has("level") &&
             !CheckConfidenceLevel(ReportSelectTable(), kIdReportSelectConfidence, parsed.Get("level"), level))
@@ -25,10 +28,7 @@ int RunFit(const std::vector<std::string>& args)
 
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         if (!CalculateModel(doc, parsed.Get("model"))) return false;
-
-        doc.m_report.m_reportFlags = flags;
-        ReportDocument reports = ReportsOf(doc);
-        RecordReports(GetResultsView(), level, reports);
+        WriteFitReports(doc, output, flags, level);
         return true;
     });
 }
@@ -51,6 +51,7 @@ const CCommandRegistration kRegistration({
     "                  intervals (default equation,anova,correlation)\n"
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
     "                  with at most two decimals (default 95)\n"
+    TARVO_FORMAT_HELP "\n"
     "\n"
     "Duplicate terms (message 32794) and a model without terms (32793) are\n"
     "refused as the form refuses them.",

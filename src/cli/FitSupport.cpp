@@ -8,6 +8,10 @@
 #include "doc/KeloDoc.h"
 #include "nonlinear/FormRefinement.h"
 #include "platform/Services.h"
+#include "platform/Strings.h"
+#include "platform/TextEncoding.h"
+#include "report/FitReports.h"
+#include "report/ResultsWindow.h"
 #include "stats/Analysis.h"
 #include "stats/Regression.h"
 
@@ -114,7 +118,7 @@ void PrintBestTable(const CDataSet& data, const SimpleRegressionState& state, in
     }
     const int best = byRSquare ? state.bestRSquareForm : state.bestStdErrorForm;
     if (best < 0)
-        std::fprintf(stderr, "no form qualifies by %s\n", byRSquare ? "R^2" : "standard error");
+        ShowCliFailure(std::string("no form qualifies by ") + (byRSquare ? "R^2" : "standard error"));
     else
         std::fprintf(stderr, "best by %s: form %d, %s\n", byRSquare ? "R^2" : "standard error", best,
                      kSimpleFormTable[best].name);
@@ -132,7 +136,7 @@ bool CalculateSimple(CKeloDoc& doc, int x, int y, int form)
     if (CalculateSimpleForm(state, doc.m_data, doc.m_analysis) == kFormFitted) return true;
     // The fit refuses form 10 on too few rows without a message of its own.
     if (form == kTwoTermForm && doc.m_data.m_nRows < kTwoTermMinRows)
-        std::fprintf(stderr, "form %d, %s, %s\n", form, kSimpleFormTable[form].name, kTwoTermRowsReason);
+        ShowCliFailure(FormatString("form %d, %s, %s", form, kSimpleFormTable[form].name, kTwoTermRowsReason));
     return false;
 }
 
@@ -163,4 +167,46 @@ bool CalculateModel(CKeloDoc& doc, const std::string& text)
     if (!CheckBuildEquation(model)) return false;
 
     return FitBuildEquation(doc.m_data.theDataMatrix, model, doc.m_analysis);
+}
+
+void AddFitHeader(const CKeloDoc& doc, CCliOutput& output, double level)
+{
+    const CAnalysis& analysis = doc.m_analysis;
+    const RegressionResult& r = analysis.m_result;
+    JsonValue& json = output.Document();
+    json["model"] = Latin1ToUtf8(FormatModelSyntax(analysis.m_model, doc.m_data.m_names));
+    if (analysis.m_nSimpleForm >= 0) {
+        json["form"] = analysis.m_nSimpleForm;
+        json["form_name"] = kSimpleFormTable[analysis.m_nSimpleForm].name;
+    }
+    json["dependent"] = Latin1ToUtf8(doc.m_data.VariableName(unsigned(analysis.m_model.variable[0])));
+    json["n"] = r.n;
+    json["df"] = int(r.n) - int(r.p);
+    json["level"] = level;
+}
+
+size_t CountTables(const std::array<uint8_t, kReportFlagCount>& flags)
+{
+    size_t count = 0;
+    for (int flag : {kReportEquation, kReportAnova, kReportCorrelation, kReportResiduals, kReportIntervals})
+        count += flags[flag] ? 1 : 0;
+    return count;
+}
+
+void WriteFitReports(CKeloDoc& doc, CCliOutput& output, const std::array<uint8_t, kReportFlagCount>& flags,
+                     double level)
+{
+    if (output.IsText()) {
+        doc.m_report.m_reportFlags = flags;
+        ReportDocument reports = ReportsOf(doc);
+        RecordReports(GetResultsView(), level, reports);
+        return;
+    }
+    const FitReportFigures figures = ComputeFitReportFigures(flags, level, doc.m_analysis, doc.m_data);
+    if (output.Format() == OutputFormat::Json) {
+        AddFitHeader(doc, output, level);
+        AddFitReportsJson(output.Document(), figures);
+    } else {
+        for (CsvTable& table : FitReportTables(figures)) output.AddTable(std::move(table));
+    }
 }

@@ -3,8 +3,13 @@
 // Build Equation form.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
+#include "report/ReportSink.h"
+
+class CCliOutput;
 class CKeloDoc;
 
 // Calculate of simple form `form` of Y on X; false after the engine's
@@ -21,3 +26,17 @@ bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare);
 // syntax); a malformed model is a usage error, what the form refuses gets
 // its message and false.
 bool CalculateModel(CKeloDoc& doc, const std::string& text);
+
+// Adds to the JSON document what describes the stored fit: "model" (in the
+// MODEL syntax, simple forms too), "form" and "form_name" for a simple form,
+// "dependent", "n", "df" (n - p) and "level".
+void AddFitHeader(const CKeloDoc& doc, CCliOutput& output, double level);
+
+// The CSV tables the reports of `flags` make.
+size_t CountTables(const std::array<uint8_t, kReportFlagCount>& flags);
+
+// The reports of `flags` for the stored fit, in the output's format: as
+// Record appends them to the Results window, or as JSON or CSV of the same
+// figures.
+void WriteFitReports(CKeloDoc& doc, CCliOutput& output, const std::array<uint8_t, kReportFlagCount>& flags,
+                     double level);

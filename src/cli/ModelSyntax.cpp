@@ -193,7 +193,51 @@ public:
     std::string m_strError;
 };
 
+std::string Name(const std::vector<std::string>& names, int column)
+{
+    return column >= 0 && size_t(column) < names.size() ? names[size_t(column)] : std::string();
+}
+
+std::string TermSyntax(const EquationModel& model, int slot, const std::vector<std::string>& names)
+{
+    const int code = model.variable[slot];
+    if (code > kCodeBase) {
+        const int k = code - kCodeBase;
+        const int first = k / 10 + 1, second = k % 10 + 1;
+        if (first >= kModelSlots || second >= kModelSlots) return std::string();
+        return Name(names, model.variable[first]) + "*" + Name(names, model.variable[second]);
+    }
+    const std::string name = Name(names, code);
+    const int transform = model.transform[slot];
+    if (transform >= kTransPowerFirst && transform <= kTransPowerLast)
+        return name + "^" + std::to_string(transform - kCodeBase);
+    switch (transform) {
+    case kTransSqrt: return "sqrt(" + name + ")";
+    case kTransLog: return "log(" + name + ")";
+    case kTransInverse: return "1/" + name;
+    case kTransInverseSquare: return "1/" + name + "^2";
+    case kTransTimesY: return Name(names, model.variable[0]) + "*" + name;
+    case kTransYOver: return Name(names, model.variable[0]) + "/" + name;
+    case kTransExpNeg: return "e^-" + name;
+    default: return name;
+    }
+}
+
 } // namespace
+
+std::string FormatModelSyntax(const EquationModel& model, const std::vector<std::string>& names)
+{
+    std::string text = TermSyntax(model, 0, names) + " ~";
+    const int slots = model.slotCount < kModelSlots ? model.slotCount : kModelSlots;
+    bool first = true;
+    for (int slot = 1; slot < slots; ++slot) {
+        if (model.variable[slot] == kVarConstant) continue;
+        text += first ? " " : " + ";
+        text += TermSyntax(model, slot, names);
+        first = false;
+    }
+    return text;
+}
 
 ModelSyntaxResult ParseModelSyntax(const std::string& text, const std::vector<std::string>& names)
 {

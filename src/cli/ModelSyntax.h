@@ -26,6 +26,11 @@ struct ModelSyntaxResult {
 // refuses them.
 ModelSyntaxResult ParseModelSyntax(const std::string& text, const std::vector<std::string>& names);
 
+// The model in this syntax, e.g. "log(Y) ~ log(X)" for simple form 3: the
+// text that ParseModelSyntax reads back as the same model (where no column
+// name itself looks like a transform).
+std::string FormatModelSyntax(const EquationModel& model, const std::vector<std::string>& names);
+
 // The Build Equation form's checks before a fit: message 32794 for two
 // slots with the same column and transform, 32793 for fewer than three
 // slots in use. False after the message.

@@ -18,16 +18,7 @@ namespace {
 
 const char* const kSynopsis =
     "simple FILE --x COL --y COL (--form N [--refine] | --best r2 | --best se | --compare)\n"
-    "              [--reports LIST] [--level L] [--format text|json]";
-
-// --format text (the default) or json.
-bool ParseFormat(const CliArgs& parsed)
-{
-    if (!parsed.Has("format")) return false;
-    const std::string& format = parsed.Get("format");
-    if (format != "text" && format != "json") throw CUsageError("--format: 'text' or 'json', not '" + format + "'");
-    return format == "json";
-}
+    "              [--reports LIST] [--level L] [--format text|json|csv [--out-dir DIR]]";
 
 // Compare Forms of the Simple Linear Regression dialog: every form refined
 // and ranked, recorded as the FORM COMPARISON report (or its JSON on
@@ -82,15 +73,22 @@ int ParseForm(const std::string& text)
 
 int RunSimple(const std::vector<std::string>& args)
 {
-    return RunCliCommand("simple", kSynopsis, [&](CKeloDoc& doc) {
-        const CliArgs parsed =
-            ParseArgs(args, {"x", "y", "form", "best", "compare", "refine", "reports", "level", "format"}, {},
-                      {"compare", "refine"});
+    return RunCliCommand("simple", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
+        const CliArgs parsed = ParseArgs(
+            args, {"x", "y", "form", "best", "compare", "refine", "reports", "level", "format", "out-dir"}, {},
+            {"compare", "refine"});
+        output.Configure(parsed);
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
+        output.SetFile(parsed.positional[0]);
         if (!parsed.Has("x") || !parsed.Has("y")) throw CUsageError("--x and --y name the columns");
         const int choices = int(parsed.Has("form")) + int(parsed.Has("best")) + int(parsed.Has("compare"));
         if (choices != 1) throw CUsageError("give one of --form N, --best r2|se and --compare");
-        const bool json = ParseFormat(parsed);
+        // The comparison and the refinement write JSON of their own, and no CSV.
+        const bool nonlinear = parsed.Has("compare") || parsed.Has("refine");
+        if (nonlinear && output.Format() == OutputFormat::Csv)
+            throw CUsageError("--format csv is not written for --compare and --refine");
+        const bool json = nonlinear && output.Format() == OutputFormat::Json;
+        if (json) output.LeaveToCommand();
         if (parsed.Has("compare")) {
             if (parsed.Has("reports") || parsed.Has("level"))
                 throw CUsageError("--compare writes the FORM COMPARISON report alone");
@@ -100,7 +98,6 @@ int RunSimple(const std::vector<std::string>& args)
         }
         const bool refine = parsed.Has("refine");
         if (refine && !parsed.Has("form")) throw CUsageError("--refine refines the form of --form N");
-        if (json && !refine) throw CUsageError("--format json is written for --compare and --refine");
         if (json && (parsed.Has("reports") || parsed.Has("level")))
             throw CUsageError("--format json writes the refined fit alone");
         int form = -1;
@@ -113,6 +110,7 @@ int RunSimple(const std::vector<std::string>& args)
             throw CUsageError("--best: 'r2' or 'se', not '" + parsed.Get("best") + "'");
         }
         const auto flags = ParseReportList(parsed.Has("reports") ? parsed.Get("reports") : "equation,anova", false);
+        output.CheckTableCount(CountTables(flags));
         double level = 95;
         if (parsed.Has("level") &&
             !CheckConfidenceLevel(ReportSelectTable(), kIdReportSelectConfidence, parsed.Get("level"), level))
@@ -124,12 +122,7 @@ int RunSimple(const std::vector<std::string>& args)
         if (json) return RefineForm(doc, x, y, form, true);
         const bool fitted = form >= 0 ? CalculateSimple(doc, x, y, form) : CalculateBest(doc, x, y, byRSquare);
         if (!fitted && !refine) return false;
-
-        if (fitted) {
-            doc.m_report.m_reportFlags = flags;
-            ReportDocument reports = ReportsOf(doc);
-            RecordReports(GetResultsView(), level, reports);
-        }
+        if (fitted) WriteFitReports(doc, output, flags, level);
         return refine ? RefineForm(doc, x, y, form, false) : true;
     });
 }
@@ -167,12 +160,14 @@ const CCommandRegistration kRegistration({
     "                  Akaike weights and linearized R^2, then the forms that\n"
     "                  could not be fitted, one line each. As the dialog's\n"
     "                  Compare Forms button records it.\n"
-    "  --format json   with --compare: the comparison as JSON; with --refine: the\n"
-    "                  refined fit as JSON (as 'nonlinear --format json')\n"
     "  --reports LIST  comma list of equation, anova, residuals, intervals\n"
     "                  (default equation,anova)\n"
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
-    "                  with at most two decimals (default 95)",
+    "                  with at most two decimals (default 95)\n"
+    TARVO_FORMAT_HELP "\n"
+    "                  With --compare, json is the comparison; with --refine, the\n"
+    "                  refined fit alone (as 'nonlinear --format json'); neither\n"
+    "                  writes csv.",
     RunSimple,
 });
 

@@ -2,7 +2,9 @@
 // column, as the Record button of the Descriptive Statistics dialog writes it.
 #include "cli/CliSupport.h"
 #include "doc/KeloDoc.h"
+#include "report/CsvReport.h"
 #include "report/DescriptiveReport.h"
+#include "report/JsonReport.h"
 #include "stats/DescriptiveStatistics.h"
 
 namespace {
@@ -11,15 +13,31 @@ const char* const kSynopsis = "stats FILE COLUMN";
 
 int RunStats(const std::vector<std::string>& args)
 {
-    return RunCliCommand("stats", kSynopsis, [&](CKeloDoc& doc) {
-        const CliArgs parsed = ParseArgs(args, {});
+    return RunCliCommand("stats", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
+        const CliArgs parsed = ParseArgs(args, {"format", "out-dir"});
+        output.Configure(parsed);
         if (parsed.positional.size() != 2) throw CUsageError("expects FILE and COLUMN");
+        output.SetFile(parsed.positional[0]);
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         const int column = FindColumn(doc.m_data, parsed.positional[1], "COLUMN");
         const DescriptiveStatistics stats =
             ComputeDescriptiveStatistics(doc.m_data.theDataMatrix, int16_t(column));
-        ReportDocument reports = ReportsOf(doc);
-        WriteDescriptiveReport(reports, stats);
+        const std::string& name = doc.m_data.m_names[size_t(column)];
+        switch (output.Format()) {
+        case OutputFormat::Text: {
+            ReportDocument reports = ReportsOf(doc);
+            WriteDescriptiveReport(reports, stats);
+            break;
+        }
+        case OutputFormat::Json:
+            output.Document()["n"] = stats.n;
+            output.Document()["df"] = stats.n - 1;
+            output.Document()["descriptive"] = DescriptiveJson(stats, name);
+            break;
+        case OutputFormat::Csv:
+            output.AddTable(DescriptiveCsv(stats, name));
+            break;
+        }
         return true;
     });
 }
@@ -30,7 +48,9 @@ const CCommandRegistration kRegistration({
     "Loads FILE as Open Data does and writes the DESCRIPTIVE STATISTICS report\n"
     "of COLUMN (named as in the file) to standard output: extremes, mean,\n"
     "median, variance, standard deviations, percentiles and the 90, 95 and 99\n"
-    "percent t intervals for the mean.",
+    "percent t intervals for the mean.\n"
+    "\n"
+    TARVO_FORMAT_HELP,
     RunStats,
 });
 

@@ -4,9 +4,16 @@
 
 namespace {
 
+void PrintLines(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", MessageLines(text).c_str());
+}
+
+} // namespace
+
 // Message texts carry the CR LF and LF line breaks of the message boxes; on a
 // terminal each break becomes one newline.
-void PrintLines(const std::string& text)
+std::string MessageLines(const std::string& text)
 {
     std::string out;
     out.reserve(text.size() + 1);
@@ -15,10 +22,8 @@ void PrintLines(const std::string& text)
         out += text[i] == '\r' ? '\n' : text[i];
     }
     while (!out.empty() && out.back() == '\n') out.pop_back();
-    std::fprintf(stderr, "%s\n", out.c_str());
+    return out;
 }
-
-} // namespace
 
 MsgAnswer CStderrServices::MessageBox(int, const std::string& text, MsgIcon,
                                       MsgButtons buttons)

@@ -2,7 +2,13 @@
 // their text, questions take their default answer, nothing is prompted for.
 #pragma once
 
+#include <string>
+
 #include "platform/Services.h"
+
+// A message's text as lines for a terminal: each CR LF or CR a newline, none
+// at the end.
+std::string MessageLines(const std::string& text);
 
 class CStderrServices : public IServices {
 public:

@@ -226,6 +226,8 @@ const std::map<int, std::string>& Table()
 
         // Graphs (numbers from 45000): a graph holds at most 32767 points.
         {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},
+        // Machine-readable output (numbers from 47000).
+        {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},
     };
     return table;
 }

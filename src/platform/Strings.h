@@ -161,6 +161,8 @@
     X(IDS_NLS_STOP_NO_REDUCTION, 48052)                                       \
     /* Graphs (numbers from 45000). */                                        \
     X(IDS_GRAPH_FIRST_POINTS, 45000)                                          \
+    /* Machine-readable output (numbers from 47000). */                       \
+    X(IDS_TABLE_WRITE_FAILED, 47000)                                          \
     /* The simple forms refined and compared (numbers from 49000). */         \
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \

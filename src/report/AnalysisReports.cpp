@@ -55,34 +55,79 @@ double CorrelationProbability(double r, int row, int column, uint16_t n)
 
 } // namespace
 
-void WriteAnovaReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
+std::array<NamedFigure, 5> NamedFigures(const ResidualRow& row)
 {
-    const RegressionResult& r = analysis.m_result;
-    out += "\r\n\r\nANALYSIS OF VARIANCE\r\n\r\n";
-    out += FormatString("Dependent Variable: %s\r\n", DependentName(analysis, data).c_str());
-    out += "                          Sum of            Mean         F\r\n";
-    out += "Source         DF         Squares          Square    Statistic     Prob > F\r\n\r\n";
-    out += FormatString("%-10s%7u%16.8g%16.8g%13.5g", "Regression", unsigned(r.p - 1), r.ssr, r.msr,
-                        r.fRatio);
-    if (r.probF < kSmallProbability)
-        out += FormatString("%13s\r\n", "< .0001");
-    else
-        out += FormatString("%13.4g\r\n", r.probF);
-    out += FormatString("%-10s%7u%16.8g%16.8g\r\n", "Residual", unsigned(r.n - r.p), r.sse, r.mse);
-    out += FormatString("%-10s%7u%16.8g\r\n", "Total", unsigned(r.n - 1), r.sst);
+    return {{{"y", row.y},
+             {"predicted", row.predicted},
+             {"sd_predicted", row.sdPredicted},
+             {"residual", row.residual},
+             {"std_residual", row.stdResidual}}};
 }
 
-void WriteResidualReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
+std::array<NamedFigure, 6> NamedFigures(const IntervalRow& row)
 {
-    WriteResidualHeading(out, DependentName(analysis, data));
-    const bool alternate = LeverageCheck(analysis);
+    return {{{"y", row.y},
+             {"predicted", row.predicted},
+             {"ci_lower", row.ciLow},
+             {"ci_upper", row.ciHigh},
+             {"pi_lower", row.piLow},
+             {"pi_upper", row.piHigh}}};
+}
+
+AnovaFigures ComputeAnovaFigures(const CAnalysis& analysis, const CDataSet& data)
+{
+    const RegressionResult& r = analysis.m_result;
+    AnovaFigures f;
+    f.dependent = DependentName(analysis, data);
+    f.regressionDf = unsigned(r.p - 1);
+    f.residualDf = unsigned(r.n - r.p);
+    f.totalDf = unsigned(r.n - 1);
+    f.ssr = r.ssr;
+    f.sse = r.sse;
+    f.sst = r.sst;
+    f.msr = r.msr;
+    f.mse = r.mse;
+    f.fRatio = r.fRatio;
+    f.probF = r.probF;
+    return f;
+}
+
+void WriteAnovaReport(std::string& out, const AnovaFigures& f)
+{
+    out += "\r\n\r\nANALYSIS OF VARIANCE\r\n\r\n";
+    out += FormatString("Dependent Variable: %s\r\n", f.dependent.c_str());
+    out += "                          Sum of            Mean         F\r\n";
+    out += "Source         DF         Squares          Square    Statistic     Prob > F\r\n\r\n";
+    out += FormatString("%-10s%7u%16.8g%16.8g%13.5g", "Regression", f.regressionDf, f.ssr, f.msr, f.fRatio);
+    if (f.probF < kSmallProbability)
+        out += FormatString("%13s\r\n", "< .0001");
+    else
+        out += FormatString("%13.4g\r\n", f.probF);
+    out += FormatString("%-10s%7u%16.8g%16.8g\r\n", "Residual", f.residualDf, f.sse, f.mse);
+    out += FormatString("%-10s%7u%16.8g\r\n", "Total", f.totalDf, f.sst);
+}
+
+ResidualFigures ComputeResidualFigures(const CAnalysis& analysis, const CDataSet& data)
+{
+    ResidualFigures f;
+    f.dependent = DependentName(analysis, data);
+    f.alternate = LeverageCheck(analysis);
+    f.stdError = analysis.m_result.stdError;
     const uint16_t n = ListedRows(analysis);
-    out.reserve(out.size() + size_t(n) * kResidualLineLength);
     for (uint16_t i = 0; i < n; ++i) {
-        WriteResidualRow(out, i, analysis.m_Y(i, 0), PredictedValue(analysis, i),
-                         PredictedStdDev(analysis, i), ResidualValue(analysis, i),
-                         StandardizedResidual(analysis, i, alternate));
+        f.rows.push_back({i + 1, analysis.m_Y(i, 0), PredictedValue(analysis, i), PredictedStdDev(analysis, i),
+                          ResidualValue(analysis, i), StandardizedResidual(analysis, i, f.alternate)});
     }
+    return f;
+}
+
+void WriteResidualReport(std::string& out, const ResidualFigures& f)
+{
+    WriteResidualHeading(out, f.dependent);
+    out.reserve(out.size() + f.rows.size() * kResidualLineLength);
+    for (const ResidualRow& row : f.rows)
+        WriteResidualRow(out, unsigned(row.obs - 1), row.y, row.predicted, row.sdPredicted, row.residual,
+                         row.stdResidual);
 }
 
 void WriteResidualHeading(std::string& out, const std::string& dependent)
@@ -106,11 +151,10 @@ void WriteResidualRow(std::string& out, unsigned i, double y, double predicted, 
     out += "\r\n";
 }
 
-void WriteCorrelationReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
+CorrelationFigures ComputeCorrelationFigures(const CAnalysis& analysis, const CDataSet& data)
 {
     const RegressionResult& result = analysis.m_result;
     const int p = analysis.m_X.Cols();
-    const int w = CellWidth(p);
     const uint16_t n = ListedRows(analysis);
 
     // Column 0 (the intercept) stands for the dependent variable. A copy is
@@ -122,22 +166,36 @@ void WriteCorrelationReport(std::string& out, const CAnalysis& analysis, const C
     }
     const Matrix r = CorrelationMatrix(d);
 
-    std::vector<std::string> labels(static_cast<size_t>(p));
-    for (int k = 0; k < p; ++k) labels[size_t(k)] = FormatTermLabel(k == 0 ? 0 : k + 1, analysis, data);
+    CorrelationFigures f;
+    for (int k = 0; k < p; ++k) f.labels.push_back(FormatTermLabel(k == 0 ? 0 : k + 1, analysis, data));
+    f.r.resize(size_t(p));
+    f.p.resize(size_t(p));
+    for (int row = 0; row < p; ++row) {
+        for (int col = 0; col <= row; ++col) {
+            const double value = r(uint16_t(row), uint16_t(col));
+            f.r[size_t(row)].push_back(value);
+            f.p[size_t(row)].push_back(CorrelationProbability(value, row, col, result.n));
+        }
+    }
+    return f;
+}
 
+void WriteCorrelationReport(std::string& out, const CorrelationFigures& f)
+{
+    const int p = int(f.labels.size());
+    const int w = CellWidth(p);
     out += "\r\n\r\nCORRELATION COEFFICIENTS / PROBABILITY\r\n\r\n";
     const std::string blank = FormatString("%*.*s", w, w - 1, "          ");
     out += blank;
-    for (int k = 0; k < p; ++k) out += FormatString("%*.*s", w, w - 1, labels[size_t(k)].c_str());
+    for (int k = 0; k < p; ++k) out += FormatString("%*.*s", w, w - 1, f.labels[size_t(k)].c_str());
     out += "\r\n";
 
     for (int row = 0; row < p; ++row) {
-        std::string coefficients = "\r\n" + FormatString("%-*.*s", w, w - 1, labels[size_t(row)].c_str());
+        std::string coefficients = "\r\n" + FormatString("%-*.*s", w, w - 1, f.labels[size_t(row)].c_str());
         std::string probabilities = "\r\n" + blank;
         for (int col = 0; col <= row; ++col) {
-            const double value = r(uint16_t(row), uint16_t(col));
-            coefficients += FormatString("%*.4g", w, value);
-            const double prob = CorrelationProbability(value, row, col, result.n);
+            coefficients += FormatString("%*.4g", w, f.r[size_t(row)][size_t(col)]);
+            const double prob = f.p[size_t(row)][size_t(col)];
             if (prob < kSmallProbability)
                 probabilities += FormatString("%*s", w, "<.0001");
             else
@@ -150,22 +208,39 @@ void WriteCorrelationReport(std::string& out, const CAnalysis& analysis, const C
     out += "\r\n";
 }
 
-void WriteIntervalReport(std::string& out, double level, const CAnalysis& analysis,
-                         const CDataSet& data)
+IntervalFigures ComputeIntervalFigures(double level, const CAnalysis& analysis, const CDataSet& data)
 {
     const RegressionResult& r = analysis.m_result;
-    WriteIntervalHeading(out, level, DependentName(analysis, data));
+    IntervalFigures f;
+    f.dependent = DependentName(analysis, data);
+    f.level = level;
     const double alpha = (100 - level) * kPercent;
-    const double t = TQuantile(alpha, int(r.n) - int(r.p));
+    f.t = TQuantile(alpha, int(r.n) - int(r.p));
     const uint16_t n = ListedRows(analysis);
-    out.reserve(out.size() + size_t(n) * kIntervalLinesLength);
     for (uint16_t i = 0; i < n; ++i) {
         const double h = Leverage(analysis, i);
-        const double yHat = PredictedValue(analysis, i);
-        const double c = MathSqrt(h) * r.stdError * t;
-        const double q = MathSqrt(1 + h) * r.stdError * t;
-        WriteIntervalRows(out, i, analysis.m_Y(i, 0), yHat, yHat - c, yHat + c, yHat - q, yHat + q);
+        IntervalRow row;
+        row.obs = i + 1;
+        row.y = analysis.m_Y(i, 0);
+        row.predicted = PredictedValue(analysis, i);
+        const double c = MathSqrt(h) * r.stdError * f.t;
+        row.ciLow = row.predicted - c;
+        row.ciHigh = row.predicted + c;
+        const double q = MathSqrt(1 + h) * r.stdError * f.t;
+        row.piLow = row.predicted - q;
+        row.piHigh = row.predicted + q;
+        f.rows.push_back(row);
     }
+    return f;
+}
+
+void WriteIntervalReport(std::string& out, const IntervalFigures& f)
+{
+    WriteIntervalHeading(out, f.level, f.dependent);
+    out.reserve(out.size() + f.rows.size() * kIntervalLinesLength);
+    for (const IntervalRow& row : f.rows)
+        WriteIntervalRows(out, unsigned(row.obs - 1), row.y, row.predicted, row.ciLow, row.ciHigh, row.piLow,
+                          row.piHigh);
 }
 
 void WriteIntervalHeading(std::string& out, double level, const std::string& dependent)
@@ -195,4 +270,25 @@ void WriteIntervalRows(std::string& out, unsigned i, double y, double predicted,
     out += ", ";
     AppendGeneral(out, predictionUpper, 12, 6);
     out += "]\r\n";
+}
+
+void WriteAnovaReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
+{
+    WriteAnovaReport(out, ComputeAnovaFigures(analysis, data));
+}
+
+void WriteResidualReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
+{
+    WriteResidualReport(out, ComputeResidualFigures(analysis, data));
+}
+
+void WriteCorrelationReport(std::string& out, const CAnalysis& analysis, const CDataSet& data)
+{
+    WriteCorrelationReport(out, ComputeCorrelationFigures(analysis, data));
+}
+
+void WriteIntervalReport(std::string& out, double level, const CAnalysis& analysis,
+                         const CDataSet& data)
+{
+    WriteIntervalReport(out, ComputeIntervalFigures(level, analysis, data));
 }

@@ -5,10 +5,79 @@
 // transform).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class CAnalysis;
 class CDataSet;
+
+// What the ANALYSIS OF VARIANCE table shows.
+struct AnovaFigures {
+    std::string dependent;  // the dependent variable's name, without transform
+    unsigned regressionDf = 0, residualDf = 0, totalDf = 0;
+    double ssr = 0, sse = 0, sst = 0;
+    double msr = 0, mse = 0;
+    double fRatio = 0, probF = 0;
+};
+
+struct ResidualRow {
+    int obs = 0;  // from 1
+    double y = 0, predicted = 0, sdPredicted = 0, residual = 0, stdResidual = 0;
+};
+
+// What the RESIDUAL LISTING shows.
+struct ResidualFigures {
+    std::string dependent;
+    // Some leverage is 1 (message 34): every standardized residual is e / s.
+    bool alternate = false;
+    double stdError = 0;  // s of the fit, which the standardized residuals divide by
+    std::vector<ResidualRow> rows;
+};
+
+// The lower triangle of the correlation matrix, diagonal included: row r has
+// r + 1 cells. Index 0 is the dependent variable as fitted, index k the term
+// of coefficient k.
+struct CorrelationFigures {
+    std::vector<std::string> labels;
+    std::vector<std::vector<double>> r, p;
+};
+
+struct IntervalRow {
+    int obs = 0;
+    double y = 0, predicted = 0, ciLow = 0, ciHigh = 0, piLow = 0, piHigh = 0;
+};
+
+// What the CONFIDENCE / PREDICTION INTERVALS listing shows.
+struct IntervalFigures {
+    std::string dependent;
+    double level = 95;  // percent
+    double t = 0;       // two-sided quantile, n - p degrees of freedom
+    std::vector<IntervalRow> rows;
+};
+
+// A figure of a listing row under its machine-readable name, so that the
+// JSON members and the CSV columns are one list.
+struct NamedFigure {
+    const char* name;
+    double value;
+};
+std::array<NamedFigure, 5> NamedFigures(const ResidualRow& row);
+std::array<NamedFigure, 6> NamedFigures(const IntervalRow& row);
+
+AnovaFigures ComputeAnovaFigures(const CAnalysis& analysis, const CDataSet& data);
+// Runs the leverage check once (message 34 when some leverage is 1 or more).
+ResidualFigures ComputeResidualFigures(const CAnalysis& analysis, const CDataSet& data);
+CorrelationFigures ComputeCorrelationFigures(const CAnalysis& analysis, const CDataSet& data);
+IntervalFigures ComputeIntervalFigures(double level, const CAnalysis& analysis, const CDataSet& data);
+
+void WriteAnovaReport(std::string& out, const AnovaFigures& figures);
+void WriteResidualReport(std::string& out, const ResidualFigures& figures);
+void WriteCorrelationReport(std::string& out, const CorrelationFigures& figures);
+void WriteIntervalReport(std::string& out, const IntervalFigures& figures);
+
+// Each the same as computing the figures and writing them.
 
 void WriteAnovaReport(std::string& out, const CAnalysis& analysis, const CDataSet& data);
 // Runs the leverage check once (message 34 when some leverage is 1 or more,

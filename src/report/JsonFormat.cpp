@@ -2,31 +2,36 @@
 
 #include <cmath>
 
-std::string Latin1ToUtf8(const std::string& text)
+std::string NotFiniteReason(double value, const std::string& cause)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out += c;
-        } else {
-            out += char(0xC0 | (byte >> 6));
-            out += char(0x80 | (byte & 0x3F));
-        }
-    }
-    return out;
+    const char* what = std::isnan(value) ? "not a number" : value > 0 ? "infinite" : "negative infinite";
+    return cause.empty() ? what : what + (": " + cause);
 }
 
-void SetJsonNumber(nlohmann::ordered_json& object, const std::string& key, double value,
-                   const char* reason)
+void SetJsonNumber(JsonValue& object, const std::string& key, double value, const char* reason)
 {
     if (std::isfinite(value) && !reason) {
         object[key] = value;
         return;
     }
     object[key] = nullptr;
-    if (!reason)
-        reason = std::isnan(value) ? "not a number" : "infinite";
-    object[key + "_reason"] = reason;
+    object[key + "_reason"] = reason ? std::string(reason) : NotFiniteReason(value);
+}
+
+void SetJsonNumbers(JsonValue& object, const std::string& key, const std::vector<double>& values)
+{
+    JsonValue numbers = JsonValue::array(), reasons = JsonValue::array();
+    bool anyNull = false;
+    for (double v : values) {
+        if (std::isfinite(v)) {
+            numbers.push_back(v);
+            reasons.push_back(nullptr);
+        } else {
+            numbers.push_back(nullptr);
+            reasons.push_back(NotFiniteReason(v));
+            anyNull = true;
+        }
+    }
+    object[key] = std::move(numbers);
+    if (anyNull) object[key + "_reason"] = std::move(reasons);
 }

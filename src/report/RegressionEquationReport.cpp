@@ -101,94 +101,152 @@ void FormatLinearEquation(const CAnalysis& analysis, const CDataSet& data, std::
     out += "\r\n";
 }
 
-void FormatFittedEquation(const CAnalysis& analysis, const CDataSet& data, std::string& out)
+namespace {
+
+bool HasExponentialConstant(int form)
+{
+    return form == 1 || form == 2 || form == 3 || form == 4 || form == 10;
+}
+
+// The constants as the fitted-equation formats take them (the form's name
+// gives their roles); message 32805 or 32806 when an exponential would
+// overflow.
+FormConstants ComputeFormConstants(const CAnalysis& analysis)
+{
+    const int form = analysis.m_nSimpleForm;
+    const double c0 = Coefficient(analysis, 0);
+    const double c1 = Coefficient(analysis, 1);
+    FormConstants k;
+    if (form < 0) return k;
+    auto push = [&k](double v, bool known = true) {
+        k.known[k.count] = known;
+        k.value[k.count++] = known ? v : 0;
+    };
+    if (HasExponentialConstant(form)) {
+        if (std::fabs(c0) >= kLargeExponent) {
+            ShowMessage(IDS_CONSTANT_TOO_LARGE, MsgIcon::Stop);
+            k.tooLarge = true;
+            push(0, false);
+            // The text falls back to the linear equation at once, without
+            // looking at b; b is known all the same.
+            const bool bKnown = form != 4 || std::fabs(c1) <= kLargeExponent;
+            push(form == 4 && bKnown ? MathExp(c1) : c1, bKnown);
+        } else {
+            push(MathExp(c0));
+            if (form != 4) {
+                push(c1);
+            } else if (std::fabs(c1) > kLargeExponent) {
+                ShowMessage(IDS_FORM_CONSTANT_TOO_LARGE, MsgIcon::Stop);
+                k.tooLarge = true;
+                push(0, false);
+            } else {
+                push(MathExp(c1));
+            }
+        }
+        if (form == 10) push(Coefficient(analysis, 2));
+        return k;
+    }
+    switch (form) {
+    case 6: push(c0); push(-c1); break;            // y = x / (ax - b)
+    case 8: push(-c0 / c1); push(-1 / c1); break;  // y = a / (b + x)
+    case 9: push(c0); push(-c1); break;            // y = ax / (b + x)
+    default: push(c0); push(c1); break;
+    }
+    return k;
+}
+
+void FormatFittedText(const FormConstants& k, const CAnalysis& analysis, const CDataSet& data,
+                      std::string& out)
 {
     const EquationModel& model = analysis.m_model;
     const int form = analysis.m_nSimpleForm;
     const char* y = VariableName(data, model.variable[0]).c_str();
     const char* x = VariableName(data, model.variable[2]).c_str();
-    const double a = Coefficient(analysis, 0);
-    const double b = Coefficient(analysis, 1);
-    const double c = Coefficient(analysis, 2);
-
-    double ea = 0, eb = 0;
-    if (form == 1 || form == 2 || form == 3 || form == 4 || form == 10) {
-        if (std::fabs(a) >= kLargeExponent) {
-            ShowMessage(IDS_CONSTANT_TOO_LARGE, MsgIcon::Stop);
-            out.clear();
-            FormatLinearEquation(analysis, data, out);
-            return;
-        }
-        ea = MathExp(a);
-        if (form == 4) {
-            if (std::fabs(b) > kLargeExponent) {
-                ShowMessage(IDS_FORM_CONSTANT_TOO_LARGE, MsgIcon::Stop);
-                out.clear();
-                FormatLinearEquation(analysis, data, out);
-                return;
-            }
-            eb = MathExp(b);
-        }
-    }
-
-    switch (form) {
-    case 1: out = FormatString("%s = %.8ge^(%.8g%s)", y, ea, b, x); break;
-    case 2: out = FormatString("%s = %.8ge^(%.8g/%s)", y, ea, b, x); break;
-    case 3: out = FormatString("%s = %.8g%s^(%.8g)", y, ea, x, b); break;
-    case 4: out = FormatString("%s = %.8g*(%.8g)^(1/%s)", y, ea, eb, x); break;
-    case 6: out = FormatString("%s = %s / (%.8g%s%s%.8g)", y, x, a, x, Sign(b), std::fabs(b)); break;
-    case 8: out = FormatString("%s = %.8g / (%.8g + %s)", y, -a / b, -1 / b, x); break;
-    case 9: out = FormatString("%s = %.8g%s / (%.8g + %s)", y, a, x, -b, x); break;
-    case 10: out = FormatString("%s = %.8g%s^(%.8g)e^(%.8g%s)", y, ea, x, b, c, x); break;
-    case 11: out = FormatString("%s = 1 / (%.8g%s%.8ge^(-%s))", y, a, Sign(b), std::fabs(b), x); break;
-    default:
+    const double a = k.value[0], b = k.value[1], c = k.value[2];
+    if (k.tooLarge || !HasFittedEquation(form)) {
         // Forms that are linear already have no equation of their own.
         out.clear();
         FormatLinearEquation(analysis, data, out);
         return;
     }
+    switch (form) {
+    case 1: out = FormatString("%s = %.8ge^(%.8g%s)", y, a, b, x); break;
+    case 2: out = FormatString("%s = %.8ge^(%.8g/%s)", y, a, b, x); break;
+    case 3: out = FormatString("%s = %.8g%s^(%.8g)", y, a, x, b); break;
+    case 4: out = FormatString("%s = %.8g*(%.8g)^(1/%s)", y, a, b, x); break;
+    case 6: out = FormatString("%s = %s / (%.8g%s%s%.8g)", y, x, a, x, Sign(-b), std::fabs(b)); break;
+    case 8: out = FormatString("%s = %.8g / (%.8g + %s)", y, a, b, x); break;
+    case 9: out = FormatString("%s = %.8g%s / (%.8g + %s)", y, a, x, b, x); break;
+    case 10: out = FormatString("%s = %.8g%s^(%.8g)e^(%.8g%s)", y, a, x, b, c, x); break;
+    default: out = FormatString("%s = 1 / (%.8g%s%.8ge^(-%s))", y, a, Sign(b), std::fabs(b), x); break;
+    }
     out += "\r\n";
+}
+
+} // namespace
+
+void FormatFittedEquation(const CAnalysis& analysis, const CDataSet& data, std::string& out)
+{
+    FormatFittedText(ComputeFormConstants(analysis), analysis, data, out);
+}
+
+EquationFigures ComputeEquationFigures(const CAnalysis& analysis, const CDataSet& data)
+{
+    const RegressionResult& r = analysis.m_result;
+    const EquationModel& model = analysis.m_model;
+    EquationFigures f;
+    f.form = analysis.m_nSimpleForm;
+    f.hasFittedEquation = HasFittedEquation(f.form);
+    if (f.form >= 0) f.constants = ComputeFormConstants(analysis);
+    if (f.hasFittedEquation) FormatFittedText(f.constants, analysis, data, f.fittedEquation);
+    FormatLinearEquation(analysis, data, f.linearEquation);
+    f.rSquare = r.rSquare;
+    f.correlation = MathSqrt(std::fabs(r.rSquare));
+    f.adjRSquare = r.adjRSquare;
+    f.stdError = r.stdError;
+
+    const int slots = SlotsInUse(analysis);
+    const bool simple = analysis.m_nSimpleForm >= 0;
+    for (int k = 0; k + 1 < slots; ++k) {
+        CoefficientFigures row;
+        row.estimate = Coefficient(analysis, k);
+        const double g = k < r.inverseXtX.Rows() ? r.inverseXtX(uint16_t(k), uint16_t(k)) : 0.0;
+        row.stdError = MathSqrt(g) * r.stdError;
+        row.t = row.estimate / row.stdError;
+        row.p = TProbability(row.t, int(r.n) - int(r.p));
+        const int slot = k + 1;
+        if (model.variable[slot] == kVarConstant)
+            row.term = "INTERCEPT";
+        else if (simple)
+            row.term = VariableName(data, model.variable[slot]);
+        else
+            row.term = FormatTermLabel(slot, analysis, data);
+        f.coefficients.push_back(row);
+    }
+    return f;
+}
+
+void WriteRegressionEquationReport(std::string& out, const EquationFigures& f)
+{
+    out += "\r\n\r\nREGRESSION EQUATION\r\n\r\n";
+    out += "The regression equation is:\r\n\r\n";
+    if (f.hasFittedEquation) {
+        out += f.fittedEquation;
+        out += "\r\nThe linearized regression equation is:\r\n\r\n";
+    }
+    out += f.linearEquation;
+    WriteFitSummary(out, f.rSquare, f.correlation, f.adjRSquare, f.stdError);
+    out += "\r\n\r\nEQUATION COEFFICIENT ESTIMATES\r\n";
+    out += "                                          Standard    T-Ratio\r\n";
+    out += "Variable              Coefficient           Error    (Coef/SE)  Prob > |T|\r\n\r\n";
+    for (const CoefficientFigures& row : f.coefficients)
+        WriteCoefficientRow(out, row.term, row.estimate, row.stdError, row.t, row.p);
 }
 
 void WriteRegressionEquationReport(std::string& out, const CAnalysis& analysis,
                                    const CDataSet& data)
 {
-    const RegressionResult& r = analysis.m_result;
-    const EquationModel& model = analysis.m_model;
-    out += "\r\n\r\nREGRESSION EQUATION\r\n\r\n";
-    out += "The regression equation is:\r\n\r\n";
-    if (HasFittedEquation(analysis.m_nSimpleForm)) {
-        std::string fitted;
-        FormatFittedEquation(analysis, data, fitted);
-        out += fitted;
-        out += "\r\nThe linearized regression equation is:\r\n\r\n";
-    }
-    std::string linear;
-    FormatLinearEquation(analysis, data, linear);
-    out += linear;
-    WriteFitSummary(out, r.rSquare, MathSqrt(std::fabs(r.rSquare)), r.adjRSquare, r.stdError);
-    out += "\r\n\r\nEQUATION COEFFICIENT ESTIMATES\r\n";
-    out += "                                          Standard    T-Ratio\r\n";
-    out += "Variable              Coefficient           Error    (Coef/SE)  Prob > |T|\r\n\r\n";
-
-    const int slots = SlotsInUse(analysis);
-    const bool simple = analysis.m_nSimpleForm >= 0;
-    for (int k = 0; k + 1 < slots; ++k) {
-        const double b = Coefficient(analysis, k);
-        const double g = k < r.inverseXtX.Rows() ? r.inverseXtX(uint16_t(k), uint16_t(k)) : 0.0;
-        const double se = MathSqrt(g) * r.stdError;
-        const double t = b / se;
-        const double p = TProbability(t, int(r.n) - int(r.p));
-        const int slot = k + 1;
-        std::string label;
-        if (model.variable[slot] == kVarConstant)
-            label = "INTERCEPT";
-        else if (simple)
-            label = VariableName(data, model.variable[slot]);
-        else
-            label = FormatTermLabel(slot, analysis, data);
-        WriteCoefficientRow(out, label, b, se, t, p);
-    }
+    WriteRegressionEquationReport(out, ComputeEquationFigures(analysis, data));
 }
 
 void WriteFitSummary(std::string& out, double rSquare, double r, double adjRSquare, double stdError)

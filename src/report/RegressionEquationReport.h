@@ -4,9 +4,49 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CAnalysis;
 class CDataSet;
+
+// One row of the coefficient table.
+struct CoefficientFigures {
+    std::string term;  // "INTERCEPT", the column's name (simple forms) or the term label
+    double estimate = 0;
+    double stdError = 0;
+    double t = 0;
+    double p = 0;      // two-sided, n - p degrees of freedom
+};
+
+// The constants a, b (and c for form 10) of a simple form's own equation, as
+// its fitted equation prints them: e.g. a = e^b0 and b = b1 for y = ax^b.
+// A constant whose exponential is too large (messages 32805, 32806) is not
+// known, and `tooLarge` is set: the report then prints the linear equation.
+struct FormConstants {
+    int count = 0;
+    double value[3] = {};
+    bool known[3] = {};
+    bool tooLarge = false;
+};
+
+// What the REGRESSION EQUATION report shows, at full precision.
+struct EquationFigures {
+    int form = -1;                  // simple form 0 ... 11, -1 for a Build Equation fit
+    FormConstants constants;        // simple forms only
+    bool hasFittedEquation = false; // the form's own equation is printed above the linear one
+    std::string fittedEquation;     // ends with CR LF; the linear text when a constant is too large
+    std::string linearEquation;     // ends with CR LF, broken between slots
+    double rSquare = 0;
+    double correlation = 0;         // sqrt(|R^2|)
+    double adjRSquare = 0;
+    double stdError = 0;
+    std::vector<CoefficientFigures> coefficients;
+};
+
+// The figures of the stored fit; shows messages 32805 and 32806 as the
+// report does.
+EquationFigures ComputeEquationFigures(const CAnalysis& analysis, const CDataSet& data);
+void WriteRegressionEquationReport(std::string& out, const EquationFigures& figures);
 
 // The label of model slot `slot` (0 = the dependent variable) of the
 // analysis slice's model, e.g. "log(Y)", "X^2", "/X", "Temperat*Pressure".

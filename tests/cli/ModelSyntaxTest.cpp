@@ -52,6 +52,32 @@ TEST(ModelSyntax, BuildsTheSlotsOfTheBuildEquationForm)
     }
 }
 
+// Each model written back in the syntax, normalized ("Press*Temp" names the
+// lower slot first), and read again as the same slots.
+TEST(ModelSyntax, WritesAModelBackInTheSyntax)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"  sqrt(Y)~X", "sqrt(Y) ~ X"},
+        {"log(Y) ~ log(X) + X", "log(Y) ~ log(X) + X"},
+        {"1/Y ~ 1/X + 1/X^2 + e^-X", "1/Y ~ 1/X + 1/X^2 + e^-X"},
+        {"Y ~ Y*X + Y/X", "Y ~ Y*X + Y/X"},
+        {"Y ~ X^2 + X^6 + sqrt(Temp)", "Y ~ X^2 + X^6 + sqrt(Temp)"},
+        {"Y ~ Temp + Press + Press*Temp", "Y ~ Temp + Press + Temp*Press"},
+        {"Y ~", "Y ~"},
+    };
+    for (const auto& [text, written] : cases) {
+        const ModelSyntaxResult r = ParseModelSyntax(text, kNames);
+        ASSERT_TRUE(r.ok) << text;
+        EXPECT_EQ(FormatModelSyntax(r.model, kNames), written);
+        const ModelSyntaxResult again = ParseModelSyntax(written, kNames);
+        ASSERT_TRUE(again.ok) << written;
+        for (int s = 0; s < kModelSlots; ++s) {
+            EXPECT_EQ(again.model.variable[s], r.model.variable[s]) << written << " slot " << s;
+            EXPECT_EQ(again.model.transform[s], r.model.transform[s]) << written << " slot " << s;
+        }
+    }
+}
+
 struct BadCase {
     const char* text;
     const char* error;

@@ -2,7 +2,9 @@
 // through 'tarvo-cli fit' with their certified models; every printed
 // coefficient, standard error, R^2, residual standard deviation and
 // analysis-of-variance figure is compared with the certified value as the
-// report's own format prints it.
+// report's own format prints it, and the JSON output's coefficients and
+// standard errors with the certified values to the solver's digits.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +13,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "support/FixtureFile.h"
+#include "support/NistAccuracy.h"
 
 namespace {
 
@@ -225,6 +229,63 @@ TEST(NistFit, ReportsPrintTheCertifiedValues)
             ExpectPrinted(res[2], cert.sse, "%16.8g", "SSE");
             ExpectPrinted(res[3], cert.mse, "%16.8g", "MSE");
         }
+    }
+}
+
+// 'fit --format json' carries the coefficients and standard errors at full
+// precision, so they must reach the certified values to the digits the
+// solver reaches (the floors of its accuracy test), far beyond the nine
+// digits the text prints.
+// The certified model in the MODEL syntax: the set's terms ("x", "x^3") with
+// the file's column names.
+std::string ModelOf(const nlohmann::json& set)
+{
+    const auto& nist = set["nist_columns"];
+    const auto& columns = set["columns"];
+    auto column = [&](const std::string& name) {
+        const size_t k = size_t(std::find(nist.begin(), nist.end(), name) - nist.begin());
+        return columns.at(k).get<std::string>();
+    };
+    std::string model = column("y") + " ~";
+    bool first = true;
+    for (const auto& term : set["terms"]) {
+        const std::string text = term.get<std::string>();
+        const size_t caret = text.find('^');
+        model += first ? " " : " + ";
+        model += column(text.substr(0, caret)) + (caret == std::string::npos ? "" : text.substr(caret));
+        first = false;
+    }
+    return model;
+}
+
+TEST(NistJson, CoefficientsReachTheCertifiedValuesToTheSolversDigits)
+{
+    std::string text;
+    ASSERT_TRUE(ReadFixtureFile(NistLinearFile("certified.json"), text));
+    const nlohmann::json certified = nlohmann::json::parse(text)["datasets"];
+    for (const NistFloor& floor : kNistFloors) {
+        SCOPED_TRACE(floor.name);
+        const nlohmann::json& set = certified.at(floor.name);
+        int code = -1;
+        const std::string out =
+            RunCommand(std::string("'") + TARVO_CLI + "' fit '" + NistLinearFile(set["data_file"].get<std::string>()) +
+                           "' --model '" + ModelOf(set) + "' --reports equation --format json 2>/dev/null",
+                       code);
+        ASSERT_EQ(code, 0);
+        const nlohmann::json document = nlohmann::json::parse(out);
+        const auto& coefficients = document["equation"]["coefficients"];
+        const auto& parameters = set["parameters"];
+        ASSERT_EQ(coefficients.size(), parameters.size());
+        double minB = 15, minSe = 15;
+        for (size_t k = 0; k < parameters.size(); ++k) {
+            const double estimate = std::stod(parameters[k]["estimate"].get<std::string>());
+            const double stdDev = std::stod(parameters[k]["std_dev"].get<std::string>());
+            minB = std::min(minB, LogRelativeError(coefficients[k]["estimate"].get<double>(), estimate));
+            minSe = std::min(minSe, LogRelativeError(coefficients[k]["std_error"].get<double>(), stdDev));
+        }
+        std::printf("%-9s LRE b %5.2f  se %5.2f\n", floor.name, minB, minSe);
+        EXPECT_GE(minB, floor.coefficients);
+        EXPECT_GE(minSe, floor.stdErrors);
     }
 }
 

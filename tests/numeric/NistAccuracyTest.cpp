@@ -20,6 +20,7 @@
 #include "numeric/Svd.h"
 #include "platform/RecordingServices.h"
 #include "support/FixtureFile.h"
+#include "support/NistAccuracy.h"
 
 namespace {
 
@@ -139,15 +140,6 @@ std::vector<std::vector<double>> ReadTable(const std::string& path)
     return rows;
 }
 
-// Digits of agreement with a certified value, capped at 15.
-double LogRelativeError(double computed, double certified)
-{
-    const double error = certified == 0 ? std::fabs(computed)
-                                        : std::fabs(computed - certified) / std::fabs(certified);
-    if (error == 0) return 15;
-    return std::clamp(-std::log10(error), 0.0, 15.0);
-}
-
 struct Fit {
     std::vector<double> coefficientLre, stdErrorLre;
 };
@@ -204,19 +196,12 @@ Fit SolveDataSet(const std::string& name)
     return fit;
 }
 
-struct Floor { const char* name; double coefficients, stdErrors; };
-const Floor kFloors[] = {
-    {"Norris", 13.0, 13.0},   {"Pontius", 12.5, 12.5},  {"Longley", 11.5, 12.0},
-    {"Wampler1", 12.5, 13.5}, {"Wampler2", 12.0, 14.0}, {"Wampler3", 10.0, 12.5},
-    {"Wampler4", 8.0, 12.5},  {"Wampler5", 6.0, 12.5},
-};
-
 TEST(NistAccuracyTest, CertifiedCoefficientsAndStandardErrors)
 {
     CRecordingServices services;
     CScopedServices scope(services);
     std::printf("%-9s %-4s %8s %8s\n", "data set", "", "LRE b", "LRE se");
-    for (const Floor& floor : kFloors) {
+    for (const NistFloor& floor : kNistFloors) {
         const Fit fit = SolveDataSet(floor.name);
         ASSERT_FALSE(fit.coefficientLre.empty()) << floor.name;
         for (size_t k = 0; k < fit.coefficientLre.size(); ++k)

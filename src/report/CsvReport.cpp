@@ -1,0 +1,184 @@
+#include "report/CsvReport.h"
+
+#include <charconv>
+
+#include <csv.h>
+
+#include "data/DataSet.h"
+#include "platform/TextEncoding.h"
+#include "report/FitReports.h"
+#include "report/ReportNames.h"
+#include "stats/DescriptiveStatistics.h"
+#include "stats/PointEstimate.h"
+
+namespace {
+
+const char* const kLineEnd = "\r\n";
+
+CsvCell CsvInteger(long value)
+{
+    return CsvCell{std::to_string(value), false};
+}
+
+std::string QuotedField(const std::string& text)
+{
+    // Every quote doubled and two around it at most.
+    std::string quoted(2 * text.size() + 2, '\0');
+    quoted.resize(csv_write(quoted.data(), quoted.size(), text.data(), text.size()));
+    return quoted;
+}
+
+void AppendRow(std::string& out, const std::vector<CsvCell>& cells)
+{
+    for (size_t k = 0; k < cells.size(); ++k) {
+        if (k) out += ',';
+        out += cells[k].quoted ? QuotedField(cells[k].text) : cells[k].text;
+    }
+    out += kLineEnd;
+}
+
+} // namespace
+
+CsvCell CsvText(const std::string& text)
+{
+    return CsvCell{Latin1ToUtf8(text), true};
+}
+
+CsvCell CsvNumber(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return CsvCell{std::string(buffer, result.ptr), false};
+}
+
+std::string FormatCsv(const CsvTable& table)
+{
+    std::string out;
+    std::vector<CsvCell> header;
+    for (const std::string& name : table.header) header.push_back(CsvText(name));
+    AppendRow(out, header);
+    for (const auto& row : table.rows) AppendRow(out, row);
+    return out;
+}
+
+CsvTable InputDataCsv(const CDataSet& data)
+{
+    CsvTable table{"input_data", {}, {}};
+    for (uint16_t j = 0; j < data.m_nCols; ++j) table.header.push_back(VariableName(data, j));
+    for (uint16_t i = 0; i < data.m_nRows; ++i) {
+        std::vector<CsvCell> row;
+        for (uint16_t j = 0; j < data.m_nCols; ++j) row.push_back(CsvNumber(data.Value(i, j)));
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+CsvTable DescriptiveCsv(const DescriptiveStatistics& s, const std::string& name)
+{
+    CsvTable table{"descriptive",
+                   {"variable", "n", "minimum", "maximum", "range", "mean", "median", "variance", "std_dev",
+                    "std_dev_n", "std_error_mean", "sum", "percentile_10", "first_quartile", "third_quartile",
+                    "percentile_90", "ci90_lower", "ci90_upper", "ci95_lower", "ci95_upper", "ci99_lower",
+                    "ci99_upper"},
+                   {}};
+    std::vector<CsvCell> row = {CsvText(name), CsvInteger(s.n)};
+    for (double v : {s.minimum, s.maximum, s.maximum - s.minimum, s.mean, s.median, s.variance, s.stdDev,
+                     s.stdDevN, s.stdErrMean, s.sum, s.p10, s.p25, s.p75, s.p90, s.ci90Low, s.ci90High,
+                     s.ci95Low, s.ci95High, s.ci99Low, s.ci99High})
+        row.push_back(CsvNumber(v));
+    table.rows.push_back(std::move(row));
+    return table;
+}
+
+CsvTable CoefficientsCsv(const EquationFigures& f)
+{
+    CsvTable table{"coefficients", {"term", "estimate", "std_error", "t", "p"}, {}};
+    for (const CoefficientFigures& c : f.coefficients)
+        table.rows.push_back(
+            {CsvText(c.term), CsvNumber(c.estimate), CsvNumber(c.stdError), CsvNumber(c.t), CsvNumber(c.p)});
+    return table;
+}
+
+CsvTable AnovaCsv(const AnovaFigures& f)
+{
+    CsvTable table{"anova", {"source", "df", "sum_of_squares", "mean_square", "f", "p"}, {}};
+    table.rows.push_back({CsvText("Regression"), CsvInteger(f.regressionDf), CsvNumber(f.ssr), CsvNumber(f.msr),
+                          CsvNumber(f.fRatio), CsvNumber(f.probF)});
+    table.rows.push_back({CsvText("Residual"), CsvInteger(f.residualDf), CsvNumber(f.sse), CsvNumber(f.mse),
+                          CsvCell{}, CsvCell{}});
+    table.rows.push_back(
+        {CsvText("Total"), CsvInteger(f.totalDf), CsvNumber(f.sst), CsvCell{}, CsvCell{}, CsvCell{}});
+    return table;
+}
+
+CsvTable CorrelationCsv(const CorrelationFigures& f)
+{
+    CsvTable table{"correlation", {"statistic", "term"}, {}};
+    for (const std::string& label : f.labels) table.header.push_back(label);
+    for (const char* statistic : {"r", "p"}) {
+        const auto& cells = statistic[0] == 'r' ? f.r : f.p;
+        for (size_t k = 0; k < cells.size(); ++k) {
+            std::vector<CsvCell> row = {CsvText(statistic), CsvText(f.labels[k])};
+            for (size_t j = 0; j < f.labels.size(); ++j)
+                row.push_back(j < cells[k].size() ? CsvNumber(cells[k][j]) : CsvCell{});
+            table.rows.push_back(std::move(row));
+        }
+    }
+    return table;
+}
+
+namespace {
+
+// A listing: the observation number, then the row's named figures.
+template <typename Row>
+CsvTable ListingCsv(const char* name, const std::vector<Row>& rows)
+{
+    CsvTable table{name, {"obs"}, {}};
+    for (const NamedFigure& figure : NamedFigures(Row{})) table.header.push_back(figure.name);
+    for (const Row& r : rows) {
+        std::vector<CsvCell> row = {CsvInteger(r.obs)};
+        for (const NamedFigure& figure : NamedFigures(r)) row.push_back(CsvNumber(figure.value));
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+} // namespace
+
+CsvTable ResidualsCsv(const ResidualFigures& f)
+{
+    return ListingCsv("residuals", f.rows);
+}
+
+CsvTable IntervalsCsv(const IntervalFigures& f)
+{
+    return ListingCsv("intervals", f.rows);
+}
+
+CsvTable PointEstimateCsv(const PointEstimateState& state, const CDataSet& data)
+{
+    CsvTable table{"point_estimate", {}, {}};
+    std::vector<CsvCell> row;
+    for (int k = 0; k < state.count && k < kMaxIndependent; ++k) {
+        table.header.push_back(VariableName(data, state.variables[k]));
+        row.push_back(CsvNumber(state.values[k]));
+    }
+    for (const char* name : {"predicted", "ci_lower", "ci_upper", "pi_lower", "pi_upper"})
+        table.header.push_back(name);
+    for (double v : {state.predicted, state.confidenceInterval[0], state.confidenceInterval[1],
+                     state.predictionInterval[0], state.predictionInterval[1]})
+        row.push_back(CsvNumber(v));
+    table.rows.push_back(std::move(row));
+    return table;
+}
+
+std::vector<CsvTable> FitReportTables(const FitReportFigures& f)
+{
+    std::vector<CsvTable> tables;
+    if (f.equation) tables.push_back(CoefficientsCsv(*f.equation));
+    if (f.anova) tables.push_back(AnovaCsv(*f.anova));
+    if (f.correlation) tables.push_back(CorrelationCsv(*f.correlation));
+    if (f.residuals) tables.push_back(ResidualsCsv(*f.residuals));
+    if (f.intervals) tables.push_back(IntervalsCsv(*f.intervals));
+    return tables;
+}

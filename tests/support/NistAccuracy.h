@@ -1,0 +1,26 @@
+// How closely a fit reaches the certified values of the NIST StRD linear
+// sets: the log relative error, and the fewest significant digits the
+// least-squares fit reaches on each set for the coefficients and for their
+// standard errors. The solver's accuracy test and the JSON output's test
+// both hold the program to these floors.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+// Digits of agreement with a certified value, capped at 15.
+inline double LogRelativeError(double computed, double certified)
+{
+    const double error = certified == 0 ? std::fabs(computed)
+                                        : std::fabs(computed - certified) / std::fabs(certified);
+    if (error == 0) return 15;
+    return std::clamp(-std::log10(error), 0.0, 15.0);
+}
+
+struct NistFloor { const char* name; double coefficients, stdErrors; };
+
+inline constexpr NistFloor kNistFloors[] = {
+    {"Norris", 13.0, 13.0},   {"Pontius", 12.5, 12.5},  {"Longley", 11.5, 12.0},
+    {"Wampler1", 12.5, 13.5}, {"Wampler2", 12.0, 14.0}, {"Wampler3", 10.0, 12.5},
+    {"Wampler4", 8.0, 12.5},  {"Wampler5", 6.0, 12.5},
+};

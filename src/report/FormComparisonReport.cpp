@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
 
 #include "nonlinear/FormComparison.h"
 #include "nonlinear/FormRefinement.h"
@@ -105,12 +104,10 @@ void WriteFormComparisonReport(std::string& out, const FormComparison& c)
 
 std::string FormComparisonJson(const FormComparison& c)
 {
-    using Json = nlohmann::ordered_json;
+    using Json = JsonValue;
+    // A figure that is not defined is null with its reason, whatever it holds.
     auto figure = [](Json& object, const char* key, bool defined, double value, const char* reason) {
-        if (defined)
-            SetJsonNumber(object, key, value);
-        else
-            SetJsonNumber(object, key, NAN, reason);
+        SetJsonNumber(object, key, value, defined ? nullptr : reason);
     };
     Json forms = Json::array();
     auto add = [&](const ComparedForm& f) {

@@ -73,14 +73,14 @@ void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionF
 
 std::string FormatNonlinearRegressionJson(const NonlinearRegressionFigures& f)
 {
-    nlohmann::ordered_json j;
+    JsonValue j;
     j["model"] = Latin1ToUtf8(f.model);
     j["response"] = Latin1ToUtf8(f.response);
     j["n"] = f.n;
     j["df"] = f.df;
-    nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
+    JsonValue parameters = JsonValue::array();
     for (const NonlinearParameterFigures& parameter : f.parameters) {
-        nlohmann::ordered_json entry;
+        JsonValue entry;
         entry["name"] = Latin1ToUtf8(parameter.name);
         SetJsonNumber(entry, "estimate", parameter.estimate);
         SetJsonNumber(entry, "std_error", parameter.stdError);
@@ -96,17 +96,8 @@ std::string FormatNonlinearRegressionJson(const NonlinearRegressionFigures& f)
     SetJsonNumber(j, "aicc", f.aicc, f.aiccDefined ? nullptr : "not defined when n <= p + 2");
     j["iterations"] = f.iterations;
     j["converged"] = f.converged;
-    j["stop_reason"] = f.stopReason;
-    nlohmann::ordered_json covariance = nlohmann::ordered_json::array();
-    for (unsigned a = 0; a < f.p; ++a) {
-        nlohmann::ordered_json row = nlohmann::ordered_json::array();
-        for (unsigned b = 0; b < f.p; ++b) {
-            const double value = f.covariance[size_t(a) * f.p + b];
-            row.push_back(std::isfinite(value) ? nlohmann::ordered_json(value) : nullptr);
-        }
-        covariance.push_back(row);
-    }
-    j["covariance"] = covariance;
+    j["stop_reason"] = Latin1ToUtf8(f.stopReason);
+    SetJsonMatrix(j, "covariance", f.covariance, f.p);
     return j.dump(2) + "\n";
 }
 

@@ -390,6 +390,7 @@ GOLDEN_DOCUMENTS = [
     "nonlinear-misra1a-json",      # nonlinear --format json
     "simple-growth-compare-json",  # simple --compare --format json
     "simple-growth-refine-json",   # simple --form N --refine --format json
+    "simple-logform-refine-json",  # the same where the linearized fit failed
 ]
 
 

@@ -31,6 +31,11 @@ void CheckReport(const FormComparison& c)
     Check(start == text.size());
     const nlohmann::json doc = nlohmann::json::parse(FormComparisonJson(c));
     Check(doc["forms"].size() == size_t(kSimpleForms));
+    // A row per form under a header of the same width.
+    const CsvTable table = FormComparisonCsv(c);
+    Check(table.rows.size() == size_t(kSimpleForms));
+    for (const auto& row : table.rows) Check(row.size() == table.header.size());
+    Check(!FormatCsv(table).empty());
 }
 
 } // namespace

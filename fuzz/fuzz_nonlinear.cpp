@@ -58,6 +58,10 @@ void CheckFit(const NonlinearModel& model, const NonlinearFit& fit, const CDataS
     Check(!text.empty());
     text = FormatNonlinearRegressionJson(MakeNonlinearRegressionFigures(model, fit));
     Check(!text.empty());
+    // The tables hold a row per observation, as the listings do.
+    Check(ResidualsCsv(MakeNonlinearResidualFigures(model, fit, data)).rows.size() == fit.n);
+    Check(IntervalsCsv(MakeNonlinearIntervalFigures(95, model, fit, data)).rows.size() == fit.n);
+    Check(NonlinearCoefficientsCsv(MakeNonlinearRegressionFigures(model, fit)).rows.size() == fit.estimates.size());
 }
 
 } // namespace

@@ -18,7 +18,7 @@ namespace {
 
 const char* const kSynopsis =
     "nonlinear FILE --model MODEL --start NAME=VALUE,... [--reports LIST] [--level L]\n"
-    "              [--at NAME=VALUE,...] [--format text|json]";
+    "              [--at NAME=VALUE,...] [--format text|json|csv [--out-dir DIR]]";
 
 NonlinearReportChoice ParseNonlinearReports(const std::string& list)
 {
@@ -62,19 +62,22 @@ bool PointValues(const NonlinearModel& model, const CDataSet& data,
 
 int RunNonlinear(const std::vector<std::string>& args)
 {
-    return RunCliCommand("nonlinear", kSynopsis, [&](CKeloDoc& doc) {
-        const CliArgs parsed = ParseArgs(args, {"model", "start", "reports", "level", "at", "format"});
+    return RunCliCommand("nonlinear", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
+        const CliArgs parsed =
+            ParseArgs(args, {"model", "start", "reports", "level", "at", "format", "out-dir"});
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
         if (!parsed.Has("model")) throw CUsageError("--model gives the equation");
         if (!parsed.Has("start")) throw CUsageError("--start gives the start value of every parameter");
-        const std::string format = parsed.Has("format") ? parsed.Get("format") : "text";
-        if (format != "text" && format != "json")
-            throw CUsageError("--format: '" + format + "' is neither text nor json");
-        const bool json = format == "json";
+        output.Configure(parsed);
+        const bool json = output.Format() == OutputFormat::Json;
         if (json && (parsed.Has("reports") || parsed.Has("at") || parsed.Has("level")))
-            throw CUsageError("--format json writes the fit alone; --reports, --level and --at go with text");
+            throw CUsageError("--format json writes the fit alone; --reports, --level and --at go with text and csv");
+        // The fit's JSON is a document of its own.
+        if (json) output.LeaveToCommand();
         const NonlinearReportChoice choice =
             ParseNonlinearReports(parsed.Has("reports") ? parsed.Get("reports") : "equation");
+        output.CheckTableCount(size_t(choice.equation) + size_t(choice.residuals) + size_t(choice.intervals) +
+                               size_t(parsed.Has("at")));
         const auto startValues = ParseNamedValues(parsed.Get("start"), "--start");
         std::vector<std::pair<std::string, double>> atValues;
         if (parsed.Has("at")) atValues = ParseNamedValues(parsed.Get("at"), "--at");
@@ -93,6 +96,24 @@ int RunNonlinear(const std::vector<std::string>& args)
             return false;
         if (json) {
             std::cout << FormatNonlinearRegressionJson(MakeNonlinearRegressionFigures(model, fit));
+            return true;
+        }
+        if (output.Format() == OutputFormat::Csv) {
+            if (choice.equation) output.AddTable(NonlinearCoefficientsCsv(MakeNonlinearRegressionFigures(model, fit)));
+            if (choice.residuals) {
+                const ResidualFigures residuals = MakeNonlinearResidualFigures(model, fit, data);
+                // As the text listing does, say once that s stands in for s_e.
+                if (residuals.alternate) ShowMessage(IDS_ALTERNATE_STD_RESIDUALS, MsgIcon::Information);
+                output.AddTable(ResidualsCsv(residuals));
+            }
+            if (choice.intervals) output.AddTable(IntervalsCsv(MakeNonlinearIntervalFigures(level, model, fit, data)));
+            if (!atValues.empty()) {
+                NonlinearPointEstimate estimate;
+                if (!ComputeNonlinearPointEstimate(model, fit, data, point, level, estimate)) return false;
+                if (model.scale != ResponseScale::Plain)
+                    ShowMessage(IDS_ORIGINAL_SCALE_ESTIMATE, MsgIcon::Information);
+                output.AddTable(NonlinearPointEstimateCsv(model, data, point, estimate));
+            }
             return true;
         }
         std::string text = FormatNonlinearReports(model, fit, data, choice, level);
@@ -127,8 +148,11 @@ const CCommandRegistration kRegistration({
     "                  with at most two decimals (default 95)\n"
     "  --at LIST       NAME=VALUE for every column of EXPR: adds the POINT\n"
     "                  ESTIMATE report at that point\n"
-    "  --format F      text (default: the reports) or json (the fit: estimates,\n"
-    "                  standard errors, t, p, RSS, s, R^2, AICc, covariance)\n"
+    TARVO_FORMAT_HELP "\n"
+    "                  json is the fit alone: estimates, standard errors, t, p,\n"
+    "                  RSS, s, R^2, AICc, covariance; csv writes the tables of\n"
+    "                  --reports (coefficients, residuals, intervals) and of\n"
+    "                  --at (point_estimate) in the columns of the linear fits'.\n"
     "\n"
     "A fit that fails (no convergence, a value the model cannot take, parameters\n"
     "that cannot be told apart) is a message and exit code 1.",

@@ -22,16 +22,20 @@ const char* const kSynopsis =
 
 // Compare Forms of the Simple Linear Regression dialog: every form refined
 // and ranked, recorded as the FORM COMPARISON report (or its JSON on
-// standard output). The document's own fit is left as it was.
-bool CompareAllForms(CKeloDoc& doc, int x, int y, bool json)
+// standard output, or its table). The document's own fit is left as it was.
+bool CompareAllForms(CKeloDoc& doc, CCliOutput& output, int x, int y)
 {
     if (x == y) {
         ShowMessage(IDS_SELECT_X_AND_Y, MsgIcon::Stop);
         return false;
     }
     const FormComparison comparison = CompareForms(doc.m_data, x, y);
-    if (json) {
+    if (output.Format() == OutputFormat::Json) {
         std::fputs(FormComparisonJson(comparison).c_str(), stdout);
+        return true;
+    }
+    if (output.Format() == OutputFormat::Csv) {
+        output.AddTable(FormComparisonCsv(comparison));
         return true;
     }
     ReportDocument reports = ReportsOf(doc);
@@ -41,9 +45,10 @@ bool CompareAllForms(CKeloDoc& doc, int x, int y, bool json)
 
 // --refine: the form's equation fitted by nonlinear least squares on the
 // scale of Y, its NONLINEAR REGRESSION report after the linearized fit's
-// reports (or its JSON alone). A linearized fit that failed has shown its
-// message; the refinement then starts from the search.
-bool RefineForm(CKeloDoc& doc, int x, int y, int form, bool json)
+// reports (in the JSON, its nonlinear fit under "nonlinear" beside them,
+// with "start" saying where the refinement started). A linearized fit that
+// failed has shown its message; the refinement then starts from the search.
+bool RefineForm(CKeloDoc& doc, CCliOutput& output, int x, int y, int form)
 {
     const RefinedForm refined = RefineSimpleForm(doc.m_data, x, y, form);
     if (!refined.fit.ok) {
@@ -51,8 +56,10 @@ bool RefineForm(CKeloDoc& doc, int x, int y, int form, bool json)
         return false;
     }
     const NonlinearRegressionFigures figures = MakeNonlinearRegressionFigures(refined.model, refined.fit);
-    if (json) {
-        std::fputs(FormatNonlinearRegressionJson(figures).c_str(), stdout);
+    if (output.Format() == OutputFormat::Json) {
+        JsonValue nonlinear = NonlinearRegressionJson(figures);
+        nonlinear["start"] = refined.searchedStart ? "search" : "linearized";
+        output.Document()["nonlinear"] = std::move(nonlinear);
         return true;
     }
     std::string text;
@@ -83,23 +90,19 @@ int RunSimple(const std::vector<std::string>& args)
         if (!parsed.Has("x") || !parsed.Has("y")) throw CUsageError("--x and --y name the columns");
         const int choices = int(parsed.Has("form")) + int(parsed.Has("best")) + int(parsed.Has("compare"));
         if (choices != 1) throw CUsageError("give one of --form N, --best r2|se and --compare");
-        // The comparison and the refinement write JSON of their own, and no CSV.
-        const bool nonlinear = parsed.Has("compare") || parsed.Has("refine");
-        if (nonlinear && output.Format() == OutputFormat::Csv)
-            throw CUsageError("--format csv is not written for --compare and --refine");
-        const bool json = nonlinear && output.Format() == OutputFormat::Json;
-        if (json) output.LeaveToCommand();
+        // The comparison writes JSON of its own; the refinement has no table.
+        if (parsed.Has("refine") && output.Format() == OutputFormat::Csv)
+            throw CUsageError("--format csv is not written for --refine");
+        if (parsed.Has("compare") && output.Format() == OutputFormat::Json) output.LeaveToCommand();
         if (parsed.Has("compare")) {
             if (parsed.Has("reports") || parsed.Has("level"))
                 throw CUsageError("--compare writes the FORM COMPARISON report alone");
             if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
-            return CompareAllForms(doc, FindColumn(doc.m_data, parsed.Get("x"), "--x"),
-                                   FindColumn(doc.m_data, parsed.Get("y"), "--y"), json);
+            return CompareAllForms(doc, output, FindColumn(doc.m_data, parsed.Get("x"), "--x"),
+                                   FindColumn(doc.m_data, parsed.Get("y"), "--y"));
         }
         const bool refine = parsed.Has("refine");
         if (refine && !parsed.Has("form")) throw CUsageError("--refine refines the form of --form N");
-        if (json && (parsed.Has("reports") || parsed.Has("level")))
-            throw CUsageError("--format json writes the refined fit alone");
         int form = -1;
         bool byRSquare = true;
         if (parsed.Has("form")) {
@@ -119,11 +122,10 @@ int RunSimple(const std::vector<std::string>& args)
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");
         const int y = FindColumn(doc.m_data, parsed.Get("y"), "--y");
-        if (json) return RefineForm(doc, x, y, form, true);
         const bool fitted = form >= 0 ? CalculateSimple(doc, x, y, form) : CalculateBest(doc, x, y, byRSquare);
         if (!fitted && !refine) return false;
         if (fitted) WriteFitReports(doc, output, flags, level);
-        return refine ? RefineForm(doc, x, y, form, false) : true;
+        return refine ? RefineForm(doc, output, x, y, form) : true;
     });
 }
 
@@ -165,9 +167,11 @@ const CCommandRegistration kRegistration({
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
     "                  with at most two decimals (default 95)\n"
     TARVO_FORMAT_HELP "\n"
-    "                  With --compare, json is the comparison; with --refine, the\n"
-    "                  refined fit alone (as 'nonlinear --format json'); neither\n"
-    "                  writes csv.",
+    "                  With --compare, json is the comparison and csv its table\n"
+    "                  (form_comparison: a row per form, the failed with their\n"
+    "                  reason); with --refine, json holds the linearized fit's\n"
+    "                  reports and the refined fit (as 'nonlinear --format json')\n"
+    "                  under \"nonlinear\"; --refine writes no csv.",
     RunSimple,
 });
 

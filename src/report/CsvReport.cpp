@@ -15,11 +15,6 @@ namespace {
 
 const char* const kLineEnd = "\r\n";
 
-CsvCell CsvInteger(long value)
-{
-    return CsvCell{std::to_string(value), false};
-}
-
 std::string QuotedField(const std::string& text)
 {
     // Every quote doubled and two around it at most.
@@ -42,6 +37,11 @@ void AppendRow(std::string& out, const std::vector<CsvCell>& cells)
 CsvCell CsvText(const std::string& text)
 {
     return CsvCell{Latin1ToUtf8(text), true};
+}
+
+CsvCell CsvInteger(long value)
+{
+    return CsvCell{std::to_string(value), false};
 }
 
 CsvCell CsvNumber(double value)

@@ -26,6 +26,7 @@ struct CsvTable {
 
 // A quoted field; engine text is single-byte and is written as UTF-8.
 CsvCell CsvText(const std::string& text);
+CsvCell CsvInteger(long value);
 CsvCell CsvNumber(double value);
 
 // The whole table as CSV text.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
 
 #include "nonlinear/FormComparison.h"
 #include "nonlinear/FormRefinement.h"
@@ -105,12 +104,10 @@ void WriteFormComparisonReport(std::string& out, const FormComparison& c)
 
 std::string FormComparisonJson(const FormComparison& c)
 {
-    using Json = nlohmann::ordered_json;
+    using Json = JsonValue;
+    // A figure that is not defined is null with its reason, whatever it holds.
     auto figure = [](Json& object, const char* key, bool defined, double value, const char* reason) {
-        if (defined)
-            SetJsonNumber(object, key, value);
-        else
-            SetJsonNumber(object, key, NAN, reason);
+        SetJsonNumber(object, key, value, defined ? nullptr : reason);
     };
     Json forms = Json::array();
     auto add = [&](const ComparedForm& f) {
@@ -146,6 +143,35 @@ std::string FormComparisonJson(const FormComparison& c)
     doc["forms"] = std::move(forms);
     doc["best"] = c.best >= 0 ? Json(c.best) : Json(nullptr);
     return doc.dump(2) + "\n";
+}
+
+CsvTable FormComparisonCsv(const FormComparison& c)
+{
+    CsvTable table{"form_comparison",
+                   {"rank", "form", "model", "start", "a", "b", "c", "rss", "s", "r2", "aicc", "delta_aicc",
+                    "weight", "linearized_r2", "linearized_s", "failed"},
+                   {}};
+    auto figure = [](bool defined, double value) { return defined ? CsvNumber(value) : CsvCell{}; };
+    auto add = [&](const ComparedForm& f, int rank) {
+        std::vector<CsvCell> row = {rank > 0 ? CsvInteger(rank) : CsvCell{}, CsvInteger(f.form), CsvText(f.model)};
+        const bool fitted = !f.failed;
+        row.push_back(fitted ? CsvText(f.searchedStart ? "search" : "linearized") : CsvCell{});
+        for (const char* name : {"a", "b", "c"}) {
+            CsvCell cell;
+            for (const auto& [parameter, value] : f.parameters)
+                if (fitted && parameter == name) cell = CsvNumber(value);
+            row.push_back(cell);
+        }
+        for (double v : {f.rss, f.s, f.r2}) row.push_back(figure(fitted, v));
+        for (double v : {f.aicc, f.deltaAicc, f.weight}) row.push_back(figure(fitted && f.hasAicc, v));
+        for (double v : {f.linearizedR2, f.linearizedS}) row.push_back(figure(fitted && f.hasLinearized, v));
+        row.push_back(f.failed ? CsvText(f.reason) : CsvCell{});
+        table.rows.push_back(std::move(row));
+    };
+    int rank = 0;
+    for (const ComparedForm& f : c.ranked) add(f, ++rank);
+    for (const ComparedForm& f : c.failed) add(f, 0);
+    return table;
 }
 
 std::string RefinementStartNote(const RefinedForm& refined)

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "report/CsvReport.h"
+
 struct FormComparison;
 struct RefinedForm;
 struct ReportDocument;
@@ -17,6 +19,11 @@ void WriteFormComparisonReport(std::string& out, const FormComparison& compariso
 // double; a figure that is not defined is null, with a sibling
 // "KEY_reason" saying why.
 std::string FormComparisonJson(const FormComparison& comparison);
+
+// The comparison as one table "form_comparison": a row per form in the
+// order of the report (ranked, then failed); a figure that is not defined,
+// and every figure of a failed form, an empty cell; "failed" the reason.
+CsvTable FormComparisonCsv(const FormComparison& comparison);
 
 // Records the text report in the Results window (prepared text).
 void RecordFormComparison(const FormComparison& comparison, ReportDocument& doc);

@@ -25,3 +25,7 @@ void SetJsonNumber(JsonValue& object, const std::string& key, double value, cons
 // The same for an array of numbers: the reasons are an array of the same
 // length, null where the number is finite, present only when some is not.
 void SetJsonNumbers(JsonValue& object, const std::string& key, const std::vector<double>& values);
+
+// The same for a matrix stored row by row, `columns` numbers a row: an array
+// of rows, and the reasons as rows of the same shape when some is not finite.
+void SetJsonMatrix(JsonValue& object, const std::string& key, const std::vector<double>& values, size_t columns);

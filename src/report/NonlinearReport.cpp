@@ -71,16 +71,16 @@ void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionF
                             parameter.p);
 }
 
-std::string FormatNonlinearRegressionJson(const NonlinearRegressionFigures& f)
+JsonValue NonlinearRegressionJson(const NonlinearRegressionFigures& f)
 {
-    nlohmann::ordered_json j;
+    JsonValue j;
     j["model"] = Latin1ToUtf8(f.model);
     j["response"] = Latin1ToUtf8(f.response);
     j["n"] = f.n;
     j["df"] = f.df;
-    nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
+    JsonValue parameters = JsonValue::array();
     for (const NonlinearParameterFigures& parameter : f.parameters) {
-        nlohmann::ordered_json entry;
+        JsonValue entry;
         entry["name"] = Latin1ToUtf8(parameter.name);
         SetJsonNumber(entry, "estimate", parameter.estimate);
         SetJsonNumber(entry, "std_error", parameter.stdError);
@@ -96,18 +96,52 @@ std::string FormatNonlinearRegressionJson(const NonlinearRegressionFigures& f)
     SetJsonNumber(j, "aicc", f.aicc, f.aiccDefined ? nullptr : "not defined when n <= p + 2");
     j["iterations"] = f.iterations;
     j["converged"] = f.converged;
-    j["stop_reason"] = f.stopReason;
-    nlohmann::ordered_json covariance = nlohmann::ordered_json::array();
-    for (unsigned a = 0; a < f.p; ++a) {
-        nlohmann::ordered_json row = nlohmann::ordered_json::array();
-        for (unsigned b = 0; b < f.p; ++b) {
-            const double value = f.covariance[size_t(a) * f.p + b];
-            row.push_back(std::isfinite(value) ? nlohmann::ordered_json(value) : nullptr);
-        }
-        covariance.push_back(row);
+    j["stop_reason"] = Latin1ToUtf8(f.stopReason);
+    SetJsonMatrix(j, "covariance", f.covariance, f.p);
+    return j;
+}
+
+std::string FormatNonlinearRegressionJson(const NonlinearRegressionFigures& f)
+{
+    return NonlinearRegressionJson(f).dump(2) + "\n";
+}
+
+CsvTable NonlinearCoefficientsCsv(const NonlinearRegressionFigures& f)
+{
+    CsvTable table{"coefficients", {"term", "estimate", "std_error", "t", "p"}, {}};
+    for (const NonlinearParameterFigures& parameter : f.parameters)
+        table.rows.push_back({CsvText(parameter.name), CsvNumber(parameter.estimate),
+                              CsvNumber(parameter.stdError), CsvNumber(parameter.t), CsvNumber(parameter.p)});
+    return table;
+}
+
+ResidualFigures MakeNonlinearResidualFigures(const NonlinearModel& model, const NonlinearFit& fit,
+                                             const CDataSet& data)
+{
+    ResidualFigures f;
+    f.dependent = ResponseName(model, data);
+    f.alternate = std::any_of(fit.leverage.begin(), fit.leverage.end(), [](double h) { return h >= 1; });
+    f.stdError = fit.s;
+    f.rows.reserve(fit.n);
+    for (unsigned i = 0; i < fit.n; ++i)
+        f.rows.push_back({int(i + 1), fit.response[i], fit.predicted[i],
+                          fit.s * std::sqrt(std::fabs(fit.leverage[i])), fit.residuals[i], fit.stdResiduals[i]});
+    return f;
+}
+
+IntervalFigures MakeNonlinearIntervalFigures(double level, const NonlinearModel& model, const NonlinearFit& fit,
+                                             const CDataSet& data)
+{
+    IntervalFigures f;
+    f.dependent = ResponseName(model, data);
+    f.level = level;
+    f.rows.reserve(fit.n);
+    for (unsigned i = 0; i < fit.n; ++i) {
+        const NonlinearInterval interval = NonlinearIntervalOf(fit, i, level);
+        f.rows.push_back({int(i + 1), fit.response[i], interval.predicted, interval.confidenceLower,
+                          interval.confidenceUpper, interval.predictionLower, interval.predictionUpper});
     }
-    j["covariance"] = covariance;
-    return j.dump(2) + "\n";
+    return f;
 }
 
 std::string FormatNonlinearReports(const NonlinearModel& model, const NonlinearFit& fit,
@@ -127,25 +161,22 @@ std::string FormatNonlinearReports(const NonlinearModel& model, const NonlinearF
 void WriteNonlinearResidualReport(std::string& out, const NonlinearModel& model,
                                   const NonlinearFit& fit, const CDataSet& data)
 {
-    WriteResidualHeading(out, ResponseName(model, data));
-    if (std::any_of(fit.leverage.begin(), fit.leverage.end(), [](double h) { return h >= 1; }))
-        ShowMessage(IDS_ALTERNATE_STD_RESIDUALS, MsgIcon::Information);
-    for (unsigned i = 0; i < fit.n; ++i)
-        WriteResidualRow(out, i, fit.response[i], fit.predicted[i],
-                         fit.s * std::sqrt(std::fabs(fit.leverage[i])), fit.residuals[i],
-                         fit.stdResiduals[i]);
+    const ResidualFigures f = MakeNonlinearResidualFigures(model, fit, data);
+    WriteResidualHeading(out, f.dependent);
+    if (f.alternate) ShowMessage(IDS_ALTERNATE_STD_RESIDUALS, MsgIcon::Information);
+    for (const ResidualRow& row : f.rows)
+        WriteResidualRow(out, unsigned(row.obs - 1), row.y, row.predicted, row.sdPredicted, row.residual,
+                         row.stdResidual);
 }
 
 void WriteNonlinearIntervalReport(std::string& out, double level, const NonlinearModel& model,
                                   const NonlinearFit& fit, const CDataSet& data)
 {
-    WriteIntervalHeading(out, level, ResponseName(model, data));
-    for (unsigned i = 0; i < fit.n; ++i) {
-        const NonlinearInterval interval = NonlinearIntervalOf(fit, i, level);
-        WriteIntervalRows(out, i, fit.response[i], interval.predicted, interval.confidenceLower,
-                          interval.confidenceUpper, interval.predictionLower,
-                          interval.predictionUpper);
-    }
+    const IntervalFigures f = MakeNonlinearIntervalFigures(level, model, fit, data);
+    WriteIntervalHeading(out, level, f.dependent);
+    for (const IntervalRow& row : f.rows)
+        WriteIntervalRows(out, unsigned(row.obs - 1), row.y, row.predicted, row.ciLow, row.ciHigh, row.piLow,
+                          row.piHigh);
 }
 
 bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearFit& fit,
@@ -180,6 +211,24 @@ bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearF
         if (bounds[0] > bounds[1])
             std::swap(bounds[0], bounds[1]);
     return true;
+}
+
+CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,
+                                   const std::vector<double>& values, const NonlinearPointEstimate& estimate)
+{
+    CsvTable table{"point_estimate", {}, {}};
+    std::vector<CsvCell> row;
+    for (size_t k = 0; k < values.size() && k < model.columns.size(); ++k) {
+        table.header.push_back(VariableName(data, int(model.columns[k])));
+        row.push_back(CsvNumber(values[k]));
+    }
+    for (const char* name : {"predicted", "ci_lower", "ci_upper", "pi_lower", "pi_upper"})
+        table.header.push_back(name);
+    for (double v : {estimate.predicted, estimate.confidence[0], estimate.confidence[1], estimate.prediction[0],
+                     estimate.prediction[1]})
+        row.push_back(CsvNumber(v));
+    table.rows.push_back(std::move(row));
+    return table;
 }
 
 std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,

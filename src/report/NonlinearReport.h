@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "nonlinear/NonlinearFit.h"
+#include "report/AnalysisReports.h"
+#include "report/CsvReport.h"
+#include "report/JsonFormat.h"
 
 class CDataSet;
 
@@ -48,7 +51,10 @@ NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& 
 void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionFigures& figures);
 // The report as one JSON object (UTF-8, numbers that read back to the same
 // double; a value that is not finite is null with a sibling "KEY_reason").
+JsonValue NonlinearRegressionJson(const NonlinearRegressionFigures& figures);
 std::string FormatNonlinearRegressionJson(const NonlinearRegressionFigures& figures);
+// The parameters in the columns of the linear fits' coefficients table.
+CsvTable NonlinearCoefficientsCsv(const NonlinearRegressionFigures& figures);
 
 // The reports Record writes for a nonlinear fit, in this order.
 struct NonlinearReportChoice {
@@ -60,8 +66,13 @@ std::string FormatNonlinearReports(const NonlinearModel& model, const NonlinearF
                                    const CDataSet& data, const NonlinearReportChoice& choice,
                                    double level);
 
-// The listings of every observation, on the scale of the left side. The
+// The listings of every observation, on the scale of the left side, in the
+// figures of the linear fits' listings (their JSON and CSV too). The
 // residual listing shows message 34 when some leverage is 1 or more.
+ResidualFigures MakeNonlinearResidualFigures(const NonlinearModel& model, const NonlinearFit& fit,
+                                             const CDataSet& data);
+IntervalFigures MakeNonlinearIntervalFigures(double level, const NonlinearModel& model, const NonlinearFit& fit,
+                                             const CDataSet& data);
 void WriteNonlinearResidualReport(std::string& out, const NonlinearModel& model,
                                   const NonlinearFit& fit, const CDataSet& data);
 void WriteNonlinearIntervalReport(std::string& out, double level, const NonlinearModel& model,
@@ -79,6 +90,10 @@ struct NonlinearPointEstimate {
 bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearFit& fit,
                                    const CDataSet& data, const std::vector<double>& values,
                                    double level, NonlinearPointEstimate& estimate);
+// One row as the linear fits' point_estimate table: each column's value, the
+// prediction and its intervals.
+CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,
+                                   const std::vector<double>& values, const NonlinearPointEstimate& estimate);
 std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,
                                          const std::vector<double>& values, double level,
                                          const NonlinearPointEstimate& estimate);

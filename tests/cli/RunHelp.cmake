@@ -1,7 +1,10 @@
 # Every subcommand answers --help with its usage line and help text on
-# standard output and exit code 0, wherever --help stands.
-#   -DCLI=...  -DCOMMANDS=a|b|c
+# standard output and exit code 0, wherever --help stands; the help lists the
+# loading options, and that of each command of FORMAT_COMMANDS --format and
+# --out-dir with the three formats.
+#   -DCLI=...  -DCOMMANDS=a|b|c  -DFORMAT_COMMANDS=a|b
 string(REPLACE "|" ";" commands "${COMMANDS}")
+string(REPLACE "|" ";" formatCommands "${FORMAT_COMMANDS}")
 foreach(command IN LISTS commands)
   foreach(position first last)
     if(position STREQUAL "first")
@@ -12,6 +15,21 @@ foreach(command IN LISTS commands)
     execute_process(COMMAND "${CLI}" ${args} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
     if(NOT code EQUAL 0 OR NOT out MATCHES "^usage: tarvo-cli ${command} " OR NOT err STREQUAL "")
       message(FATAL_ERROR "${args}: exit code ${code}\nstdout:\n${out}\nstderr:\n${err}")
+    endif()
+    foreach(option "--sep comma|semicolon|tab|blank" "--decimal point|comma" "--no-header" "--skip-missing")
+      string(FIND "${out}" "\n  ${option} " at)
+      if(at LESS 0)
+        message(FATAL_ERROR "${args}: the help does not list ${option}:\n${out}")
+      endif()
+    endforeach()
+    list(FIND formatCommands "${command}" takesFormat)
+    if(takesFormat GREATER_EQUAL 0)
+      foreach(option "--format F      text (" "--out-dir DIR   with csv" "json (" "csv (")
+        string(FIND "${out}" "${option}" at)
+        if(at LESS 0)
+          message(FATAL_ERROR "${args}: the help does not list ${option}:\n${out}")
+        endif()
+      endforeach()
     endif()
   endforeach()
 endforeach()

@@ -384,6 +384,26 @@ def check_json_case(options, validator, name, code, args):
     compare_reports(name, golden, document)
 
 
+# The golden documents of the nonlinear fits, which write JSON of their own:
+# each must hold to the schema as the golden test holds it to its bytes.
+GOLDEN_DOCUMENTS = [
+    "nonlinear-misra1a-json",      # nonlinear --format json
+    "simple-growth-compare-json",  # simple --compare --format json
+    "simple-growth-refine-json",   # simple --form N --refine --format json
+    "simple-logform-refine-json",  # the same where the linearized fit failed
+]
+
+
+def check_golden_document(options, validator, name):
+    with open(os.path.join(options.golden, name + ".out"), encoding="utf-8") as f:
+        raw = f.read()
+    document = json.loads(raw)
+    for error in validator.iter_errors(document):
+        fail(name, f"schema: {error.message[:200]} at {list(error.absolute_path)}")
+    check_numbers(name, document)
+    check_shortest(name, raw)
+
+
 # --- CSV ------------------------------------------------------------------
 
 def csv_number(text):
@@ -619,6 +639,9 @@ def main():
              and not {"--compare", "--refine", "--format"} & set(case[3:])]
     if options.mode == "edges":
         edge_cases(options, validator)
+    if options.mode == "json":
+        for name in GOLDEN_DOCUMENTS:
+            check_golden_document(options, validator, name)
     for name, code, *args in cases:
         if options.mode == "json":
             check_json_case(options, validator, name, int(code), args)

@@ -155,4 +155,32 @@ TEST(FormComparisonReport, JsonHoldsTheSameFiguresExactly)
     EXPECT_FALSE(failed.contains("rss"));
 }
 
+// One row per form in the report's order; what is not defined, and every
+// figure of a failed form, is an empty cell, and the failed form has its
+// reason.
+TEST(FormComparisonReport, CsvHasARowPerFormAndTheFailedWithTheirReason)
+{
+    const FormComparison c = Sample();
+    const CsvTable table = FormComparisonCsv(c);
+    const std::string csv = FormatCsv(table);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+              "\"rank\",\"form\",\"model\",\"start\",\"a\",\"b\",\"c\",\"rss\",\"s\",\"r2\",\"aicc\","
+              "\"delta_aicc\",\"weight\",\"linearized_r2\",\"linearized_s\",\"failed\"");
+    ASSERT_EQ(table.rows.size(), 5u);
+    auto cell = [&](size_t row, size_t column) { return table.rows[row][column].text; };
+    EXPECT_EQ(cell(0, 0), "1");
+    EXPECT_EQ(cell(0, 4), "3.00012");
+    EXPECT_EQ(cell(0, 6), "");  // no c
+    EXPECT_EQ(std::stod(cell(0, 12)), c.ranked[0].weight);
+    EXPECT_EQ(cell(2, 3), "search");
+    EXPECT_EQ(cell(2, 13), "");
+    EXPECT_EQ(cell(3, 10), "");
+    EXPECT_EQ(cell(3, 12), "");
+    EXPECT_EQ(cell(4, 0), "");
+    EXPECT_EQ(cell(4, 1), "6");
+    for (size_t column = 3; column < 15; ++column) EXPECT_EQ(cell(4, column), "") << column;
+    EXPECT_EQ(cell(4, 15), c.failed[0].reason);
+    EXPECT_NE(csv.find(",\"" + c.failed[0].reason + "\"\r\n"), std::string::npos);
+}
+
 } // namespace

@@ -28,6 +28,19 @@ TEST(JsonFormat, AnArrayWithNullsHasItsReasonsBeside)
                              "\"r_reason\":[null,\"not a number\",\"infinite\"]}");
 }
 
+// A matrix keeps its rows; its reasons take the same shape, and a matrix
+// without a null has none.
+TEST(JsonFormat, AMatrixWithNullsHasItsReasonsInRows)
+{
+    JsonValue object = JsonValue::object();
+    SetJsonMatrix(object, "finite", {1, 2, 3, 4}, 2);
+    SetJsonMatrix(object, "cov", {1, NAN, -HUGE_VAL, 4}, 2);
+    SetJsonMatrix(object, "none", {}, 0);
+    EXPECT_EQ(object.dump(), "{\"finite\":[[1.0,2.0],[3.0,4.0]],\"cov\":[[1.0,null],[null,4.0]],"
+                             "\"cov_reason\":[[null,\"not a number\"],[\"negative infinite\",null]],"
+                             "\"none\":[]}");
+}
+
 // A reason given for a finite value says it is not defined: null all the same.
 TEST(JsonFormat, AValueThatIsNotDefinedIsNullWithItsReason)
 {

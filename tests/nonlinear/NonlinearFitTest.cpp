@@ -57,7 +57,8 @@ TEST(NonlinearFit, AStraightLineGivesTheTextbookFigures)
     }
     // Var(b) = s^2 / Sxx = 0.8 / 10; t and p with the program's t distribution.
     ExpectRelative(fit.stdErrors[1], std::sqrt(0.08), 1e-13, "SE b");
-    ExpectRelative(fit.probabilities[1], TProbability(0.6 / std::sqrt(0.08), 3), 1e-13, "p b");
+    // p magnifies the last digits of t a hundredfold.
+    ExpectRelative(fit.probabilities[1], TProbability(0.6 / std::sqrt(0.08), 3), 1e-12, "p b");
 
     // The intervals at x = 3 (h = 0.2) and at an observation.
     const double t = TQuantile(0.05, 3);

@@ -18,11 +18,12 @@ namespace {
 
 constexpr double kEps = DBL_EPSILON;
 constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
-// Gauss-Newton steps after a trust-region run.
+// Gauss-Newton steps after a trust-region run, and Newton steps after them.
 constexpr unsigned kPolishSteps = 20;
-// The largest step, relative to a parameter's size and standard error, that
-// a solution may still have before it.
-constexpr double kRemainingStepTolerance = 1e-6;
+constexpr unsigned kNewtonSteps = 10;
+// The largest relative offset (see Conclude) of a point accepted as a
+// minimum.
+constexpr double kRelativeOffset = 1e-5;
 // A parameter whose effect on the fitted values, over its own size, is
 // below this many rounding units of the fitted values has no effect.
 constexpr double kNoEffect = 16 * DBL_EPSILON;
@@ -303,9 +304,6 @@ struct Polished {
     long double rss = kInfinity;
     unsigned steps = 0;                     // steps kept
     ConvergenceTest test = ConvergenceTest::None;
-    // The Gauss-Newton step at the point kept, in x: what would still change
-    // the parameters; empty when none could be computed.
-    std::vector<double> remainingStep;
 };
 
 // Gauss-Newton steps with the exact Jacobian and a column-pivoted QR. The
@@ -316,8 +314,7 @@ struct Polished {
 // Newton converging); a step that would raise it, or a step no shorter
 // than half the one before (Gauss-Newton drifting off along a flat valley,
 // as it does where the residuals are large), ends the phase at the point
-// before it, and that step is what judges the point. A step that leaves
-// `lower`, `upper` is not taken.
+// before it. A step that leaves `lower`, `upper` is not taken.
 Polished Polish(CFitProblem& problem, std::vector<double> x, const std::vector<double>& lower,
                 const std::vector<double>& upper, double tol)
 {
@@ -335,8 +332,7 @@ Polished Polish(CFitProblem& problem, std::vector<double> x, const std::vector<d
     std::unique_ptr<gsl_permutation, decltype(&gsl_permutation_free)> perm(
         gsl_permutation_alloc(p), gsl_permutation_free);
     double previousLength = HUGE_VAL;
-    for (unsigned step = 0; step <= kPolishSteps; ++step) {
-        out.remainingStep.clear();
+    for (unsigned step = 0; step < kPolishSteps; ++step) {
         if (problem.Jacobian(out.x.data(), J.m->data))
             break;
         int signum = 0;
@@ -349,9 +345,6 @@ Polished Polish(CFitProblem& problem, std::vector<double> x, const std::vector<d
             gsl_vector_set(r.v, i, -rv[i]);
         if (gsl_linalg_QRPT_lssolve2(J.m, tau.v, perm.get(), r.v, rank, delta.v, residual.v) !=
             GSL_SUCCESS)
-            break;
-        out.remainingStep.assign(delta.v->data, delta.v->data + p);
-        if (step == kPolishSteps)
             break;
         bool small = true, finite = true;
         double length = 0;
@@ -570,6 +563,124 @@ NonlinearInterval IntervalFrom(const NonlinearFit& fit, double predicted, long d
     return interval;
 }
 
+// The residuals' parts in and orthogonal to the tangent plane of the fit
+// (the span of the Jacobian's q columns, n x q row-major), each as a root
+// mean square per degree of freedom: sqrt(|Q1'r|^2 / q), sqrt(|Q2'r|^2 / (n - q)).
+struct ResidualParts {
+    double inPlane = 0;
+    double orthogonal = 0;
+};
+
+ResidualParts SplitResiduals(const std::vector<double>& J, const std::vector<double>& r, size_t n, size_t q)
+{
+    ResidualParts parts;
+    if (q == 0 || n <= q)
+        return parts;
+    GslMatrix A(n, q);
+    std::copy(J.begin(), J.begin() + std::ptrdiff_t(n * q), A.m->data);
+    GslVector tau(q), v(n);
+    std::copy(r.begin(), r.end(), v.v->data);
+    if (gsl_linalg_QR_decomp(A.m, tau.v) != GSL_SUCCESS || gsl_linalg_QR_QTvec(A.m, tau.v, v.v) != GSL_SUCCESS) {
+        parts.inPlane = HUGE_VAL;
+        return parts;
+    }
+    parts.inPlane = double(std::sqrt(SumOfSquares(v.v->data, q) / q));
+    parts.orthogonal = double(std::sqrt(SumOfSquares(v.v->data + q, n - q) / (n - q)));
+    return parts;
+}
+
+// Newton steps with the exact Hessian of the sum of squares, J'J + sum r_i
+// Hess r_i (its second part from second directional derivatives), where
+// Gauss-Newton stopped without converging: where the residuals are large
+// and a valley flat, Gauss-Newton drifts off while Newton converges. A step
+// is kept when it lowers the sum of squares, or leaves it within its
+// rounding while the residuals' part in the tangent plane shrinks (below
+// the sum's resolution the gradient still tells). Adds to `out`.
+unsigned NewtonPhase(CFitProblem& problem, Polished& out, const std::vector<double>& lower,
+                     const std::vector<double>& upper, double tol)
+{
+    const size_t n = problem.N();
+    const size_t p = problem.P();
+    if (p == 0 || !std::isfinite(double(out.rss)))
+        return 0;
+    std::vector<double> r(n), J(n * p), fvv(n), v(p), trial(p), rTrial(n), JTrial(n * p), diagonal(p);
+    long double rss = 0;
+    if (problem.Residuals(out.x.data(), r.data(), rss) || problem.Jacobian(out.x.data(), J.data()))
+        return 0;
+    double inPlane = SplitResiduals(J, r, n, p).inPlane;
+    GslMatrix H(p, p);
+    GslVector g(p), delta(p);
+    unsigned steps = 0;
+    for (unsigned step = 0; step < kNewtonSteps; ++step) {
+        // sum r_i v'(Hess r_i)v for v = e_j and e_j + e_k gives every entry.
+        auto curvature = [&](size_t j, size_t k) {
+            std::fill(v.begin(), v.end(), 0.0);
+            v[j] = 1;
+            if (k != j)
+                v[k] = 1;
+            problem.Curvature(out.x.data(), v.data(), fvv.data());
+            long double sum = 0;
+            for (size_t i = 0; i < n; ++i)
+                sum += (long double)r[i] * fvv[i];
+            return double(sum);
+        };
+        for (size_t j = 0; j < p; ++j)
+            diagonal[j] = curvature(j, j);
+        for (size_t j = 0; j < p; ++j)
+            for (size_t k = 0; k <= j; ++k) {
+                long double jj = 0;
+                for (size_t i = 0; i < n; ++i)
+                    jj += (long double)J[i * p + j] * J[i * p + k];
+                const double second = k == j ? diagonal[j] : 0.5 * (curvature(j, k) - diagonal[j] - diagonal[k]);
+                gsl_matrix_set(H.m, j, k, double(jj) + second);
+                gsl_matrix_set(H.m, k, j, double(jj) + second);
+            }
+        for (size_t j = 0; j < p; ++j) {
+            long double sum = 0;
+            for (size_t i = 0; i < n; ++i)
+                sum += (long double)J[i * p + j] * r[i];
+            gsl_vector_set(g.v, j, -double(sum));
+        }
+        // Only where the Hessian is positive definite is this a minimum.
+        if (gsl_linalg_cholesky_decomp1(H.m) != GSL_SUCCESS ||
+            gsl_linalg_cholesky_solve(H.m, g.v, delta.v) != GSL_SUCCESS)
+            break;
+        bool small = true, finite = true;
+        for (size_t k = 0; k < p; ++k) {
+            const double d = delta.v->data[k];
+            trial[k] = out.x[k] + d;
+            finite = finite && std::isfinite(trial[k]);
+            small = small && std::fabs(d) <= tol * (std::fabs(out.x[k]) + tol);
+        }
+        if (!finite)
+            break;
+        const std::vector<double> b = problem.Parameters(trial.data());
+        bool within = true;
+        for (size_t j = 0; j < b.size() && j < lower.size(); ++j)
+            within = within && b[j] >= lower[j] && b[j] <= upper[j];
+        long double rssTrial = 0;
+        if (!within || problem.Residuals(trial.data(), rTrial.data(), rssTrial) ||
+            !std::isfinite(double(rssTrial)) || problem.Jacobian(trial.data(), JTrial.data()))
+            break;
+        const double inPlaneTrial = SplitResiduals(JTrial, rTrial, n, p).inPlane;
+        const bool kept = rssTrial < rss ||
+                          (rssTrial <= rss + RssRounding(problem.Response(), r) && inPlaneTrial < inPlane);
+        if (!kept)
+            break;
+        out.x = trial;
+        out.rss = rss = rssTrial;
+        r.swap(rTrial);
+        J.swap(JTrial);
+        inPlane = inPlaneTrial;
+        ++steps;
+        if (small) {
+            out.test = ConvergenceTest::RelativeStep;
+            break;
+        }
+    }
+    return steps;
+}
+
 // The model's value and gradient in every parameter at b.
 ModelFailure Gradients(CModelEvaluator& evaluator, const ModelRows& rows, size_t p,
                        const std::vector<double>& b, std::vector<double>& f, std::vector<double>& G)
@@ -601,9 +712,9 @@ struct FitContext {
 // The fit at the end of a trust-region run: the parameters on a bound held
 // there, the others polished by Gauss-Newton steps in their own units, and
 // the point kept judged: every parameter has an effect, none can be told
-// apart from another, every standard error is finite, and the step that
-// would follow moves no parameter by more than a millionth of its size and
-// standard error. A candidate that fails one of these carries its message.
+// apart from another, every standard error is finite, and the residuals
+// are orthogonal to the fit's tangent plane. A candidate that fails one of
+// these carries its message.
 NonlinearFit Conclude(FitContext& c, const SolverRun& run)
 {
     NonlinearFit fit = c.base;
@@ -630,7 +741,10 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
 
     CFitProblem problem(c.evaluator, c.data, n, c.response, CParameterMap::Unbounded(b, scale, held));
     problem.SetRejectedResidual(c.rejected);
-    const Polished polished = Polish(problem, problem.Map().Start(), fit.lower, fit.upper, c.options.tolerance);
+    Polished polished = Polish(problem, problem.Map().Start(), fit.lower, fit.upper, c.options.tolerance);
+    const unsigned newtonSteps = polished.test == ConvergenceTest::RelativeStep
+                                     ? 0
+                                     : NewtonPhase(problem, polished, fit.lower, fit.upper, c.options.tolerance);
     fit.estimates = problem.Parameters(polished.x.data());
 
     // The figures at the point kept.
@@ -680,31 +794,6 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
                                                            NameList(fit.names, infinite).c_str()));
         return fit;
     }
-    // A stop short of a minimum (the solver held at the edge of where the
-    // model can be evaluated, or stalled) leaves a Gauss-Newton step that
-    // still moves some parameter by more than a millionth of its size and
-    // standard error: that is no solution to report.
-    const std::vector<unsigned>& free = problem.Map().Active();
-    for (size_t k = 0; k < free.size() && !polished.remainingStep.empty(); ++k) {
-        const unsigned j = free[k];
-        const double step = std::fabs(polished.remainingStep[k] * scale[j]);
-        const double bound = std::fabs(fit.estimates[j]) + std::sqrt(std::fabs(fit.covariance[j * p + j]));
-        if (!(step <= kRemainingStepTolerance * bound)) {
-            fit.error = Message(IDS_NLS_NO_MINIMUM, LoadString(IDS_NLS_NO_MINIMUM));
-            return fit;
-        }
-    }
-    Statistics(fit);
-
-    NonlinearSummary& summary = fit.summary;
-    summary.status = NonlinearStatus::Converged;
-    if (polished.test == ConvergenceTest::RelativeStep)
-        summary.test = ConvergenceTest::RelativeStep;
-    else if (polished.steps == 0 && run.test != ConvergenceTest::None)
-        summary.test = run.test;
-    else
-        summary.test = ConvergenceTest::NoReduction;
-    summary.finalRss = fit.rss;
     std::vector<double> G;
     std::vector<unsigned> columns;
     for (unsigned j = 0; j < p; ++j)
@@ -714,12 +803,37 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
     for (size_t i = 0; i < n; ++i)
         for (unsigned j : columns)
             G.push_back(fit.gradients[i * p + j]);
+    // At a minimum the residuals are orthogonal to the tangent plane. A
+    // stop short of one (the solver held at the edge of where the model can
+    // be evaluated, or stalled) leaves them a part in it: more than the
+    // relative offset of Bates and Watts allows (the part in the plane per
+    // parameter over the residual standard error, the convergence test of
+    // R's nls), and more than the rounding of the fitted values, which is
+    // all there is where the fit is exact to the data's digits.
+    const ResidualParts parts = SplitResiduals(G, r, n, columns.size());
+    const double rounding = kEvaluationRounding * kEps * double(std::sqrt(SumOfSquares(f.data(), n) / n));
+    if (!(parts.inPlane <= std::max(kRelativeOffset * parts.orthogonal, rounding))) {
+        fit.error = Message(IDS_NLS_NO_MINIMUM, LoadString(IDS_NLS_NO_MINIMUM));
+        return fit;
+    }
+    Statistics(fit);
+
+    NonlinearSummary& summary = fit.summary;
+    summary.status = NonlinearStatus::Converged;
+    if (polished.test == ConvergenceTest::RelativeStep)
+        summary.test = ConvergenceTest::RelativeStep;
+    else if (polished.steps + newtonSteps == 0 && run.test != ConvergenceTest::None)
+        summary.test = run.test;
+    else
+        summary.test = ConvergenceTest::NoReduction;
+    summary.finalRss = fit.rss;
     summary.gradientNorm = GradientCosine(G.data(), r.data(), n, columns.size());
     summary.trustRegionIterations = run.iterations;
     summary.polishSteps = polished.steps;
+    summary.newtonSteps = newtonSteps;
     summary.accelerated = run.accelerated;
     summary.levenbergScaling = run.levenbergScaling;
-    fit.iterations = run.iterations + polished.steps;
+    fit.iterations = run.iterations + polished.steps + newtonSteps;
     fit.converged = true;
     fit.ok = true;
     return fit;

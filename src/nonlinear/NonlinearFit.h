@@ -57,6 +57,7 @@ struct NonlinearSummary {
     double gradientNorm = 0;            // max_k |J_k'r| / (|J_k| |r|) at the point kept
     unsigned trustRegionIterations = 0; // of the run kept
     unsigned polishSteps = 0;           // Gauss-Newton steps kept after it
+    unsigned newtonSteps = 0;           // Newton steps kept after those
     unsigned runs = 0;                  // trust-region runs made
     unsigned keptRun = 0;               // which of them was kept, from 1
     bool accelerated = false;           // the kept run used geodesic acceleration
@@ -96,7 +97,7 @@ struct NonlinearFit {
     double adjRSquare = 0;
     double aicc = 0;
     bool aiccDefined = false;           // n > k + 1, k = estimated parameters + 1
-    unsigned iterations = 0;            // of both phases of the run kept
+    unsigned iterations = 0;            // of every phase of the run kept
     bool converged = false;
 
     // Per observation, on the scale of the left side.

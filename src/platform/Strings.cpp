@@ -16,7 +16,7 @@ const std::map<int, std::string>& Table()
         // no window title, base name, file-new name, no filter, registry
         // type and its name
         {IDS_DOC_TEMPLATE, "\nTarvo\nTarvo Document\n\n\nTarvo.Document\nTarvo Document"},
-        {IDS_APP_TITLE, "Tarvo Windows Application"},
+        {IDS_APP_TITLE, "Tarvo"},
         {IDS_IDLE_MESSAGE, "Ready"},
         {IDS_OUT_OF_MEMORY, "Out of memory."},
         {IDS_EXPORT_FAILED, "Could not write the graph to %s!"},
@@ -216,6 +216,9 @@ const std::map<int, std::string>& Table()
         {IDS_FORM_LINEARIZED_FAILED, "The linearized fit failed."},
         {IDS_FORM_NO_SEARCH_START, "no constants were found to start the fit from"},
         {IDS_FORM_FIT_STOPPED, "The fit was stopped."},
+
+        // The desktop: data, windows and dialogs.
+        {IDS_DISCARD_DATA_EDITS, "The data has been changed.\n\nDiscard the changes?"},
         {IDS_NLS_NO_MINIMUM,
          "The fit stopped short of a minimum of the residual sum of squares; try other start values."},
         {IDS_NLS_SOLUTION_NOT_FINITE,

@@ -130,24 +130,25 @@ private slots:
     void aGrayMenuItemShowsItsPromptWhenHighlighted()
     {
         CTestApp t;
-        // Without a data set, Edit's Clear All, Cut, Copy and Paste are gray.
+        // Without a data set, Edit's Undo, Clear All, Cut, Copy and Paste are gray.
         QMenu* edit = nullptr;
         for (QAction* a : t.Frame().menuBar()->actions())
             if (a->text() == "&Edit") edit = a->menu();
         QVERIFY(edit);
-        QAction* clearAll = t.Frame().Action(ID_EDIT_CLEAR_ALL);
+        QAction* undo = t.Frame().Action(ID_EDIT_UNDO);
         QAction* copy = t.Frame().Action(ID_EDIT_COPY);
-        QVERIFY(!clearAll->isEnabled() && !copy->isEnabled());
+        QVERIFY(!undo->isEnabled() && !copy->isEnabled() &&
+                !t.Frame().Action(ID_EDIT_CLEAR_ALL)->isEnabled());
         edit->popup(QPoint(0, 0));
         QVERIFY(QTest::qWaitForWindowExposed(edit));
 
         // By the keyboard...
         QTest::keyClick(edit, Qt::Key_Down);
         CTestApp::Settle();
-        QCOMPARE(edit->activeAction(), clearAll);
-        QCOMPARE(t.Frame().statusBar()->currentMessage(), clearAll->statusTip());
+        QCOMPARE(edit->activeAction(), undo);
+        QCOMPARE(t.Frame().statusBar()->currentMessage(), undo->statusTip());
         // Return on it still does nothing.
-        QSignalSpy triggered(clearAll, &QAction::triggered);
+        QSignalSpy triggered(undo, &QAction::triggered);
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(triggered.count(), 0);
         if (!edit->isVisible()) edit->popup(QPoint(0, 0));
@@ -193,8 +194,8 @@ private slots:
             "&Close, &Save Results|Ctrl+S, "
             "Save Results &As..., -, &Print...|Ctrl+P, Print Pre&view, P&rint Setup..., -, "
             "Recent File, -, E&xit",
-            "&Edit: Clear &All, -, Input &Data, &Scatter Graph Options, -, Cu&t|Ctrl+X, "
-            "&Copy|Ctrl+C, &Paste|Ctrl+V, -",
+            "&Edit: &Undo|Ctrl+Z, &Redo|Ctrl+Y, -, Cu&t|Ctrl+X, &Copy|Ctrl+C, &Paste|Ctrl+V, -, "
+            "Input &Data, &Scatter Graph Options, -, Clear &All",
             "&View: &Toolbar, &Status Bar",
             "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Nonlinear Regression..., &Point Estimate",
             "&Graphs: Scatter>, &Histogram",

@@ -310,11 +310,26 @@ void CMainFrame::CreateToolBar()
             continue;
         }
         QAction* action = m_actions.at(id);
-        action->setIcon(ToolbarIcon(id));
         action->setToolTip(action->text().remove('&').remove("..."));
         m_wndToolBar->addAction(action);
     }
+    UpdateToolbarIcons();
     m_actions.at(ID_VIEW_TOOLBAR)->setChecked(true);
+}
+
+void CMainFrame::UpdateToolbarIcons()
+{
+    for (QAction* action : m_wndToolBar->actions())
+        if (!action->isSeparator()) action->setIcon(ToolbarIcon(action->data().toInt(), palette()));
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    // A light or dark desktop chosen while the program runs: the drawn
+    // buttons follow its colours.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange) && m_wndToolBar)
+        UpdateToolbarIcons();
+    QMainWindow::changeEvent(event);
 }
 
 void CMainFrame::CreateStatusBar()

@@ -228,6 +228,9 @@ const std::map<int, std::string>& Table()
         {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},
         // Machine-readable output (numbers from 47000).
         {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},
+        // Safe files and figures (numbers from 53000).
+        {IDS_VARIANCE_OVERFLOW,
+         "Note: the variance is larger than the largest double and is shown as inf."},
     };
     return table;
 }

@@ -166,7 +166,9 @@
     /* The simple forms refined and compared (numbers from 49000). */         \
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \
-    X(IDS_FORM_FIT_STOPPED, 49002)
+    X(IDS_FORM_FIT_STOPPED, 49002)                                            \
+    /* Safe files and figures (numbers from 53000). */                        \
+    X(IDS_VARIANCE_OVERFLOW, 53000)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

@@ -216,9 +216,6 @@ const std::map<int, std::string>& Table()
         {IDS_FORM_LINEARIZED_FAILED, "The linearized fit failed."},
         {IDS_FORM_NO_SEARCH_START, "no constants were found to start the fit from"},
         {IDS_FORM_FIT_STOPPED, "The fit was stopped."},
-
-        // The desktop: data, windows and dialogs.
-        {IDS_DISCARD_DATA_EDITS, "The data has been changed.\n\nDiscard the changes?"},
         {IDS_NLS_NO_MINIMUM,
          "The fit stopped short of a minimum of the residual sum of squares; try other start values."},
         {IDS_NLS_SOLUTION_NOT_FINITE,
@@ -231,6 +228,13 @@ const std::map<int, std::string>& Table()
         {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},
         // Machine-readable output (numbers from 47000).
         {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},
+
+        // The desktop: data, windows and dialogs (numbers from 52500).
+        {IDS_DISCARD_DATA_EDITS, "The data has been changed.\n\nDiscard the changes?"},
+
+        // Safe files and figures (numbers from 53000).
+        {IDS_VARIANCE_OVERFLOW,
+         "Note: the variance is larger than the largest double and is shown as inf."},
     };
     return table;
 }

@@ -163,12 +163,14 @@
     X(IDS_GRAPH_FIRST_POINTS, 45000)                                          \
     /* Machine-readable output (numbers from 47000). */                       \
     X(IDS_TABLE_WRITE_FAILED, 47000)                                          \
+    /* The desktop: data, windows and dialogs (numbers from 52500). */        \
+    X(IDS_DISCARD_DATA_EDITS, 52500)                                          \
     /* The simple forms refined and compared (numbers from 49000). */         \
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \
     X(IDS_FORM_FIT_STOPPED, 49002)                                            \
-    /* The desktop: data, windows and dialogs (numbers from 52500). */        \
-    X(IDS_DISCARD_DATA_EDITS, 52500)
+    /* Safe files and figures (numbers from 53000). */                        \
+    X(IDS_VARIANCE_OVERFLOW, 53000)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

@@ -170,7 +170,9 @@
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \
     X(IDS_FORM_FIT_STOPPED, 49002)                                            \
     /* Safe files and figures (numbers from 53000). */                        \
-    X(IDS_VARIANCE_OVERFLOW, 53000)
+    X(IDS_VARIANCE_OVERFLOW, 53000)                                           \
+    X(IDS_NOT_REGULAR_FILE, 53001)                                            \
+    X(IDS_DBASE_SIZE_MISMATCH, 53002)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

@@ -228,6 +228,22 @@ const std::map<int, std::string>& Table()
         {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},
         // Machine-readable output (numbers from 47000).
         {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},
+
+        // Weights (numbers from 51500): a column of sigmas (w = 1/sigma^2)
+        // or of weights, checked row by row before anything is fitted.
+        {IDS_WEIGHTS_SIGMA_NOT_POSITIVE, "sigma must be above 0 in row %u, column %s!"},
+        {IDS_WEIGHTS_NEGATIVE, "weight must not be negative in row %u, column %s!"},
+        {IDS_WEIGHTS_SIGMA_NOT_FINITE, "sigma must be a finite number in row %u, column %s!"},
+        {IDS_WEIGHTS_NOT_FINITE, "weight must be a finite number in row %u, column %s!"},
+        {IDS_WEIGHTS_SIGMA_OUT_OF_RANGE,
+         "sigma is too small or too large to give a weight in row %u, column %s!"},
+        {IDS_WEIGHTS_COLUMN_IN_MODEL,
+         "Column %s cannot give the weights: it is a variable of the equation!"},
+        {IDS_WEIGHTS_TOO_FEW_ROWS,
+         "Only %u rows have a weight above 0: too few to fit %u coefficients!"},
+        {IDS_WEIGHTS_SIGMA_X_NEGATIVE, "sigma of x must not be negative in row %u, column %s!"},
+        {IDS_WEIGHTS_SIGMA_X_NOT_FINITE, "sigma of x must be a finite number in row %u, column %s!"},
+        {IDS_WEIGHTS_NO_COLUMN, "There is no column %s to take the weights from!"},
     };
     return table;
 }

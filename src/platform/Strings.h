@@ -166,7 +166,18 @@
     /* The simple forms refined and compared (numbers from 49000). */         \
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \
-    X(IDS_FORM_FIT_STOPPED, 49002)
+    X(IDS_FORM_FIT_STOPPED, 49002)                                            \
+    /* Weights and influence (numbers from 51500). */                         \
+    X(IDS_WEIGHTS_SIGMA_NOT_POSITIVE, 51500)                                  \
+    X(IDS_WEIGHTS_NEGATIVE, 51501)                                            \
+    X(IDS_WEIGHTS_SIGMA_NOT_FINITE, 51502)                                    \
+    X(IDS_WEIGHTS_NOT_FINITE, 51503)                                          \
+    X(IDS_WEIGHTS_SIGMA_OUT_OF_RANGE, 51504)                                  \
+    X(IDS_WEIGHTS_COLUMN_IN_MODEL, 51505)                                     \
+    X(IDS_WEIGHTS_TOO_FEW_ROWS, 51506)                                        \
+    X(IDS_WEIGHTS_SIGMA_X_NEGATIVE, 51507)                                    \
+    X(IDS_WEIGHTS_SIGMA_X_NOT_FINITE, 51508)                                  \
+    X(IDS_WEIGHTS_NO_COLUMN, 51509)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

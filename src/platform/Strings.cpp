@@ -244,6 +244,10 @@ const std::map<int, std::string>& Table()
         {IDS_WEIGHTS_SIGMA_X_NEGATIVE, "sigma of x must not be negative in row %u, column %s!"},
         {IDS_WEIGHTS_SIGMA_X_NOT_FINITE, "sigma of x must be a finite number in row %u, column %s!"},
         {IDS_WEIGHTS_NO_COLUMN, "There is no column %s to take the weights from!"},
+
+        // Safe files and figures (numbers from 53000).
+        {IDS_VARIANCE_OVERFLOW,
+         "Note: the variance is larger than the largest double and is shown as inf."},
     };
     return table;
 }

@@ -177,7 +177,9 @@
     X(IDS_WEIGHTS_TOO_FEW_ROWS, 51506)                                        \
     X(IDS_WEIGHTS_SIGMA_X_NEGATIVE, 51507)                                    \
     X(IDS_WEIGHTS_SIGMA_X_NOT_FINITE, 51508)                                  \
-    X(IDS_WEIGHTS_NO_COLUMN, 51509)
+    X(IDS_WEIGHTS_NO_COLUMN, 51509)                                           \
+    /* Safe files and figures (numbers from 53000). */                        \
+    X(IDS_VARIANCE_OVERFLOW, 53000)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

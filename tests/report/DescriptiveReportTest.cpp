@@ -63,6 +63,25 @@ TEST(DescriptiveReport, NamesOfTwentyOrMoreRunIntoTheCount)
               std::string::npos);
 }
 
+TEST(DescriptiveReport, AnOverflowedVarianceIsInfWithANote)
+{
+    CDataSet data;
+    FillDataSet(data, {"X"}, {{1.7e308}, {1.6e308}, {-1.7e308}, {1.5e308}});
+    const DescriptiveStatistics s = ComputeDescriptiveStatistics(data.theDataMatrix, 0);
+    const std::string text = FormatDescriptiveReport(s, "X");
+    EXPECT_NE(text.find("Minimum:           -1.7e+308       Variance:              inf            \r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("Range:             inf             Sum:                   inf            \r\n"
+                        "\r\nNote: the variance is larger than the largest double and is shown as inf.\r\n"
+                        "\r\nData Organization:"),
+              std::string::npos);
+    EXPECT_NE(text.find(" 25%     -9e+307       First Quartile\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    // A finite variance has no note.
+    EXPECT_EQ(FormatDescriptiveReport(ComputeDescriptiveStatistics(Matrix(2, 1), 0), "X").find("Note"),
+              std::string::npos);
+}
+
 TEST(DescriptiveReport, RecordsThroughTheSinkAsPreparedText)
 {
     CRecordingServices rec;

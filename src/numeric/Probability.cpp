@@ -297,15 +297,6 @@ double ChiSquareProbability(double x, double nu)
     return gsl_cdf_chisq_Q(x, nu);
 }
 
-double FUpperProbability(double f, double nu1, double nu2)
-{
-    if (std::isnan(f) || !(nu1 > 0) || !(nu2 > 0)) return std::numeric_limits<double>::quiet_NaN();
-    if (f <= 0) return 1;
-    if (std::isinf(f)) return 0;
-    QuietGsl();
-    return gsl_cdf_fdist_Q(f, nu1, nu2);
-}
-
 double NormalTwoSidedQuantile(double alpha)
 {
     if (!(alpha > 0) || alpha > 1) return std::numeric_limits<double>::quiet_NaN();

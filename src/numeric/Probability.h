@@ -30,10 +30,6 @@ double NormalQuantile(double p);
 // freedom, to full double precision; NaN when x is NaN or nu is not above 0.
 // Shows nothing.
 double ChiSquareProbability(double x, double nu);
-// Upper-tail P(F' >= f) with nu1, nu2 degrees of freedom, to full double
-// precision; NaN when f is NaN or a degree of freedom is not above 0.
-// Shows nothing.
-double FUpperProbability(double f, double nu1, double nu2);
 // z with P(|Z| >= z) = alpha for a standard normal Z, to full double
 // precision; NaN when alpha is not in (0, 1]. Shows nothing.
 double NormalTwoSidedQuantile(double alpha);

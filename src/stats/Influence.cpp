@@ -43,7 +43,7 @@ void MarkInfluential(InfluenceFigures& f)
         row.dffitsFlag = std::fabs(row.dffits) > dffitsCut;
         row.covRatioFlag = std::fabs(1 - row.covRatio) > covRatioCut;
         // pf(D, p, n - p) > 0.5 is an upper tail below 0.5.
-        row.cookFlag = FUpperProbability(row.cook, p, n - p) < 0.5;
+        row.cookFlag = std::isfinite(row.cook) && FProbability(row.cook, p, n - p) < 0.5;
         row.hatFlag = row.hat > hatCut;
     }
 }

@@ -19,8 +19,6 @@
 namespace {
 
 constexpr double kDigits = 9;
-// TProbability's continued fraction stops near 3e-7 of the value.
-constexpr double kProbabilityDigits = 7;
 
 struct WeightedCase {
     const char* name;       // the figures' prefix in reference.txt
@@ -97,7 +95,7 @@ TEST(WeightedRegression, SummaryAndAnovaAsR)
         ExpectAllDigits(Column(r.coefficients), RValues(n + ".coef"), kDigits, "coefficients");
         ExpectAllDigits(se, RValues(n + ".se"), kDigits, "standard errors");
         ExpectAllDigits(t, RValues(n + ".t"), kDigits, "t");
-        ExpectAllDigits(p, RValues(n + ".p"), kProbabilityDigits, "P > |t|");
+        ExpectAllDigits(p, RValues(n + ".p"), kDigits, "P > |t|");
         ExpectDigits(r.stdError, RValue(n + ".s"), kDigits, "s");
         ExpectDigits(r.rSquare, RValue(n + ".r2"), kDigits, "R^2");
         ExpectDigits(r.adjRSquare, RValue(n + ".adjr2"), kDigits, "adjusted R^2");

@@ -173,7 +173,9 @@
     X(IDS_SESSION_FORM_FAILED, 50502)                                         \
     X(IDS_SESSION_ROWS_ALLOW_TERMS, 50503)                                    \
     X(IDS_SESSION_NO_FORM_BY_RSQUARE, 50504)                                  \
-    X(IDS_SESSION_NO_FORM_BY_STD_ERROR, 50505)
+    X(IDS_SESSION_NO_FORM_BY_STD_ERROR, 50505)                                \
+    /* Safe files and figures (numbers from 53000). */                        \
+    X(IDS_VARIANCE_OVERFLOW, 53000)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

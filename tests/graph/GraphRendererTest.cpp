@@ -293,6 +293,9 @@ TEST(GraphRenderer, DataAreClippedBeforeTheyReachTheDevice)
         // Through the title and below the X axis, as a curve near a pole.
         {"steep line", {{2, 5}, {3, 300}, {4, -7222}, {5, 5}}, 0, 1, 0, 3, 0},
         {"all outside", {{-50, 500}, {50, 600}}, 0, 1, 0, 0, 0},
+        // A branch falling from far above: only its last step reaches the
+        // plot, however far the others lie beyond the same edge.
+        {"far above", {{4.6, 1e298}, {4.7, 3e268}, {4.8, 8.8e238}, {4.9, 5.2e31}, {5, 5}}, 0, 1, 0, 1, 0},
         // The first marker is drawn twice; a point off the plot has none.
         {"markers", {{2, 5}, {3, 300}, {20, 5}}, 1, 0, 0, 0, 2},
         // A cross on the plot's corner, its diagonals cut at the clip.

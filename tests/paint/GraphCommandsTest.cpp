@@ -242,7 +242,8 @@ std::vector<SvgShape> ReadSvgShapes(const std::string& path)
 // The SVG generator drops clip regions: the picture is clipped before it
 // gets there. A normal curve above its bars and a curve through a pole
 // (10 / (x - 20.05), form 8) keep every coordinate of their data inside the
-// plot widened by the marker half-size.
+// plot widened by the marker half-size; so does a fitted curve of form 10
+// that falls from 1e298 and beyond, which the fuzzers found.
 TEST_F(GraphCommands, SvgDataStayInsideTheWidenedPlot)
 {
     std::string v20 = OutputPath("v20.txt"), pole = OutputPath("pole.txt");
@@ -251,10 +252,18 @@ TEST_F(GraphCommands, SvgDataStayInsideTheWidenedPlot)
     for (int x = 1; x <= 40; ++x) curve.push_back({double(x), 10 / (x - 20.05)});
     WriteData(v20, "V", values);
     WriteData(pole, "X Y", curve);
-    struct SvgCase { const char* name; std::string args; size_t graphs; };
+    std::string far = OutputPath("far.txt");
+    {
+        const std::string text = "X Y\r\n1e-310 1\r\n7 7\r\n3 2e10\r\n3 2\r\n";
+        FILE* f = std::fopen(far.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    struct SvgCase { const char* name; std::string args; size_t graphs, minData; };
     const SvgCase cases[] = {
-        {"histogram", "histogram '" + v20 + "' V --bars 5 --normal --out OUT", 1},
-        {"pole", "graph '" + pole + "' --page 2 --plot X:Y:fitted:trend --plot X:Y --x X --y Y --form 8 --out OUT", 2},
+        {"histogram", "histogram '" + v20 + "' V --bars 5 --normal --out OUT", 1, 50},
+        {"pole", "graph '" + pole + "' --page 2 --plot X:Y:fitted:trend --plot X:Y --x X --y Y --form 8 --out OUT", 2, 50},
+        {"far", "graph '" + far + "' --page 1 --plot Y:X:fitted --x Y --y X --form 10 --out OUT", 1, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,7 +305,7 @@ TEST_F(GraphCommands, SvgDataStayInsideTheWidenedPlot)
             EXPECT_TRUE(inside) << shape.points[0].x() << "," << shape.points[0].y() << " "
                                 << shape.points.back().x() << "," << shape.points.back().y();
         }
-        EXPECT_GT(data, 50u);
+        EXPECT_GT(data, c.minData);
     }
 }
 

@@ -241,6 +241,8 @@ const std::map<int, std::string>& Table()
         // Safe files and figures (numbers from 53000).
         {IDS_VARIANCE_OVERFLOW,
          "Note: the variance is larger than the largest double and is shown as inf."},
+        {IDS_NOT_REGULAR_FILE, "%s is not a regular file!"},
+        {IDS_DBASE_SIZE_MISMATCH, "Data File: dBase file size does not match its record count!"},
     };
     return table;
 }

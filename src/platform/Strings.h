@@ -175,7 +175,9 @@
     X(IDS_SESSION_NO_FORM_BY_RSQUARE, 50504)                                  \
     X(IDS_SESSION_NO_FORM_BY_STD_ERROR, 50505)                                \
     /* Safe files and figures (numbers from 53000). */                        \
-    X(IDS_VARIANCE_OVERFLOW, 53000)
+    X(IDS_VARIANCE_OVERFLOW, 53000)                                           \
+    X(IDS_NOT_REGULAR_FILE, 53001)                                            \
+    X(IDS_DBASE_SIZE_MISMATCH, 53002)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

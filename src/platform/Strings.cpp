@@ -245,6 +245,15 @@ const std::map<int, std::string>& Table()
         {IDS_WEIGHTS_SIGMA_X_NOT_FINITE, "sigma of x must be a finite number in row %u, column %s!"},
         {IDS_WEIGHTS_NO_COLUMN, "There is no column %s to take the weights from!"},
 
+        // The session's commands (numbers from 50500): why a simple form
+        // failed where the desktop says nothing, and what the rows allow.
+        {IDS_SESSION_FORM_NEEDS_ROWS, "needs at least 4 rows"},
+        {IDS_SESSION_FORM_DID_NOT_FIT, "did not fit"},
+        {IDS_SESSION_FORM_FAILED, "form %d, %s, %s"},
+        {IDS_SESSION_ROWS_ALLOW_TERMS, "%u rows allow at most %d terms"},
+        {IDS_SESSION_NO_FORM_BY_RSQUARE, "no form qualifies by R^2"},
+        {IDS_SESSION_NO_FORM_BY_STD_ERROR, "no form qualifies by standard error"},
+
         // Safe files and figures (numbers from 53000).
         {IDS_VARIANCE_OVERFLOW,
          "Note: the variance is larger than the largest double and is shown as inf."},

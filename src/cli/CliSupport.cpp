@@ -8,12 +8,14 @@
 #include <sstream>
 
 #include "data/DataTable.h"
+#include "data/DelimitedDataFile.h"
 #include "doc/KeloDoc.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/StderrServices.h"
 #include "platform/Strings.h"
 #include "report/ResultsWindow.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -190,10 +192,9 @@ void ShowCliFailure(const std::string& text)
 
 bool LoadDataFile(CKeloDoc& doc, const std::string& path, const DelimitedOptions& options)
 {
-    doc.m_data.m_readOptions = options;
-    if (!doc.OnOpenDocument(path)) return false;
-    doc.SetPathName(path, false);
-    return true;
+    OpenOptions open;
+    open.delimited = options;
+    return ShowCliOutcome(CSession(doc).Open(path, open));
 }
 
 ReportDocument ReportsOf(CKeloDoc& doc)
@@ -269,12 +270,11 @@ std::array<uint8_t, kReportFlagCount> ParseReportList(const std::string& list, b
 
 double ParseNumber(const std::string& text, const std::string& what)
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(begin, &end);
-    if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(value))
-        throw CUsageError(what + ": '" + text + "' is not a number");
+    // The number rule of the data files, so that a value typed here reads as
+    // it would from a file: decimal only, subnormals kept, overflow refused.
+    double value = 0;
+    if (!ParseDelimitedNumber(text, false, value)) throw CUsageError(what + ": '" + text + "' is not a number");
+    if (!std::isfinite(value)) throw CUsageError(what + ": '" + text + "' is out of range");
     return value;
 }
 

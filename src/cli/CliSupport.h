@@ -18,6 +18,7 @@
 #include "cli/Command.h"
 #include "data/DelimitedDialect.h"
 #include "report/ReportSink.h"
+#include "session/Outcome.h"
 
 class CKeloDoc;
 class CDataSet;
@@ -69,6 +70,23 @@ int RunCliCommand(const char* name, const char* synopsis, const std::function<bo
 // "error" gives it, with number null.
 void ShowCliFailure(const std::string& text);
 
+// Shows what a command of the session told: its messages, then its failure
+// (one the desktop keeps silent about as a line of its own). True when it
+// gave its figures.
+template <typename Figures>
+bool ShowCliOutcome(const Outcome<Figures>& outcome)
+{
+    ShowMessages(outcome.messages);
+    if (outcome.failure) {
+        if (outcome.failure->silent) {
+            if (!outcome.failure->text.empty()) ShowCliFailure(outcome.failure->text);
+        } else {
+            ShowFailure(*outcome.failure);
+        }
+    }
+    return outcome.ok();
+}
+
 // Loads `path` as Open Data does, with the loading options; false after the
 // reader's message.
 bool LoadDataFile(CKeloDoc& doc, const std::string& path, const DelimitedOptions& options);
@@ -91,7 +109,8 @@ bool CheckConfidenceLevel(CDataTable& table, uint16_t id, const std::string& tex
 // The report list of --reports ("equation,anova,..."), as report flags.
 std::array<uint8_t, kReportFlagCount> ParseReportList(const std::string& list, bool offerCorrelation);
 
-// A whole-string decimal number; a usage error naming `what` otherwise.
+// A whole-string decimal number as the data files have them (no hex, no
+// inf or nan; subnormals kept); a usage error naming `what` otherwise.
 double ParseNumber(const std::string& text, const std::string& what);
 
 // NAME=VALUE[,NAME=VALUE...] of `option`, in the order given; a usage error

@@ -12,8 +12,10 @@
 #include "platform/Services.h"
 #include "platform/Strings.h"
 
+// A level's limits show all four of their digits: "%-.2g" would print the
+// maximum 99.99 as 1e+02, a value the field itself refuses.
 const DataLimitRow DataLimits[kDataLimitRows] = {
-    {2, 50.0, 99.99, "%-.2g"},
+    {2, 50.0, 99.99, "%-.4g"},
     {6, -1e20, 1e20, "%-.6g"},
 };
 
@@ -57,6 +59,22 @@ std::string FormatLimit(const DataLimitRow& limits, double value)
     else
         std::snprintf(buffer, sizeof buffer, limits.format, value);
     return buffer;
+}
+
+// A value as a control shows it: with the decimals it has, up to those the
+// row allows, so that reading the text back gives the same value (the
+// messages' format would show 97.5 as "98" and 99.5 as "1e+02").
+std::string FormatEntry(const DataLimitRow& limits, double value)
+{
+    char buffer[81];
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::max<int>(limits.nPlaces, 0), value);
+    std::string text = buffer;
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text;
 }
 
 void ShowLimit(int prefixId, const DataLimitRow& limits, double value)
@@ -412,7 +430,7 @@ bool DDX_Number(CDataExchange& dx, uint16_t id, double& value)
         value = field.m_dNumber;
         return true;
     }
-    const std::string text = FormatLimit(field.Limits(), value);
+    const std::string text = FormatEntry(field.Limits(), value);
     if (!text.empty()) {
         field.SetText(text);
         if (CheckRange(field, false))

@@ -95,6 +95,7 @@ public:
     {
         AddNumber(kIdPointEstConfidence);
         AddNumber(kIdReportSelectConfidence);
+        AddNumber(kIdScatterBandLevel);
         AddList(kIdEditDataValues);
         AddList(kIdPointEstValues);
     }
@@ -195,7 +196,7 @@ const TypingCase kTypingCases[] = {
     {"EachLineOnItsOwn", kIdEditDataValues, "1.5 2\n3.25 4e-6\n", "1.5 2\r\n3.25 4e-6\r\n", 0, {}},
     {"ConfidenceNineWaitsForMoreDigits", kIdReportSelectConfidence, "9", "9", 0, {}},
     {"ConfidenceHundredIsRefused", kIdReportSelectConfidence, "100", "10", 1,
-     {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+02", MsgIcon::None}}},
+     {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 99.99", MsgIcon::None}}},
     {"ConfidenceMinusIsRefused", kIdReportSelectConfidence, "-", "", 1, {}},
     {"ConfidenceTwoDecimals", kIdPointEstConfidence, "55.555", "55.55", 1, {}},
     {"ConfidenceTakesNoExponent", kIdPointEstConfidence, "9e1", "91", 1, {}},
@@ -350,7 +351,7 @@ TEST_F(DataTableTest, ConfidenceLevelIsCheckedOnConfirmation)
         {"99.99", true, 99.99, {}},
         {"50", true, 50, {}},
         {"45", false, 0, {{IDS_MINIMUM_VALUE_IS, "Minimum value is: 50", MsgIcon::None}}},
-        {"100", false, 0, {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+02", MsgIcon::None}}},
+        {"100", false, 0, {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 99.99", MsgIcon::None}}},
         {"", false, 0, {{IDS_PLEASE_ENTER_DATA, "Please enter data...", MsgIcon::Exclamation}}},
     };
     Use(ReportSelectTable());
@@ -380,6 +381,29 @@ TEST_F(DataTableTest, ConfidenceLevelIsShownOnlyWhenWithinItsLimits)
     value = 45;
     EXPECT_TRUE(DDX_Number(dx, kIdPointEstConfidence, value));
     EXPECT_EQ(level.GetText(), "95");
+    EXPECT_TRUE(m_rec.m_messages.empty());
+}
+
+TEST_F(DataTableTest, ConfidenceLevelIsShownAsItWasTyped)
+{
+    // A level shows with the decimals it has, up to the two the field
+    // takes, so that OK gives back the level typed.
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {{95, "95"}, {97.5, "97.5"}, {99.5, "99.5"}, {99.99, "99.99"}, {50.25, "50.25"}};
+    Use(ScatterOptionsTable());
+    CMemoryEdit& level = m_dialog.Edit(kIdScatterBandLevel);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        double value = c.value;
+        CDataExchange load(m_dialog, false);
+        EXPECT_TRUE(DDX_Number(load, kIdScatterBandLevel, value));
+        EXPECT_EQ(level.GetText(), c.shown);
+        CDataExchange save(m_dialog, true);
+        EXPECT_TRUE(DDX_Number(save, kIdScatterBandLevel, value));
+        EXPECT_EQ(value, c.value);
+    }
     EXPECT_TRUE(m_rec.m_messages.empty());
 }
 

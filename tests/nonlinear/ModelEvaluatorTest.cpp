@@ -8,7 +8,7 @@
 
 #include "nonlinear/ModelEvaluator.h"
 #include "platform/Strings.h"
-#include "support/RReference.h"
+#include "support/NonlinearReference.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ void ExpectClose(double actual, double expected, const std::string& what)
 // derivative (the evaluator gives half the second).
 TEST(ModelEvaluator, FunctionsAndTheirDerivativesAgreeWithR)
 {
-    const CRReference r;
+    const CNonlinearReference r;
     const struct { const char* name; std::vector<double> at; } cases[] = {
         {"sinh", {-2, 0.3, 1.7}}, {"cosh", {-2, 0.3, 1.7}}, {"tanh", {-2, 0.3, 1.7}},
         {"asinh", {-2, 0.3, 1.7}}, {"acosh", {1.2, 2, 7.5}}, {"atanh", {-0.9, 0.3, 0.75}},
@@ -121,7 +121,7 @@ TEST(ModelEvaluator, FunctionsAndTheirDerivativesAgreeWithR)
 // The functions of two arguments: value and each partial derivative.
 TEST(ModelEvaluator, FunctionsOfTwoArgumentsAgreeWithR)
 {
-    const CRReference r;
+    const CNonlinearReference r;
     for (const char* name : {"atan2", "min", "max"}) {
         const NonlinearModel model = Parse(std::string("y = ") + name + "(a, b)");
         CModelEvaluator evaluator(model);

@@ -10,7 +10,7 @@
 #include "platform/Strings.h"
 #include "stats/Regression.h"
 #include "stats/SimpleForms.h"
-#include "support/RReference.h"
+#include "support/NonlinearReference.h"
 
 namespace {
 
@@ -225,7 +225,7 @@ TEST(NonlinearFit, AStartThatSaturatesTheModelIsRefusedNamingTheParameters)
 // estimates to 4 digits and an RSS no higher than R's.
 TEST(NonlinearFit, AGenuineMinimumIsAcceptedFromItselfAndFromRougherStarts)
 {
-    const CRReference r;
+    const CNonlinearReference r;
     const std::vector<std::vector<double>> starts = {
         {9.98772, 1.02349, 0.01717, 2.3444}, {9, 1, 0.1, 3}, {10, 1.1, 0.05, 2}};
     for (const auto& start : starts) {
@@ -297,7 +297,7 @@ NonlinearOptions Limits(std::vector<double> lower, std::vector<double> upper, st
 // Vm. Within the bounds the fit is the unbounded one.
 TEST(NonlinearFit, BoundsHoldAParameterThatEndsOnOne)
 {
-    const CRReference r;
+    const CNonlinearReference r;
     const char* model = "rate = Vm*conc/(K + conc)";
     const NonlinearFit held = Fit(model, Puromycin(), {200, 0.1}, Limits({-HUGE_VAL, 0.07}, {HUGE_VAL, 1}));
     ASSERT_TRUE(held.ok) << held.error.text;
@@ -325,7 +325,7 @@ TEST(NonlinearFit, BoundsHoldAParameterThatEndsOnOne)
 // freedom.
 TEST(NonlinearFit, FixedParametersLeaveTheFitAndItsDegreesOfFreedom)
 {
-    const CRReference r;
+    const CNonlinearReference r;
     const NonlinearFit fit = Fit("rate = Vm*conc/(K + conc)", Puromycin(), {200, 0.06}, Limits({}, {}, {false, true}));
     ASSERT_TRUE(fit.ok) << fit.error.text;
     EXPECT_EQ(fit.estimates[1], 0.06);

@@ -237,6 +237,7 @@ const std::map<int, std::string>& Table()
         {IDS_SESSION_ROWS_ALLOW_TERMS, "%u rows allow at most %d terms"},
         {IDS_SESSION_NO_FORM_BY_RSQUARE, "no form qualifies by R^2"},
         {IDS_SESSION_NO_FORM_BY_STD_ERROR, "no form qualifies by standard error"},
+        {IDS_SESSION_NO_CURVE, "No fit of one X variable is held: there is no curve to draw."},
 
         // Safe files and figures (numbers from 53000).
         {IDS_VARIANCE_OVERFLOW,

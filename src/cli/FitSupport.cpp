@@ -23,21 +23,11 @@ const char* const kTwoTermRowsReason = "needs at least 4 rows";
 // linear coefficients c0, c1, c2. Not finite where the equation has no value.
 double FormPrediction(int form, double c0, double c1, double c2, double x)
 {
-    switch (form) {
-    case 0: return c0 + c1 * x;
-    case 1: return std::exp(c0) * std::exp(c1 * x);
-    case 2: return std::exp(c0) * std::exp(c1 / x);
-    case 3: return std::exp(c0) * std::pow(x, c1);
-    case 4: return std::exp(c0) * std::pow(std::exp(c1), 1 / x);
-    case 5: return c0 + c1 * std::log(x);
-    case 6: return x / (c0 * x + c1);               // a = c0, b = -c1
-    case 7: return c0 + c1 / x;
-    case 8: return (-c0 / c1) / (-1 / c1 + x);      // a = -c0/c1, b = -1/c1
-    case 9: return c0 * x / (-c1 + x);              // a = c0, b = -c1
-    case 10: return std::exp(c0) * std::pow(x, c1) * std::exp(c2 * x);
-    case 11: return 1 / (c0 + c1 * std::exp(-x));
-    default: return NAN;
-    }
+    if (form < 0 || form >= kSimpleForms) return NAN;
+    const double c[3] = {c0, c1, c2};
+    double constants[3] = {};
+    FormConstantsFromLinear(form, c, constants);
+    return kSimpleFormTable[form].value(constants, x);
 }
 
 struct OriginalScale {

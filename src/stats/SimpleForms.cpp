@@ -7,21 +7,6 @@
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
 
-const SimpleForm kSimpleFormTable[kSimpleForms] = {
-    {"y = a + bx", 1, 0, 0, 0},
-    {"y = ae^(bx)", 1, 2, 0, 0},
-    {"y = ae^(b/x)", 1, 2, 3, 0},
-    {"y = ax^b", 1, 2, 2, 0},
-    {"y = ab^(1/x)", 1, 2, 3, 0},
-    {"y = a + b(log(x))", 1, 0, 2, 0},
-    {"y = x / (ax - b)", 1, 3, 3, 0},
-    {"y = a + b/x", 1, 0, 3, 0},
-    {"y = a / (b + x)", 1, 0, 5, 0},
-    {"y = ax / (b + x)", 1, 0, 6, 0},
-    {"y = ax^(b)e^(cx)", 2, 2, 2, 0},
-    {"y = 1 / (a + be^(-x))", 1, 3, 7, 0},
-};
-
 namespace {
 
 EquationModel FormModel(const SimpleForm& form, int xColumn, int yColumn)

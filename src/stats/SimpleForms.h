@@ -5,23 +5,10 @@
 
 #include <cstdint>
 
+#include "stats/SimpleFormTable.h"
+
 class CAnalysis;
 class CDataSet;
-
-constexpr int kSimpleForms = 12;
-// Form 10, the only one with two x terms, needs four rows for its three
-// coefficients.
-constexpr int kTwoTermForm = 10;
-constexpr int kTwoTermMinRows = 4;
-
-struct SimpleForm {
-    const char* name;
-    int xTerms;
-    int16_t yTransform;       // 0 = none
-    int16_t firstTransform;
-    int16_t secondTransform;  // form 10 only
-};
-extern const SimpleForm kSimpleFormTable[kSimpleForms];
 
 // One per Simple Linear Regression dialog.
 struct SimpleRegressionState {

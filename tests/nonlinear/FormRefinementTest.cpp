@@ -1,5 +1,6 @@
 // The simple forms refined on the scale of Y and compared by AICc.
 #include "nonlinear/FormRefinement.h"
+#include "nonlinear/ModelEvaluator.h"
 
 #include <cmath>
 
@@ -179,6 +180,28 @@ TEST_F(FormRefinement, FormsThatCannotBeFittedSayWhyOnOneLine)
     EXPECT_TRUE(services.m_messages.empty());
 }
 
+// The model the refinement fits is the form's own equation: the table's
+// model text, read by the model language, gives the curve of its C++ one.
+TEST_F(FormRefinement, EachModelTextIsTheFormsEquation)
+{
+    const std::vector<std::string> names = {"X", "Y"};
+    const double constants[3] = {1.7, 0.35, -0.2};
+    for (int f = 0; f < kSimpleForms; ++f) {
+        NonlinearModel model;
+        ModelError error;
+        ASSERT_TRUE(ParseNonlinearModel(SimpleFormModel(f, names, 0, 1), names, model, error)) << f;
+        ASSERT_EQ(model.parameters.size(), size_t(kSimpleFormTable[f].constantCount)) << f;
+        CModelEvaluator evaluator(model);
+        for (double x : {0.25, 1.0, 3.5}) {
+            const double row[2] = {x, 0};
+            int errorId = 0;
+            const double parsed = double(evaluator.Value(row, constants, errorId));
+            const double own = kSimpleFormTable[f].value(constants, x);
+            EXPECT_NEAR(parsed, own, 1e-13 * std::fabs(own)) << "form " << f << " at " << x;
+        }
+    }
+}
+
 TEST_F(FormRefinement, ModelTextsQuoteNamesAndStepAroundColumnNames)
 {
     struct Case {
@@ -189,7 +212,7 @@ TEST_F(FormRefinement, ModelTextsQuoteNamesAndStepAroundColumnNames)
     const Case cases[] = {
         {{"X", "Y"}, 0, "Y = a + b*X"},
         {{"X", "Y"}, 4, "Y = a*b^(1/X)"},
-        {{"X", "Y"}, 6, "Y = X/(a*X + b)"},
+        {{"X", "Y"}, 6, "Y = X/(a*X - b)"},
         {{"X", "Y"}, 8, "Y = a/(b + X)"},
         {{"X", "Y"}, 10, "Y = a*X^b*exp(c*X)"},
         {{"X", "Y"}, 11, "Y = 1/(a + b*exp(-X))"},

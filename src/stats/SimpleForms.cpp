@@ -7,10 +7,9 @@
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
 
-namespace {
-
-EquationModel FormModel(const SimpleForm& form, int xColumn, int yColumn)
+EquationModel LinearizedFormModel(int f, int xColumn, int yColumn)
 {
+    const SimpleForm& form = kSimpleFormTable[f];
     EquationModel model;
     const int16_t codes[4] = {int16_t(yColumn), kVarConstant, int16_t(xColumn), int16_t(xColumn)};
     const int16_t transforms[4] = {form.yTransform, 0, form.firstTransform, form.secondTransform};
@@ -22,8 +21,6 @@ EquationModel FormModel(const SimpleForm& form, int xColumn, int yColumn)
     model.Finish();
     return model;
 }
-
-} // namespace
 
 int FitSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis)
 {
@@ -44,7 +41,7 @@ int FitSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis&
     state.stdError[f] = 0;
     if (f == kTwoTermForm && data.m_nRows < kTwoTermMinRows) return kFormFailed;
 
-    EquationModel model = FormModel(kSimpleFormTable[f], x, y);
+    EquationModel model = LinearizedFormModel(f, x, y);
     ResetRegression(analysis);
     if (!BuildDesign(data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y))
         return kFormFailed;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "stats/EquationModel.h"
 #include "stats/SimpleFormTable.h"
 
 class CAnalysis;
@@ -22,6 +23,10 @@ struct SimpleRegressionState {
     double rSquare[kSimpleForms] = {};
     double stdError[kSimpleForms] = {};
 };
+
+// The linearized model of form `f` (0 ... 11) of column y on column x: Y
+// with the form's transform, the intercept, X with the form's transforms.
+EquationModel LinearizedFormModel(int f, int xColumn, int yColumn);
 
 // Results of FitSimpleForm.
 enum : int { kFormFitted = 0, kFormFailed = 1, kFormNoVariables = 2 };

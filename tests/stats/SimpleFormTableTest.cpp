@@ -16,29 +16,12 @@
 
 namespace {
 
-// The linearized model of form f, as SimpleForms builds it, on a data
-// matrix of columns x (0) and y (1).
-EquationModel LinearizedModel(int f)
-{
-    const SimpleForm& form = kSimpleFormTable[f];
-    EquationModel model;
-    const int16_t codes[4] = {1, kVarConstant, 0, 0};
-    const int16_t transforms[4] = {form.yTransform, 0, form.firstTransform, form.secondTransform};
-    for (int s = 0; s < 2 + form.xTerms; ++s) {
-        model.SelectSlot(s);
-        model.SetVariable(codes[s]);
-        model.SetTransform(transforms[s]);
-    }
-    model.Finish();
-    return model;
-}
-
 // y at x of the linearized fit with coefficients c, through the linear
 // engine: the design row (y = 1 in its column, for the terms that hold y),
 // the equation solved for y, the inverse of the transform of Y.
 double LinearizedValue(int f, const std::vector<double>& c, double x)
 {
-    EquationModel model = LinearizedModel(f);
+    EquationModel model = LinearizedFormModel(f, 0, 1);
     Matrix row(1, 2);
     row(0, 0) = x;
     row(0, 1) = 1;

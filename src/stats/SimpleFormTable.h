@@ -25,8 +25,6 @@
 //                (b4 = e^b2) and 6 = 9 (a6 = 1/a9, b6 = -b9/a9)
 //   term         how the coefficient of x is named in the reports: after X
 //                alone, or (forms 8 and 9, whose term holds y) as the term is
-//   value        the equation on Y's scale in C++, from the constants: the
-//                same curve as `model` (a test holds them together)
 //   search       where the refinement looks for a start when the
 //                linearized fit gives none: y = scale * shape(x; t0, t1)
 //                over a grid of t, or y = a + b g(x) solved outright
@@ -80,7 +78,6 @@ struct SimpleForm {
     const char* fitted;
     int family;
     FormTerm term;
-    double (*value)(const double* constants, double x);
     FormSearchGrid search;
     // Additive forms: g(x). Others: the shape at x, and the constants from
     // a shape and its least-squares scale.

@@ -19,6 +19,7 @@ bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearF
         row[model.columns[k]] = values[k];
     NonlinearInterval interval;
     if (!NonlinearIntervalAt(model, fit, row.data(), level, interval, error)) return false;
+    estimate.stdError = interval.stdDev;
     const double onScale[5] = {interval.predicted, interval.confidenceLower, interval.confidenceUpper,
                                interval.predictionLower, interval.predictionUpper};
     double* targets[5] = {&estimate.predicted, &estimate.confidence[0], &estimate.confidence[1],

@@ -11,6 +11,7 @@ class CDataSet;
 
 struct NonlinearPointEstimate {
     double predicted = 0;
+    double stdError = 0;            // of the prediction, sqrt(g'Cg), on the scale of the fit
     double confidence[2] = {};      // lower, upper
     double prediction[2] = {};
 };

@@ -246,6 +246,9 @@ const std::map<int, std::string>& Table()
         {IDS_NLS_PROFILE_LEVELS_OFF,
          "open: the sum of squares levels off; with %s at %.6g it is still within the level"},
         {IDS_NLS_PROFILE_CANCELLED, "open: the profile of %s was cancelled at %.6g"},
+        {IDS_NLS_ROLE_FIXED, "fixed"},
+        {IDS_NLS_ROLE_AT_BOUND, "at its bound"},
+        {IDS_NLS_PROGRESS, "Fitting: %u iterations, residual SS %.8g, %.0f s"},
 
         // Graphs (numbers from 45000): a graph holds at most 32767 points.
         {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},

@@ -16,10 +16,12 @@
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
 #include "app/QtServices.h"
+#include "platform/SafeFile.h"
 #include "platform/Services.h"
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     CGuardedApplication qapp(argc, argv);
     QApplication::setOrganizationName("Tarvo");
     QApplication::setApplicationName("Tarvo");

@@ -1,10 +1,14 @@
 // tarvo-cli: the engine's commands for scripts and batch work.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
+#include "platform/SafeFile.h"
+#include "platform/Strings.h"
 
 namespace {
 
@@ -24,19 +28,7 @@ void PrintUsage(FILE* out)
     std::fprintf(out, "\n'tarvo-cli COMMAND --help' describes one command.\n");
 }
 
-} // namespace
-
-CCommandRegistration::CCommandRegistration(const CliCommand& command)
-{
-    Commands().push_back(command);
-}
-
-const std::vector<CliCommand>& RegisteredCommands()
-{
-    return Commands();
-}
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     if (argc < 2) {
         PrintUsage(stderr);
@@ -59,4 +51,47 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "tarvo-cli: unknown command '%s'\n\n", name.c_str());
     PrintUsage(stderr);
     return kExitUsage;
+}
+
+// What a command printed must have reached its reader: a write that failed
+// on the way (a full disk, the file-size limit, /dev/full) is said on
+// standard error and fails the command. Standard output is closed here so
+// that an error of the close itself counts too.
+int CloseStandardStreams(int code)
+{
+    std::cout.flush();
+    bool failed = std::cout.fail() || std::ferror(stdout);
+    errno = 0;
+    failed = std::fclose(stdout) != 0 || failed;
+    if (failed) {
+        // The reason of the write that failed first, or else of the close;
+        // an errno left from other calls would mislead.
+        const int reason = StdoutError() != 0 ? StdoutError() : errno;
+        std::string text = LoadString(IDS_STDOUT_WRITE_FAILED);
+        if (reason != 0) text += std::string(" (") + std::strerror(reason) + ")";
+        std::fprintf(stderr, "tarvo-cli: %s\n", text.c_str());
+        if (code == kExitOk) code = kExitFailed;
+    }
+    // A message that could not be written is a failure too, though it
+    // cannot be told.
+    if ((std::fflush(stderr) != 0 || std::ferror(stderr)) && code == kExitOk) code = kExitFailed;
+    return code;
+}
+
+} // namespace
+
+CCommandRegistration::CCommandRegistration(const CliCommand& command)
+{
+    Commands().push_back(command);
+}
+
+const std::vector<CliCommand>& RegisteredCommands()
+{
+    return Commands();
+}
+
+int main(int argc, char** argv)
+{
+    IgnoreFileSizeSignal();
+    return CloseStandardStreams(Run(argc, argv));
 }

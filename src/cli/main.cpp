@@ -59,14 +59,19 @@ int Run(int argc, char** argv)
 // that an error of the close itself counts too.
 int CloseStandardStreams(int code)
 {
+    // The reason is that of the write that failed first, else of the last
+    // flush or the close; an errno left from other calls would mislead.
+    errno = 0;
     std::cout.flush();
+    int reason = errno;
     bool failed = std::cout.fail() || std::ferror(stdout);
     errno = 0;
-    failed = std::fclose(stdout) != 0 || failed;
+    if (std::fclose(stdout) != 0) {
+        failed = true;
+        if (reason == 0) reason = errno;
+    }
+    if (StdoutError() != 0) reason = StdoutError();
     if (failed) {
-        // The reason of the write that failed first, or else of the close;
-        // an errno left from other calls would mislead.
-        const int reason = StdoutError() != 0 ? StdoutError() : errno;
         std::string text = LoadString(IDS_STDOUT_WRITE_FAILED);
         if (reason != 0) text += std::string(" (") + std::strerror(reason) + ")";
         std::fprintf(stderr, "tarvo-cli: %s\n", text.c_str());

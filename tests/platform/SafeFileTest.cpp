@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -41,6 +42,23 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+
+    // A memory device of our own where one can be made (the superuser), so
+    // that a save that wrongly replaced it would not take the machine's;
+    // else the machine's, which an ordinary user cannot replace.
+    std::string Device(const std::string& name, unsigned minor) const
+    {
+        const std::string path = Path(name);
+        if (geteuid() == 0 && mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) {
+            const int fd = open(path.c_str(), O_WRONLY);
+            if (fd >= 0) {
+                close(fd);
+                return path;
+            }
+            unlink(path.c_str());
+        }
+        return "/dev/" + name;
+    }
 
     static void Write(const std::string& path, const std::string& text)
     {
@@ -149,9 +167,10 @@ TEST_F(SafeFile, NeverWritesThroughALinkPlantedAtATemporaryName)
 // a FIFO without a reader is refused at once, other kinds always.
 TEST_F(SafeFile, WritesIntoSpecialFilesAndNeverReplacesThem)
 {
-    ASSERT_TRUE(WriteFileSafely("/dev/null", "nothing"));
+    const std::string null = Device("null", 3);
+    ASSERT_TRUE(WriteFileSafely(null, "nothing"));
     struct stat st;
-    ASSERT_EQ(stat("/dev/null", &st), 0);
+    ASSERT_EQ(stat(null.c_str(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 
     const std::string fifo = Path("pipe.csv");
@@ -192,7 +211,9 @@ TEST_F(SafeFile, WritesIntoSpecialFilesAndNeverReplacesThem)
         EXPECT_EQ(DescribeSaveFailure(refused), path + " is not a regular file!");
     }
     close(sock);
-    EXPECT_EQ(Names(), (std::set<std::string>{"pipe.csv", "socket.csv", "folder.csv"}));
+    std::set<std::string> left = Names();
+    left.erase("null");
+    EXPECT_EQ(left, (std::set<std::string>{"pipe.csv", "socket.csv", "folder.csv"}));
 }
 
 // A full disk, the file-size limit, a missing folder: the old file is left
@@ -209,9 +230,12 @@ TEST_F(SafeFile, AFailedWriteLeavesTheOldFileAndNoTemporary)
         EXPECT_EQ(DescribeSaveFailure(tooLarge), std::strerror(EFBIG));
     }
     EXPECT_EQ(Read(keep), "precious");
-    EXPECT_EQ(WriteFileSafely("/dev/full", "x").error, ENOSPC);
+    const std::string full = Device("full", 7);
+    EXPECT_EQ(WriteFileSafely(full, "x").error, ENOSPC);
     EXPECT_EQ(WriteFileSafely(Path("missing/f.txt"), "x").error, ENOENT);
-    EXPECT_EQ(Names(), std::set<std::string>{"keep.txt"});
+    std::set<std::string> left = Names();
+    left.erase("full");
+    EXPECT_EQ(left, std::set<std::string>{"keep.txt"});
 }
 
 // A set of files is saved whole or not at all.

@@ -167,6 +167,11 @@
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \
     X(IDS_FORM_FIT_STOPPED, 49002)                                            \
+    /* Publication figures (numbers from 52000). */                         \
+    X(IDS_FIGURE_LEFT_OUT_ONE, 52000)                                         \
+    X(IDS_FIGURE_LEFT_OUT, 52001)                                             \
+    X(IDS_FIGURE_NO_POSITIVE, 52002)                                          \
+    X(IDS_FIGURE_WRITE_FAILED, 52003)                                         \
     /* Safe files and figures (numbers from 53000). */                        \
     X(IDS_VARIANCE_OVERFLOW, 53000)
 

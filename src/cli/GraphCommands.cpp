@@ -23,8 +23,7 @@
 #include "platform/StderrServices.h"
 #include "platform/Strings.h"
 #include "report/ReportHeader.h"
-#include "stats/Analysis.h"
-#include "stats/SimpleForms.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -250,12 +249,10 @@ int RunGraph(const std::vector<std::string>& args)
             page.m_graphTemplate.dBandLevel = level;
         }
 
-        bool fitted = doc.m_analysis.HasRegression();
-        int fitY = doc.m_analysis.m_nRegressionState;
-        int fitX = fitted ? doc.m_analysis.m_model.singleXColumn : -2;
+        const HeldFitSummary held = CSession(doc).HeldFit();
+        const bool fitted = held.kind == HeldFitSummary::Kind::Linear;
         // A nonlinear fit with one X has a curve, but no derived variables.
-        const NonlinearState& nonlinear = doc.m_nonlinear;
-        const bool curve = nonlinear.HasFit() && nonlinear.model.columns.size() == 1;
+        const bool curve = held.kind == HeldFitSummary::Kind::Nonlinear && held.xColumn >= 0;
         GraphDoc graphs{doc.m_data, doc.m_analysis, page, &doc.m_nonlinear};
         page.m_bHistOgive = 0;
         for (int slot = 0; slot < o.page; ++slot) {
@@ -273,9 +270,8 @@ int RunGraph(const std::vector<std::string>& args)
                 return kExitUsage;
             }
             // The fitted curve belongs to the fit's own X and Y only.
-            const bool ownCurve = curve && x == int(nonlinear.model.columns[0]) &&
-                                  y == int(nonlinear.model.responseColumn);
-            if (plot->fitted && !(fitted && x == fitX && y == fitY) && !ownCurve) {
+            const bool ownCurve = (fitted || curve) && x == held.xColumn && y == held.yColumn;
+            if (plot->fitted && !ownCurve) {
                 std::fprintf(stderr, "tarvo-cli: '%s' needs the fit's own X and Y\n",
                              plot->bands ? ":bands" : ":fitted");
                 return kExitUsage;
@@ -283,9 +279,7 @@ int RunGraph(const std::vector<std::string>& args)
             SetupScatterGraph(graphs, slot, x, y, plot->trend, plot->fitted, plot->bands);
         }
         page.m_nGraphsPerPage = int16_t(o.page);
-        if ((fitted && doc.m_analysis.m_model.yTransformed) ||
-            (curve && nonlinear.model.scale != ResponseScale::Plain))
-            ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
+        if ((fitted || curve) && held.transformedY) ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
         return WritePage(doc, o.out, services, o.scale);
     } catch (const CUserAbort&) {
         return kExitFailed;

@@ -7,9 +7,7 @@
 #include "cli/FitSupport.h"
 #include "cli/NonlinearSupport.h"
 #include "doc/KeloDoc.h"
-#include "nonlinear/FormRefinement.h"
-#include "platform/Services.h"
-#include "stats/Regression.h"
+#include "session/Session.h"
 #include "stats/SimpleForms.h"
 
 const char* const kFitOptionNames[7] = {"x", "y", "form", "refine", "model", "nonlinear", "start"};
@@ -28,25 +26,8 @@ int FindDataColumn(const CKeloDoc& doc, const std::string& name)
     return -1;
 }
 
-// --refine: form `form` refined by nonlinear least squares on the scale of
-// Y, held as the document's nonlinear fit in place of any other (the
-// linearized fit only gives its start).
-bool RefineInDocument(CKeloDoc& doc, int x, int y, int form)
-{
-    doc.m_nonlinear.Reset();
-    ResetRegression(doc.m_analysis);
-    RefinedForm refined = RefineSimpleForm(doc.m_data, x, y, form);
-    if (!refined.fit.ok) {
-        ShowText(refined.fit.error.id, refined.fit.error.text);
-        return false;
-    }
-    NonlinearState& held = doc.m_nonlinear;
-    held.modelText = refined.modelText;
-    held.model = std::move(refined.model);
-    held.start = std::move(refined.start);
-    held.fit = std::move(refined.fit);
-    return true;
-}
+// The fit is drawn, not reported: two points still give a line.
+const LinearFitOptions kDrawnFit{true};
 
 int Usage(const char* synopsis, const std::string& problem)
 {
@@ -91,8 +72,6 @@ FitRequest ReadFitRequest(const CliArgs& parsed)
 
 int RunFitRequest(CKeloDoc& doc, const FitRequest& r, const char* synopsis)
 {
-    // The fit is drawn, not reported: two points still give a line.
-    doc.m_analysis.m_bCurveOnly = true;
     if (!r.nonlinear.empty()) {
         try {
             return CalculateNonlinear(doc, r.nonlinear, r.starts) ? kExitOk : kExitFailed;
@@ -102,7 +81,7 @@ int RunFitRequest(CKeloDoc& doc, const FitRequest& r, const char* synopsis)
     }
     if (!r.model.empty()) {
         try {
-            return CalculateModel(doc, r.model) ? kExitOk : kExitFailed;
+            return CalculateModel(doc, r.model, kDrawnFit) ? kExitOk : kExitFailed;
         } catch (const CUsageError& e) {
             return Usage(synopsis, e.what());
         }
@@ -113,6 +92,9 @@ int RunFitRequest(CKeloDoc& doc, const FitRequest& r, const char* synopsis)
         std::fprintf(stderr, "tarvo-cli: no column '%s'\n", (x < 0 ? r.x : r.y).c_str());
         return kExitUsage;
     }
-    if (r.refine) return RefineInDocument(doc, x, y, r.form) ? kExitOk : kExitFailed;
-    return CalculateSimple(doc, x, y, r.form) ? kExitOk : kExitFailed;
+    // --refine: form `form` refined by nonlinear least squares on the scale
+    // of Y and held as the nonlinear fit in place of any other (the
+    // linearized fit only gives its start).
+    if (r.refine) return ShowCliOutcome(CSession(doc).FitRefinedForm(x, y, r.form)) ? kExitOk : kExitFailed;
+    return CalculateSimple(doc, x, y, r.form, kDrawnFit) ? kExitOk : kExitFailed;
 }

@@ -4,15 +4,13 @@
 
 #include "cli/CliSupport.h"
 #include "cli/FitSupport.h"
+#include "platform/Strings.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
-#include "nonlinear/FormRefinement.h"
-#include "platform/Services.h"
-#include "platform/Strings.h"
 #include "report/FormComparisonReport.h"
 #include "report/NonlinearReport.h"
 #include "report/ResultsWindow.h"
-#include "stats/SimpleForms.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -25,11 +23,9 @@ const char* const kSynopsis =
 // standard output, or its table). The document's own fit is left as it was.
 bool CompareAllForms(CKeloDoc& doc, CCliOutput& output, int x, int y)
 {
-    if (x == y) {
-        ShowMessage(IDS_SELECT_X_AND_Y, MsgIcon::Stop);
-        return false;
-    }
-    const FormComparison comparison = CompareForms(doc.m_data, x, y);
+    const auto compared = CSession::CompareForms(doc.m_data, x, y);
+    if (!ShowCliOutcome(compared)) return false;
+    const auto& comparison = compared.figures;
     if (output.Format() == OutputFormat::Json) {
         std::fputs(FormComparisonJson(comparison).c_str(), stdout);
         return true;
@@ -50,11 +46,9 @@ bool CompareAllForms(CKeloDoc& doc, CCliOutput& output, int x, int y)
 // failed has shown its message; the refinement then starts from the search.
 bool RefineForm(CKeloDoc& doc, CCliOutput& output, int x, int y, int form)
 {
-    const RefinedForm refined = RefineSimpleForm(doc.m_data, x, y, form);
-    if (!refined.fit.ok) {
-        ShowText(refined.fit.error.id, refined.fit.error.text);
-        return false;
-    }
+    const auto refinement = CSession(doc).RefineForm(x, y, form);
+    if (!ShowCliOutcome(refinement)) return false;
+    const auto& refined = refinement.figures;
     const NonlinearRegressionFigures figures = MakeNonlinearRegressionFigures(refined.model, refined.fit);
     if (output.Format() == OutputFormat::Json) {
         JsonValue nonlinear = NonlinearRegressionJson(figures);
@@ -129,21 +123,22 @@ int RunSimple(const std::vector<std::string>& args)
     });
 }
 
-const CCommandRegistration kRegistration({
-    "simple",
-    kSynopsis,
+// The help, with the forms in two columns from the forms table.
+std::string SimpleHelp()
+{
+    std::string forms;
+    for (int f = 0; f < kSimpleForms / 2; ++f)
+        forms += FormatString("                  %d %-20s%2d %s\n", f, kSimpleFormTable[f].name, f + kSimpleForms / 2,
+                              kSimpleFormTable[f + kSimpleForms / 2].name);
+    return std::string(
     "Loads FILE as Open Data does and fits Y on X (columns named as in the file)\n"
     "with one simple equation form, as Calculate of the Simple Linear Regression\n"
     "dialog does, then writes the reports Record would append to the Results\n"
     "window.\n"
     "\n"
-    "  --form N        the form, 0 to 11 in table order:\n"
-    "                  0 y = a + bx           6 y = x / (ax - b)\n"
-    "                  1 y = ae^(bx)          7 y = a + b/x\n"
-    "                  2 y = ae^(b/x)         8 y = a / (b + x)\n"
-    "                  3 y = ax^b             9 y = ax / (b + x)\n"
-    "                  4 y = ab^(1/x)        10 y = ax^(b)e^(cx)\n"
-    "                  5 y = a + b(log(x))   11 y = 1 / (a + be^(-x))\n"
+    "  --form N        the form, 0 to 11 in table order:\n") +
+           forms +
+           std::string(
     "  --best r2|se    search every form (Best R^2 or Best Std Err), then fit\n"
     "                  the chosen one. Standard error receives a table of the forms:\n"
     "                  R^2 and standard error of each linearized fit (what the\n"
@@ -171,7 +166,15 @@ const CCommandRegistration kRegistration({
     "                  (form_comparison: a row per form, the failed with their\n"
     "                  reason); with --refine, json holds the linearized fit's\n"
     "                  reports and the refined fit (as 'nonlinear --format json')\n"
-    "                  under \"nonlinear\"; --refine writes no csv.",
+    "                  under \"nonlinear\"; --refine writes no csv.");
+}
+
+const std::string kHelp = SimpleHelp();
+
+const CCommandRegistration kRegistration({
+    "simple",
+    kSynopsis,
+    kHelp.c_str(),
     RunSimple,
 });
 

@@ -1,13 +1,11 @@
 #include "figure/FigureSource.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "doc/KeloDoc.h"
-#include "graph/CurveBands.h"
 #include "graph/GraphDoc.h"
 #include "graph/Scatter.h"
 #include "nonlinear/NonlinearState.h"
@@ -15,6 +13,7 @@
 #include "platform/MutedMessages.h"
 #include "platform/TextEncoding.h"
 #include "report/RegressionEquationReport.h"
+#include "session/Session.h"
 #include "stats/Analysis.h"
 
 namespace {
@@ -190,15 +189,15 @@ void ReadCurve(CKeloDoc& doc, const FigureOptions& options, double level, size_t
     const FigurePlot& plot = options.plots[seriesIndex];
     GraphDoc graphs{doc.m_data, doc.m_analysis, doc.m_graph, &doc.m_nonlinear};
     const GraphDesc desc = FitGraph(doc, x, y);
-    const CAnalysis& a = doc.m_analysis;
-    const bool linearOwn = a.HasRegression() && a.m_model.singleXColumn == x && a.m_nRegressionState == y;
-    const bool nonlinearOwn =
-        doc.m_nonlinear.HasCurveOf(unsigned(x)) && doc.m_nonlinear.model.responseColumn == unsigned(y);
-    if (!linearOwn && !nonlinearOwn) {
+    const CSession session(doc);
+    const HeldFitSummary held = session.HeldFit();
+    if (held.kind == HeldFitSummary::Kind::None || held.xColumn != x || held.yColumn != y) {
         source.error = "--plot " + plot.x + ":" + plot.y + ":fit needs a fit of " + plot.y + " on " + plot.x +
                        " alone (--x/--y/--form, --model or --nonlinear)";
         return;
     }
+    // Where the curve is drawn, and where it breaks (at a pole, or where the
+    // equation has no value), as the graph pages sample it.
     bool nonlinear = false;
     const std::vector<double> xs = CurveXs(source.input.series[seriesIndex].x, options.logX);
     const Matrix curve = FittedCurveAt(graphs, desc, xs, nonlinear);
@@ -214,20 +213,25 @@ void ReadCurve(CKeloDoc& doc, const FigureOptions& options, double level, size_t
         c.y.push_back(curve(i, 1));
     }
     if (plot.bands) {
-        CCurveBands bands(graphs, level, nonlinear);
-        c.bands = bands.Usable();
-        for (size_t i = 0; c.bands && i < c.x.size(); ++i) {
-            const auto b = std::isfinite(c.y[i]) ? bands.At(c.x[i]) : std::array<double, 4>{NAN, NAN, NAN, NAN};
-            c.confidenceLow.push_back(b[0]);
-            c.confidenceHigh.push_back(b[1]);
-            c.predictionLow.push_back(b[2]);
-            c.predictionHigh.push_back(b[3]);
+        // The bands of the fit held, at the curve's own samples.
+        std::vector<double> at;
+        for (size_t i = 0; i < c.x.size(); ++i)
+            if (std::isfinite(c.y[i])) at.push_back(c.x[i]);
+        const Outcome<FitCurve> sampled = session.SampleHeldFit(at, level);
+        size_t k = 0;
+        bool any = false;
+        for (size_t i = 0; sampled.ok() && i < c.x.size(); ++i) {
+            FitSample b{c.x[i], NAN, NAN, NAN, NAN, NAN};
+            if (std::isfinite(c.y[i]) && k < sampled->samples.size()) b = sampled->samples[k++];
+            c.confidenceLow.push_back(b.confidenceLow);
+            c.confidenceHigh.push_back(b.confidenceHigh);
+            c.predictionLow.push_back(b.predictionLow);
+            c.predictionHigh.push_back(b.predictionHigh);
+            any = any || std::isfinite(b.confidenceLow);
         }
         // Two points fit exactly: there is no band to draw.
-        bool any = false;
-        for (double v : c.confidenceLow) any = any || std::isfinite(v);
+        c.bands = any;
         if (!any) {
-            c.bands = false;
             c.confidenceLow.clear();
             c.confidenceHigh.clear();
             c.predictionLow.clear();

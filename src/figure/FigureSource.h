@@ -1,6 +1,6 @@
-// Where a figure's numbers come from: the document's columns, the fit it
-// holds (linear, a form linearized or refined, or nonlinear), that fit's
-// curve and bands at the figure's own samples, its residuals and the
+// Where a figure's numbers come from: the document's columns, the fit the
+// session holds (linear, a form linearized or refined, or nonlinear), that
+// fit's curve and bands at the figure's own samples, its residuals and the
 // figures of its report. This file alone reads them; the figure draws what
 // it is given.
 #pragma once

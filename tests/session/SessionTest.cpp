@@ -226,7 +226,7 @@ TEST_F(SessionTest, TheSearchStopsAtOnceWithoutXAndY)
 TEST_F(SessionTest, FormsOnYScaleAgreeWhereYIsNotTransformed)
 {
     Open("power.txt");
-    const std::vector<FormOnYScale> rows = m_session.FormsOnYScale(0, 1);
+    const std::vector<FormOnYScale> rows = m_session.FormsOnYScale(0, 1).figures;
     ASSERT_EQ(rows.size(), size_t(kSimpleForms));
     for (int form : {0, 5, 7}) {
         const FormOnYScale& row = rows[size_t(form)];
@@ -242,7 +242,7 @@ TEST_F(SessionTest, FormsOnYScaleAgreeWhereYIsNotTransformed)
 TEST_F(SessionTest, FormsOnYScaleGiveTheReasonOfAFailedForm)
 {
     Open("short.txt");
-    const std::vector<FormOnYScale> rows = m_session.FormsOnYScale(0, 1);
+    const std::vector<FormOnYScale> rows = m_session.FormsOnYScale(0, 1).figures;
     EXPECT_FALSE(rows[kTwoTermForm].fitted);
     EXPECT_EQ(rows[kTwoTermForm].reason, "needs at least 4 rows");
 }

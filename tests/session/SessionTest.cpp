@@ -80,6 +80,7 @@ TEST_F(SessionTest, ModelsTheBuildEquationFormRefusesKeepTheFitHeld)
         ASSERT_FALSE(fit.ok()) << c.model;
         EXPECT_EQ(fit.failure->id, c.refusal) << c.model;
         EXPECT_EQ(fit.failure->text, LoadString(c.refusal)) << c.model;
+        EXPECT_TRUE(fit.failure->refused) << c.model;
         EXPECT_TRUE(m_doc.m_analysis.HasRegression()) << c.model;
         EXPECT_TRUE(m_doc.m_nonlinear.HasFit()) << c.model;
     }
@@ -237,6 +238,37 @@ TEST_F(SessionTest, FormsOnYScaleAgreeWhereYIsNotTransformed)
     // Form 3, y = a x^b, on Y = 2 x^1.5 with noise: close on both scales.
     EXPECT_GT(rows[3].yScaleRSquare, 0.999);
     EXPECT_FALSE(m_doc.m_analysis.HasRegression());
+}
+
+TEST_F(SessionTest, RefineAndTheTableNeedTwoColumnsAndAForm)
+{
+    Open("linear.txt");
+    HoldBothFits();
+    struct Case {
+        int x, y, form;
+        int refusal;
+    };
+    const Case cases[] = {
+        {-1, 1, 0, IDS_SELECT_X_AND_Y},
+        {1, 1, 0, IDS_SELECT_X_AND_Y},
+        {0, 7, 0, IDS_SELECT_X_AND_Y},
+        {0, 1, -1, IDS_SELECT_EQUATION},
+    };
+    for (const Case& c : cases) {
+        const auto refined = m_session.RefineForm(c.x, c.y, c.form);
+        ASSERT_FALSE(refined.ok());
+        EXPECT_EQ(refined.failure->id, c.refusal);
+        EXPECT_TRUE(refined.failure->refused);
+        if (c.refusal == IDS_SELECT_X_AND_Y) {
+            EXPECT_EQ(m_session.FormsOnYScale(c.x, c.y).failure->id, IDS_SELECT_X_AND_Y);
+        }
+    }
+    // Refining holds nothing new: the fits held stay.
+    const auto refined = m_session.RefineForm(0, 1, 1);
+    ASSERT_TRUE(refined.ok()) << refined.failure->text;
+    EXPECT_TRUE(refined->fit.ok);
+    EXPECT_TRUE(m_doc.m_analysis.HasRegression());
+    EXPECT_TRUE(m_doc.m_nonlinear.HasFit());
 }
 
 TEST_F(SessionTest, FormsOnYScaleGiveTheReasonOfAFailedForm)

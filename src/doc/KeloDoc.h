@@ -9,9 +9,11 @@
 
 #include "data/Archive.h"
 #include "data/DataSet.h"
+#include "data/TextDataFile.h"
 #include "graph/GraphPage.h"
 #include "nonlinear/NonlinearState.h"
 #include "platform/DocView.h"
+#include "platform/SafeFile.h"
 #include "report/ReportState.h"
 #include "stats/Analysis.h"
 
@@ -48,8 +50,10 @@ public:
     static bool HasExtension(const std::string& path, const std::string& extension);
 
     // The names and values text of the data file for Edit Data, from the
-    // reader of its kind: 0 on success, 1 after a message.
-    int LoadForEdit(std::string& names, std::string& values);
+    // reader of its kind: 0 on success, 1 after a message (also for a file
+    // longer than `maxLength` bytes; the data grid takes any).
+    int LoadForEdit(std::string& names, std::string& values,
+                    uint64_t maxLength = CTextDataFile::kMaxEditLength);
 
     // Writes the whole Results text into `ar`; false when there is no Results
     // window to take it from. Calls m_resultsWriter unless overridden.
@@ -70,9 +74,8 @@ public:
     NonlinearState m_nonlinear;
 };
 
-// Writes a file the safe way: `write` fills an archive on a temporary file in
-// the target's folder, which is flushed to disk and renamed over `path` only
-// when everything succeeded. The abort exception from `write` passes on after
-// the temporary file is removed; any other failure returns false and leaves
-// the target untouched.
-bool SaveFileSafely(const std::string& path, const std::function<void(CArchive&)>& write);
+// Writes a file the safe way: `write` fills an archive in memory, which
+// WriteFileSafely (platform/SafeFile.h) then saves as `path`. The abort
+// exception from `write` passes on before anything is written; any other
+// failure is returned and leaves the target untouched.
+SaveResult SaveFileSafely(const std::string& path, const std::function<void(CArchive&)>& write);

@@ -54,12 +54,12 @@ bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare)
     return ShowCliOutcome(session.CalculateForm(state));
 }
 
-bool CalculateModel(CKeloDoc& doc, const std::string& text)
+bool CalculateModel(CKeloDoc& doc, const std::string& text, const LinearFitOptions& options)
 {
     CSession session(doc);
     const auto model = session.ParseLinearModel(text);
     if (!model.ok()) throw CUsageError("--model: " + model.failure->text);
-    return ShowCliOutcome(session.FitLinear(*model));
+    return ShowCliOutcome(session.FitLinear(*model, options));
 }
 
 void AddFitHeader(CKeloDoc& doc, CCliOutput& output, double level)
@@ -75,12 +75,14 @@ void AddFitHeader(CKeloDoc& doc, CCliOutput& output, double level)
     json["n"] = fit.n;
     json["df"] = fit.df;
     json["level"] = level;
+    AddWeightsJson(json, fit.weights);
 }
 
 size_t CountTables(const std::array<uint8_t, kReportFlagCount>& flags)
 {
     size_t count = 0;
-    for (int flag : {kReportEquation, kReportAnova, kReportCorrelation, kReportResiduals, kReportIntervals})
+    for (int flag :
+         {kReportEquation, kReportAnova, kReportCorrelation, kReportResiduals, kReportIntervals, kReportInfluence})
         count += flags[flag] ? 1 : 0;
     return count;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "report/ReportSink.h"
+#include "session/Session.h"
 
 class CCliOutput;
 class CKeloDoc;
@@ -25,7 +26,7 @@ bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare);
 // Calculate of the Build Equation form with the model of `text` (MODEL
 // syntax); a malformed model is a usage error, what the form refuses gets
 // its message and false.
-bool CalculateModel(CKeloDoc& doc, const std::string& text);
+bool CalculateModel(CKeloDoc& doc, const std::string& text, const LinearFitOptions& options = {});
 
 // Adds to the JSON document what describes the stored fit: "model" (in the
 // MODEL syntax, simple forms too), "form" and "form_name" for a simple form,

@@ -21,6 +21,7 @@
 
 #include "data/DelimitedDialect.h"
 #include "nonlinear/FormRefinement.h"
+#include "report/WeightsReport.h"
 #include "session/Outcome.h"
 #include "stats/Analysis.h"
 #include "stats/DescriptiveStatistics.h"
@@ -42,7 +43,9 @@ struct OpenedData {
 };
 
 // Options of every linear fit (a model or a simple form).
-struct LinearFitOptions {};
+struct LinearFitOptions {
+    WeightSpec weights;              // none: every row counts once
+};
 
 // What Calculate shows of a linear fit.
 struct LinearFitFigures {
@@ -83,6 +86,7 @@ struct FitDescription {
     std::string dependent;
     unsigned n = 0;
     int df = 0;                      // n - p
+    WeightsFigures weights;          // none for an unweighted fit
 };
 
 // The Point Estimate dialog's start: what values it asks for.
@@ -108,9 +112,10 @@ public:
     // fewer terms.
     Outcome<EquationModel> ParseLinearModel(const std::string& text) const;
     // Calculate of the Build Equation form: two slots with the same column
-    // and transform (32794) and a model without terms (32793) are refused
-    // with the fit held left as it was; then the fit held goes and `model`
-    // is fitted in its place.
+    // and transform (32794), a model without terms (32793) and weights that
+    // cannot be used (51500 ...: the row and column named) are refused with
+    // the fit held left as it was; then the fit held goes and `model` is
+    // fitted in its place.
     Outcome<LinearFitFigures> FitLinear(EquationModel model, const LinearFitOptions& options = {});
 
     // Calculate of the Simple Linear Regression dialog over its `state`

@@ -32,9 +32,9 @@ void PrintBestTable(const std::vector<FormOnYScale>& rows)
 
 } // namespace
 
-bool CalculateSimple(CKeloDoc& doc, int x, int y, int form)
+bool CalculateSimple(CKeloDoc& doc, int x, int y, int form, const LinearFitOptions& options)
 {
-    return ShowCliOutcome(CSession(doc).FitSimpleForm(x, y, form));
+    return ShowCliOutcome(CSession(doc).FitSimpleForm(x, y, form, options));
 }
 
 bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare)

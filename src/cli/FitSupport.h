@@ -15,7 +15,7 @@ class CKeloDoc;
 
 // Calculate of simple form `form` of Y on X; false after the engine's
 // message (or silently, as form 10 with fewer than four rows fails).
-bool CalculateSimple(CKeloDoc& doc, int x, int y, int form);
+bool CalculateSimple(CKeloDoc& doc, int x, int y, int form, const LinearFitOptions& options = {});
 
 // Best R^2 (byRSquare) or Best Std Err: the search, then Calculate of the
 // chosen form, as the dialog is used. Prints the per-form table and the

@@ -16,7 +16,7 @@ const std::map<int, std::string>& Table()
         // no window title, base name, file-new name, no filter, registry
         // type and its name
         {IDS_DOC_TEMPLATE, "\nTarvo\nTarvo Document\n\n\nTarvo.Document\nTarvo Document"},
-        {IDS_APP_TITLE, "Tarvo Windows Application"},
+        {IDS_APP_TITLE, "Tarvo"},
         {IDS_IDLE_MESSAGE, "Ready"},
         {IDS_OUT_OF_MEMORY, "Out of memory."},
         {IDS_EXPORT_FAILED, "Could not write the graph to %s!"},
@@ -220,9 +220,27 @@ const std::map<int, std::string>& Table()
          "The fit stopped short of a minimum of the residual sum of squares; try other start values."},
         {IDS_NLS_SOLUTION_NOT_FINITE,
          "The fit ended where the model's derivatives do not exist: %s at observation %u."},
-        {IDS_NLS_STOP_STEP, "relative step below tolerance"},
-        {IDS_NLS_STOP_GRADIENT, "gradient below tolerance"},
-        {IDS_NLS_STOP_NO_REDUCTION, "no further reduction"},
+
+        // Nonlinear fits (numbers from 51000): functions of two arguments,
+        // the domains of the functions, the stops of the solver, intervals,
+        // bounds and fixed parameters.
+        {IDS_NLS_ONE_ARGUMENT, "The function %s at position %u takes one argument."},
+        {IDS_NLS_TWO_ARGUMENTS, "The function %s at position %u takes two arguments."},
+        {IDS_NLS_ARC_DOMAIN, "arcsine or arccosine of a number outside [-1, 1]"},
+        {IDS_NLS_ACOSH_DOMAIN, "acosh of a number below 1"},
+        {IDS_NLS_ATANH_DOMAIN, "atanh of a number outside (-1, 1)"},
+        {IDS_NLS_LGAMMA_POLE, "lgamma at zero or a negative integer"},
+        {IDS_NLS_ATAN2_ORIGIN, "atan2 of 0 and 0"},
+        {IDS_NLS_NO_EFFECT_AT_START,
+         "At the start values the model does not depend on %s (a singular gradient); try other start values."},
+        {IDS_NLS_NO_EFFECT,
+         "At the solution the model does not depend on %s: the Jacobian is singular there."},
+        {IDS_NLS_BOUNDS_REVERSED, "The lower bound of %s is above its upper bound."},
+        {IDS_NLS_START_OUTSIDE_BOUNDS, "The start value of %s, %.9g, lies outside its bounds [%.9g, %.9g]."},
+        {IDS_NLS_ALL_FIXED, "Every parameter is fixed: the model has nothing to fit."},
+        {IDS_NLS_CONVERGED_STEP, "converged: relative step below %g"},
+        {IDS_NLS_CONVERGED_GRADIENT, "converged: relative gradient below %g"},
+        {IDS_NLS_CONVERGED_NO_REDUCTION, "converged: no step lowers the residual sum of squares"},
 
         // Graphs (numbers from 45000): a graph holds at most 32767 points.
         {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},
@@ -253,6 +271,10 @@ const std::map<int, std::string>& Table()
         {IDS_SESSION_ROWS_ALLOW_TERMS, "%u rows allow at most %d terms"},
         {IDS_SESSION_NO_FORM_BY_RSQUARE, "no form qualifies by R^2"},
         {IDS_SESSION_NO_FORM_BY_STD_ERROR, "no form qualifies by standard error"},
+        {IDS_SESSION_NO_CURVE, "No fit of one X variable is held: there is no curve to draw."},
+
+        // The desktop: data, windows and dialogs (numbers from 52500).
+        {IDS_DISCARD_DATA_EDITS, "The data has been changed.\n\nDiscard the changes?"},
 
         // Safe files and figures (numbers from 53000).
         {IDS_VARIANCE_OVERFLOW,

@@ -22,6 +22,20 @@ const std::string& ResponseName(const NonlinearModel& model, const CDataSet& dat
 
 }  // namespace
 
+std::string NonlinearStopText(const NonlinearSummary& summary)
+{
+    if (summary.status != NonlinearStatus::Converged)
+        return std::string();
+    switch (summary.test) {
+    case ConvergenceTest::RelativeStep:
+        return FormatString(LoadString(IDS_NLS_CONVERGED_STEP).c_str(), summary.tolerance);
+    case ConvergenceTest::RelativeGradient:
+        return FormatString(LoadString(IDS_NLS_CONVERGED_GRADIENT).c_str(), summary.tolerance);
+    default:
+        return LoadString(IDS_NLS_CONVERGED_NO_REDUCTION);
+    }
+}
+
 NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& model,
                                                           const NonlinearFit& fit)
 {
@@ -31,10 +45,10 @@ NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& 
     f.response = model.lhsText;
     f.n = fit.n;
     f.p = fit.p;
-    f.df = fit.n - fit.p;
+    f.df = fit.df;
     f.iterations = fit.iterations;
     f.converged = fit.converged;
-    f.stopReason = fit.stopReason ? LoadString(fit.stopReason) : std::string();
+    f.stopReason = NonlinearStopText(fit.summary);
     f.rSquare = fit.rSquare;
     f.correlation = std::sqrt(std::fabs(fit.rSquare));
     f.adjRSquare = fit.adjRSquare;
@@ -177,40 +191,6 @@ void WriteNonlinearIntervalReport(std::string& out, double level, const Nonlinea
     for (const IntervalRow& row : f.rows)
         WriteIntervalRows(out, unsigned(row.obs - 1), row.y, row.predicted, row.ciLow, row.ciHigh, row.piLow,
                           row.piHigh);
-}
-
-bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearFit& fit,
-                                   const CDataSet& data, const std::vector<double>& values,
-                                   double level, NonlinearPointEstimate& estimate)
-{
-    if (values.size() != model.columns.size()) {
-        ShowMessage(IDS_WRONG_VALUE_COUNT);
-        return false;
-    }
-    std::vector<double> row(std::max<size_t>(data.m_nCols, model.responseColumn + 1), 0.0);
-    for (size_t k = 0; k < values.size(); ++k)
-        row[model.columns[k]] = values[k];
-    NonlinearInterval interval;
-    ModelError error;
-    if (!NonlinearIntervalAt(model, fit, row.data(), level, interval, error)) {
-        ShowText(error.id, error.text);
-        return false;
-    }
-    // The bounds are transformed one by one and shown smaller first, as for
-    // a linear fit (a reciprocal scale turns them round).
-    const double onScale[5] = {interval.predicted, interval.confidenceLower, interval.confidenceUpper,
-                               interval.predictionLower, interval.predictionUpper};
-    double* targets[5] = {&estimate.predicted, &estimate.confidence[0], &estimate.confidence[1],
-                          &estimate.prediction[0], &estimate.prediction[1]};
-    for (int k = 0; k < 5; ++k)
-        if (!BackTransformResponse(model.scale, onScale[k], *targets[k])) {
-            ShowMessage(IDS_TRANSFORM_UNSUITABLE);
-            return false;
-        }
-    for (double* bounds : {estimate.confidence, estimate.prediction})
-        if (bounds[0] > bounds[1])
-            std::swap(bounds[0], bounds[1]);
-    return true;
 }
 
 CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,

@@ -248,7 +248,13 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
 // nonlinear fit in place of any other (the linearized fit only gives its
 // start).
 // The fit is drawn, not reported: two points still give a line.
-const LinearFitOptions kDrawnFit{true};
+LinearFitOptions DrawnFit()
+{
+    LinearFitOptions options;
+    options.curveOnly = true;
+    return options;
+}
+const LinearFitOptions kDrawnFit = DrawnFit();
 
 int Fit(CKeloDoc& doc, const GraphOptions& o)
 {

@@ -46,9 +46,9 @@ struct OpenedData {
 
 // Options of every linear fit (a model or a simple form).
 struct LinearFitOptions {
-    WeightSpec weights;              // none: every row counts once
     // The fit is drawn, not reported: two points still give a line.
     bool curveOnly = false;
+    WeightSpec weights;              // none: every row counts once
 };
 
 // What Calculate shows of a linear fit.

@@ -205,7 +205,9 @@
     /* Safe files and figures (numbers from 53000). */                        \
     X(IDS_VARIANCE_OVERFLOW, 53000)                                           \
     X(IDS_NOT_REGULAR_FILE, 53001)                                            \
-    X(IDS_DBASE_SIZE_MISMATCH, 53002)
+    X(IDS_DBASE_SIZE_MISMATCH, 53002)                                         \
+    X(IDS_SAVE_NO_READER, 53003)                                              \
+    X(IDS_STDOUT_WRITE_FAILED, 53004)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

@@ -11,6 +11,7 @@
 #include "report/AnalysisReports.h"
 #include "report/CsvReport.h"
 #include "report/JsonFormat.h"
+#include "report/PointEstimateReport.h"
 
 class CDataSet;
 
@@ -84,8 +85,11 @@ void WriteNonlinearIntervalReport(std::string& out, double level, const Nonlinea
 // transform cannot take.
 struct NonlinearPointEstimate {
     double predicted = 0;
-    double confidence[2] = {};
-    double prediction[2] = {};
+    // Below 0 on the sqrt(Y) scale: predicted is 0, said in words.
+    bool predictedBelowZero = false;
+    double predictedOnScale = 0;
+    ScaledInterval confidence;
+    ScaledInterval prediction;
 };
 bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearFit& fit,
                                    const CDataSet& data, const std::vector<double>& values,
@@ -94,6 +98,10 @@ bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearF
 // prediction and its intervals.
 CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,
                                    const std::vector<double>& values, const NonlinearPointEstimate& estimate);
+// The figures of the POINT ESTIMATE report for it.
+PointEstimateFigures NonlinearPointEstimateFigures(const NonlinearModel& model, const CDataSet& data,
+                                                   const std::vector<double>& values, double level,
+                                                   const NonlinearPointEstimate& estimate);
 std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,
                                          const std::vector<double>& values, double level,
                                          const NonlinearPointEstimate& estimate);

@@ -179,41 +179,6 @@ void WriteNonlinearIntervalReport(std::string& out, double level, const Nonlinea
                           row.piHigh);
 }
 
-bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearFit& fit,
-                                   const CDataSet& data, const std::vector<double>& values,
-                                   double level, NonlinearPointEstimate& estimate)
-{
-    if (values.size() != model.columns.size()) {
-        ShowMessage(IDS_WRONG_VALUE_COUNT);
-        return false;
-    }
-    std::vector<double> row(std::max<size_t>(data.m_nCols, model.responseColumn + 1), 0.0);
-    for (size_t k = 0; k < values.size(); ++k)
-        row[model.columns[k]] = values[k];
-    NonlinearInterval interval;
-    ModelError error;
-    if (!NonlinearIntervalAt(model, fit, row.data(), level, interval, error)) {
-        ShowText(error.id, error.text);
-        return false;
-    }
-    // Back on Y's scale by the response scale, as for a linear fit: the
-    // bounds smaller first (a reciprocal scale turns them round, or makes
-    // an interval across 0 two half-lines).
-    const ScaledValue predicted = FromScale(model.scale, interval.predicted);
-    estimate.confidence =
-        IntervalFromScale(model.scale, interval.confidenceLower, interval.confidenceUpper);
-    estimate.prediction =
-        IntervalFromScale(model.scale, interval.predictionLower, interval.predictionUpper);
-    if (!predicted.defined || !estimate.confidence.defined || !estimate.prediction.defined) {
-        ShowMessage(IDS_TRANSFORM_UNSUITABLE);
-        return false;
-    }
-    estimate.predicted = predicted.y;
-    estimate.predictedBelowZero = predicted.belowZero;
-    estimate.predictedOnScale = interval.predicted;
-    return true;
-}
-
 CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,
                                    const std::vector<double>& values, const NonlinearPointEstimate& estimate)
 {

@@ -83,7 +83,8 @@ TEST(NonlinearReport, APointEstimateOnAReciprocalScaleIsBackTransformedAndOrdere
     const CDataSet data = MakeDataSet({"x", "y"}, {{1, 2, 3, 4, 5, 6}, {1.0, 0.52, 0.34, 0.26, 0.2, 0.17}});
     const Fitted f = FitOn(data, "1/y = a + b*x", {1, 1});
     NonlinearPointEstimate estimate;
-    ASSERT_TRUE(ComputeNonlinearPointEstimate(f.model, f.fit, data, {3.5}, 95, estimate));
+    ModelError error;
+    ASSERT_TRUE(ComputeNonlinearPointEstimate(f.model, f.fit, data, {3.5}, 95, estimate, error));
     EXPECT_DOUBLE_EQ(estimate.predicted, 1 / (f.fit.estimates[0] + 3.5 * f.fit.estimates[1]));
     EXPECT_LT(estimate.confidence.lower, estimate.predicted);
     EXPECT_GT(estimate.confidence.upper, estimate.predicted);
@@ -154,7 +155,8 @@ TEST(ResponseScaleEstimates, BothEnginesTakeTheEstimateBackByOneRule)
 
         const Fitted f = FitOn(data, c.model, c.start);
         NonlinearPointEstimate nonlinear;
-        ASSERT_TRUE(ComputeNonlinearPointEstimate(f.model, f.fit, data, {c.at}, 95, nonlinear));
+        ModelError error;
+        ASSERT_TRUE(ComputeNonlinearPointEstimate(f.model, f.fit, data, {c.at}, 95, nonlinear, error)) << error.text;
         EXPECT_EQ(EstimateLines(FormatNonlinearPointEstimate(f.model, data, {c.at}, 95, nonlinear)), c.lines);
 
         if (c.linear.empty()) continue;

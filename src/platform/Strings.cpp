@@ -220,9 +220,27 @@ const std::map<int, std::string>& Table()
          "The fit stopped short of a minimum of the residual sum of squares; try other start values."},
         {IDS_NLS_SOLUTION_NOT_FINITE,
          "The fit ended where the model's derivatives do not exist: %s at observation %u."},
-        {IDS_NLS_STOP_STEP, "relative step below tolerance"},
-        {IDS_NLS_STOP_GRADIENT, "gradient below tolerance"},
-        {IDS_NLS_STOP_NO_REDUCTION, "no further reduction"},
+
+        // Nonlinear fits (numbers from 51000): functions of two arguments,
+        // the domains of the functions, the stops of the solver, intervals,
+        // bounds and fixed parameters.
+        {IDS_NLS_ONE_ARGUMENT, "The function %s at position %u takes one argument."},
+        {IDS_NLS_TWO_ARGUMENTS, "The function %s at position %u takes two arguments."},
+        {IDS_NLS_ARC_DOMAIN, "arcsine or arccosine of a number outside [-1, 1]"},
+        {IDS_NLS_ACOSH_DOMAIN, "acosh of a number below 1"},
+        {IDS_NLS_ATANH_DOMAIN, "atanh of a number outside (-1, 1)"},
+        {IDS_NLS_LGAMMA_POLE, "lgamma at zero or a negative integer"},
+        {IDS_NLS_ATAN2_ORIGIN, "atan2 of 0 and 0"},
+        {IDS_NLS_NO_EFFECT_AT_START,
+         "At the start values the model does not depend on %s (a singular gradient); try other start values."},
+        {IDS_NLS_NO_EFFECT,
+         "At the solution the model does not depend on %s: the Jacobian is singular there."},
+        {IDS_NLS_BOUNDS_REVERSED, "The lower bound of %s is above its upper bound."},
+        {IDS_NLS_START_OUTSIDE_BOUNDS, "The start value of %s, %.9g, lies outside its bounds [%.9g, %.9g]."},
+        {IDS_NLS_ALL_FIXED, "Every parameter is fixed: the model has nothing to fit."},
+        {IDS_NLS_CONVERGED_STEP, "converged: relative step below %g"},
+        {IDS_NLS_CONVERGED_GRADIENT, "converged: relative gradient below %g"},
+        {IDS_NLS_CONVERGED_NO_REDUCTION, "converged: no step lowers the residual sum of squares"},
 
         // Graphs (numbers from 45000): a graph holds at most 32767 points.
         {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},
@@ -271,6 +289,8 @@ const std::map<int, std::string>& Table()
          "Note: the variance is larger than the largest double and is shown as inf."},
         {IDS_NOT_REGULAR_FILE, "%s is not a regular file!"},
         {IDS_DBASE_SIZE_MISMATCH, "Data File: dBase file size does not match its record count!"},
+        {IDS_SAVE_NO_READER, "%s is a pipe that no program reads from!"},
+        {IDS_STDOUT_WRITE_FAILED, "Could not write standard output!"},
     };
     return table;
 }

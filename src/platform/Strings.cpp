@@ -284,6 +284,11 @@ const std::map<int, std::string>& Table()
         // The desktop: data, windows and dialogs (numbers from 52500).
         {IDS_DISCARD_DATA_EDITS, "The data has been changed.\n\nDiscard the changes?"},
 
+        // Publication figures (numbers from 52000).
+        {IDS_FIGURE_LEFT_OUT_ONE, "%s: 1 value at or below 0 is left out of the log %s axis."},
+        {IDS_FIGURE_LEFT_OUT, "%s: %d values at or below 0 are left out of the log %s axis."},
+        {IDS_FIGURE_NO_POSITIVE, "No value of %s is above 0: it cannot be shown on a log %s axis."},
+        {IDS_FIGURE_WRITE_FAILED, "The figure could not be written to %s: %s"},
         // Safe files and figures (numbers from 53000).
         {IDS_VARIANCE_OVERFLOW,
          "Note: the variance is larger than the largest double and is shown as inf."},

@@ -205,6 +205,11 @@
     X(IDS_SESSION_NO_FORM_BY_RSQUARE, 50504)                                  \
     X(IDS_SESSION_NO_FORM_BY_STD_ERROR, 50505)                                \
     X(IDS_SESSION_NO_CURVE, 50506)                                            \
+    /* Publication figures (numbers from 52000). */                         \
+    X(IDS_FIGURE_LEFT_OUT_ONE, 52000)                                         \
+    X(IDS_FIGURE_LEFT_OUT, 52001)                                             \
+    X(IDS_FIGURE_NO_POSITIVE, 52002)                                          \
+    X(IDS_FIGURE_WRITE_FAILED, 52003)                                         \
     /* Safe files and figures (numbers from 53000). */                        \
     X(IDS_VARIANCE_OVERFLOW, 53000)                                           \
     X(IDS_NOT_REGULAR_FILE, 53001)                                            \

@@ -13,6 +13,7 @@
 class CDataSet;
 struct DescriptiveStatistics;
 struct PointEstimateState;
+struct PointEstimateFigures;
 
 // {"names": [...], "rows": [[...], ...]}
 JsonValue InputDataJson(const CDataSet& data);
@@ -30,6 +31,8 @@ JsonValue IntervalsJson(const IntervalFigures& figures);
 // "cook", "hat"}, "influential"}, ...]}
 JsonValue InfluenceJson(const InfluenceReportFigures& figures);
 JsonValue PointEstimateJson(const PointEstimateState& state, const CDataSet& data);
+// The same from the report's figures, a linear fit's or a nonlinear one's.
+JsonValue PointEstimateJson(const PointEstimateFigures& figures);
 
 // Adds "equation", "anova", "correlation", "residuals" and "intervals" for
 // the reports the figures hold.

@@ -110,7 +110,7 @@ int RunNonlinear(const std::vector<std::string>& args)
         }
         if (json) {
             JsonValue document = NonlinearRegressionJson(figures);
-            if (estimate) document["point_estimate"] = NonlinearPointEstimateJson(model, data, point, *estimate);
+            if (estimate) document["point_estimate"] = NonlinearPointEstimateJson(model, data, point, level, *estimate);
             std::cout << document.dump(2) << "\n";
             return true;
         }

@@ -41,7 +41,7 @@ bool RssAt(const NonlinearModel& model, const Matrix& data, size_t rows, const s
     for (size_t i = 0; i < rows; ++i) {
         double y = 0;
         int id = 0;
-        if (!TransformResponse(model.scale, data.Data()[i * data.Cols() + model.responseColumn], y, id)) {
+        if (!ToScale(model.scale, data.Data()[i * data.Cols() + model.responseColumn], y, id)) {
             error = {id, LoadString(id)};
             return false;
         }

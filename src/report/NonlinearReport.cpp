@@ -9,6 +9,7 @@
 #include "platform/Strings.h"
 #include "report/AnalysisReports.h"
 #include "report/JsonFormat.h"
+#include "report/JsonReport.h"
 #include "report/PointEstimateReport.h"
 #include "report/RegressionEquationReport.h"
 #include "numeric/Probability.h"
@@ -410,31 +411,32 @@ void WriteNonlinearIntervalReport(std::string& out, double level, const Nonlinea
 CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,
                                    const std::vector<double>& values, const NonlinearPointEstimate& estimate)
 {
-    CsvTable table{"point_estimate", {}, {}};
-    std::vector<CsvCell> row;
-    for (size_t k = 0; k < values.size() && k < model.columns.size(); ++k) {
-        table.header.push_back(VariableName(data, int(model.columns[k])));
-        row.push_back(CsvNumber(values[k]));
-    }
-    for (const char* name : {"predicted", "ci_lower", "ci_upper", "pi_lower", "pi_upper"})
-        table.header.push_back(name);
-    for (double v : {estimate.predicted, estimate.confidence[0], estimate.confidence[1], estimate.prediction[0],
-                     estimate.prediction[1]})
-        row.push_back(CsvNumber(v));
-    table.rows.push_back(std::move(row));
-    return table;
+    return PointEstimateTable(NonlinearPointEstimateFigures(model, data, values, 95, estimate));
+}
+
+PointEstimateFigures NonlinearPointEstimateFigures(const NonlinearModel& model, const CDataSet& data,
+                                                   const std::vector<double>& values, double level,
+                                                   const NonlinearPointEstimate& estimate)
+{
+    PointEstimateFigures f;
+    f.level = level;
+    f.scale = model.scale;
+    for (size_t k = 0; k < values.size() && k < model.columns.size(); ++k)
+        f.values.emplace_back(VariableName(data, int(model.columns[k])), values[k]);
+    f.dependent = ResponseName(model, data);
+    f.predicted = estimate.predicted;
+    f.predictedBelowZero = estimate.predictedBelowZero;
+    f.predictedOnScale = estimate.predictedOnScale;
+    f.confidence = estimate.confidence;
+    f.prediction = estimate.prediction;
+    return f;
 }
 
 std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,
                                          const std::vector<double>& values, double level,
                                          const NonlinearPointEstimate& estimate)
 {
-    std::vector<std::pair<std::string, double>> named;
-    for (size_t k = 0; k < values.size() && k < model.columns.size(); ++k)
-        named.emplace_back(VariableName(data, int(model.columns[k])), values[k]);
-    std::string text = FormatPointEstimateText(level, model.scale != ResponseScale::Plain, named,
-                                               ResponseName(model, data), estimate.predicted,
-                                               estimate.confidence, estimate.prediction);
+    std::string text = FormatPointEstimateText(NonlinearPointEstimateFigures(model, data, values, level, estimate));
     text += FormatString("Std Error of Fit    = %-.6g", estimate.stdError);
     if (model.scale != ResponseScale::Plain)
         text += FormatString(" (on the scale of %s)", model.lhsText.c_str());
@@ -443,25 +445,11 @@ std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDat
 }
 
 JsonValue NonlinearPointEstimateJson(const NonlinearModel& model, const CDataSet& data,
-                                     const std::vector<double>& values, const NonlinearPointEstimate& estimate)
+                                     const std::vector<double>& values, double level,
+                                     const NonlinearPointEstimate& estimate)
 {
-    JsonValue report = JsonValue::object();
-    report["back_transformed"] = model.scale != ResponseScale::Plain;
-    JsonValue named = JsonValue::array();
-    for (size_t k = 0; k < values.size() && k < model.columns.size(); ++k) {
-        JsonValue value = JsonValue::object();
-        value["variable"] = Latin1ToUtf8(VariableName(data, int(model.columns[k])));
-        SetJsonNumber(value, "value", values[k]);
-        named.push_back(std::move(value));
-    }
-    report["values"] = std::move(named);
-    report["dependent"] = Latin1ToUtf8(ResponseName(model, data));
-    SetJsonNumber(report, "predicted", estimate.predicted);
+    JsonValue report = PointEstimateJson(NonlinearPointEstimateFigures(model, data, values, level, estimate));
     SetJsonNumber(report, "se_fit", estimate.stdError);
     report["se_fit_scale"] = Latin1ToUtf8(model.lhsText);
-    SetJsonNumber(report, "ci_lower", estimate.confidence[0]);
-    SetJsonNumber(report, "ci_upper", estimate.confidence[1]);
-    SetJsonNumber(report, "pi_lower", estimate.prediction[0]);
-    SetJsonNumber(report, "pi_upper", estimate.prediction[1]);
     return report;
 }

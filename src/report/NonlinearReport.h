@@ -13,6 +13,7 @@
 #include "report/AnalysisReports.h"
 #include "report/CsvReport.h"
 #include "report/JsonFormat.h"
+#include "report/PointEstimateReport.h"
 
 class CDataSet;
 
@@ -107,6 +108,10 @@ void WriteNonlinearIntervalReport(std::string& out, double level, const Nonlinea
 // prediction and its intervals.
 CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,
                                    const std::vector<double>& values, const NonlinearPointEstimate& estimate);
+// The figures of the POINT ESTIMATE report for it.
+PointEstimateFigures NonlinearPointEstimateFigures(const NonlinearModel& model, const CDataSet& data,
+                                                   const std::vector<double>& values, double level,
+                                                   const NonlinearPointEstimate& estimate);
 // The POINT ESTIMATE report, with the standard error of the prediction on
 // the scale of the fit after its intervals.
 std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,
@@ -115,4 +120,5 @@ std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDat
 // The same as JSON: the linear fits' point_estimate object with se_fit (and
 // the scale it is on).
 JsonValue NonlinearPointEstimateJson(const NonlinearModel& model, const CDataSet& data,
-                                     const std::vector<double>& values, const NonlinearPointEstimate& estimate);
+                                     const std::vector<double>& values, double level,
+                                     const NonlinearPointEstimate& estimate);

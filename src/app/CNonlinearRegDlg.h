@@ -36,7 +36,7 @@ public:
     int m_nBusyDelayMs = 500;
     // The fit Calculate runs on its worker thread; tests put in one that
     // fails as a fit may.
-    NonlinearFit (*m_pFit)(const NonlinearModel&, const Matrix&, uint16_t, const std::vector<double>&,
+    NonlinearFit (*m_pFit)(const NonlinearModel&, const Matrix&, int64_t, const std::vector<double>&,
                            const NonlinearOptions&) = FitNonlinearModel;
     bool IsCalculating() const { return m_pWorker != nullptr; }
 

@@ -55,14 +55,14 @@ OriginalScale OriginalScaleFit(const CDataSet& data, const CAnalysis& analysis, 
     if (r.coefficients.Rows() < 2 || r.n <= r.p) return result;
     const double c0 = r.coefficients(0, 0), c1 = r.coefficients(1, 0);
     const double c2 = r.coefficients.Rows() > 2 ? r.coefficients(2, 0) : 0;
-    const uint16_t n = r.n;
+    const int64_t n = r.n;
     long double sum = 0;
-    for (uint16_t i = 0; i < n; ++i) sum += data.Value(i, uint16_t(y));
+    for (int64_t i = 0; i < n; ++i) sum += data.Value(i, y);
     const double mean = double(sum / n);
     long double sse = 0, sst = 0;
-    for (uint16_t i = 0; i < n; ++i) {
-        const double yi = data.Value(i, uint16_t(y));
-        const double predicted = FormPrediction(form, c0, c1, c2, data.Value(i, uint16_t(x)));
+    for (int64_t i = 0; i < n; ++i) {
+        const double yi = data.Value(i, y);
+        const double predicted = FormPrediction(form, c0, c1, c2, data.Value(i, x));
         if (!std::isfinite(predicted)) return result;
         sse += (long double)(yi - predicted) * (yi - predicted);
         sst += (long double)(yi - mean) * (yi - mean);

@@ -137,20 +137,20 @@ int CGraphRenderer::DrawGraph(CDeviceContext& dc, GraphDesc desc, bool bOverlay)
 
 bool CGraphRenderer::ScaleAxes(CDeviceContext&)
 {
-    uint16_t count = uint16_t(m_desc.nPoints);
+    int64_t count = m_desc.nPoints;
     if (m_desc.pYAxisAlso && m_desc.pYAxisAlso->Rows() > 0) {
         // The plotted values and the further ones in one column.
         const Matrix& also = *m_desc.pYAxisAlso;
-        Matrix column(uint16_t(count + also.Rows()), 1);
-        for (uint16_t i = 0; i < count; ++i) column(i, 0) = (*m_desc.pYData)(i, uint16_t(m_desc.nYCol));
-        for (uint16_t i = 0; i < also.Rows(); ++i) column(uint16_t(count + i), 0) = also(i, 0);
+        Matrix column(count + also.Rows(), 1);
+        for (int64_t i = 0; i < count; ++i) column(i, 0) = (*m_desc.pYData)(i, m_desc.nYCol);
+        for (int64_t i = 0; i < also.Rows(); ++i) column(count + i, 0) = also(i, 0);
         if (ScaleAxis(column, 0, column.Rows(), m_desc.nYIncrements, m_desc.bBars != 0, m_yScale) != 0)
             return false;
-    } else if (ScaleAxis(*m_desc.pYData, uint16_t(m_desc.nYCol), count, m_desc.nYIncrements,
+    } else if (ScaleAxis(*m_desc.pYData, m_desc.nYCol, count, m_desc.nYIncrements,
                          m_desc.bBars != 0, m_yScale) != 0) {
         return false;
     }
-    if (ScaleAxis(*m_desc.pXData, uint16_t(m_desc.nXCol), count, m_desc.nXIncrements,
+    if (ScaleAxis(*m_desc.pXData, m_desc.nXCol, count, m_desc.nXIncrements,
                   false, m_xScale) != 0) {
         return false;
     }
@@ -352,12 +352,12 @@ void CGraphRenderer::DrawYLabels(CDeviceContext& dc)
     dc.DeleteObject(font);
 }
 
-bool CGraphRenderer::MapPoint(int i, double& x, double& y) const
+bool CGraphRenderer::MapPoint(int64_t i, double& x, double& y) const
 {
     double kx = double(m_nPlotWidth) / (double(m_xScale.nMax) - double(m_xScale.nMin));
     double ky = double(m_nPlotHeight) / (double(m_yScale.nMax) - double(m_yScale.nMin));
-    double xValue = (*m_desc.pXData)(uint16_t(i), uint16_t(m_desc.nXCol));
-    double yValue = (*m_desc.pYData)(uint16_t(i), uint16_t(m_desc.nYCol));
+    double xValue = (*m_desc.pXData)(i, m_desc.nXCol);
+    double yValue = (*m_desc.pYData)(i, m_desc.nYCol);
     double xs = m_bXDivide ? xValue / m_dXLabelFactor : xValue * m_dXLabelFactor;
     double ys = m_bYDivide ? yValue / m_dYLabelFactor : yValue * m_dYLabelFactor;
     x = (xs - double(m_xScale.nMin)) * kx + double(m_nPlotLeft);
@@ -469,7 +469,7 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
     // A point that cannot be mapped is not drawn and breaks the line.
     double px = 0, py = 0;
     bool havePrevious = false;
-    for (int i = 0; i < m_desc.nPoints; ++i) {
+    for (int64_t i = 0; i < m_desc.nPoints; ++i) {
         double cx = 0, cy = 0;
         bool valid = MapPoint(i, cx, cy);
         bool last = i == m_desc.nPoints - 1;

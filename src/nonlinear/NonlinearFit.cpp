@@ -56,7 +56,7 @@ struct GslMatrix {
 // so that every parameter the solver sees is of order one.
 class CFitProblem {
 public:
-    CFitProblem(const NonlinearModel& model, const Matrix& data, uint16_t rows,
+    CFitProblem(const NonlinearModel& model, const Matrix& data, int64_t rows,
                 std::vector<double> response, std::vector<double> scale)
         : m_evaluator(model), m_data(data), m_rows(rows), m_response(std::move(response)),
           m_scale(std::move(scale)), m_b(m_scale.size()), m_direction(m_scale.size(), 0.0)
@@ -140,7 +140,7 @@ public:
 private:
     CModelEvaluator m_evaluator;
     const Matrix& m_data;
-    uint16_t m_rows;
+    int64_t m_rows;
     std::vector<double> m_response;
     std::vector<double> m_scale;
     std::vector<double> m_b;
@@ -502,7 +502,7 @@ bool BackTransformResponse(ResponseScale scale, double value, double& y)
     return std::isfinite(y);
 }
 
-NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, uint16_t rows,
+NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, int64_t rows,
                                const std::vector<double>& start, const NonlinearOptions& options)
 {
     QuietGsl();
@@ -538,7 +538,7 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     long double mean = 0;
     for (unsigned i = 0; i < n; ++i) {
         int errorId = 0;
-        if (!TransformResponse(model.scale, data(uint16_t(i), uint16_t(model.responseColumn)),
+        if (!TransformResponse(model.scale, data(i, model.responseColumn),
                                response[i], errorId)) {
             fit.error = Message(IDS_NLS_RESPONSE_NOT_FINITE,
                                 EvaluationMessage(IDS_NLS_RESPONSE_NOT_FINITE, errorId, i,
@@ -662,7 +662,7 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
 }
 
 NonlinearFit FitNonlinearText(const std::string& text, const std::vector<std::string>& names,
-                              const Matrix& data, uint16_t rows, const std::vector<double>& start,
+                              const Matrix& data, int64_t rows, const std::vector<double>& start,
                               const NonlinearOptions& options, NonlinearModel* parsed)
 {
     NonlinearModel model;
@@ -689,12 +689,12 @@ NonlinearFit FitNonlinearColumns(const std::string& text, const std::string& xNa
         fit.error = Message(IDS_TOO_LARGE_FOR_MATRIX, LoadString(IDS_TOO_LARGE_FOR_MATRIX));
         return fit;
     }
-    Matrix data(uint16_t(rows), 2);
+    Matrix data(rows, 2);
     for (size_t i = 0; i < rows; ++i) {
-        data(uint16_t(i), 0) = x[i];
-        data(uint16_t(i), 1) = y[i];
+        data(i, 0) = x[i];
+        data(i, 1) = y[i];
     }
-    return FitNonlinearText(text, {xName, yName}, data, uint16_t(rows), start, options, parsed);
+    return FitNonlinearText(text, {xName, yName}, data, rows, start, options, parsed);
 }
 
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,

@@ -55,7 +55,7 @@ struct NonlinearFit {
 
 // Fits `model` to the first `rows` rows of `data` (observations by data-set
 // columns) from `start` (one value per model parameter).
-NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, uint16_t rows,
+NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, int64_t rows,
                                const std::vector<double>& start,
                                const NonlinearOptions& options = {});
 
@@ -63,7 +63,7 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
 // model that does not parse comes back as the failure. `parsed` (when
 // given) receives the model, for the reports and intervals.
 NonlinearFit FitNonlinearText(const std::string& text, const std::vector<std::string>& names,
-                              const Matrix& data, uint16_t rows, const std::vector<double>& start,
+                              const Matrix& data, int64_t rows, const std::vector<double>& start,
                               const NonlinearOptions& options = {}, NonlinearModel* parsed = nullptr);
 // The same for two columns of equal length, named in the model `xName` and
 // `yName`.

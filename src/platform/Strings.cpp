@@ -224,10 +224,13 @@ const std::map<int, std::string>& Table()
         {IDS_NLS_STOP_GRADIENT, "gradient below tolerance"},
         {IDS_NLS_STOP_NO_REDUCTION, "no further reduction"},
 
-        // Graphs (numbers from 45000): a graph holds at most 32767 points.
-        {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},
         // Machine-readable output (numbers from 47000).
         {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},
+
+        // Data at today's scale (numbers from 53500).
+        {IDS_DATA_TOO_MANY_VALUES,
+         "Data File: %lld rows of %lld columns are more than the %lld values a data set can hold!"},
+        {IDS_DATA_TOO_MANY_COLUMNS, "Data File: %lld columns are more than the %lld a data set can hold!"},
     };
     return table;
 }

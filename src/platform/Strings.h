@@ -159,14 +159,16 @@
     X(IDS_NLS_STOP_STEP, 48050)                                               \
     X(IDS_NLS_STOP_GRADIENT, 48051)                                           \
     X(IDS_NLS_STOP_NO_REDUCTION, 48052)                                       \
-    /* Graphs (numbers from 45000). */                                        \
-    X(IDS_GRAPH_FIRST_POINTS, 45000)                                          \
     /* Machine-readable output (numbers from 47000). */                       \
     X(IDS_TABLE_WRITE_FAILED, 47000)                                          \
     /* The simple forms refined and compared (numbers from 49000). */         \
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \
-    X(IDS_FORM_FIT_STOPPED, 49002)
+    X(IDS_FORM_FIT_STOPPED, 49002)                                            \
+    /* Data at today's scale: sizes, readers, names, encodings and */        \
+    /* spreadsheets (numbers from 53500). */                                  \
+    X(IDS_DATA_TOO_MANY_VALUES, 53500)                                        \
+    X(IDS_DATA_TOO_MANY_COLUMNS, 53501)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

@@ -27,9 +27,9 @@ const std::string& DependentName(const CAnalysis& analysis, const CDataSet& data
 }
 
 // Rows the listings may read: those of X, Y and the fitted values alike.
-uint16_t ListedRows(const CAnalysis& analysis)
+int64_t ListedRows(const CAnalysis& analysis)
 {
-    uint16_t n = analysis.m_X.Rows();
+    int64_t n = analysis.m_X.Rows();
     if (analysis.m_Y.Rows() < n) n = analysis.m_Y.Rows();
     if (analysis.m_result.fitted.Rows() < n) n = analysis.m_result.fitted.Rows();
     return n;
@@ -46,7 +46,7 @@ int CellWidth(int p)
     }
 }
 
-double CorrelationProbability(double r, int row, int column, uint16_t n)
+double CorrelationProbability(double r, int row, int column, int64_t n)
 {
     if (row == column || n <= 2 || r >= kPerfectCorrelation) return 0;
     const double t = r / MathSqrt(std::fabs((1 - r * r) / (n - 2)));
@@ -113,9 +113,9 @@ ResidualFigures ComputeResidualFigures(const CAnalysis& analysis, const CDataSet
     f.dependent = DependentName(analysis, data);
     f.alternate = LeverageCheck(analysis);
     f.stdError = analysis.m_result.stdError;
-    const uint16_t n = ListedRows(analysis);
-    for (uint16_t i = 0; i < n; ++i) {
-        f.rows.push_back({i + 1, analysis.m_Y(i, 0), PredictedValue(analysis, i), PredictedStdDev(analysis, i),
+    const int64_t n = ListedRows(analysis);
+    for (int64_t i = 0; i < n; ++i) {
+        f.rows.push_back({int(i + 1), analysis.m_Y(i, 0), PredictedValue(analysis, i), PredictedStdDev(analysis, i),
                           ResidualValue(analysis, i), StandardizedResidual(analysis, i, f.alternate)});
     }
     return f;
@@ -155,14 +155,14 @@ CorrelationFigures ComputeCorrelationFigures(const CAnalysis& analysis, const CD
 {
     const RegressionResult& result = analysis.m_result;
     const int p = analysis.m_X.Cols();
-    const uint16_t n = ListedRows(analysis);
+    const int64_t n = ListedRows(analysis);
 
     // Column 0 (the intercept) stands for the dependent variable. A copy is
     // changed, so the fit's X stays as it is.
-    Matrix d(n, uint16_t(p));
-    for (uint16_t i = 0; i < n; ++i) {
+    Matrix d(n, p);
+    for (int64_t i = 0; i < n; ++i) {
         d(i, 0) = analysis.m_Y(i, 0);
-        for (uint16_t k = 1; k < p; ++k) d(i, k) = analysis.m_X(i, k);
+        for (int64_t k = 1; k < p; ++k) d(i, k) = analysis.m_X(i, k);
     }
     const Matrix r = CorrelationMatrix(d);
 
@@ -172,7 +172,7 @@ CorrelationFigures ComputeCorrelationFigures(const CAnalysis& analysis, const CD
     f.p.resize(size_t(p));
     for (int row = 0; row < p; ++row) {
         for (int col = 0; col <= row; ++col) {
-            const double value = r(uint16_t(row), uint16_t(col));
+            const double value = r(row, col);
             f.r[size_t(row)].push_back(value);
             f.p[size_t(row)].push_back(CorrelationProbability(value, row, col, result.n));
         }
@@ -216,8 +216,8 @@ IntervalFigures ComputeIntervalFigures(double level, const CAnalysis& analysis, 
     f.level = level;
     const double alpha = (100 - level) * kPercent;
     f.t = TQuantile(alpha, int(r.n) - int(r.p));
-    const uint16_t n = ListedRows(analysis);
-    for (uint16_t i = 0; i < n; ++i) {
+    const int64_t n = ListedRows(analysis);
+    for (int64_t i = 0; i < n; ++i) {
         const double h = Leverage(analysis, i);
         IntervalRow row;
         row.obs = i + 1;

@@ -10,7 +10,7 @@ constexpr double kPercent = 0.01;
 void OrderStatistics(const Matrix& data, DescriptiveStatistics& ds)
 {
     Matrix sorted(ds.n, 1);
-    CopyColumn(data, uint16_t(ds.column), 0, sorted);
+    CopyColumn(data, ds.column, 0, sorted);
     SortVector(sorted, false);
     ds.minimum = sorted(0, 0);
     ds.maximum = sorted(ds.n - 1, 0);
@@ -24,8 +24,8 @@ void OrderStatistics(const Matrix& data, DescriptiveStatistics& ds)
 void Moments(const Matrix& data, DescriptiveStatistics& ds)
 {
     long double s = 0, q = 0;
-    for (uint16_t i = 0; i < ds.n; ++i) {
-        long double v = data(i, uint16_t(ds.column));
+    for (int64_t i = 0; i < ds.n; ++i) {
+        long double v = data(i, ds.column);
         s += v;
         q += v * v;
     }
@@ -55,13 +55,13 @@ void Interval(const DescriptiveStatistics& ds, double level, double& low, double
 
 double Percentile(const Matrix& sorted, double percent)
 {
-    const uint16_t n = sorted.Rows();
+    const int64_t n = sorted.Rows();
     const long double a = (long double)(n + 1) * percent * kPercent;
     const long k = long(a);
     if (k <= 0) return sorted(0, 0);
     if (k >= n) return sorted(n - 1, 0);
-    const double lower = sorted(uint16_t(k - 1), 0);
-    const double upper = sorted(uint16_t(k), 0);
+    const double lower = sorted(k - 1, 0);
+    const double upper = sorted(k, 0);
     return double(lower + (upper - lower) * (a - k));
 }
 

@@ -85,36 +85,36 @@ bool AnalyzeVariance(CAnalysis& analysis)
     return true;
 }
 
-double Leverage(const CAnalysis& analysis, uint16_t row)
+double Leverage(const CAnalysis& analysis, int64_t row)
 {
     const Matrix& x = analysis.m_X;
     const Matrix& g = analysis.m_result.inverseXtX;
-    const uint16_t p = x.Cols();
+    const int64_t p = x.Cols();
     // The listings ask for every row, several times: the products below are
     // those of Multiply(Multiply(x_i', G), x_i), each sum in extended
     // precision and each element of x_i' G rounded to double, without its
     // temporary matrices. Shapes that do not fit go to Multiply, which
     // reports them.
-    constexpr uint16_t kMaxTerms = 32;
+    constexpr int64_t kMaxTerms = 32;
     if (p == 0 || p > kMaxTerms || row >= x.Rows() || g.Rows() != p || g.Cols() != p) {
         Matrix xi(p, 1);
         CopyRowToColumn(x, row, 0, xi);
         return Scalar(Multiply(Multiply(Transpose(xi), g), xi));
     }
     double xg[kMaxTerms];
-    for (uint16_t j = 0; j < p; ++j) {
+    for (int64_t j = 0; j < p; ++j) {
         long double sum = 0.0L;
-        for (uint16_t k = 0; k < p; ++k) sum += static_cast<long double>(x(row, k)) * g(k, j);
+        for (int64_t k = 0; k < p; ++k) sum += static_cast<long double>(x(row, k)) * g(k, j);
         xg[j] = static_cast<double>(sum);
     }
     long double h = 0.0L;
-    for (uint16_t k = 0; k < p; ++k) h += static_cast<long double>(xg[k]) * x(row, k);
+    for (int64_t k = 0; k < p; ++k) h += static_cast<long double>(xg[k]) * x(row, k);
     return static_cast<double>(h);
 }
 
 bool LeverageCheck(const CAnalysis& analysis)
 {
-    for (uint16_t i = 0; i < analysis.m_X.Rows(); ++i) {
+    for (int64_t i = 0; i < analysis.m_X.Rows(); ++i) {
         if (Leverage(analysis, i) >= 1) {
             ShowMessage(IDS_ALTERNATE_STD_RESIDUALS, MsgIcon::Information);
             return true;
@@ -123,22 +123,22 @@ bool LeverageCheck(const CAnalysis& analysis)
     return false;
 }
 
-double PredictedValue(const CAnalysis& analysis, uint16_t row)
+double PredictedValue(const CAnalysis& analysis, int64_t row)
 {
     return analysis.m_result.fitted(row, 0);
 }
 
-double ResidualValue(const CAnalysis& analysis, uint16_t row)
+double ResidualValue(const CAnalysis& analysis, int64_t row)
 {
     return analysis.m_Y(row, 0) - analysis.m_result.fitted(row, 0);
 }
 
-double PredictedStdDev(const CAnalysis& analysis, uint16_t row)
+double PredictedStdDev(const CAnalysis& analysis, int64_t row)
 {
     return MathSqrt(analysis.m_result.mse * Leverage(analysis, row));
 }
 
-double StandardizedResidual(const CAnalysis& analysis, uint16_t row, bool alternate)
+double StandardizedResidual(const CAnalysis& analysis, int64_t row, bool alternate)
 {
     const double e = ResidualValue(analysis, row);
     const double s = analysis.m_result.stdError;
@@ -150,24 +150,24 @@ Matrix StandardizedResiduals(const CAnalysis& analysis)
 {
     const bool alternate = LeverageCheck(analysis);
     Matrix r(analysis.m_X.Rows(), 1);
-    for (uint16_t i = 0; i < r.Rows(); ++i) r(i, 0) = StandardizedResidual(analysis, i, alternate);
+    for (int64_t i = 0; i < r.Rows(); ++i) r(i, 0) = StandardizedResidual(analysis, i, alternate);
     return r;
 }
 
 Matrix CorrelationMatrix(const Matrix& d)
 {
-    const uint16_t n = d.Rows(), k = d.Cols();
+    const int64_t n = d.Rows(), k = d.Cols();
     Matrix means(k, 1);
-    for (uint16_t j = 0; j < k; ++j) {
+    for (int64_t j = 0; j < k; ++j) {
         double sum = 0;
-        for (uint16_t i = 0; i < n; ++i) sum += d(i, j);
+        for (int64_t i = 0; i < n; ++i) sum += d(i, j);
         means(j, 0) = sum / n;
     }
     Matrix cov(k, k);
-    for (uint16_t r = 0; r < k; ++r) {
-        for (uint16_t t = 0; t < k; ++t) {
+    for (int64_t r = 0; r < k; ++r) {
+        for (int64_t t = 0; t < k; ++t) {
             long double sum = 0;
-            for (uint16_t i = 0; i < n; ++i)
+            for (int64_t i = 0; i < n; ++i)
                 sum += (long double)(d(i, t) - means(t, 0)) * (d(i, r) - means(r, 0));
             cov(r, t) = double(sum);
         }
@@ -176,14 +176,14 @@ Matrix CorrelationMatrix(const Matrix& d)
     Matrix s(k, k);
     s.Fill(0);
     // A column without variance has no correlation; its entries are not finite.
-    for (uint16_t j = 0; j < k; ++j) s(j, j) = 1 / MathSqrt(cov(j, j));
+    for (int64_t j = 0; j < k; ++j) s(j, j) = 1 / MathSqrt(cov(j, j));
     return Multiply(Multiply(s, cov), s);
 }
 
-Matrix NormalScores(uint16_t n)
+Matrix NormalScores(int64_t n)
 {
     Matrix z(n, 1);
-    for (uint16_t i = 1; i <= n; ++i)
+    for (int64_t i = 1; i <= n; ++i)
         z(i - 1, 0) = NormalQuantile((3.0 * i - 1) / (3.0 * n + 1));
     return z;
 }
@@ -195,6 +195,6 @@ double ColumnMean(const CDataSet& data, int column, const RegressionResult& resu
     if (column < 0 || column >= values.Cols() || result.n == 0 || result.n > values.Rows())
         return 0;
     double sum = 0;
-    for (uint16_t i = 0; i < result.n; ++i) sum += values(i, uint16_t(column));
+    for (int64_t i = 0; i < result.n; ++i) sum += values(i, column);
     return sum / result.n;
 }

@@ -18,8 +18,10 @@
 namespace {
 
 const std::vector<std::string> kNames = {"y", "x", "z w"};
-// Longer models only make each run slower, not different.
-constexpr size_t kMaxModelLength = 400;
+// Models as long as the input may be are parsed; only the shorter ones are
+// fitted, since longer ones make each run slower, not different.
+constexpr size_t kMaxModelLength = 65536;
+constexpr size_t kMaxFittedSteps = 400;
 constexpr size_t kMaxRows = 40;
 
 CDataSet MakeData(const uint8_t* bytes, size_t size)
@@ -88,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     Check(!model.parameters.empty() && model.parameters.size() <= kMaxModelParameters);
     Check(model.responseColumn < data.m_nCols);
     Check(SubstituteEstimates(model, std::vector<double>(model.parameters.size(), 1.0)).size() > 0);
+    if (model.program.size() > kMaxFittedSteps)
+        return 0;
 
     NonlinearOptions options;
     options.maxIterations = 100;

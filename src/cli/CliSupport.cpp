@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "data/DataTable.h"
+#include "data/DelimitedDataFile.h"
 #include "doc/KeloDoc.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
@@ -269,12 +270,11 @@ std::array<uint8_t, kReportFlagCount> ParseReportList(const std::string& list, b
 
 double ParseNumber(const std::string& text, const std::string& what)
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(begin, &end);
-    if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(value))
-        throw CUsageError(what + ": '" + text + "' is not a number");
+    // The number rule of the data files, so that a value typed here reads as
+    // it would from a file: decimal only, subnormals kept, overflow refused.
+    double value = 0;
+    if (!ParseDelimitedNumber(text, false, value)) throw CUsageError(what + ": '" + text + "' is not a number");
+    if (!std::isfinite(value)) throw CUsageError(what + ": '" + text + "' is out of range");
     return value;
 }
 

@@ -91,7 +91,8 @@ bool CheckConfidenceLevel(CDataTable& table, uint16_t id, const std::string& tex
 // The report list of --reports ("equation,anova,..."), as report flags.
 std::array<uint8_t, kReportFlagCount> ParseReportList(const std::string& list, bool offerCorrelation);
 
-// A whole-string decimal number; a usage error naming `what` otherwise.
+// A whole-string decimal number as the data files have them (no hex, no
+// inf or nan; subnormals kept); a usage error naming `what` otherwise.
 double ParseNumber(const std::string& text, const std::string& what);
 
 // NAME=VALUE[,NAME=VALUE...] of `option`, in the order given; a usage error

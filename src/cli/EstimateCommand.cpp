@@ -116,7 +116,8 @@ const CCommandRegistration kRegistration({
     "\n"
     "  --at NAME=VALUE,...  one value for each independent variable of the fit,\n"
     "                       named as in the file, in any order; naming any other\n"
-    "                       set of variables gives message 32800\n"
+    "                       set of variables gives message 32800; the values\n"
+    "                       are decimal numbers, as in data files\n"
     "  --level L            confidence level in percent, 50 to 99.99 with at most\n"
     "                       two decimals (default 95)\n"
     TARVO_FORMAT_HELP,

@@ -311,6 +311,8 @@ int RunGraph(const std::vector<std::string>& args)
         CKeloDoc doc;
         if (!LoadDataFile(doc, o.file, o.load)) return kExitFailed;
         if (o.form >= 0 || !o.model.empty() || !o.nonlinear.empty()) {
+            // The fit is drawn, not reported: two points still give a line.
+            doc.m_analysis.m_bCurveOnly = true;
             int fit = Fit(doc, o);
             if (fit != kExitOk) return fit;
         }
@@ -491,7 +493,8 @@ const CCommandRegistration histogramRegistration({
     "into K classes of equal width: K is 3, 5, 7, 9, 11, 14, 17 or 23, by\n"
     "default chosen from the number of rows as the Histogram dialog does.\n"
     "--mode frequency (the default) or relative draws bars of counts or of\n"
-    "percentages of all rows; ogive draws cumulative counts joined by a line.\n"
+    "percentages of all rows; ogive draws cumulative counts joined by a line,\n"
+    "each at its class's upper boundary, from 0 at the first lower boundary.\n"
     "--normal adds the normal curve of the column's mean and standard\n"
     "deviation to bars. --out PATH and --scale as for 'graph'.",
     RunHistogram,

@@ -12,8 +12,10 @@
 #include "platform/Services.h"
 #include "platform/Strings.h"
 
+// A level's limits show all four of their digits: "%-.2g" would print the
+// maximum 99.99 as 1e+02, a value the field itself refuses.
 const DataLimitRow DataLimits[kDataLimitRows] = {
-    {2, 50.0, 99.99, "%-.2g"},
+    {2, 50.0, 99.99, "%-.4g"},
     {6, -1e20, 1e20, "%-.6g"},
 };
 

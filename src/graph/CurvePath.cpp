@@ -104,38 +104,72 @@ void AddBreak(std::vector<Sample>& out, double x)
 
 } // namespace
 
+namespace {
+
+enum : unsigned { kLeftOf = 1, kRightOf = 2, kBelow = 4, kAbove = 8 };
+
+unsigned OutCode(const ClipBox& box, double x, double y)
+{
+    unsigned code = 0;
+    if (x < box.left) code |= kLeftOf;
+    if (x > box.right) code |= kRightOf;
+    if (y < box.bottom) code |= kBelow;
+    if (y > box.top) code |= kAbove;
+    return code;
+}
+
+// Moves (x, y), outside the edges in `code`, onto one of them along the
+// segment to (ox, oy), which lies on the inner side of that edge. The
+// position is interpolated from (ox, oy), in extended precision, so that an
+// end far off the plot neither overflows the arithmetic nor swamps the
+// digits of the point near the box; the coordinate on the edge is the
+// edge's own.
+void MoveOntoEdge(const ClipBox& box, unsigned code, double& x, double& y, double ox, double oy)
+{
+    auto across = [](double from, double to, double edge, double fromOther, double toOther) {
+        const long double share = ((long double)edge - from) / ((long double)to - from);
+        return double(fromOther + ((long double)toOther - fromOther) * share);
+    };
+    if (code & kAbove) {
+        x = across(oy, y, box.top, ox, x);
+        y = box.top;
+    } else if (code & kBelow) {
+        x = across(oy, y, box.bottom, ox, x);
+        y = box.bottom;
+    } else if (code & kRightOf) {
+        y = across(ox, x, box.right, oy, y);
+        x = box.right;
+    } else {
+        y = across(ox, x, box.left, oy, y);
+        x = box.left;
+    }
+}
+
+// Each move puts an end exactly on an edge; rounding of the other
+// coordinate can call for a move onto a second edge, rarely more.
+constexpr int kClipMoves = 8;
+
+} // namespace
+
 bool ClipSegment(const ClipBox& box, double& x0, double& y0, double& x1, double& y1)
 {
-    // Liang-Barsky: the segment is x0 + t dx, t in [0, 1], cut at each edge.
-    const double dx = x1 - x0, dy = y1 - y0;
-    double t0 = 0, t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - box.left, box.right - x0, y0 - box.bottom, box.top - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) {
-            if (t > t1) return false;
-            if (t > t0) t0 = t;
+    // Cohen-Sutherland: a segment wholly beyond one edge is dropped by exact
+    // comparisons alone, however far away its ends lie; an end outside is
+    // moved onto the box edge by edge.
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+    unsigned c0 = OutCode(box, x0, y0), c1 = OutCode(box, x1, y1);
+    for (int move = 0; move < kClipMoves; ++move) {
+        if ((c0 | c1) == 0) return true;
+        if (c0 & c1) return false;
+        if (c0) {
+            MoveOntoEdge(box, c0, x0, y0, x1, y1);
+            c0 = OutCode(box, x0, y0);
         } else {
-            if (t < t0) return false;
-            if (t < t1) t1 = t;
+            MoveOntoEdge(box, c1, x1, y1, x0, y0);
+            c1 = OutCode(box, x1, y1);
         }
     }
-    if (!std::isfinite(t0) || !std::isfinite(t1)) return false;
-    const double ax = x0, ay = y0;
-    if (t1 < 1) {
-        x1 = ax + t1 * dx;
-        y1 = ay + t1 * dy;
-    }
-    if (t0 > 0) {
-        x0 = ax + t0 * dx;
-        y0 = ay + t0 * dy;
-    }
-    return true;
+    return (c0 | c1) == 0;
 }
 
 Matrix SampleCurve(const CurveFunction& f, const std::vector<double>& xs,

@@ -29,7 +29,9 @@ struct ClipBox {
 };
 
 // Cuts the segment to the part inside the box; false when no part is inside.
-// An end inside the box is left exactly as it was.
+// An end inside the box is left exactly as it was; on true both ends lie in
+// the box, however far off the ends given were, so they can be rounded to
+// device units.
 bool ClipSegment(const ClipBox& box, double& x0, double& y0, double& x1, double& y1);
 
 // The curve's value at x, or nothing where it is not defined.

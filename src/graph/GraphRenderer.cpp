@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ int Nearest(double v)
 // Page points reach the context with y negated; the page mapping of the
 // graph window turns that into a y-down position on the page.
 constexpr int Dev(int pageY) { return -pageY; }
+constexpr double Dev(double pageY) { return -pageY; }
 
 const char* const kMultiplierProbe = " X10E55 ";
 // U+2026, in the UTF-8 the drawing contexts read.
@@ -62,6 +64,25 @@ int LabelStride(const std::vector<int>& extent, int pitch, int gap)
         if (clear) return stride;
     }
     return std::max(count, 1);
+}
+
+// ScaleAxis, except that values all equal to one finite value are laid out
+// around it (a tenth of it to either side, or 1 about 0): the points then lie
+// on a line across the plot instead of the graph failing.
+int ScaleAxisOrAround(const Matrix& data, int64_t column, int64_t count, int increments,
+                      bool zeroBaseRule, AxisScale& out)
+{
+    if (ScaleAxis(data, column, count, increments, zeroBaseRule, out) == 0) return 0;
+    if (zeroBaseRule || count < 1) return 1;
+    const double v = data(0, column);
+    if (!std::isfinite(v)) return 1;
+    for (int64_t i = 1; i < count; ++i)
+        if (data(i, column) != v) return 1;
+    const double half = v != 0 ? std::fabs(v) * 0.1 : 1.0;
+    Matrix around(2, 1);
+    around(0, 0) = v - half;
+    around(1, 0) = v + half;
+    return ScaleAxis(around, 0, 2, increments, false, out);
 }
 
 } // namespace
@@ -144,14 +165,14 @@ bool CGraphRenderer::ScaleAxes(CDeviceContext&)
         Matrix column(count + also.Rows(), 1);
         for (int64_t i = 0; i < count; ++i) column(i, 0) = (*m_desc.pYData)(i, m_desc.nYCol);
         for (int64_t i = 0; i < also.Rows(); ++i) column(count + i, 0) = also(i, 0);
-        if (ScaleAxis(column, 0, column.Rows(), m_desc.nYIncrements, m_desc.bBars != 0, m_yScale) != 0)
+        if (ScaleAxisOrAround(column, 0, column.Rows(), m_desc.nYIncrements, m_desc.bBars != 0, m_yScale) != 0)
             return false;
-    } else if (ScaleAxis(*m_desc.pYData, m_desc.nYCol, count, m_desc.nYIncrements,
-                         m_desc.bBars != 0, m_yScale) != 0) {
+    } else if (ScaleAxisOrAround(*m_desc.pYData, m_desc.nYCol, count, m_desc.nYIncrements,
+                                 m_desc.bBars != 0, m_yScale) != 0) {
         return false;
     }
-    if (ScaleAxis(*m_desc.pXData, m_desc.nXCol, count, m_desc.nXIncrements,
-                  false, m_xScale) != 0) {
+    if (ScaleAxisOrAround(*m_desc.pXData, m_desc.nXCol, count, m_desc.nXIncrements,
+                          false, m_xScale) != 0) {
         return false;
     }
     m_nXIncrements = m_desc.nXIncrements;
@@ -324,6 +345,7 @@ void CGraphRenderer::DrawYLabels(CDeviceContext& dc)
     int step = (m_yScale.nMax - m_yScale.nMin) / m_nYIncrements;
     int right = m_nPlotLeft - 2 * k - e - 2;
     int cw = 0;
+    int widest = 0;
     std::vector<int> heights;
     for (int i = 0; i <= m_nYIncrements; ++i)
         heights.push_back(dc.GetTextExtent(FormatString("%d", m_yScale.nMin + i * step)).cy);
@@ -331,7 +353,10 @@ void CGraphRenderer::DrawYLabels(CDeviceContext& dc)
     for (int i = 0; i <= m_nYIncrements; ++i) {
         std::string label = FormatString("%d", m_yScale.nMin + i * step);
         DCSize size = dc.GetTextExtent(label);
-        if (i % stride == 0) Text(dc, right - size.cx, m_nPlotBottom + i * sy + t / 2, label);
+        if (i % stride == 0) {
+            Text(dc, right - size.cx, m_nPlotBottom + i * sy + t / 2, label);
+            widest = std::max(widest, size.cx);
+        }
         cw = size.cx / int(label.size());
     }
     if (m_yScale.nExponent != 0) {
@@ -346,6 +371,9 @@ void CGraphRenderer::DrawYLabels(CDeviceContext& dc)
     GdiHandle font = dc.CreateFont(rotated);
     GdiHandle previous = dc.SelectObject(font);
     int x = m_nPlotLeft - 2 * k - 2 * e - 5 * cw - title.cy;
+    // Labels of six characters or more reach past five character widths:
+    // a title that would run into the widest of them stands left of it.
+    if (x + title.cy > right - widest) x = right - widest - e - title.cy;
     int y = m_nPlotBottom + (m_nPlotHeight - title.cx) / 2;
     dc.TextOut(x, Dev(y), m_desc.strYTitle);
     dc.SelectObject(previous);
@@ -380,6 +408,23 @@ void CGraphRenderer::ClippedLine(CDeviceContext& dc, double x0, double y0, doubl
 {
     if (!ClipSegment(m_clip, x0, y0, x1, y1)) return;
     Line(dc, Nearest(x0), Nearest(y0), Nearest(x1), Nearest(y1));
+}
+
+void CGraphRenderer::FractionalSegment(std::vector<DCPointF>& run, double x0, double y0, double x1, double y1,
+                                       const std::function<void()>& flush) const
+{
+    if (!ClipSegment(m_clip, x0, y0, x1, y1)) {
+        flush();
+        return;
+    }
+    const DCPointF from{x0, Dev(y0)}, to{x1, Dev(y1)};
+    // A segment that starts where the run ends continues it; a cut one
+    // starts a run of its own.
+    if (run.empty() || !(run.back() == from)) {
+        flush();
+        run.push_back(from);
+    }
+    if (!(to == run.back())) run.push_back(to);
 }
 
 void CGraphRenderer::DrawMarker(CDeviceContext& dc, DCPoint p, int r, GdiHandle squareBrush)
@@ -466,39 +511,67 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
                              std::max(corner1.x, corner2.x), std::max(corner1.y, corner2.y)});
 
     PrepareMapping();
-    // A point that cannot be mapped is not drawn and breaks the line.
-    double px = 0, py = 0;
-    bool havePrevious = false;
-    for (int64_t i = 0; i < m_desc.nPoints; ++i) {
-        double cx = 0, cy = 0;
-        bool valid = MapPoint(i, cx, cy);
-        bool last = i == m_desc.nPoints - 1;
-        if (!valid) {
-            if (havePrevious) DrawMarker(dc, Rounded(px, py), r, squareBrush);
-            havePrevious = false;
-            continue;
-        }
-        if (!havePrevious) {
-            px = cx;
-            py = cy;
-        }
-        // Consecutive points beyond opposite edges of the plot straddle a
-        // pole of a curve: the joining line would cross the plot without
-        // showing any of it. (Points of a base graph lie inside its axes.)
-        bool acrossPole = (py > plotTop && cy < m_nPlotBottom) || (py < m_nPlotBottom && cy > plotTop);
-        if (m_desc.nLineStyle > 0 && !bars && !acrossPole) {
-            GdiHandle oldPen = dc.SelectObject(m_desc.nLineStyle == kLineDashed  ? dashedPen
-                                               : m_desc.nLineStyle == kLineDotted ? dottedPen
-                                                                                  : solidPen);
-            ClippedLine(dc, px, py, cx, cy);
+    const GdiHandle linePen = m_desc.nLineStyle == kLineDashed  ? dashedPen
+                              : m_desc.nLineStyle == kLineDotted ? dottedPen
+                                                                 : solidPen;
+    // A context that keeps fractions gets the line first, as joined runs
+    // through the unrounded points, then the markers over it (as the
+    // markers of the rounded drawing cover the segments they join).
+    const bool fractional = dc.KeepsFractions() && m_desc.nLineStyle > 0 && !bars;
+    std::vector<DCPointF> run;
+    auto flushRun = [&] {
+        if (run.size() >= 2) {
+            GdiHandle oldPen = dc.SelectObject(linePen);
+            dc.Polyline(run);
             dc.SelectObject(oldPen);
         }
-        DrawMarker(dc, Rounded(px, py), r, squareBrush);
-        if (last) DrawMarker(dc, Rounded(cx, cy), r, squareBrush);
-        if (bars) DrawBar(dc, Rounded(cx, cy), barWidth);
-        px = cx;
-        py = cy;
-        havePrevious = true;
+        run.clear();
+    };
+    for (int pass = fractional ? 0 : 1; pass < 2; ++pass) {
+        const bool linesOnly = pass == 0;
+        const bool drawLines = linesOnly || !fractional;
+        // A point that cannot be mapped is not drawn and breaks the line.
+        double px = 0, py = 0;
+        bool havePrevious = false;
+        for (int64_t i = 0; i < m_desc.nPoints; ++i) {
+            double cx = 0, cy = 0;
+            bool valid = MapPoint(i, cx, cy);
+            bool last = i == m_desc.nPoints - 1;
+            if (!valid) {
+                if (havePrevious && !linesOnly) DrawMarker(dc, Rounded(px, py), r, squareBrush);
+                if (linesOnly) flushRun();
+                havePrevious = false;
+                continue;
+            }
+            if (!havePrevious) {
+                px = cx;
+                py = cy;
+            }
+            // Consecutive points beyond opposite edges of the plot straddle a
+            // pole of a curve: the joining line would cross the plot without
+            // showing any of it. (Points of a base graph lie inside its axes.)
+            bool acrossPole = (py > plotTop && cy < m_nPlotBottom) || (py < m_nPlotBottom && cy > plotTop);
+            if (drawLines && m_desc.nLineStyle > 0 && !bars && !acrossPole) {
+                if (linesOnly) {
+                    FractionalSegment(run, px, py, cx, cy, flushRun);
+                } else {
+                    GdiHandle oldPen = dc.SelectObject(linePen);
+                    ClippedLine(dc, px, py, cx, cy);
+                    dc.SelectObject(oldPen);
+                }
+            } else if (linesOnly) {
+                flushRun();
+            }
+            if (!linesOnly) {
+                DrawMarker(dc, Rounded(px, py), r, squareBrush);
+                if (last) DrawMarker(dc, Rounded(cx, cy), r, squareBrush);
+                if (bars) DrawBar(dc, Rounded(cx, cy), barWidth);
+            }
+            px = cx;
+            py = cy;
+            havePrevious = true;
+        }
+        if (linesOnly) flushRun();
     }
 
     dc.SelectClipRect(std::nullopt);

@@ -3,7 +3,9 @@
 // overlay call draws further data over the axes of the call before it.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "graph/AxisScale.h"
 #include "graph/CurvePath.h"
@@ -45,6 +47,8 @@ private:
     bool MapPoint(int64_t i, double& x, double& y) const;
     DCPoint Rounded(double x, double y) const;
     void ClippedLine(CDeviceContext& dc, double x0, double y0, double x1, double y1);
+    void FractionalSegment(std::vector<DCPointF>& run, double x0, double y0, double x1, double y1,
+                           const std::function<void()>& flush) const;
     void DrawBar(CDeviceContext& dc, DCPoint p, int barWidth);
     void PrepareMapping();
     void DrawMarker(CDeviceContext& dc, DCPoint p, int r, GdiHandle squareBrush);

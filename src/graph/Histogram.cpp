@@ -99,13 +99,17 @@ int BuildHistogram(GraphDoc doc, Matrix& M)
         d.bBars = 0;
         d.nLineStyle = 1;
         d.nMarker = 1;
-        double half = unit * w * 0.5;
+        // A cumulative frequency belongs at its class's upper boundary: the
+        // curve starts from 0 at the first lower boundary and row i + 1 holds
+        // the count up to the end of class i.
         double sum = 0;
-        for (int i = 0; i <= k; ++i) {
-            sum = sum + M(i, 1);
+        for (int i = 0; i < k; ++i) {
+            const double count = M(i, 1);
             M(i, 1) = sum;
-            M(i, 0) = M(i, 0) + half;
+            sum = sum + count;
         }
+        M(k, 1) = sum;
+        d.nPoints = int16_t(k + 1);
     }
     d.pXData = &M;
     d.pYData = &M;

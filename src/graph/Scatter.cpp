@@ -357,6 +357,30 @@ void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
     if (desc.bBands) DrawCurveBands(dc, doc, desc, xs, yRange, false);
 }
 
+// The values of the bands the Y axis must cover, in column 0: the four
+// bounds at the curve's samples over the graph's X range. None for a curve
+// with a pole inside the range, whose bands run off to any height.
+Matrix BandsToCover(GraphDoc doc, const GraphDesc& desc, bool nonlinear)
+{
+    CCurveBands bands(doc, desc.dBandLevel, nonlinear);
+    if (!bands.Usable()) return Matrix();
+    const Matrix curve = nonlinear ? NonlinearCurve(doc, desc, std::nullopt) : [&] {
+        CMutedMessages muted;
+        return CurveFromModel(doc, desc, std::nullopt);
+    }();
+    if (curve.IsEmpty()) return Matrix();
+    for (int64_t i = 0; i < curve.Rows(); ++i)
+        if (!std::isfinite(curve(i, 1))) return Matrix();
+    std::vector<double> values;
+    for (int64_t i = 0; i < curve.Rows(); ++i)
+        for (double bound : bands.At(curve(i, 0)))
+            if (std::isfinite(bound)) values.push_back(bound);
+    if (values.empty()) return Matrix();
+    Matrix M(int64_t(values.size()), 1);
+    for (size_t i = 0; i < values.size(); ++i) M(int64_t(i), 0) = values[i];
+    return M;
+}
+
 } // namespace
 
 void DrawScatterGraph(CDeviceContext& dc, GraphDoc doc, GraphDesc desc)
@@ -393,6 +417,15 @@ void DrawScatterGraph(CDeviceContext& dc, GraphDoc doc, GraphDesc desc)
     if (!yData) {
         drawn.pYData = &yDerived;
         drawn.nYCol = 0;
+    }
+
+    // The Y axis covers the bands too: a band beyond the data is drawn, not
+    // cut away without a word.
+    Matrix cover;
+    if (desc.bFittedCurve && desc.bBands) {
+        if (FitMatchesData(doc)) cover = BandsToCover(doc, drawn, false);
+        else if (HasNonlinearCurve(doc, desc)) cover = BandsToCover(doc, drawn, true);
+        if (!cover.IsEmpty()) drawn.pYAxisAlso = &cover;
     }
 
     CGraphRenderer& renderer = TheGraphRenderer();

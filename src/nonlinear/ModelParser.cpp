@@ -108,6 +108,8 @@ private:
     ModelError& m_error;
     size_t m_pos = 0;
     Token m_token;
+    // Nesting is bounded so that a hostile model cannot exhaust the stack.
+    static constexpr int kMaxDepth = 200;
     int m_depth = 0;
 };
 
@@ -323,9 +325,16 @@ bool CModelParser::ParseParenthesized()
 }
 
 // Unary minus binds looser than a power, so -x^2 is -(x^2), while x^-2 is
-// x^(-2).
+// x^(-2). Every recursion of the grammar (signs, powers, parentheses,
+// calls) passes through here, so this one count bounds the parser's stack.
 bool CModelParser::ParseUnary()
 {
+    struct DepthGuard {
+        int& depth;
+        ~DepthGuard() { --depth; }
+    } guard{++m_depth};
+    if (m_depth > kMaxDepth)
+        return FailAtPosition(IDS_NLS_TOO_DEEP, m_token);
     if (m_token.kind == TokenKind::Minus || m_token.kind == TokenKind::Plus) {
         const bool negate = m_token.kind == TokenKind::Minus;
         Advance();
@@ -353,10 +362,6 @@ bool CModelParser::ParsePower()
 
 bool CModelParser::ParsePrimary()
 {
-    // Nesting is bounded so that a hostile model cannot exhaust the stack.
-    constexpr int kMaxDepth = 200;
-    if (++m_depth > kMaxDepth)
-        return FailAtPosition(IDS_NLS_TOO_DEEP, m_token);
     const Token token = m_token;
     bool ok = true;
     switch (token.kind) {
@@ -391,7 +396,6 @@ bool CModelParser::ParsePrimary()
         ok = FailAt(IDS_NLS_UNEXPECTED, token);
         break;
     }
-    --m_depth;
     return ok;
 }
 

@@ -144,6 +144,7 @@ bool WriteScreenPage(const std::string& path, PageFormat format, DCSize size,
         }
         painter.fillRect(QRect(0, 0, size.cx, size.cy), Qt::white);
         CPainterDC dc(painter, ScreenDeviceCaps(), false);
+        dc.SetKeepsFractions(true);
         draw(dc);
         painter.end();
         return true;

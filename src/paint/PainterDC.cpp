@@ -142,6 +142,17 @@ void CPainterDC::DrawLine(DCPoint from, DCPoint to)
     m_bHaveLastEnd = true;
 }
 
+void CPainterDC::DrawPolyline(const std::vector<DCPointF>& device)
+{
+    ApplyPenAndBrush();
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    QList<QPointF> points;
+    points.reserve(qsizetype(device.size()));
+    for (const DCPointF& p : device) points.append(QPointF(p.x, p.y));
+    m_painter.drawPolyline(points.constData(), int(points.size()));
+    m_bHaveLastEnd = false;
+}
+
 void CPainterDC::DrawRectangle(const DCRect& box)
 {
     ApplyPenAndBrush();

@@ -28,12 +28,17 @@ public:
     // The Qt font that stands for a font description on this device.
     QFont ToQFont(const FontDesc& desc) const;
 
+    // A vector file keeps curves as joined lines through unrounded points.
+    void SetKeepsFractions(bool keep) { m_bKeepsFractions = keep; }
+    bool KeepsFractions() const override { return m_bKeepsFractions; }
+
 protected:
     void DrawText(DCPoint device, const std::string& text) override;
     void DrawLine(DCPoint from, DCPoint to) override;
     void DrawRectangle(const DCRect& box) override;
     void DrawEllipse(const DCRect& box) override;
     void SetClip(const std::optional<DCRect>& deviceRect) override;
+    void DrawPolyline(const std::vector<DCPointF>& device) override;
 
 private:
     void ApplyPenAndBrush();
@@ -41,6 +46,7 @@ private:
     QPainter& m_painter;
     DeviceCaps m_caps;
     bool m_bPrinting;
+    bool m_bKeepsFractions = false;
     // A dotted or dashed curve is drawn segment by segment; its pattern runs
     // on from where the previous segment ended instead of starting afresh.
     DCPoint m_lastEnd{};

@@ -30,6 +30,22 @@ DCPoint CDeviceContext::LPtoDP(DCPoint logical) const
     return {int(x + m_viewportOrg.x), int(y + m_viewportOrg.y)};
 }
 
+DCPointF CDeviceContext::LPtoDPF(DCPointF logical) const
+{
+    double x = (logical.x - m_windowOrg.x) * m_viewportExt.cx / m_windowExt.cx;
+    double y = (logical.y - m_windowOrg.y) * m_viewportExt.cy / m_windowExt.cy;
+    return {x + m_viewportOrg.x, y + m_viewportOrg.y};
+}
+
+void CDeviceContext::Polyline(const std::vector<DCPointF>& logical)
+{
+    if (!KeepsFractions() || logical.size() < 2) return;
+    std::vector<DCPointF> device;
+    device.reserve(logical.size());
+    for (const DCPointF& p : logical) device.push_back(LPtoDPF(p));
+    DrawPolyline(device);
+}
+
 GdiHandle CDeviceContext::Add(const Object& object)
 {
     GdiHandle handle = m_nextHandle++;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // 0x00BBGGRR
 using Colour = uint32_t;
@@ -24,6 +25,13 @@ struct DCPoint {
     int x = 0;
     int y = 0;
     bool operator==(const DCPoint&) const = default;
+};
+
+// A logical or device point kept to fractions of a unit.
+struct DCPointF {
+    double x = 0;
+    double y = 0;
+    bool operator==(const DCPointF&) const = default;
 };
 
 struct DCSize {
@@ -120,6 +128,7 @@ public:
     void SetViewportOrg(int x, int y) { m_viewportOrg = {x, y}; }
     void SetViewportExt(int cx, int cy);
     DCPoint LPtoDP(DCPoint logical) const;
+    DCPointF LPtoDPF(DCPointF logical) const;
 
     GdiHandle CreateFont(const FontDesc& font);
     GdiHandle CreatePen(PenStyle style, int width, Colour colour);
@@ -152,6 +161,14 @@ public:
     // Clip to a rectangle in device units; no rectangle removes the clip.
     void SelectClipRect(const std::optional<DCRect>& deviceRect);
 
+    // A context that keeps positions to fractions of a unit (a vector file)
+    // takes curves as joined lines through unrounded points; on any other
+    // the drawing rounds them to whole units.
+    virtual bool KeepsFractions() const { return false; }
+    // One joined line with the selected pen through logical points; only
+    // drawn on a context that keeps fractions.
+    void Polyline(const std::vector<DCPointF>& logical);
+
 protected:
     // The primitives in device units, with the objects now selected.
     virtual void DrawText(DCPoint device, const std::string& text) = 0;
@@ -159,6 +176,7 @@ protected:
     virtual void DrawRectangle(const DCRect& box) = 0;
     virtual void DrawEllipse(const DCRect& box) = 0;
     virtual void SetClip(const std::optional<DCRect>& deviceRect) = 0;
+    virtual void DrawPolyline(const std::vector<DCPointF>&) {}
 
 private:
     enum class Kind { Font, Pen, Brush };

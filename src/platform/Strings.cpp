@@ -226,6 +226,9 @@ const std::map<int, std::string>& Table()
 
         // Machine-readable output (numbers from 47000).
         {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},
+        // Safe files and figures (numbers from 53000).
+        {IDS_VARIANCE_OVERFLOW,
+         "Note: the variance is larger than the largest double and is shown as inf."},
 
         // Data at today's scale (numbers from 53500).
         {IDS_DATA_TOO_MANY_VALUES,

@@ -165,6 +165,8 @@
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \
     X(IDS_FORM_FIT_STOPPED, 49002)                                            \
+    /* Safe files and figures (numbers from 53000). */                        \
+    X(IDS_VARIANCE_OVERFLOW, 53000)                                           \
     /* Data at today's scale: sizes, readers, names, encodings and */        \
     /* spreadsheets (numbers from 53500). */                                  \
     X(IDS_DATA_TOO_MANY_VALUES, 53500)                                        \

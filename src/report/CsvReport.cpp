@@ -1,6 +1,7 @@
 #include "report/CsvReport.h"
 
 #include <charconv>
+#include <cmath>
 
 #include <csv.h>
 
@@ -46,6 +47,8 @@ CsvCell CsvInteger(long value)
 
 CsvCell CsvNumber(double value)
 {
+    // Not a number has no sign a reader could use.
+    if (std::isnan(value)) return CsvCell{"nan", false};
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return CsvCell{std::string(buffer, result.ptr), false};

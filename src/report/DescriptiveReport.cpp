@@ -1,5 +1,7 @@
 #include "report/DescriptiveReport.h"
 
+#include <cmath>
+
 #include "platform/NumberText.h"
 #include "platform/Strings.h"
 #include "report/ReportNames.h"
@@ -49,6 +51,8 @@ std::string FormatDescriptiveReport(const DescriptiveStatistics& s, const std::s
     AppendTwoColumns(text, "Median:", s.median, "Std. Deviation (n):", s.stdDevN);
     AppendTwoColumns(text, "Maximum:", s.maximum, "Std. Error of Mean:", s.stdErrMean);
     AppendTwoColumns(text, "Range:", s.maximum - s.minimum, "Sum:", s.sum);
+    // An infinite variance is a true overflow, not a failed computation.
+    if (std::isinf(s.variance)) text += "\r\n" + LoadString(IDS_VARIANCE_OVERFLOW) + "\r\n";
     text += "\r\nData Organization:\r\n\r\n";
     AppendPercentile(text, "  0%", s.minimum, "Minimum");
     AppendPercentile(text, " 10%", s.p10, "10th Percentile");

@@ -32,4 +32,8 @@ public:
     int m_nSimpleForm = kBuildEquationForm;
     SimpleRegressionState m_simple;
     PointEstimateState m_pointEstimate;
+    // Set by a command that fits only to draw the fitted curve: a fit with
+    // as many observations as coefficients is then kept (exact, its F
+    // probability undefined) instead of ending the command.
+    bool m_bCurveOnly = false;
 };

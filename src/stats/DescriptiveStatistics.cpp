@@ -1,5 +1,7 @@
 #include "stats/DescriptiveStatistics.h"
 
+#include <cmath>
+
 #include "numeric/Probability.h"
 #include "stats/MathHook.h"
 
@@ -21,6 +23,26 @@ void OrderStatistics(const Matrix& data, DescriptiveStatistics& ds)
     ds.p90 = Percentile(sorted, 90);
 }
 
+// Values near the ends of the double range make Q and S² overflow although
+// the spread itself may be representable: the deviations are then summed
+// about the mean in extended precision, whose range holds every square of a
+// double, and only the results are rounded to doubles (an infinite variance
+// is one that no double holds).
+void WideMoments(const Matrix& data, long double s, DescriptiveStatistics& ds)
+{
+    const long double mean = s / ds.n;
+    long double ss = 0;
+    for (int64_t i = 0; i < ds.n; ++i) {
+        const long double d = data(i, ds.column) - mean;
+        ss += d * d;
+    }
+    const long double variance = ss / (ds.n - 1);
+    ds.variance = double(variance);
+    ds.stdDev = double(std::sqrt(variance));
+    ds.stdDevN = double(std::sqrt(ss / ds.n));
+    ds.stdErrMean = double(std::sqrt(variance) / std::sqrt((long double)ds.n));
+}
+
 void Moments(const Matrix& data, DescriptiveStatistics& ds)
 {
     long double s = 0, q = 0;
@@ -32,10 +54,15 @@ void Moments(const Matrix& data, DescriptiveStatistics& ds)
     const double sum = double(s);
     const double squares = double(q);
     ds.sum = sum;
-    ds.mean = sum / ds.n;
+    // A sum beyond the double range still has a mean within it.
+    ds.mean = std::isfinite(sum) ? sum / ds.n : double(s / ds.n);
+    double ss = squares - sum * sum / ds.n;
+    if (!std::isfinite(ss)) {
+        WideMoments(data, s, ds);
+        return;
+    }
     // Rounding can leave the sum of squared deviations of nearly equal values
     // a hair below zero; its true value is then 0.
-    double ss = squares - sum * sum / ds.n;
     if (ss < 0) ss = 0;
     ds.variance = ss / (ds.n - 1);
     ds.stdDev = MathSqrt(ds.variance);
@@ -49,6 +76,12 @@ void Interval(const DescriptiveStatistics& ds, double level, double& low, double
     const double half = ds.stdErrMean * t;
     low = ds.mean - half;
     high = ds.mean + half;
+    // A half-width past the double range may still give bounds within it.
+    if (!std::isfinite(half) && std::isfinite(ds.stdErrMean)) {
+        const long double wide = (long double)ds.stdErrMean * t;
+        low = double(ds.mean - wide);
+        high = double(ds.mean + wide);
+    }
 }
 
 } // namespace
@@ -62,7 +95,12 @@ double Percentile(const Matrix& sorted, double percent)
     if (k >= n) return sorted(n - 1, 0);
     const double lower = sorted(k - 1, 0);
     const double upper = sorted(k, 0);
-    return double(lower + (upper - lower) * (a - k));
+    const double step = upper - lower;
+    // Two values of opposite sign near the ends of the range are further
+    // apart than any double: the step is taken in extended precision, and the
+    // point between them is again a double.
+    if (!std::isfinite(step)) return double(lower + ((long double)upper - lower) * (a - k));
+    return double(lower + step * (a - k));
 }
 
 DescriptiveStatistics ComputeDescriptiveStatistics(const Matrix& data, int16_t column)

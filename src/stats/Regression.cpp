@@ -1,6 +1,7 @@
 #include "stats/Regression.h"
 
 #include <cmath>
+#include <limits>
 
 #include "data/DataSet.h"
 #include "numeric/Probability.h"
@@ -80,7 +81,11 @@ bool AnalyzeVariance(CAnalysis& analysis)
     r.msr = r.ssr / (r.p - 1);
     r.fRatio = r.msr / r.mse;
     // With n = p there are no residual degrees of freedom: FProbability
-    // reports it and ends the command.
+    // reports it and ends the command, unless the fit is only drawn.
+    if (analysis.m_bCurveOnly && r.n == r.p) {
+        r.probF = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
     r.probF = FProbability(r.fRatio, r.p - 1, int(r.n) - int(r.p));
     return true;
 }

@@ -68,10 +68,11 @@ def shortest_digits(text):
 
 def check_shortest(case, raw):
     """Each float in the raw JSON text has no more digits than the shortest
-    text that reads back to the same double (Python's repr)."""
+    text that reads back to the same double (Python's repr). Two texts of
+    that length can read back to one double; either will do."""
     def parse_float(text):
         value = float(text)
-        if shortest_digits(text) != shortest_digits(repr(value)):
+        if len(shortest_digits(text)) > len(shortest_digits(repr(value))):
             fail(case, f"number {text} is not the shortest text of {repr(value)}")
         return value
     json.loads(raw, parse_float=parse_float)

@@ -195,7 +195,7 @@ const TypingCase kTypingCases[] = {
     {"EachLineOnItsOwn", kIdEditDataValues, "1.5 2\n3.25 4e-6\n", "1.5 2\r\n3.25 4e-6\r\n", 0, {}},
     {"ConfidenceNineWaitsForMoreDigits", kIdReportSelectConfidence, "9", "9", 0, {}},
     {"ConfidenceHundredIsRefused", kIdReportSelectConfidence, "100", "10", 1,
-     {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+02", MsgIcon::None}}},
+     {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 99.99", MsgIcon::None}}},
     {"ConfidenceMinusIsRefused", kIdReportSelectConfidence, "-", "", 1, {}},
     {"ConfidenceTwoDecimals", kIdPointEstConfidence, "55.555", "55.55", 1, {}},
     {"ConfidenceTakesNoExponent", kIdPointEstConfidence, "9e1", "91", 1, {}},
@@ -350,7 +350,7 @@ TEST_F(DataTableTest, ConfidenceLevelIsCheckedOnConfirmation)
         {"99.99", true, 99.99, {}},
         {"50", true, 50, {}},
         {"45", false, 0, {{IDS_MINIMUM_VALUE_IS, "Minimum value is: 50", MsgIcon::None}}},
-        {"100", false, 0, {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+02", MsgIcon::None}}},
+        {"100", false, 0, {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 99.99", MsgIcon::None}}},
         {"", false, 0, {{IDS_PLEASE_ENTER_DATA, "Please enter data...", MsgIcon::Exclamation}}},
     };
     Use(ReportSelectTable());

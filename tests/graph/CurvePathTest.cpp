@@ -28,6 +28,12 @@ TEST(ClipSegment, KeepsThePartInsideTheBox)
         {"a point inside", 5, 5, 5, 5, true, 5, 5, 5, 5},
         {"a point outside", -5, 5, -5, 5, false, 0, 0, 0, 0},
         {"on the edge", 0, 0, 0, 50, true, 0, 0, 0, 50},
+        // Far ends: both beyond the top however close the rounded steps come
+        // to the box; one near, one far; both far, through the box.
+        {"far above", 46, 1e298, 47, 3e268, false, 0, 0, 0, 0},
+        {"far end", 53, 5.2e31, 54, 20, true, 54, 50, 54, 20},
+        {"far both ways", -1e300, -1e300, 1e300, 1e300, true, 0, 0, 50, 50},
+        {"past the double range", -1.7e308, 25, 1.7e308, 25, true, 0, 25, 100, 25},
     };
     for (const auto& c : cases) {
         double x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;

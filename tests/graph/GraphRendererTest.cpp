@@ -112,6 +112,47 @@ TEST(GraphRenderer, PlotAreaIsCutToWholeMinorDivisions)
     EXPECT_EQ(dc.FindText("X")->font.escapement, 0);
 }
 
+// The rotated Y title keeps its place left of labels up to five characters
+// and stands left of wider ones instead of over them.
+TEST(GraphRenderer, YTitleStandsLeftOfTheWidestLabel)
+{
+    struct TitleCase { double lo, hi; bool moved; };
+    const TitleCase cases[] = {
+        {0, 10, false},
+        {-4500, -4600, false},
+        {-45010, -45990, true},
+        {101000, 103000, true},
+    };
+    for (const auto& c : cases) {
+        Matrix m = Points({{0, c.lo}, {5, (c.lo + c.hi) / 2}, {10, c.hi}});
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        ASSERT_EQ(renderer.DrawGraph(dc, Scatter(m, kScreenGraph), false), CGraphRenderer::kDrawn) << c.lo;
+        const RecordedOp* title = dc.FindText("Y");
+        ASSERT_NE(title, nullptr);
+        ASSERT_EQ(title->font.escapement, 900);
+        // Left of every Y label's cell (labels are the texts right-aligned
+        // at one x left of the axis).
+        int labelsLeft = INT32_MAX;
+        size_t widest = 0;
+        for (const auto& op : dc.OpsOfKind(Kind::Text)) {
+            if (op.font.escapement != 0 || op.a.x >= renderer.PlotLeft() || op.text == "Y") continue;
+            if (PageY(op.a.y) < renderer.PlotBottom() - renderer.TickLength()) continue;  // X labels
+            labelsLeft = std::min(labelsLeft, op.a.x);
+            widest = std::max(widest, op.text.size());
+        }
+        const int t = renderer.TextHeight(), k = renderer.TickLength(), e = renderer.DashHalfLength();
+        EXPECT_LE(title->a.x + t, labelsLeft) << c.lo;
+        const int described = renderer.PlotLeft() - 2 * k - 2 * e - 5 * (t / 2) - t;
+        if (c.moved) {
+            EXPECT_GE(widest, 6u) << c.lo;
+            EXPECT_EQ(title->a.x + t, labelsLeft - e) << c.lo;
+        } else {
+            EXPECT_EQ(title->a.x, described) << c.lo;
+        }
+    }
+}
+
 TEST(GraphRenderer, MultiplierLabelAndShortenedTopGridLine)
 {
     CRecordingDC dc;
@@ -189,14 +230,50 @@ TEST(GraphRenderer, ReleasesEveryObjectItCreates)
     }
 }
 
+TEST(GraphRenderer, ConstantValuesLieOnALineAcrossThePlot)
+{
+    struct ConstantCase { std::vector<std::pair<double, double>> points; bool xConstant, yConstant; };
+    const ConstantCase cases[] = {
+        {{{0, 3}, {10, 3}, {4, 3}}, false, true},
+        {{{2, -1}, {2, 5}, {2, 7}}, true, false},
+        {{{0, 0}, {0, 0}}, true, true},
+        {{{1, -2e-7}, {5, -2e-7}}, false, true},
+    };
+    for (const auto& c : cases) {
+        Matrix m = Points(c.points);
+        CGraphRenderer renderer;
+        CRecordingDC dc;
+        ASSERT_EQ(renderer.DrawGraph(dc, Scatter(m, kScreenGraph), false), CGraphRenderer::kDrawn);
+        // Every marker is drawn, on one line strictly inside the plot.
+        const auto markers = dc.OpsOfKind(Kind::Rectangle);
+        ASSERT_EQ(markers.size(), c.points.size() + 1);  // the first twice
+        for (const auto& op : markers) {
+            int cx = (op.a.x + op.b.x) / 2, cy = PageY((op.a.y + op.b.y) / 2);
+            const int slack = c.xConstant ? 1 : 0;
+            EXPECT_GE(cx, renderer.PlotLeft() + slack);
+            EXPECT_LE(cx, renderer.PlotLeft() + renderer.PlotWidth() - slack);
+            const int yslack = c.yConstant ? 1 : 0;
+            EXPECT_GE(cy, renderer.PlotBottom() + yslack);
+            EXPECT_LE(cy, renderer.PlotBottom() + renderer.PlotHeight() - yslack);
+            if (c.yConstant) {
+                EXPECT_EQ(op.a.y, markers[0].a.y);
+            }
+            if (c.xConstant) {
+                EXPECT_EQ(op.a.x, markers[0].a.x);
+            }
+        }
+    }
+}
+
 TEST(GraphRenderer, FailuresDrawNothing)
 {
     Matrix flat = Points({{0, 3}, {10, 3}});
+    Matrix undefined = Points({{0, NAN}, {10, NAN}});
     Matrix one = Points({{0, 3}});
     CGraphRenderer renderer;
     {
         CRecordingDC dc;
-        EXPECT_EQ(renderer.DrawGraph(dc, Scatter(flat, kScreenGraph), false), CGraphRenderer::kScaleFailed);
+        EXPECT_EQ(renderer.DrawGraph(dc, Scatter(undefined, kScreenGraph), false), CGraphRenderer::kScaleFailed);
         EXPECT_TRUE(dc.m_ops.empty());
         EXPECT_EQ(dc.LiveObjects(), 0);
         // No overlay over axes that were never drawn.
@@ -293,6 +370,9 @@ TEST(GraphRenderer, DataAreClippedBeforeTheyReachTheDevice)
         // Through the title and below the X axis, as a curve near a pole.
         {"steep line", {{2, 5}, {3, 300}, {4, -7222}, {5, 5}}, 0, 1, 0, 3, 0},
         {"all outside", {{-50, 500}, {50, 600}}, 0, 1, 0, 0, 0},
+        // A branch falling from far above: only its last step reaches the
+        // plot, however far the others lie beyond the same edge.
+        {"far above", {{4.6, 1e298}, {4.7, 3e268}, {4.8, 8.8e238}, {4.9, 5.2e31}, {5, 5}}, 0, 1, 0, 1, 0},
         // The first marker is drawn twice; a point off the plot has none.
         {"markers", {{2, 5}, {3, 300}, {20, 5}}, 1, 0, 0, 0, 2},
         // A cross on the plot's corner, its diagonals cut at the clip.

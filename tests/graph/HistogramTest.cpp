@@ -103,7 +103,7 @@ TEST_F(HistogramFixture, RelativeFrequenciesArePercentOfAllRows)
     EXPECT_EQ(page.m_graphs[0].strYTitle, "Relative Frequencies (%)");
 }
 
-TEST_F(HistogramFixture, OgiveJoinsCumulativeCountsAtClassMidPoints)
+TEST_F(HistogramFixture, OgiveJoinsCumulativeCountsAtClassUpperBoundaries)
 {
     OneToTwenty();
     page.m_bHistFrequency = 0;
@@ -111,18 +111,20 @@ TEST_F(HistogramFixture, OgiveJoinsCumulativeCountsAtClassMidPoints)
     page.m_strGraphTitle = "Run 4 - ";
     Matrix M;
     ASSERT_EQ(BuildHistogram(Doc(), M), 5);
-    std::vector<double> x = Column(M, 0), y = Column(M, 1);
-    EXPECT_EQ(std::vector<double>(x.begin(), x.begin() + 5), (std::vector<double>{2.5, 7.5, 12.5, 17.5, 22.5}));
-    EXPECT_EQ(std::vector<double>(y.begin(), y.begin() + 5), (std::vector<double>{4, 9, 14, 19, 20}));
+    // From 0 at the first lower boundary; each count at its class's upper
+    // boundary, so the median (10 of 20) is read off at 10.
+    EXPECT_EQ(Column(M, 0), (std::vector<double>{0, 5, 10, 15, 20, 25}));
+    EXPECT_EQ(Column(M, 1), (std::vector<double>{0, 4, 9, 14, 19, 20}));
     const GraphDesc& d = page.m_graphs[0];
+    EXPECT_EQ(d.nPoints, 6);
     EXPECT_EQ(d.strTitle, "Run 4 - Ogive");
     EXPECT_EQ(d.strYTitle, "Cumulative Frequency");
     EXPECT_EQ(d.bBars, 0);
     EXPECT_EQ(d.nLineStyle, 1);
     EXPECT_EQ(d.nMarker, 1);
 
-    // Five points joined by a solid line with square markers; no normal curve
-    // on an ogive, whatever the setting says.
+    // Six points joined by a solid line with square markers, the frequency
+    // axis from 0; no normal curve on an ogive, whatever the setting says.
     page.m_bHistNormalCurve = 1;
     page.m_graphs[0].rcGraph = {0, 384, 576, 0};
     CRecordingDC dc;
@@ -132,8 +134,9 @@ TEST_F(HistogramFixture, OgiveJoinsCumulativeCountsAtClassMidPoints)
         if (op.pen.width == 1 && op.pen.colour == kColourBlack && op.pen.style == PenStyle::Solid &&
             op.a.x != op.b.x && op.a.y != op.b.y)
             ++dataLines;
-    EXPECT_EQ(dataLines, 4);
-    EXPECT_EQ(dc.OpsOfKind(Kind::Rectangle).size(), 6u);  // first marker drawn twice
+    EXPECT_EQ(dataLines, 5);
+    EXPECT_EQ(dc.OpsOfKind(Kind::Rectangle).size(), 7u);  // first marker drawn twice
+    EXPECT_EQ(TheGraphRenderer().GetYScale().nMin, 0);
 }
 
 TEST_F(HistogramFixture, LabelledClassIntervalsFollowTheBarCount)

@@ -304,10 +304,42 @@ TEST_F(ScatterFixture, BandsAreDashedAndDottedInTheCurvesColourOnlyWithTheCurve)
     EXPECT_GT(counts[0].dashed, counts[0].solid);
     EXPECT_LE(counts[0].dashed, 2 * counts[0].solid);
     EXPECT_GT(counts[0].dotted, counts[0].solid);
-    // The curve is the same with or without its bands; no curve, no bands.
-    EXPECT_EQ(counts[1].solid, counts[0].solid);
+    // The curve is drawn whole with or without its bands; no curve, no bands.
+    EXPECT_GE(counts[0].solid, counts[1].solid);
     EXPECT_EQ(counts[1].dashed + counts[1].dotted, 0u);
     EXPECT_EQ(counts[2].solid + counts[2].dashed + counts[2].dotted, 0u);
+}
+
+TEST_F(ScatterFixture, TheYAxisCoversTheBands)
+{
+    // Y = 2x + 1 within 1 of the line on x = 1 ... 20: the prediction band
+    // at the ends reaches past the data, below 3 - 1 and above 41 + 1.
+    LoadLine(20);
+    Fit(0);
+    SetupScatterGraph(Doc(), 0, 0, 1, false, true, true);
+    const Matrix bands = ComputeCurveBands(Doc(), CurveFromModel(Doc(), Slot(0)), 95);
+    double low = INFINITY, high = -INFINITY;
+    for (int64_t i = 0; i < bands.Rows(); ++i) {
+        low = std::min(low, bands(i, kPredictionLow));
+        high = std::max(high, bands(i, kPredictionHigh));
+    }
+    ASSERT_LT(low, 2.0);
+    ASSERT_GT(high, 42.0);
+    CRecordingDC dc;
+    DrawScatterGraph(dc, Doc(), Slot(0));
+    const AxisScale& ys = TheGraphRenderer().GetYScale();
+    EXPECT_LE(PowerOfTen(ys.nExponent) * ys.nMin, low);
+    EXPECT_GE(PowerOfTen(ys.nExponent) * ys.nMax, high);
+    // Nothing of either band is cut away: each bound has as many segments
+    // as the curve.
+    size_t solid = 0, dashed = 0, dotted = 0;
+    for (const auto& op : LinesOf(dc, kColourBlue)) {
+        solid += op.pen.style == PenStyle::Solid;
+        dashed += op.pen.style == PenStyle::Dash;
+        dotted += op.pen.style == PenStyle::Dot;
+    }
+    EXPECT_EQ(dashed, 2 * solid);
+    EXPECT_EQ(dotted, 2 * solid);
 }
 
 TEST_F(ScatterFixture, BandsFollowTheLevelAndNestAroundTheCurve)
@@ -624,7 +656,7 @@ TEST_F(ScatterFixture, SlotsThatNoLongerMatchTheDataAreNotDrawn)
 
 TEST_F(ScatterFixture, ValuesThatCannotBeScaledShowTheMessage)
 {
-    Load({{1, 4}, {2, 4}, {3, 4}});
+    Load({{1, NAN}, {2, NAN}, {3, NAN}});
     SetupScatterGraph(Doc(), 0, 0, 1, true, false);
     CRecordingDC dc;
     DrawScatterGraph(dc, Doc(), Slot(0));

@@ -95,13 +95,45 @@ TEST(ModelParser, BadModelsNameWhatAndWhere)
     }
 }
 
-TEST(ModelParser, DeepNestingIsAnErrorNotACrash)
+std::string Repeat(const std::string& piece, size_t count)
 {
-    const std::string text = "y = a*" + std::string(100000, '(') + "x" + std::string(100000, ')');
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (size_t k = 0; k < count; ++k) out += piece;
+    return out;
+}
+
+// Every recursive rule of the grammar counts towards the one depth limit:
+// 50 000 of any of them is refused at the 201st, never a stack overflow.
+TEST(ModelParser, DeepNestingIsRefusedWithItsPosition)
+{
+    const size_t deep = 50000;
+    const struct { std::string text; const char* message; } cases[] = {
+        {"y = a*" + std::string(deep, '(') + "x" + std::string(deep, ')'),
+         "The model is nested too deeply at position 207."},
+        {"y = a*" + std::string(deep, '-') + "x", "The model is nested too deeply at position 207."},
+        {"y = a*" + std::string(deep, '+') + "x", "The model is nested too deeply at position 207."},
+        {"y = " + Repeat("a^", deep) + "x", "The model is nested too deeply at position 405."},
+        {"y = " + Repeat("a**", deep) + "x", "The model is nested too deeply at position 605."},
+        {"y = " + Repeat("exp(", deep) + "a*x" + std::string(deep, ')'),
+         "The model is nested too deeply at position 805."},
+        {"y = " + Repeat("-a^", deep) + "x", "The model is nested too deeply at position 305."},
+    };
+    for (const auto& c : cases) {
+        NonlinearModel model;
+        ModelError error;
+        EXPECT_FALSE(ParseNonlinearModel(c.text, kNames, model, error)) << c.text.substr(0, 20);
+        EXPECT_EQ(error.id, IDS_NLS_TOO_DEEP) << c.text.substr(0, 20);
+        EXPECT_EQ(error.text, c.message) << c.text.substr(0, 20);
+    }
+    // Long models that are not deep parse: a sum of 20 000 terms, and
+    // nesting just within the limit.
     NonlinearModel model;
     ModelError error;
-    EXPECT_FALSE(ParseNonlinearModel(text, kNames, model, error));
-    EXPECT_EQ(error.id, IDS_NLS_TOO_DEEP);
+    EXPECT_TRUE(ParseNonlinearModel("y = a" + Repeat(" + a*x", 20000), kNames, model, error)) << error.text;
+    EXPECT_TRUE(ParseNonlinearModel("y = " + std::string(199, '-') + "a*x", kNames, model, error))
+        << error.text;
+    EXPECT_TRUE(ParseNonlinearModel("y = " + Repeat("a^", 199) + "x", kNames, model, error)) << error.text;
 }
 
 TEST(ModelParser, TooManyParametersIsAnError)

@@ -1,9 +1,13 @@
 #include "numeric/Probability.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <numbers>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +78,7 @@ TEST_F(ProbabilityTest, IncompleteBetaMatchesClosedForms)
         {2.5, 2.5, 0.5, 0.5},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(IncompleteBeta(c.a, c.b, c.x), c.expected, 1e-7)
+        EXPECT_NEAR(IncompleteBeta(c.a, c.b, c.x), c.expected, 1e-15)
             << c.a << " " << c.b << " " << c.x;
 }
 
@@ -86,8 +90,11 @@ TEST_F(ProbabilityTest, IncompleteBetaRejectsXOutsideTheUnitInterval)
 
 TEST_F(ProbabilityTest, ContinuedFractionThatDoesNotConvergeStops)
 {
-    // Huge parameters need far more than 100 terms.
-    ExpectError([] { BetaContinuedFraction(1e6, 1e6, 0.5); }, 2);
+    // Parameters of 10^16 would need some 10^8 terms; a value that is not
+    // a number never converges.
+    ExpectError([] { BetaContinuedFraction(1e16, 1e16, 0.5); }, 2);
+    ExpectError([] { BetaContinuedFraction(2, 3, NAN); }, 2);
+    ExpectError([] { TProbability(NAN, 3); }, 2);
 }
 
 TEST_F(ProbabilityTest, TProbabilityIsTwoTailedAndSymmetric)
@@ -95,10 +102,11 @@ TEST_F(ProbabilityTest, TProbabilityIsTwoTailedAndSymmetric)
     for (double nu : {1.0, 3.0, 10.0, 250.0}) EXPECT_EQ(TProbability(0, nu), 1.0) << nu;
     for (double t : {0.3, 1.0, 2.1213, 5.0}) {
         EXPECT_EQ(TProbability(t, 3), TProbability(-t, 3)) << t;
-        EXPECT_NEAR(TProbability(t, 3), TwoTailT3(t), 1e-7) << t;
+        EXPECT_NEAR(TProbability(t, 3), TwoTailT3(t), 1e-15) << t;
     }
     // Cauchy: P(|T| >= 1) = 1/2.
-    EXPECT_NEAR(TProbability(1, 1), 0.5, 1e-7);
+    EXPECT_NEAR(TProbability(1, 1), 0.5, 1e-16);
+    EXPECT_EQ(TProbability(INFINITY, 3), 0.0);
 }
 
 TEST_F(ProbabilityTest, TProbabilityRejectsNoDegreesOfFreedom)
@@ -111,15 +119,17 @@ TEST_F(ProbabilityTest, FProbabilityIsTheUpperTail)
 {
     EXPECT_EQ(FProbability(0, 3, 7), 1.0);
     // F(1, 3) is the square of T with 3 degrees of freedom.
-    EXPECT_NEAR(FProbability(4.5, 1, 3), TwoTailT3(std::sqrt(4.5)), 1e-7);
+    EXPECT_NEAR(FProbability(4.5, 1, 3), TwoTailT3(std::sqrt(4.5)), 1e-15);
     EXPECT_NEAR(FProbability(4.5, 1, 3), 0.1240, 1e-4);
     // With 2 numerator degrees of freedom P(F' >= f) = (1 + 2f / nu2)^(-nu2 / 2).
     struct Case { double f, nu2; };
     const Case cases[] = {{10, 10}, {1, 10}, {0.2, 10}, {0.01, 4}, {3, 40}};
-    for (const Case& c : cases)
-        EXPECT_NEAR(FProbability(c.f, 2, c.nu2), std::pow(1 + 2 * c.f / c.nu2, -c.nu2 / 2),
-                    1e-7)
-            << c.f << " " << c.nu2;
+    for (const Case& c : cases) {
+        // In long double: 1 + 2f / nu2 rounded to a double would move the
+        // power by 20 of its units.
+        const double expected = double(powl(1 + 2.0L * c.f / c.nu2, -c.nu2 / 2.0L));
+        EXPECT_NEAR(FProbability(c.f, 2, c.nu2), expected, 1e-15 * expected) << c.f << " " << c.nu2;
+    }
 }
 
 TEST_F(ProbabilityTest, FProbabilityOfASmallRatioIsAboveOneHalf)
@@ -135,31 +145,65 @@ TEST_F(ProbabilityTest, FProbabilityRejectsBadArguments)
     ExpectError([] { FProbability(-0.5, 3, 5); }, 1);
 }
 
-TEST_F(ProbabilityTest, TQuantileLiesJustBelowTheExactValue)
+TEST_F(ProbabilityTest, TQuantileAtTheEndsOfAlpha)
 {
-    struct Case { double alpha, nu, exact; };
-    const Case cases[] = {
-        {0.05, 10, 2.2281388519649385},
-        {0.01, 5, 4.0321429835575400},
-        {0.10, 30, 1.6972608865939587},
-        {0.5, 1, 1.0},
-        {0.05, 1, 12.706204736174698},
-    };
-    for (const Case& c : cases) {
-        const double t = TQuantile(c.alpha, c.nu);
-        // The continued fraction is good to a few parts in 1e7, which moves
-        // the root by about that much relative to t.
-        const double slack = 1e-6 * c.exact;
-        EXPECT_LE(t, c.exact + slack) << c.alpha << " " << c.nu;
-        EXPECT_GE(t, c.exact - std::ldexp(1.0, -20) - slack) << c.alpha << " " << c.nu;
-    }
-    EXPECT_LE(TQuantile(0.05, 10), 2.2281388519649385);
-    EXPECT_GT(TQuantile(0.05, 10), 2.2281388519649385 - 1e-6);
+    // Every t has a two-tailed probability of at most 1, and only an
+    // infinite one has 0.
+    EXPECT_EQ(TQuantile(1, 4), 0.0);
+    EXPECT_EQ(TQuantile(0, 4), HUGE_VAL);
 }
 
-TEST_F(ProbabilityTest, TQuantileOfOneDoesNotMoveTheSearch)
+// One line of the reference table: its kind (t quantile, two-tailed t
+// probability, upper F probability), its arguments, R's value and the
+// value to 40 digits.
+struct ReferenceValue {
+    char kind;
+    double a, b, c;
+    double r;
+    long double exact;
+};
+
+std::vector<ReferenceValue> ReadReferenceTable()
 {
-    EXPECT_EQ(TQuantile(1, 4), -2.0);
+    std::ifstream in(std::string(TARVO_FIXTURES) + "/probability/quantiles.csv");
+    std::vector<ReferenceValue> table;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        if (cells.size() != 6) continue;
+        table.push_back({cells[0][0], std::strtod(cells[1].c_str(), nullptr),
+                         std::strtod(cells[2].c_str(), nullptr), std::strtod(cells[3].c_str(), nullptr),
+                         std::strtod(cells[4].c_str(), nullptr), std::strtold(cells[5].c_str(), nullptr)});
+    }
+    return table;
+}
+
+// R's qt, pt and pf (tests/fixtures/probability/quantiles.R) and the same
+// values to 40 digits (exact.py, from mpmath's incomplete beta function),
+// degrees of freedom from 1 to 10^6: every value within 1e-15 relative of
+// the 40-digit one, and so within 2e-15 of R's wherever R is within 1e-15
+// itself (R's pt loses up to 5e-14 far in the tail of 300 to 1000 degrees
+// of freedom, its pf 2e-14 at 10^6).
+TEST_F(ProbabilityTest, AgreesWithTheReferenceTableToFullPrecision)
+{
+    const std::vector<ReferenceValue> table = ReadReferenceTable();
+    ASSERT_GE(table.size(), 200u);
+    for (const ReferenceValue& v : table) {
+        const double ours = v.kind == 't'   ? TQuantile(v.a, v.b)
+                            : v.kind == 'p' ? TProbability(v.a, v.b)
+                                            : FProbability(v.a, v.b, v.c);
+        // Below the normal range a double holds only the nearest subnormal.
+        const long double tolerance = 1e-15L * fabsl(v.exact) + 5e-324L;
+        EXPECT_LE(fabsl(ours - v.exact), tolerance)
+            << v.kind << " " << v.a << " " << v.b << " " << v.c << ": " << ours;
+        if (fabsl(v.r - v.exact) <= tolerance) {
+            EXPECT_LE(std::fabs(ours - v.r), 2e-15 * std::fabs(v.r) + 5e-324)
+                << v.kind << " " << v.a << " " << v.b << " " << v.c << ": " << ours << " R " << v.r;
+        }
+    }
 }
 
 TEST_F(ProbabilityTest, TQuantileRejectsBadArguments)

@@ -8,6 +8,7 @@
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -242,7 +243,8 @@ std::vector<SvgShape> ReadSvgShapes(const std::string& path)
 // The SVG generator drops clip regions: the picture is clipped before it
 // gets there. A normal curve above its bars and a curve through a pole
 // (10 / (x - 20.05), form 8) keep every coordinate of their data inside the
-// plot widened by the marker half-size.
+// plot widened by the marker half-size; so does a fitted curve of form 10
+// that falls from 1e298 and beyond, which the fuzzers found.
 TEST_F(GraphCommands, SvgDataStayInsideTheWidenedPlot)
 {
     std::string v20 = OutputPath("v20.txt"), pole = OutputPath("pole.txt");
@@ -251,10 +253,18 @@ TEST_F(GraphCommands, SvgDataStayInsideTheWidenedPlot)
     for (int x = 1; x <= 40; ++x) curve.push_back({double(x), 10 / (x - 20.05)});
     WriteData(v20, "V", values);
     WriteData(pole, "X Y", curve);
-    struct SvgCase { const char* name; std::string args; size_t graphs; };
+    std::string far = OutputPath("far.txt");
+    {
+        const std::string text = "X Y\r\n1e-310 1\r\n7 7\r\n3 2e10\r\n3 2\r\n";
+        FILE* f = std::fopen(far.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    struct SvgCase { const char* name; std::string args; size_t graphs, minData; };
     const SvgCase cases[] = {
-        {"histogram", "histogram '" + v20 + "' V --bars 5 --normal --out OUT", 1},
-        {"pole", "graph '" + pole + "' --page 2 --plot X:Y:fitted:trend --plot X:Y --x X --y Y --form 8 --out OUT", 2},
+        {"histogram", "histogram '" + v20 + "' V --bars 5 --normal --out OUT", 1, 50},
+        {"pole", "graph '" + pole + "' --page 2 --plot X:Y:fitted:trend --plot X:Y --x X --y Y --form 8 --out OUT", 2, 50},
+        {"far", "graph '" + far + "' --page 1 --plot Y:X:fitted --x Y --y X --form 10 --out OUT", 1, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,12 +288,13 @@ TEST_F(GraphCommands, SvgDataStayInsideTheWidenedPlot)
         const double r = 3;
         size_t data = 0;
         for (const auto& shape : shapes) {
-            bool slanted = shape.line && shape.points.size() == 2 && shape.points[0].x() != shape.points[1].x() &&
-                           shape.points[0].y() != shape.points[1].y();
+            bool slanted = shape.line && (shape.points.size() > 2 ||
+                                          (shape.points.size() == 2 && shape.points[0].x() != shape.points[1].x() &&
+                                           shape.points[0].y() != shape.points[1].y()));
             bool isData = shape.stroke == "#0000ff" || shape.stroke == "#ff0000" || shape.fill == "#0000ff" ||
                           shape.fill == "#00ffff" || slanted;
             if (!isData) continue;
-            ++data;
+            data += shape.points.size();
             bool inside = false;
             for (const QRectF& plot : plots) {
                 QRectF widened = plot.adjusted(-r, -r, r, r);
@@ -296,7 +307,45 @@ TEST_F(GraphCommands, SvgDataStayInsideTheWidenedPlot)
             EXPECT_TRUE(inside) << shape.points[0].x() << "," << shape.points[0].y() << " "
                                 << shape.points.back().x() << "," << shape.points.back().y();
         }
-        EXPECT_GT(data, 50u);
+        EXPECT_GT(data, c.minData);
+    }
+}
+
+// A curve of the page's SVG is one line through its samples at their own
+// positions, not a staircase of segments rounded to whole pixels.
+TEST_F(GraphCommands, SvgCurvesAreJoinedLinesAtFractionalPositions)
+{
+    std::string out = OutputPath("joined.svg");
+    ASSERT_EQ(RunCli(WithOut(kCases[4].args, out), out + ".err"), 0) << ReadFile(out + ".err");
+    size_t curves = 0, fractional = 0, points = 0;
+    for (const auto& shape : ReadSvgShapes(out)) {
+        if (!shape.line || shape.stroke != "#0000ff") continue;
+        ++curves;
+        points += shape.points.size();
+        for (const QPointF& p : shape.points)
+            fractional += p.x() != std::floor(p.x()) || p.y() != std::floor(p.y());
+    }
+    // The curve and the two bounds of each band, each whole inside the plot.
+    EXPECT_EQ(curves, 5u);
+    EXPECT_GT(points, 5u * 90);
+    EXPECT_GT(fractional, points / 2);
+}
+
+// Two points fit a line exactly: it is drawn, without bands (they need
+// residual degrees of freedom), where the fit used to end the command.
+TEST_F(GraphCommands, TwoPointsDrawTheirLineWithoutBands)
+{
+    std::string data = OutputPath("two.txt");
+    WriteData(data, "X Y", {{1, 2}, {2, 3}});
+    for (const char* plot : {"X:Y:fitted", "X:Y:bands"}) {
+        SCOPED_TRACE(plot);
+        std::string out = OutputPath("two.svg");
+        ASSERT_EQ(RunCli("graph '" + data + "' --page 1 --plot " + plot + " --x X --y Y --form 0 --out '" + out +
+                             "'", out + ".err"), 0) << ReadFile(out + ".err");
+        EXPECT_EQ(ReadFile(out + ".err"), "");
+        size_t curves = 0;
+        for (const auto& shape : ReadSvgShapes(out)) curves += shape.line && shape.stroke == "#0000ff";
+        EXPECT_EQ(curves, 1u);
     }
 }
 
@@ -323,7 +372,7 @@ TEST_F(GraphCommands, ScaledPngHasTwiceThePixels)
     EXPECT_NE(RunCli(WithOut(args, OutputPath("scale.svg")) + " --scale 2", two + ".err"), 0);
 }
 
-TEST_F(GraphCommands, AGraphThatCannotBeScaledFailsTheCommand)
+TEST_F(GraphCommands, ConstantColumnsDrawTheirPointsOnALine)
 {
     std::string data = OutputPath("flat.txt");
     {
@@ -332,9 +381,14 @@ TEST_F(GraphCommands, AGraphThatCannotBeScaledFailsTheCommand)
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
-    std::string out = OutputPath("flat.png");
-    EXPECT_EQ(RunCli("graph '" + data + "' --page 1 --plot A:B --out '" + out + "'", out + ".err"), 1);
-    EXPECT_NE(ReadFile(out + ".err").find("Graph: Failed to scale data!"), std::string::npos);
+    for (const char* plot : {"A:B", "B:A"}) {
+        std::string out = OutputPath("flat.png");
+        EXPECT_EQ(RunCli("graph '" + data + "' --page 1 --plot " + plot + " --out '" + out + "'", out + ".err"), 0)
+            << plot << ReadFile(out + ".err");
+        EXPECT_EQ(ReadFile(out + ".err"), "") << plot;
+        QImage image(QString::fromStdString(out));
+        EXPECT_GT(NonWhitePixels(image, QRect(100, 60, 300, 200)), 200) << plot;
+    }
 }
 
 } // namespace

@@ -17,10 +17,9 @@ namespace {
 // b1 = Sxy / Sxx = 6 / 10, b0 = 4 - 3 b1; sst = 6, sse = 2.4; s = sqrt(0.8);
 // G = (X'X)^-1 has G00 = 1/5 + 9/10 and G11 = 1/10; leverages
 // 1/5 + (x - 3)^2 / 10; P values from the regularized incomplete beta
-// function; r = Sxy / sqrt(Sxx sst). The t quantile is that of the
-// described search (unit steps, then halving until the step is below 1e-6),
-// run in the same 30-digit arithmetic: 3.182445526123046875, not the exact
-// 3.18244630528, which moves the sixth digit of three PI bounds.
+// function; r = Sxy / sqrt(Sxx sst). The t quantile is the exact
+// 3.18244630528371 (R's qt; tests/fixtures/golden/exact-quantiles.R prints
+// the interval bounds with R's predict).
 class LinearFitTest : public ::testing::Test {
 protected:
     LinearFitTest() : m_services(m_rec)
@@ -90,11 +89,11 @@ TEST_F(LinearFitTest, IntervalReportBracketsStandInColumn45)
               "                          Predicted      Confidence/Prediction Interval\r\n"
               "Obsv              Y         Value                   Lower         Upper\r\n\r\n"
               "1                 2             2.8    CI = [    0.595137,      5.00486]\r\n"
-              "                                       PI = [   -0.800526,      6.40053]\r\n"
+              "                                       PI = [   -0.800527,      6.40053]\r\n"
               "2                 4             3.4    CI = [     1.84093,      4.95907]\r\n"
-              "                                       PI = [     0.15453,      6.64547]\r\n"
+              "                                       PI = [    0.154529,      6.64547]\r\n"
               "3                 5               4    CI = [     2.72702,      5.27298]\r\n"
-              "                                       PI = [    0.881853,      7.11815]\r\n"
+              "                                       PI = [    0.881852,      7.11815]\r\n"
               "4                 4             4.6    CI = [     3.04093,      6.15907]\r\n"
               "                                       PI = [     1.35453,      7.84547]\r\n"
               "5                 5             5.2    CI = [     2.99514,      7.40486]\r\n"

@@ -26,6 +26,7 @@ TEST(CsvReport, WritesNumbersAtFullPrecision)
     const std::pair<double, const char*> cases[] = {
         {0.1 + 0.2, "0.30000000000000004"}, {1.0 / 3, "0.3333333333333333"}, {-0.0, "-0"},
         {5e-324, "5e-324"}, {HUGE_VAL, "inf"}, {-HUGE_VAL, "-inf"}, {NAN, "nan"},
+        {-NAN, "nan"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(CsvNumber(value).text, text) << text;
 }

@@ -15,9 +15,8 @@ namespace {
 // Values 1, 2, 3, 4. By hand: mean 2.5, SS = 30 - 100/4 = 5, variance 5/3,
 // sd sqrt(5/3), sd(n) sqrt(5/4), sem sd / 2; percentiles at (n + 1) P / 100
 // = 1.25 (P25), 2.5, 3.75, 0.5 (P10 -> x(1)), 4.5 (P90 -> x(4)). The interval
-// half widths are sem times the t quantiles of the described search with 3
-// degrees of freedom, in 30-digit arithmetic: 2.353363037109375 (90 %),
-// 3.182445526123046875 (95 %), 5.84090900421142578125 (99 %).
+// half widths are sem times R's qt with 3 degrees of freedom
+// (tests/fixtures/golden/exact-quantiles.R prints these lines).
 const char* const kFourValues =
     "\r\nDESCRIPTIVE STATISTICS\r\n\r\n"
     "Variable Name: Values              Number of Variables:   4\r\n\r\n"
@@ -35,9 +34,9 @@ const char* const kFourValues =
     " 90%     4             90th Percentile\r\n"
     "100%     4             Maximum\r\n"
     "\r\nConfidence Intervals for the Mean using t distribution:\r\n\r\n"
-    " 90% = [ 0.980910692, 4.01908931 ]\r\n"
-    " 95% = [ 0.445740246, 4.55425975 ]\r\n"
-    " 99% = [ -1.27029055, 6.27029055 ]\r\n";
+    " 90% = [ 0.980910435, 4.01908957 ]\r\n"
+    " 95% = [ 0.445739743, 4.55426026 ]\r\n"
+    " 99% = [ -1.27029075, 6.27029075 ]\r\n";
 
 TEST(DescriptiveReport, FourValuesWorkedOutByHand)
 {
@@ -60,6 +59,25 @@ TEST(DescriptiveReport, NamesOfTwentyOrMoreRunIntoTheCount)
     s.variance = 2;
     const std::string text = FormatDescriptiveReport(s, "X");
     EXPECT_NE(text.find("Minimum:           -1.23456789e-100Variance:              2              \r\n"),
+              std::string::npos);
+}
+
+TEST(DescriptiveReport, AnOverflowedVarianceIsInfWithANote)
+{
+    CDataSet data;
+    FillDataSet(data, {"X"}, {{1.7e308}, {1.6e308}, {-1.7e308}, {1.5e308}});
+    const DescriptiveStatistics s = ComputeDescriptiveStatistics(data.theDataMatrix, 0);
+    const std::string text = FormatDescriptiveReport(s, "X");
+    EXPECT_NE(text.find("Minimum:           -1.7e+308       Variance:              inf            \r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("Range:             inf             Sum:                   inf            \r\n"
+                        "\r\nNote: the variance is larger than the largest double and is shown as inf.\r\n"
+                        "\r\nData Organization:"),
+              std::string::npos);
+    EXPECT_NE(text.find(" 25%     -9e+307       First Quartile\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    // A finite variance has no note.
+    EXPECT_EQ(FormatDescriptiveReport(ComputeDescriptiveStatistics(Matrix(2, 1), 0), "X").find("Note"),
               std::string::npos);
 }
 

@@ -131,6 +131,45 @@ TEST(DescriptiveStatistics, ReadsOnlyItsColumnInDataOrder)
     EXPECT_EQ(data(1, 1), 7);
 }
 
+// Values near the ends of the double range, worked out by hand in units of
+// 1e308: mean 0.775, deviations 0.925, 0.825, -2.475, 0.725, SS = 8.1875e616
+// (no double holds it, nor the variance 2.7291667e616), sd = sqrt(SS / 3) =
+// 1.6520190e308, sd(n) = sqrt(SS / 4) = 1.4306904e308, sem = sd / 2; P25 at
+// a = 1.25: -1.7 + 3.2 * 0.25 = -0.9.
+TEST(DescriptiveStatistics, ValuesNearTheEndsOfTheRangeKeepEveryFigureThatFits)
+{
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    const Matrix data = Column({1.7e308, 1.6e308, -1.7e308, 1.5e308});
+    const DescriptiveStatistics ds = ComputeDescriptiveStatistics(data, 0);
+    EXPECT_EQ(ds.sum, HUGE_VAL);
+    EXPECT_DOUBLE_EQ(ds.mean, 0.775e308);
+    EXPECT_DOUBLE_EQ(ds.median, 1.55e308);
+    EXPECT_DOUBLE_EQ(ds.p25, -0.9e308);
+    EXPECT_DOUBLE_EQ(ds.p75, 1.675e308);
+    EXPECT_EQ(ds.variance, HUGE_VAL);
+    EXPECT_NEAR(ds.stdDev / 1e308, std::sqrt(8.1875 / 3), 1e-15);
+    EXPECT_NEAR(ds.stdDevN / 1e308, std::sqrt(8.1875 / 4), 1e-15);
+    EXPECT_NEAR(ds.stdErrMean / 1e308, std::sqrt(8.1875 / 3) / 2, 1e-15);
+    // The 90 % half-width 2.3533630 sem = 1.944e308 is past the range, the
+    // lower bound 0.775 - 1.944 = -1.169e308 is not; the upper one is.
+    EXPECT_NEAR(ds.ci90Low / 1e308, 0.775 - 2.353363037109375 * std::sqrt(8.1875 / 3) / 2, 1e-6);
+    EXPECT_EQ(ds.ci90High, HUGE_VAL);
+    EXPECT_TRUE(rec.m_messages.empty());
+}
+
+TEST(DescriptiveStatistics, SquaresPastTheRangeStillGiveAFiniteVariance)
+{
+    // Q = 3 * 9e308 + 16e308 overflows; by hand in units of 1e154: mean 3.25,
+    // SS = 3 * 0.0625 + 0.5625 = 0.75, variance 0.25 (2.5e307).
+    const Matrix data = Column({3e154, 3e154, 3e154, 4e154});
+    const DescriptiveStatistics ds = ComputeDescriptiveStatistics(data, 0);
+    EXPECT_DOUBLE_EQ(ds.variance, 2.5e307);
+    EXPECT_DOUBLE_EQ(ds.stdDev, std::sqrt(2.5e307));
+    EXPECT_DOUBLE_EQ(ds.stdDevN, std::sqrt(0.75e308 / 4));
+    EXPECT_DOUBLE_EQ(ds.mean, 3.25e154);
+}
+
 struct PercentileCase {
     std::vector<double> sorted;
     double percent;
@@ -149,13 +188,19 @@ const PercentileCase kPercentileCases[] = {
     {{1, 2, 4, 8, 16}, 75, 12},
     // a = 5.4: x(5) + (x(6) - x(5)) * 0.4.
     {{0, 0, 0, 0, 10, 20}, 77.142857142857139, 14},
+    // Between values whose difference no double holds: a = 1.5 gives the
+    // point halfway, 0, and a = 1.75 gives -1.7 + 3.4 * 0.75 = 0.85 (e308).
+    {{-1.7e308, 1.7e308, 1.7e308}, 37.5, 0},
+    {{-1.7e308, 1.7e308, 1.7e308}, 43.75, 0.85e308},
 };
 
 TEST(DescriptiveStatistics, PercentileRule)
 {
     for (const auto& c : kPercentileCases) {
         SCOPED_TRACE(c.percent);
-        EXPECT_NEAR(Percentile(Column(c.sorted), c.percent), c.expected, 1e-12);
+        // Within rounding of the position, on the scale of the values.
+        const double scale = std::max({1.0, std::fabs(c.sorted.front()), std::fabs(c.sorted.back())});
+        EXPECT_NEAR(Percentile(Column(c.sorted), c.percent), c.expected, 1e-12 * scale);
     }
 }
 

@@ -1,4 +1,4 @@
-// Feeds bytes to the MODEL parser of tarvo-cli over a few fixed column
+// Feeds bytes to the MODEL parser of linear models over a few fixed column
 // names; a model that parses goes through the Build Equation form's checks
 // and is fitted to a small fixed data set, and its reports are written as
 // text, JSON and CSV; the model written back in the syntax reads the same.
@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzChecks.h"
-#include "cli/ModelSyntax.h"
+#include "stats/ModelSyntax.h"
 #include "data/DataSet.h"
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
@@ -93,10 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const bool noTerms = rhs.find_first_not_of(" \t") == std::string::npos;
     Check(model.slotCount == 2 + (noTerms ? 0 : int(std::count(rhs.begin(), rhs.end(), '+')) + 1));
     if (model.slotCount > data.m_nRows) return 0;
-    if (!CheckBuildEquation(model)) {
-        Check(!quiet.m_messages.empty());
-        return 0;
-    }
+    if (BuildEquationRefusal(model) != 0) return 0;
 
     CAnalysis analysis;
     try {

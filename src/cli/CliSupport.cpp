@@ -15,6 +15,7 @@
 #include "platform/StderrServices.h"
 #include "platform/Strings.h"
 #include "report/ResultsWindow.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -191,10 +192,9 @@ void ShowCliFailure(const std::string& text)
 
 bool LoadDataFile(CKeloDoc& doc, const std::string& path, const DelimitedOptions& options)
 {
-    doc.m_data.m_readOptions = options;
-    if (!doc.OnOpenDocument(path)) return false;
-    doc.SetPathName(path, false);
-    return true;
+    OpenOptions open;
+    open.delimited = options;
+    return ShowCliOutcome(CSession(doc).Open(path, open));
 }
 
 ReportDocument ReportsOf(CKeloDoc& doc)

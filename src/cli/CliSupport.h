@@ -18,6 +18,7 @@
 #include "cli/Command.h"
 #include "data/DelimitedDialect.h"
 #include "report/ReportSink.h"
+#include "session/Outcome.h"
 
 class CKeloDoc;
 class CDataSet;
@@ -68,6 +69,23 @@ int RunCliCommand(const char* name, const char* synopsis, const std::function<bo
 // error as a line, and when the command ends with it the JSON document's
 // "error" gives it, with number null.
 void ShowCliFailure(const std::string& text);
+
+// Shows what a command of the session told: its messages, then its failure
+// (one the desktop keeps silent about as a line of its own). True when it
+// gave its figures.
+template <typename Figures>
+bool ShowCliOutcome(const Outcome<Figures>& outcome)
+{
+    ShowMessages(outcome.messages);
+    if (outcome.failure) {
+        if (outcome.failure->silent) {
+            if (!outcome.failure->text.empty()) ShowCliFailure(outcome.failure->text);
+        } else {
+            ShowFailure(*outcome.failure);
+        }
+    }
+    return outcome.ok();
+}
 
 // Loads `path` as Open Data does, with the loading options; false after the
 // reader's message.

@@ -1,48 +1,18 @@
 // tarvo-cli estimate: a fit, then the POINT ESTIMATE report for one set of
 // values of its independent variables.
-#include <map>
-#include <sstream>
-
 #include "cli/CliSupport.h"
 #include "cli/FitSupport.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
-#include "platform/Services.h"
-#include "platform/Strings.h"
 #include "report/CsvReport.h"
 #include "report/JsonReport.h"
 #include "report/PointEstimateReport.h"
-#include "stats/Analysis.h"
+#include "session/Session.h"
 
 namespace {
 
 const char* const kSynopsis =
     "estimate FILE (--x COL --y COL --form N | --model MODEL) --at NAME=VALUE[,NAME=VALUE...] [--level L]";
-
-// The values in the order of the independent variables; false (message
-// 32800) unless they name exactly those variables.
-bool AssignValues(PointEstimateState& state, const CDataSet& data,
-                  const std::vector<std::pair<std::string, double>>& values)
-{
-    if (int(values.size()) != state.count) {
-        ShowMessage(IDS_WRONG_VALUE_COUNT, MsgIcon::Stop);
-        return false;
-    }
-    for (int k = 0; k < state.count; ++k) {
-        const std::string& name = data.VariableName(unsigned(state.variables[k]));
-        bool found = false;
-        for (const auto& v : values) {
-            if (v.first != name) continue;
-            state.values[k] = v.second;
-            found = true;
-        }
-        if (!found) {
-            ShowMessage(IDS_WRONG_VALUE_COUNT, MsgIcon::Stop);
-            return false;
-        }
-    }
-    return true;
-}
 
 int RunEstimate(const std::vector<std::string>& args)
 {
@@ -82,12 +52,10 @@ int RunEstimate(const std::vector<std::string>& args)
         }
         if (!fitted) return false;
 
-        PointEstimateState& state = doc.m_analysis.m_pointEstimate;
-        BeginPointEstimate(state, doc.m_analysis);
-        state.confidenceLevel = level;
-        if (!CheckValueLimits(values) || !AssignValues(state, doc.m_data, values)) return false;
-        if (!ComputePointEstimate(state, doc.m_data, doc.m_analysis)) return false;
-        ShowOriginalScaleNote(state);
+        if (!CheckValueLimits(values)) return false;
+        const auto estimate = CSession(doc).EstimateAt(values, level);
+        if (!ShowCliOutcome(estimate)) return false;
+        const auto& state = estimate.figures;
         switch (output.Format()) {
         case OutputFormat::Text: {
             ReportDocument reports = ReportsOf(doc);

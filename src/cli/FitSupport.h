@@ -30,7 +30,7 @@ bool CalculateModel(CKeloDoc& doc, const std::string& text);
 // Adds to the JSON document what describes the stored fit: "model" (in the
 // MODEL syntax, simple forms too), "form" and "form_name" for a simple form,
 // "dependent", "n", "df" (n - p) and "level".
-void AddFitHeader(const CKeloDoc& doc, CCliOutput& output, double level);
+void AddFitHeader(CKeloDoc& doc, CCliOutput& output, double level);
 
 // The CSV tables the reports of `flags` make.
 size_t CountTables(const std::array<uint8_t, kReportFlagCount>& flags);

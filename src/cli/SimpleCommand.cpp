@@ -6,13 +6,10 @@
 #include "cli/FitSupport.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
-#include "nonlinear/FormRefinement.h"
-#include "platform/Services.h"
-#include "platform/Strings.h"
 #include "report/FormComparisonReport.h"
 #include "report/NonlinearReport.h"
 #include "report/ResultsWindow.h"
-#include "stats/SimpleForms.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -25,11 +22,9 @@ const char* const kSynopsis =
 // standard output, or its table). The document's own fit is left as it was.
 bool CompareAllForms(CKeloDoc& doc, CCliOutput& output, int x, int y)
 {
-    if (x == y) {
-        ShowMessage(IDS_SELECT_X_AND_Y, MsgIcon::Stop);
-        return false;
-    }
-    const FormComparison comparison = CompareForms(doc.m_data, x, y);
+    const auto compared = CSession::CompareForms(doc.m_data, x, y);
+    if (!ShowCliOutcome(compared)) return false;
+    const auto& comparison = compared.figures;
     if (output.Format() == OutputFormat::Json) {
         std::fputs(FormComparisonJson(comparison).c_str(), stdout);
         return true;
@@ -50,11 +45,9 @@ bool CompareAllForms(CKeloDoc& doc, CCliOutput& output, int x, int y)
 // failed has shown its message; the refinement then starts from the search.
 bool RefineForm(CKeloDoc& doc, CCliOutput& output, int x, int y, int form)
 {
-    const RefinedForm refined = RefineSimpleForm(doc.m_data, x, y, form);
-    if (!refined.fit.ok) {
-        ShowText(refined.fit.error.id, refined.fit.error.text);
-        return false;
-    }
+    const auto refinement = CSession(doc).RefineForm(x, y, form);
+    if (!ShowCliOutcome(refinement)) return false;
+    const auto& refined = refinement.figures;
     const NonlinearRegressionFigures figures = MakeNonlinearRegressionFigures(refined.model, refined.fit);
     if (output.Format() == OutputFormat::Json) {
         JsonValue nonlinear = NonlinearRegressionJson(figures);

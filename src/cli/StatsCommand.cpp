@@ -5,7 +5,7 @@
 #include "report/CsvReport.h"
 #include "report/DescriptiveReport.h"
 #include "report/JsonReport.h"
-#include "stats/DescriptiveStatistics.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -20,8 +20,9 @@ int RunStats(const std::vector<std::string>& args)
         output.SetFile(parsed.positional[0]);
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         const int column = FindColumn(doc.m_data, parsed.positional[1], "COLUMN");
-        const DescriptiveStatistics stats =
-            ComputeDescriptiveStatistics(doc.m_data.theDataMatrix, int16_t(column));
+        const auto described = CSession(doc).Describe(column);
+        if (!ShowCliOutcome(described)) return false;
+        const auto& stats = described.figures;
         const std::string& name = doc.m_data.m_names[size_t(column)];
         switch (output.Format()) {
         case OutputFormat::Text: {

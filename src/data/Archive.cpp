@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,9 +32,37 @@ void CMemoryArchive::Write(const void* data, size_t count)
     m_bytes.append(static_cast<const char*>(data), count);
 }
 
+bool IsReadableFileKind(unsigned mode)
+{
+    return S_ISREG(mode) || S_ISCHR(mode) || S_ISBLK(mode);
+}
+
+namespace {
+
+// An input is opened without blocking, so that a FIFO nobody writes to
+// cannot hang the open, and read only when it is a regular file or a
+// device: a FIFO, a socket or a folder is refused.
+std::FILE* OpenForReading(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !IsReadableFileKind(st.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) close(fd);
+    return file;
+}
+
+} // namespace
+
 std::unique_ptr<CFileArchive> CFileArchive::Open(const std::string& path, Mode mode)
 {
-    std::FILE* file = std::fopen(path.c_str(), mode == Mode::Load ? "rb" : "wb");
+    std::FILE* file = mode == Mode::Load ? OpenForReading(path) : std::fopen(path.c_str(), "wb");
     if (!file) return nullptr;
     return Attach(file, mode);
 }

@@ -63,11 +63,16 @@ private:
     uint64_t m_nPosition = 0;
 };
 
+// Whether a file of this st_mode can be read as data: a regular file or a
+// device, not a FIFO, a socket or a folder.
+bool IsReadableFileKind(unsigned mode);
+
 // A file on disk through the C library.
 class CFileArchive : public CArchive {
 public:
     // Opens `path` for reading (Load) or creates it empty for writing
-    // (Store); nullptr when that fails.
+    // (Store); nullptr when that fails. Loading never blocks in the open and
+    // takes only regular files and devices (IsReadableFileKind).
     static std::unique_ptr<CFileArchive> Open(const std::string& path, Mode mode);
     // Takes over an open stream (closed with the archive); a loading
     // archive measures its length.

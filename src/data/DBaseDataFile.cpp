@@ -42,13 +42,18 @@ void ReadAt(CArchive& ar, uint64_t offset, void* buffer, size_t count)
 
 // A field's value into `value`: its bytes without blanks, up to the first
 // zero byte. The caller keeps one string for all fields, so no field costs
-// an allocation.
-void FieldValue(const char* bytes, size_t width, std::string& value)
+// an allocation. False when the field is not a number, as a text file's
+// token would not be: a character no value holds, or zero bytes with no
+// digit before them (a field of blanks alone is empty, and reads as 0).
+bool FieldValue(const char* bytes, size_t width, std::string& value)
 {
     value.clear();
-    for (size_t k = 0; k < width && bytes[k] != '\0'; ++k)
+    size_t k = 0;
+    for (; k < width && bytes[k] != '\0'; ++k)
         if (bytes[k] != ' ') value += bytes[k];
     if (value.size() > kMaxTokenLength) AbortWithMessage(IDS_DBASE_VALUE_TOO_LONG);
+    if (value.empty() && k < width) return false;
+    return IsNumericToken(value);
 }
 
 DBaseDate Today()
@@ -77,8 +82,11 @@ void CDBaseDataFile::CheckHeaderSizes(uint64_t fileLength)
     if (m_nHeaderLength < kHeaderSize || m_nHeaderLength > fileLength)
         AbortWithMessage(IDS_DBASE_DAMAGED);
     if (m_nRecordLength == 0) AbortWithMessage(IDS_DBASE_DAMAGED);
-    if (m_nHeaderLength + uint64_t(m_nRecords) * m_nRecordLength > fileLength)
-        AbortWithMessage(IDS_DBASE_DAMAGED);
+    const uint64_t end = m_nHeaderLength + uint64_t(m_nRecords) * m_nRecordLength;
+    if (end > fileLength) AbortWithMessage(IDS_DBASE_DAMAGED);
+    // The records end the file, with at most an end-of-file byte after
+    // them: a file that runs on is not the table its header describes.
+    if (fileLength > end + 1) AbortWithMessage(IDS_DBASE_SIZE_MISMATCH);
 }
 
 uint32_t CDBaseDataFile::CountValidRecords(CArchive& ar)
@@ -160,7 +168,9 @@ int CDBaseDataFile::ReadRecords(CArchive& ar, bool textMode)
         if (!textMode && r >= m_nRows) AbortWithMessage(IDS_DBASE_DAMAGED);
         size_t offset = 1;
         for (int64_t j = 0; j < m_nFields; ++j) {
-            FieldValue(record.data() + offset, m_widths[j], value);
+            if (!FieldValue(record.data() + offset, m_widths[j], value))
+                AbortWithText(IDS_ROW_NON_NUMERIC,
+                              FormatString(LoadString(IDS_ROW_NON_NUMERIC).c_str(), unsigned(r) + 1));
             offset += m_widths[j];
             if (textMode) {
                 m_strEditText += value;

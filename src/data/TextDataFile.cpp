@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <sys/stat.h>
+
 #include "data/FileLineReader.h"
 #include "data/TokenScanner.h"
 #include "platform/Abort.h"
@@ -11,23 +13,6 @@
 #include "platform/Strings.h"
 
 namespace {
-
-// The characters a value may hold, "0123456789.-+eE", as a table: every
-// byte of the file is looked up.
-constexpr std::array<bool, 256> NumericCharacters()
-{
-    std::array<bool, 256> table{};
-    for (char c : std::string_view("0123456789.-+eE")) table[static_cast<unsigned char>(c)] = true;
-    return table;
-}
-constexpr std::array<bool, 256> kNumericCharacters = NumericCharacters();
-
-bool IsNumericToken(std::string_view token)
-{
-    for (char c : token)
-        if (!kNumericCharacters[static_cast<unsigned char>(c)]) return false;
-    return true;
-}
 
 [[noreturn]] void RejectRow(int id, int64_t row)
 {
@@ -40,8 +25,12 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 void ReportOpenFailure(const std::string& path)
 {
-    ShowText(IDS_CANNOT_OPEN_FILE,
-             FormatString(LoadString(IDS_CANNOT_OPEN_FILE).c_str(), path.c_str()));
+    // What the path names, to say why it was refused; the open itself has
+    // already failed, so nothing is read from it.
+    struct stat st;
+    const int id = stat(path.c_str(), &st) == 0 && !IsReadableFileKind(st.st_mode) ? IDS_NOT_REGULAR_FILE
+                                                                                   : IDS_CANNOT_OPEN_FILE;
+    ShowText(id, FormatString(LoadString(id).c_str(), path.c_str()));
 }
 
 CTextDataFile::CTextDataFile(CDataSet& data) : m_strPath(data.m_strDataPath), m_data(data)

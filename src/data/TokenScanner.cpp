@@ -1,8 +1,20 @@
 #include "data/TokenScanner.h"
 
+#include <array>
+
 #include "platform/NumberText.h"
 
 namespace {
+
+// The characters a value may hold, "0123456789.-+eE", as a table: every
+// byte of a data file is looked up.
+constexpr std::array<bool, 256> NumericCharacters()
+{
+    std::array<bool, 256> table{};
+    for (char c : std::string_view("0123456789.-+eE")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kNumericCharacters = NumericCharacters();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -55,6 +67,13 @@ size_t CountTokens(std::string_view text)
     size_t n = 0;
     while (scanner.NextToken(token)) ++n;
     return n;
+}
+
+bool IsNumericToken(std::string_view token)
+{
+    for (char c : token)
+        if (!kNumericCharacters[static_cast<unsigned char>(c)]) return false;
+    return true;
 }
 
 double ConvertToken(std::string_view token)

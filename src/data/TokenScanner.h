@@ -29,6 +29,10 @@ private:
 // The number of tokens in `text`; 0 for an empty text.
 size_t CountTokens(std::string_view text);
 
+// Whether every character of `token` is one a value may hold:
+// "0123456789.-+eE". An empty token passes.
+bool IsNumericToken(std::string_view token);
+
 // The standard decimal conversion of the longest valid prefix (optional
 // sign, digits with an optional decimal point, an optional exponent); 0 when
 // there is none. Leading white space is skipped. Independent of the locale.

@@ -1,8 +1,8 @@
 #include "platform/MutedMessages.h"
 
-MsgAnswer CMutedMessages::MessageBox(int, const std::string&, MsgIcon, MsgButtons buttons)
+MsgAnswer CMutedMessages::MessageBox(int id, const std::string& text, MsgIcon icon, MsgButtons buttons)
 {
-    ++m_nMessages;
+    m_messages.push_back({id, text, icon});
     // The answer a closed box gives.
     switch (buttons) {
     case MsgButtons::Ok: return MsgAnswer::Ok;

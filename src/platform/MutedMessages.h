@@ -1,16 +1,31 @@
 // Message boxes held back while a computation tries values that may fail
-// (a curve sampled at every x, where an undefined sample is simply left out).
-// Everything else goes on to the services that were installed before.
+// (a curve sampled at every x, where an undefined sample is simply left out),
+// or while a command of the older engine runs whose messages its caller
+// returns as values for the front end to show. Everything else goes on to the
+// services that were installed before.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/Services.h"
+
+// A message that would have been shown: its string-table number (0 for a
+// text the table has no entry for), its text and its icon.
+struct KeptMessage {
+    int id = 0;
+    std::string text;
+    MsgIcon icon = MsgIcon::Stop;
+};
 
 class CMutedMessages : public IServices {
 public:
     CMutedMessages() : m_previous(Services()), m_scope(*this) {}
 
     // Messages that would have been shown.
-    int Count() const { return m_nMessages; }
+    int Count() const { return int(m_messages.size()); }
+    // The same, in the order they came.
+    const std::vector<KeptMessage>& Messages() const { return m_messages; }
 
     MsgAnswer MessageBox(int id, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
     std::optional<std::string> PromptFileName(const FilePrompt& prompt) override
@@ -29,5 +44,5 @@ public:
 private:
     IServices& m_previous;
     CScopedServices m_scope;
-    int m_nMessages = 0;
+    std::vector<KeptMessage> m_messages;
 };

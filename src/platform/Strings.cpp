@@ -226,9 +226,21 @@ const std::map<int, std::string>& Table()
 
         // Machine-readable output (numbers from 47000).
         {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},
+
+        // The session's commands (numbers from 50500): why a simple form
+        // failed where the desktop says nothing, and what the rows allow.
+        {IDS_SESSION_FORM_NEEDS_ROWS, "needs at least 4 rows"},
+        {IDS_SESSION_FORM_DID_NOT_FIT, "did not fit"},
+        {IDS_SESSION_FORM_FAILED, "form %d, %s, %s"},
+        {IDS_SESSION_ROWS_ALLOW_TERMS, "%u rows allow at most %d terms"},
+        {IDS_SESSION_NO_FORM_BY_RSQUARE, "no form qualifies by R^2"},
+        {IDS_SESSION_NO_FORM_BY_STD_ERROR, "no form qualifies by standard error"},
+
         // Safe files and figures (numbers from 53000).
         {IDS_VARIANCE_OVERFLOW,
          "Note: the variance is larger than the largest double and is shown as inf."},
+        {IDS_NOT_REGULAR_FILE, "%s is not a regular file!"},
+        {IDS_DBASE_SIZE_MISMATCH, "Data File: dBase file size does not match its record count!"},
 
         // Data at today's scale (numbers from 53500).
         {IDS_DATA_TOO_MANY_VALUES,

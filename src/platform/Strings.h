@@ -165,8 +165,17 @@
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \
     X(IDS_FORM_FIT_STOPPED, 49002)                                            \
+    /* The session's commands (numbers from 50500). */                        \
+    X(IDS_SESSION_FORM_NEEDS_ROWS, 50500)                                     \
+    X(IDS_SESSION_FORM_DID_NOT_FIT, 50501)                                    \
+    X(IDS_SESSION_FORM_FAILED, 50502)                                         \
+    X(IDS_SESSION_ROWS_ALLOW_TERMS, 50503)                                    \
+    X(IDS_SESSION_NO_FORM_BY_RSQUARE, 50504)                                  \
+    X(IDS_SESSION_NO_FORM_BY_STD_ERROR, 50505)                                \
     /* Safe files and figures (numbers from 53000). */                        \
     X(IDS_VARIANCE_OVERFLOW, 53000)                                           \
+    X(IDS_NOT_REGULAR_FILE, 53001)                                            \
+    X(IDS_DBASE_SIZE_MISMATCH, 53002)                                         \
     /* Data at today's scale: sizes, readers, names, encodings and */        \
     /* spreadsheets (numbers from 53500). */                                  \
     X(IDS_DATA_TOO_MANY_VALUES, 53500)                                        \

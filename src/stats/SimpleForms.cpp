@@ -74,7 +74,7 @@ int FitSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis&
     return kFormFitted;
 }
 
-void FindBestForms(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis)
+bool FindBestForms(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis)
 {
     // However the search ends, an abort included, it is no longer running,
     // and every trial has reset the analysis slice: no form calculated before
@@ -94,7 +94,7 @@ void FindBestForms(SimpleRegressionState& state, const CDataSet& data, CAnalysis
     for (int f = 0; f < kSimpleForms; ++f) {
         state.currentForm = f;
         const int result = FitSimpleForm(state, data, analysis);
-        if (result == kFormNoVariables) return;
+        if (result == kFormNoVariables) return false;
         if (result != kFormFitted) continue;
         if (state.rSquare[f] > bestRSquare) {
             state.bestRSquareForm = f;
@@ -109,6 +109,7 @@ void FindBestForms(SimpleRegressionState& state, const CDataSet& data, CAnalysis
     // whichever form was tried last.
     analysis.m_nRegressionState = kNoRegression;
     state.lastCalculatedForm = -1;
+    return true;
 }
 
 void ResetFormResults(SimpleRegressionState& state)
@@ -138,10 +139,11 @@ int CalculateSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAna
 }
 
 bool ChooseBestForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis,
-                    bool byRSquare)
+                    bool byRSquare, bool* stopped)
 {
     int& best = byRSquare ? state.bestRSquareForm : state.bestStdErrorForm;
-    if (best == -1) FindBestForms(state, data, analysis);
+    const bool searched = best != -1 || FindBestForms(state, data, analysis);
+    if (stopped) *stopped = !searched;
     state.currentForm = best;
     return state.currentForm != -1 && state.currentForm == state.lastCalculatedForm;
 }

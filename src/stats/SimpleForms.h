@@ -42,8 +42,9 @@ enum : int { kFormFitted = 0, kFormFailed = 1, kFormNoVariables = 2 };
 // Fits the current form into the analysis slice.
 int FitSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis);
 // Fits all twelve forms and records the best R^2 and standard error forms;
-// the analysis slice holds no regression afterwards.
-void FindBestForms(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis);
+// the analysis slice holds no regression afterwards. False when the search
+// stopped at once, X and Y not usable (its message shown).
+bool FindBestForms(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis);
 void ResetFormResults(SimpleRegressionState& state);
 
 // The Calculate button: message 32804 and -1 without a form; otherwise the
@@ -53,6 +54,6 @@ int CalculateSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAna
 // The Best R^2 (byRSquare) and Best Std Err buttons: searches when no search
 // result is held, then makes the best form current (it stays -1 when no form
 // qualified). True when that form is the last one calculated, so Record may
-// be enabled.
+// be enabled. `stopped`, when given, tells whether the search stopped at once.
 bool ChooseBestForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis,
-                    bool byRSquare);
+                    bool byRSquare, bool* stopped = nullptr);

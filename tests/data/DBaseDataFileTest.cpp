@@ -54,9 +54,9 @@ TEST(DBaseDataFile, ReadsFieldsOfEitherPaddingAndOddContents)
         {"left-aligned, zero-padded", std::string("-2.25\0\0\0", 8), -2.25},
         {"blanks inside", " 1 2 . 5", 12.5},
         {"all blanks", "        ", 0},
-        {"letters", "abc     ", 0},
-        {"number then letters", "12abc   ", 12},
         {"exponent", "  1.5e3 ", 1500},
+        // The characters of a value, as in a text file's token.
+        {"a lone sign", "   -    ", 0},
     };
     for (const auto& c : cases) {
         std::vector<std::string> records = {" " + c.field, " " + c.field};
@@ -165,7 +165,13 @@ TEST(DBaseDataFile, RejectsWithOneMessageInTheOrderOfTheChecks)
          IDS_NOT_ENOUGH_DATA},
         {"character field", MakeDBaseTable({{"A", 2}, {"B", 2, 'C'}}, {"  1 2", "  3 4"}),
          IDS_DBASE_NON_NUMERIC_FIELD},
-        {"record shorter than its fields", WithRecordLength(good, 13), IDS_DBASE_DAMAGED},
+        {"record shorter than its fields", WithRecordLength(good.substr(0, good.size() - 2), 13),
+         IDS_DBASE_DAMAGED},
+        // A header that describes less than the file holds, like a sparse
+        // file of gigabytes behind a two-record header.
+        {"bytes after the records", good + "\x1A\x1A", IDS_DBASE_SIZE_MISMATCH},
+        {"records past the record count", WithRecordCount(TwoFieldTable({kTwoRecords[0], kTwoRecords[1], kTwoRecords[0]}), 2),
+         IDS_DBASE_SIZE_MISMATCH},
         {"no field descriptors", noFields, IDS_MATRIX_INDEX},
         {"value over 79 characters", longValue, IDS_DBASE_VALUE_TOO_LONG},
     };
@@ -193,6 +199,33 @@ TEST(DBaseDataFile, RefusesAValueTooLargeForADoubleNamingItsRow)
     EXPECT_EQ(out.messages[0].id, IDS_NUMBER_OUT_OF_RANGE);
     EXPECT_EQ(out.messages[0].text, "number out of range in row 3!");
     EXPECT_EQ(out.messages[0].icon, MsgIcon::Stop);
+}
+
+// A field that is not a number is refused naming its row, as a text file's
+// token is: letters, not a number, and a field of zero bytes (what a sparse
+// file holds) no longer read as 0.
+TEST(DBaseDataFile, RefusesAFieldThatIsNotANumberNamingItsRow)
+{
+    const char* const fields[] = {"abc     ", "12abc   ", "     nan", "    -inf"};
+    for (const char* field : fields) {
+        const std::vector<std::string> records = {"        1", "*" + std::string(field), " " + std::string(field)};
+        LoadOutcome out = LoadDBaseBytes(MakeDBaseTable({{"V", 8}}, records));
+        EXPECT_FALSE(out.ok) << field;
+        ASSERT_EQ(out.messages.size(), 1u) << field;
+        EXPECT_EQ(out.messages[0].id, IDS_ROW_NON_NUMERIC) << field;
+        EXPECT_EQ(out.messages[0].text, "Data File: found non-numeric character in row 2!") << field;
+    }
+    // Zero bytes alone, and after blanks; a record of nothing but zeros.
+    for (const std::string& field : {std::string(8, '\0'), std::string("  ") + std::string(6, '\0')}) {
+        LoadOutcome out = LoadDBaseBytes(MakeDBaseTable({{"V", 8}}, {" " + field, " " + field}));
+        EXPECT_FALSE(out.ok);
+        ASSERT_EQ(out.messages.size(), 1u);
+        EXPECT_EQ(out.messages[0].text, "Data File: found non-numeric character in row 1!");
+    }
+    LoadOutcome zeros = LoadDBaseBytes(MakeDBaseTable({{"V", 8}}, {std::string(9, '\0'), std::string(9, '\0')}));
+    EXPECT_FALSE(zeros.ok);
+    ASSERT_EQ(zeros.messages.size(), 1u);
+    EXPECT_EQ(zeros.messages[0].id, IDS_ROW_NON_NUMERIC);
 }
 
 TEST(DBaseDataFile, RejectionTextsAreThoseOfTheTable)

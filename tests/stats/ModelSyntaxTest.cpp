@@ -1,8 +1,7 @@
-#include "cli/ModelSyntax.h"
+#include "stats/ModelSyntax.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/RecordingServices.h"
 #include "platform/Strings.h"
 
 namespace {
@@ -125,27 +124,23 @@ TEST(ModelSyntax, AmbiguousColumnNamesAreRefused)
     EXPECT_EQ(r.error, "term 'sqrt(X)': column name 'X' is not unique");
 }
 
-TEST(ModelSyntax, BuildEquationChecksShowTheFormsMessages)
+TEST(ModelSyntax, BuildEquationChecksNameTheFormsMessages)
 {
-    CRecordingServices rec;
-    CScopedServices scope(rec);
     struct Case {
         const char* text;
-        std::vector<int> messages;
+        int refusal;
     };
     const Case cases[] = {
-        {"Y ~ X + Temp", {}},
-        {"Y ~ X + X", {IDS_EQUATION_DUPLICATE_COLUMNS}},
+        {"Y ~ X + Temp", 0},
+        {"Y ~ X + X", IDS_EQUATION_DUPLICATE_COLUMNS},
         // The same column with another transform is no duplicate.
-        {"Y ~ X + log(X)", {}},
-        {"Y ~", {IDS_EQUATION_INCOMPLETE}},
+        {"Y ~ X + log(X)", 0},
+        {"Y ~", IDS_EQUATION_INCOMPLETE},
     };
     for (const auto& c : cases) {
-        rec.Clear();
         ModelSyntaxResult r = ParseModelSyntax(c.text, kNames);
         ASSERT_TRUE(r.ok) << c.text;
-        EXPECT_EQ(CheckBuildEquation(r.model), c.messages.empty()) << c.text;
-        EXPECT_EQ(rec.MessageIds(), c.messages) << c.text;
+        EXPECT_EQ(BuildEquationRefusal(r.model), c.refusal) << c.text;
     }
 }
 

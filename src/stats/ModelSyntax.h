@@ -1,4 +1,4 @@
-// The MODEL syntax of tarvo-cli: "LHS ~ TERM + TERM + ...", the terms in
+// The MODEL syntax of linear models (tarvo-cli's --model): "LHS ~ TERM + TERM + ...", the terms in
 // slot order after the intercept, which is always present.
 //   LHS   Y | sqrt(Y) | log(Y) | 1/Y                    (Y a column)
 //   TERM  X | sqrt(X) | log(X) | 1/X | 1/X^2 | e^-X | X^k (k = 2 ... 6)
@@ -22,7 +22,7 @@ struct ModelSyntaxResult {
 
 // Turns `text` into an equation model over the columns `names`. Only the
 // syntax and the names are checked here; duplicates and a model without
-// terms are refused by CheckBuildEquation, as the Build Equation form
+// terms are refused by BuildEquationRefusal, as the Build Equation form
 // refuses them.
 ModelSyntaxResult ParseModelSyntax(const std::string& text, const std::vector<std::string>& names);
 
@@ -31,7 +31,8 @@ ModelSyntaxResult ParseModelSyntax(const std::string& text, const std::vector<st
 // name itself looks like a transform).
 std::string FormatModelSyntax(const EquationModel& model, const std::vector<std::string>& names);
 
-// The Build Equation form's checks before a fit: message 32794 for two
-// slots with the same column and transform, 32793 for fewer than three
-// slots in use. False after the message.
-bool CheckBuildEquation(EquationModel& model);
+// The Build Equation form's checks before a fit, with the model finished
+// first: 0 when it may be fitted, else the message that refuses it, 32794
+// for two slots with the same column and transform, 32793 for fewer than
+// three slots in use.
+int BuildEquationRefusal(EquationModel& model);

@@ -1,8 +1,7 @@
-#include "cli/ModelSyntax.h"
+#include "stats/ModelSyntax.h"
 
 #include <cstdlib>
 
-#include "platform/Services.h"
 #include "platform/Strings.h"
 
 namespace {
@@ -310,16 +309,10 @@ ModelSyntaxResult ParseModelSyntax(const std::string& text, const std::vector<st
     return result;
 }
 
-bool CheckBuildEquation(EquationModel& model)
+int BuildEquationRefusal(EquationModel& model)
 {
     model.Finish();
-    if (model.FindDuplicate() != 0) {
-        ShowMessage(IDS_EQUATION_DUPLICATE_COLUMNS, MsgIcon::Stop);
-        return false;
-    }
-    if (model.slotCount < 3) {
-        ShowMessage(IDS_EQUATION_INCOMPLETE, MsgIcon::Stop);
-        return false;
-    }
-    return true;
+    if (model.FindDuplicate() != 0) return IDS_EQUATION_DUPLICATE_COLUMNS;
+    if (model.slotCount < 3) return IDS_EQUATION_INCOMPLETE;
+    return 0;
 }

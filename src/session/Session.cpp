@@ -1,0 +1,283 @@
+#include "session/Session.h"
+
+#include <algorithm>
+
+#include "doc/KeloDoc.h"
+#include "nonlinear/FormScaleFit.h"
+#include "platform/Strings.h"
+#include "session/EngineCall.h"
+#include "stats/ModelSyntax.h"
+#include "stats/Regression.h"
+
+namespace {
+
+// Why a form failed without a message, for the table and for a front end
+// that must say something.
+std::string QuietFormReason(int form)
+{
+    return LoadString(form == kTwoTermForm ? IDS_SESSION_FORM_NEEDS_ROWS : IDS_SESSION_FORM_DID_NOT_FIT);
+}
+
+LinearFitFigures FiguresOf(const CAnalysis& analysis)
+{
+    const RegressionResult& r = analysis.m_result;
+    LinearFitFigures figures;
+    figures.form = analysis.m_nSimpleForm;
+    figures.stdError = r.stdError;
+    figures.rSquare = r.ssr / r.sst;
+    figures.n = r.n;
+    figures.p = r.p;
+    return figures;
+}
+
+} // namespace
+
+Outcome<OpenedData> CSession::Open(const std::string& path, const OpenOptions& options)
+{
+    Outcome<OpenedData> outcome;
+    CallEngine(outcome, QuietFailure(), [&] {
+        m_doc.m_data.m_readOptions = options.delimited;
+        if (!m_doc.OnOpenDocument(path)) return false;
+        m_doc.SetPathName(path, false);
+        return true;
+    });
+    outcome.figures.rows = m_doc.m_data.m_nRows;
+    outcome.figures.columns = m_doc.m_data.m_nCols;
+    return outcome;
+}
+
+Outcome<DescriptiveStatistics> CSession::Describe(int column) const
+{
+    Outcome<DescriptiveStatistics> outcome;
+    CallEngine(outcome, QuietFailure(), [&] {
+        outcome.figures = ComputeDescriptiveStatistics(m_doc.m_data.theDataMatrix, int16_t(column));
+        return true;
+    });
+    return outcome;
+}
+
+Outcome<EquationModel> CSession::ParseLinearModel(const std::string& text) const
+{
+    Outcome<EquationModel> outcome;
+    ModelSyntaxResult parsed = ParseModelSyntax(text, m_doc.m_data.m_names);
+    if (!parsed.ok) {
+        outcome.failure = FailureOf(0, parsed.error);
+        return outcome;
+    }
+    // The form offers the slots y, x0 ... up to one fewer than the rows.
+    const unsigned rows = m_doc.m_data.m_nRows;
+    if (unsigned(parsed.model.slotCount) > rows) {
+        outcome.failure = FailureOf(
+            0, FormatString(LoadString(IDS_SESSION_ROWS_ALLOW_TERMS).c_str(), rows, int(rows) - 2));
+        return outcome;
+    }
+    outcome.figures = parsed.model;
+    return outcome;
+}
+
+Outcome<LinearFitFigures> CSession::FitLinear(EquationModel model, const LinearFitOptions&)
+{
+    Outcome<LinearFitFigures> outcome;
+    if (const int refusal = BuildEquationRefusal(model)) {
+        outcome.failure = FailureOf(refusal);
+        return outcome;
+    }
+    DropHeldFit();
+    CallEngine(outcome, QuietFailure(), [&] {
+        return FitBuildEquation(m_doc.m_data.theDataMatrix, model, m_doc.m_analysis);
+    });
+    if (outcome.ok()) outcome.figures = FiguresOf(m_doc.m_analysis);
+    return outcome;
+}
+
+Outcome<LinearFitFigures> CSession::CalculateForm(SimpleRegressionState& state, const LinearFitOptions&)
+{
+    Outcome<LinearFitFigures> outcome;
+    if (state.currentForm < 0 || state.currentForm >= kSimpleForms) {
+        outcome.failure = FailureOf(IDS_SELECT_EQUATION);
+        return outcome;
+    }
+    const int form = state.currentForm;
+    DropHeldFit(LinearFit::LeaveToEngine);
+    const std::string quiet = FormatString(LoadString(IDS_SESSION_FORM_FAILED).c_str(), form,
+                                           kSimpleFormTable[form].name, QuietFormReason(form).c_str());
+    CallEngine(outcome, QuietFailure(quiet), [&] {
+        return CalculateSimpleForm(state, m_doc.m_data, m_doc.m_analysis) == kFormFitted;
+    });
+    if (outcome.ok()) outcome.figures = FiguresOf(m_doc.m_analysis);
+    return outcome;
+}
+
+Outcome<BestFormChoice> CSession::ChooseBestForm(SimpleRegressionState& state, bool byRSquare,
+                                                 const LinearFitOptions&)
+{
+    Outcome<BestFormChoice> outcome;
+    const int held = byRSquare ? state.bestRSquareForm : state.bestStdErrorForm;
+    // A search fits every form in turn: nothing calculated before it is held
+    // afterwards.
+    if (held == -1) DropHeldFit(LinearFit::LeaveToEngine);
+    bool stopped = false;
+    CallEngine(outcome, QuietFailure(), [&] {
+        outcome.figures.canRecord =
+            ::ChooseBestForm(state, m_doc.m_data, m_doc.m_analysis, byRSquare, &stopped);
+        return true;
+    });
+    outcome.figures.form = state.currentForm;
+    // The search stopped at its first form: its one message is the failure.
+    if (stopped && outcome.ok() && !outcome.messages.empty()) {
+        const KeptMessage& last = outcome.messages.back();
+        outcome.failure = SessionFailure{last.id, last.text, last.icon, false};
+        outcome.messages.pop_back();
+    }
+    return outcome;
+}
+
+Outcome<LinearFitFigures> CSession::FitSimpleForm(int x, int y, int form, const LinearFitOptions& options)
+{
+    SimpleRegressionState& state = m_doc.m_analysis.m_simple;
+    state = FormState(x, y, form);
+    return CalculateForm(state, options);
+}
+
+SimpleRegressionState CSession::FormState(int x, int y, int form)
+{
+    SimpleRegressionState state;
+    ResetFormResults(state);
+    state.xVariable = x;
+    state.yVariable = y;
+    state.currentForm = form;
+    return state;
+}
+
+std::vector<FormOnYScale> CSession::FormsOnYScale(int x, int y) const
+{
+    std::vector<FormOnYScale> rows;
+    for (int f = 0; f < kSimpleForms; ++f) {
+        FormOnYScale row;
+        row.form = f;
+        CAnalysis scratch;
+        const LinearizedForm linear = FitLinearizedForm(m_doc.m_data, x, y, f, scratch);
+        row.fitted = linear.ok;
+        if (!linear.ok) {
+            row.reason = linear.failure.empty() ? QuietFormReason(f) : linear.failure;
+            rows.push_back(row);
+            continue;
+        }
+        row.rSquare = linear.rSquare;
+        row.stdError = linear.stdError;
+        const FormScaleFit onY = FitFormOnYScale(m_doc.m_data, x, y, f, linear);
+        row.onYScale = onY.ok;
+        row.yScaleRSquare = onY.rSquare;
+        row.yScaleStdError = onY.stdError;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const NonlinearOptions& options) const
+{
+    Outcome<RefinedForm> outcome;
+    CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
+        outcome.figures = RefineSimpleForm(m_doc.m_data, x, y, form, options);
+        return true;
+    });
+    if (outcome.ok() && !outcome.figures.fit.ok)
+        outcome.failure = FailureOf(outcome.figures.fit.error.id, outcome.figures.fit.error.text);
+    return outcome;
+}
+
+Outcome<FormComparison> CSession::CompareForms(const CDataSet& data, int x, int y,
+                                               const NonlinearOptions& options)
+{
+    Outcome<FormComparison> outcome;
+    if (x < 0 || y < 0 || x == y) {
+        outcome.failure = FailureOf(IDS_SELECT_X_AND_Y);
+        return outcome;
+    }
+    CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
+        outcome.figures = ::CompareForms(data, x, y, options);
+        return true;
+    });
+    return outcome;
+}
+
+bool CSession::HoldsLinearFit() const
+{
+    return m_doc.m_analysis.HasRegression();
+}
+
+FitDescription CSession::DescribeLinearFit() const
+{
+    const CAnalysis& analysis = m_doc.m_analysis;
+    const RegressionResult& r = analysis.m_result;
+    FitDescription d;
+    d.model = FormatModelSyntax(analysis.m_model, m_doc.m_data.m_names);
+    d.form = analysis.m_nSimpleForm;
+    if (d.form >= 0 && d.form < kSimpleForms) d.formName = kSimpleFormTable[d.form].name;
+    d.dependent = m_doc.m_data.VariableName(unsigned(analysis.m_model.variable[0]));
+    d.n = r.n;
+    d.df = int(r.n) - int(r.p);
+    return d;
+}
+
+EstimateInputs CSession::BeginEstimate() const
+{
+    EstimateInputs inputs;
+    const CDataSet& data = m_doc.m_data;
+    BeginPointEstimate(inputs.state, m_doc.m_analysis);
+    for (int i = 0; i < inputs.state.count && i < kMaxIndependent; ++i) {
+        const int column = inputs.state.variables[i];
+        inputs.names.push_back(column >= 0 && size_t(column) < data.m_names.size() ? data.m_names[size_t(column)]
+                                                                                   : std::string());
+        inputs.means.push_back(ColumnMean(data, column, m_doc.m_analysis.m_result));
+    }
+    const int yColumn = inputs.state.model.variable[0];
+    if (yColumn >= 0 && size_t(yColumn) < data.m_names.size()) inputs.dependent = data.m_names[size_t(yColumn)];
+    return inputs;
+}
+
+Outcome<PointEstimateState> CSession::Estimate(const EstimateInputs& inputs, const std::vector<double>& values,
+                                               double level) const
+{
+    Outcome<PointEstimateState> outcome;
+    PointEstimateState& state = outcome.figures;
+    state = inputs.state;
+    if (int(values.size()) != state.count) {
+        outcome.failure = FailureOf(IDS_WRONG_VALUE_COUNT);
+        return outcome;
+    }
+    for (int k = 0; k < state.count && k < kMaxIndependent; ++k) state.values[k] = values[size_t(k)];
+    state.confidenceLevel = level;
+    CallEngine(outcome, QuietFailure(), [&] {
+        if (!ComputePointEstimate(state, m_doc.m_data, m_doc.m_analysis)) return false;
+        // Shown after the results, so it is the last message.
+        ShowOriginalScaleNote(state);
+        return true;
+    });
+    return outcome;
+}
+
+Outcome<PointEstimateState> CSession::EstimateAt(const std::vector<std::pair<std::string, double>>& values,
+                                                 double level) const
+{
+    const EstimateInputs inputs = BeginEstimate();
+    std::vector<double> ordered;
+    for (const std::string& name : inputs.names) {
+        auto found = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
+        if (found == values.end()) break;
+        ordered.push_back(found->second);
+    }
+    if (values.size() != inputs.names.size() || ordered.size() != inputs.names.size()) {
+        Outcome<PointEstimateState> outcome;
+        outcome.figures = inputs.state;
+        outcome.failure = FailureOf(IDS_WRONG_VALUE_COUNT);
+        return outcome;
+    }
+    return Estimate(inputs, ordered, level);
+}
+
+void CSession::DropHeldFit(LinearFit linear)
+{
+    m_doc.m_nonlinear.Reset();
+    if (linear == LinearFit::Drop) ResetRegression(m_doc.m_analysis);
+}

@@ -1,0 +1,173 @@
+// The commands a user runs on one document, the same for the desktop and
+// for tarvo-cli: open a data file, describe a column, fit a linear model
+// (the Build Equation form, `fit --model`), fit a simple form (Calculate,
+// Best R^2, Best Std Err of the Simple Linear Regression dialog), refine a
+// form or compare all twelve on the scale of Y, and estimate at a point.
+//
+// Each command returns an Outcome: its figures, or the failure that stopped
+// it, and the messages it has for the user, all as values; the front end
+// shows them. The session computes no statistics of its own: it calls the
+// engine (stats/, nonlinear/) and keeps the document's one fit held. Every
+// fit replaces the fit held, linear or nonlinear, before it starts, so a
+// failed fit leaves none.
+//
+// Each fit takes an options record, empty today: weights, bounds, fixed
+// parameters and reading choices are added there, not as new arguments.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/DelimitedDialect.h"
+#include "nonlinear/FormRefinement.h"
+#include "session/Outcome.h"
+#include "stats/Analysis.h"
+#include "stats/DescriptiveStatistics.h"
+#include "stats/EquationModel.h"
+#include "stats/PointEstimate.h"
+#include "stats/SimpleForms.h"
+
+class CKeloDoc;
+class CDataSet;
+
+// How a data file is read.
+struct OpenOptions {
+    DelimitedOptions delimited;   // separator, decimal mark, header, missing values
+};
+
+struct OpenedData {
+    unsigned rows = 0;
+    unsigned columns = 0;
+};
+
+// Options of every linear fit (a model or a simple form).
+struct LinearFitOptions {};
+
+// What Calculate shows of a linear fit.
+struct LinearFitFigures {
+    int form = kBuildEquationForm;   // 0 ... 11, or -1 for a model
+    double stdError = 0;             // s of the linearized fit
+    double rSquare = 0;              // ssr / sst of the linearized fit
+    unsigned n = 0;
+    unsigned p = 0;
+};
+
+// What Best R^2 and Best Std Err leave: the form they chose (-1 when none
+// qualified) and whether Record may be enabled (it was the form last
+// calculated).
+struct BestFormChoice {
+    int form = -1;
+    bool canRecord = false;
+};
+
+// One row of the table of forms on the scale of Y (`simple --best`, the
+// dialog's Y Scale button): the linearized fit that the searches compare,
+// and the form's own equation with its constants measured on Y itself.
+struct FormOnYScale {
+    int form = 0;
+    bool fitted = false;
+    std::string reason;              // why the form failed, one line
+    double rSquare = 0;              // of the linearized fit
+    double stdError = 0;
+    bool onYScale = false;           // the equation has a value at every x
+    double yScaleRSquare = 0;
+    double yScaleStdError = 0;
+};
+
+// The held fit as a machine-readable header names it.
+struct FitDescription {
+    std::string model;               // in the MODEL syntax, simple forms too
+    int form = kBuildEquationForm;
+    std::string formName;            // empty for a model
+    std::string dependent;
+    unsigned n = 0;
+    int df = 0;                      // n - p
+};
+
+// The Point Estimate dialog's start: what values it asks for.
+struct EstimateInputs {
+    PointEstimateState state;        // the model of the fit held, its variables
+    std::vector<std::string> names;  // of the independent variables, in order
+    std::vector<double> means;       // over the rows of the fit
+    std::string dependent;
+};
+
+class CSession {
+public:
+    explicit CSession(CKeloDoc& doc) : m_doc(doc) {}
+
+    // Loads `path` as Open Data does; the document's earlier contents go.
+    Outcome<OpenedData> Open(const std::string& path, const OpenOptions& options = {});
+
+    // The DESCRIPTIVE STATISTICS of data column `column`.
+    Outcome<DescriptiveStatistics> Describe(int column) const;
+
+    // A model in the MODEL syntax over the document's columns; the failure
+    // (number 0) says what in the text is wrong, or that the rows allow
+    // fewer terms.
+    Outcome<EquationModel> ParseLinearModel(const std::string& text) const;
+    // Calculate of the Build Equation form: two slots with the same column
+    // and transform (32794) and a model without terms (32793) are refused
+    // with the fit held left as it was; then the fit held goes and `model`
+    // is fitted in its place.
+    Outcome<LinearFitFigures> FitLinear(EquationModel model, const LinearFitOptions& options = {});
+
+    // Calculate of the Simple Linear Regression dialog over its `state`
+    // (X, Y, the current form and the per-form figures): 32804 without a
+    // form, 32803 without X and Y; form 10 on fewer than four rows fails
+    // silently.
+    Outcome<LinearFitFigures> CalculateForm(SimpleRegressionState& state,
+                                            const LinearFitOptions& options = {});
+    // Best R^2 (byRSquare) or Best Std Err over `state`: the search of all
+    // twelve forms unless one has run for these X and Y, the messages of the
+    // forms it went past kept; the fit held goes when it searches.
+    Outcome<BestFormChoice> ChooseBestForm(SimpleRegressionState& state, bool byRSquare,
+                                           const LinearFitOptions& options = {});
+    // Calculate of form `form` of column `y` on column `x`, for a front end
+    // without the dialog (the document's own state).
+    Outcome<LinearFitFigures> FitSimpleForm(int x, int y, int form, const LinearFitOptions& options = {});
+    // A fresh dialog state for X = `x`, Y = `y` and form `form` (-1 none).
+    static SimpleRegressionState FormState(int x, int y, int form = -1);
+    // Every form fitted apart, each on the linearized and on Y's own scale.
+    // Holds nothing and shows nothing: a form that fails has its reason.
+    std::vector<FormOnYScale> FormsOnYScale(int x, int y) const;
+
+    // Form `form` of `y` on `x` refined by nonlinear least squares on the
+    // scale of Y; the fit held stays as it is.
+    Outcome<RefinedForm> RefineForm(int x, int y, int form, const NonlinearOptions& options = {}) const;
+    // Compare Forms: all twelve refined and ranked by AICc (32803 without
+    // two different columns); the fit held stays as it is. Runs on any
+    // thread: it reads the data set and writes nothing.
+    static Outcome<FormComparison> CompareForms(const CDataSet& data, int x, int y,
+                                                const NonlinearOptions& options = {});
+
+    // Whether the document holds a linear fit, and what it is.
+    bool HoldsLinearFit() const;
+    FitDescription DescribeLinearFit() const;
+
+    // The Point Estimate dialog opened on the linear fit held.
+    EstimateInputs BeginEstimate() const;
+    // Calculate of the Point Estimate dialog: `values` one per independent
+    // variable of `inputs`, in their order (32800 for another count), at
+    // `level` percent. After a stop the figures hold what was reached
+    // (nResults); note 32808 is among the messages when Y is transformed.
+    Outcome<PointEstimateState> Estimate(const EstimateInputs& inputs, const std::vector<double>& values,
+                                         double level) const;
+    // The same with the values named by their columns, in any order; 32800
+    // unless they name exactly the independent variables.
+    Outcome<PointEstimateState> EstimateAt(const std::vector<std::pair<std::string, double>>& values,
+                                           double level) const;
+
+    // The one rule every new fit follows before it starts: the fit held
+    // goes, linear and nonlinear. Calculate of a simple form and the
+    // searches leave the linear fit to the engine's own reset, which comes
+    // after their checks (a Calculate refused for want of X and Y keeps it).
+    enum class LinearFit { Drop, LeaveToEngine };
+    void DropHeldFit(LinearFit linear = LinearFit::Drop);
+
+    CKeloDoc& Document() const { return m_doc; }
+
+private:
+    CKeloDoc& m_doc;
+};

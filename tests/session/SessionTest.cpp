@@ -1,0 +1,300 @@
+#include "session/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "doc/KeloDoc.h"
+#include "platform/RecordingServices.h"
+#include "platform/Strings.h"
+
+namespace {
+
+std::string Fixture(const std::string& name)
+{
+    return std::string(TARVO_FIXTURES) + "/reports/" + name;
+}
+
+std::vector<int> Ids(const std::vector<KeptMessage>& messages)
+{
+    std::vector<int> ids;
+    for (const KeptMessage& m : messages) ids.push_back(m.id);
+    return ids;
+}
+
+// Every command runs with recording services installed: a command that
+// showed a message itself, instead of returning it, is caught by the check
+// that nothing was recorded.
+class SessionTest : public ::testing::Test {
+protected:
+    void Open(const std::string& name)
+    {
+        const auto opened = m_session.Open(Fixture(name));
+        ASSERT_TRUE(opened.ok()) << name;
+        ASSERT_GT(opened->rows, 0u);
+    }
+    // Some fit held, linear and nonlinear at once, to see each go.
+    void HoldBothFits()
+    {
+        ASSERT_TRUE(m_session.FitSimpleForm(0, 1, 0).ok());
+        m_doc.m_nonlinear.fit.ok = true;
+        ASSERT_TRUE(m_doc.m_analysis.HasRegression());
+    }
+    void TearDown() override { EXPECT_EQ(m_shown.MessageIds(), std::vector<int>{}); }
+
+    CRecordingServices m_shown;
+    CScopedServices m_scope{m_shown};
+    CKeloDoc m_doc;
+    CSession m_session{m_doc};
+};
+
+TEST_F(SessionTest, OpenReturnsTheReadersRefusal)
+{
+    const auto opened = m_session.Open(Fixture("no-such-file.txt"));
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.failure->id, 0);
+    EXPECT_FALSE(opened.failure->text.empty());
+    EXPECT_FALSE(opened.failure->silent);
+}
+
+TEST_F(SessionTest, ModelsTheBuildEquationFormRefusesKeepTheFitHeld)
+{
+    Open("linear.txt");
+    HoldBothFits();
+    struct Case {
+        const char* model;
+        int refusal;
+    };
+    const Case cases[] = {
+        {"Y ~ X + X", IDS_EQUATION_DUPLICATE_COLUMNS},
+        {"Y ~", IDS_EQUATION_INCOMPLETE},
+    };
+    for (const Case& c : cases) {
+        const auto model = m_session.ParseLinearModel(c.model);
+        ASSERT_TRUE(model.ok()) << c.model;
+        const auto fit = m_session.FitLinear(*model);
+        ASSERT_FALSE(fit.ok()) << c.model;
+        EXPECT_EQ(fit.failure->id, c.refusal) << c.model;
+        EXPECT_EQ(fit.failure->text, LoadString(c.refusal)) << c.model;
+        EXPECT_TRUE(m_doc.m_analysis.HasRegression()) << c.model;
+        EXPECT_TRUE(m_doc.m_nonlinear.HasFit()) << c.model;
+    }
+}
+
+TEST_F(SessionTest, ParseLinearModelSaysWhatIsWrong)
+{
+    Open("linear.txt");
+    const struct {
+        const char* text;
+        const char* failure;
+    } cases[] = {
+        {"Y ~ Q", "term 'Q': no column named 'Q'"},
+        // Five rows allow y, x0 and three terms.
+        {"Y ~ X + log(X) + sqrt(X) + 1/X", "5 rows allow at most 3 terms"},
+    };
+    for (const auto& c : cases) {
+        const auto model = m_session.ParseLinearModel(c.text);
+        ASSERT_FALSE(model.ok()) << c.text;
+        EXPECT_EQ(model.failure->id, 0) << c.text;
+        EXPECT_EQ(model.failure->text, c.failure) << c.text;
+    }
+}
+
+TEST_F(SessionTest, AFitThatFailsLeavesNoFitHeld)
+{
+    // One Y below 0: log(Y) stops with the math message, then the design's.
+    Open("logform.txt");
+    HoldBothFits();
+    const auto model = m_session.ParseLinearModel("log(Response) ~ Dose");
+    ASSERT_TRUE(model.ok());
+    const auto fit = m_session.FitLinear(*model);
+    ASSERT_FALSE(fit.ok());
+    EXPECT_EQ(fit.failure->id, IDS_TRANSFORM_UNSUITABLE);
+    EXPECT_EQ(Ids(fit.messages), std::vector<int>{IDS_MATH_NEGATIVE});
+    EXPECT_FALSE(m_doc.m_analysis.HasRegression());
+    EXPECT_FALSE(m_doc.m_nonlinear.HasFit());
+}
+
+TEST_F(SessionTest, ALinearFitReplacesTheFitHeld)
+{
+    Open("linear.txt");
+    HoldBothFits();
+    const auto model = m_session.ParseLinearModel("Y ~ X");
+    ASSERT_TRUE(model.ok());
+    const auto fit = m_session.FitLinear(*model);
+    ASSERT_TRUE(fit.ok());
+    EXPECT_FALSE(m_doc.m_nonlinear.HasFit());
+    EXPECT_EQ(fit->form, kBuildEquationForm);
+    // Y = 2 4 5 4 5 on X = 1 ... 5: y = 2.2 + 0.6 x, SSE 2.4, SST 6.
+    EXPECT_NEAR(fit->rSquare, 0.6, 1e-15);
+    EXPECT_NEAR(fit->stdError, std::sqrt(0.8), 1e-15);
+    EXPECT_EQ(fit->n, 5u);
+    EXPECT_EQ(fit->p, 2u);
+    const FitDescription held = m_session.DescribeLinearFit();
+    EXPECT_EQ(held.model, "Y ~ X");
+    EXPECT_EQ(held.dependent, "Y");
+    EXPECT_EQ(held.df, 3);
+}
+
+TEST_F(SessionTest, CalculateOfASimpleFormFailsAsTheDialogDoes)
+{
+    Open("short.txt");
+    HoldBothFits();
+    struct Case {
+        int x, y, form;
+        int id;
+        bool silent;
+        bool fitKept;
+    };
+    const Case cases[] = {
+        // No form chosen, and X = Y: refused before anything is fitted.
+        {0, 1, -1, IDS_SELECT_EQUATION, false, true},
+        {1, 1, 0, IDS_SELECT_X_AND_Y, false, true},
+        // Form 10 has three coefficients: three rows fail without a word.
+        {0, 1, kTwoTermForm, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        HoldBothFits();
+        auto state = CSession::FormState(c.x, c.y, c.form);
+        const auto fit = m_session.CalculateForm(state);
+        ASSERT_FALSE(fit.ok()) << c.form;
+        EXPECT_EQ(fit.failure->id, c.id) << c.form;
+        EXPECT_EQ(fit.failure->silent, c.silent) << c.form;
+        EXPECT_EQ(m_doc.m_analysis.HasRegression(), c.fitKept) << c.form;
+        EXPECT_EQ(state.lastCalculatedForm, -1);
+    }
+    auto state = CSession::FormState(0, 1, kTwoTermForm);
+    EXPECT_EQ(m_session.CalculateForm(state).failure->text,
+              "form 10, y = ax^(b)e^(cx), needs at least 4 rows");
+}
+
+TEST_F(SessionTest, ASimpleFormReplacesTheFitHeld)
+{
+    Open("linear.txt");
+    HoldBothFits();
+    auto state = CSession::FormState(0, 1, 5);
+    const auto fit = m_session.CalculateForm(state);
+    ASSERT_TRUE(fit.ok());
+    EXPECT_EQ(fit->form, 5);
+    EXPECT_EQ(state.lastCalculatedForm, 5);
+    EXPECT_EQ(fit->rSquare, state.rSquare[5]);
+    EXPECT_EQ(fit->stdError, state.stdError[5]);
+    EXPECT_EQ(m_doc.m_analysis.m_nSimpleForm, 5);
+    EXPECT_FALSE(m_doc.m_nonlinear.HasFit());
+}
+
+TEST_F(SessionTest, TheSearchKeepsTheMessagesOfTheFormsItWentPast)
+{
+    // The five log-Y forms fail on the negative Y, each with its two
+    // messages; form 5 wins both searches.
+    Open("logform.txt");
+    HoldBothFits();
+    auto state = CSession::FormState(0, 1);
+    const auto best = m_session.ChooseBestForm(state, true);
+    ASSERT_TRUE(best.ok());
+    EXPECT_EQ(best->form, 5);
+    EXPECT_FALSE(best->canRecord);
+    EXPECT_EQ(best.messages.size(), 10u);
+    for (size_t k = 0; k + 1 < best.messages.size(); k += 2)
+        EXPECT_EQ(Ids({best.messages[k], best.messages[k + 1]}),
+                  (std::vector<int>{IDS_MATH_NEGATIVE, IDS_TRANSFORM_UNSUITABLE}));
+    EXPECT_FALSE(m_doc.m_analysis.HasRegression());
+    EXPECT_FALSE(m_doc.m_nonlinear.HasFit());
+    // A second press reuses the search: nothing is fitted, nothing said.
+    const auto again = m_session.ChooseBestForm(state, false);
+    EXPECT_EQ(again->form, 5);
+    EXPECT_TRUE(again.messages.empty());
+}
+
+TEST_F(SessionTest, TheSearchStopsAtOnceWithoutXAndY)
+{
+    Open("linear.txt");
+    auto state = CSession::FormState(1, 1);
+    const auto best = m_session.ChooseBestForm(state, true);
+    ASSERT_FALSE(best.ok());
+    EXPECT_EQ(best.failure->id, IDS_SELECT_X_AND_Y);
+    EXPECT_TRUE(best.messages.empty());
+    EXPECT_EQ(best->form, -1);
+}
+
+// Forms without a transform of Y are fitted on Y's own scale already: the
+// two pairs of figures agree. The others are measured against Y itself.
+TEST_F(SessionTest, FormsOnYScaleAgreeWhereYIsNotTransformed)
+{
+    Open("power.txt");
+    const std::vector<FormOnYScale> rows = m_session.FormsOnYScale(0, 1);
+    ASSERT_EQ(rows.size(), size_t(kSimpleForms));
+    for (int form : {0, 5, 7}) {
+        const FormOnYScale& row = rows[size_t(form)];
+        ASSERT_TRUE(row.fitted && row.onYScale) << form;
+        EXPECT_NEAR(row.yScaleRSquare, row.rSquare, 1e-13) << form;
+        EXPECT_NEAR(row.yScaleStdError, row.stdError, 1e-12 * row.stdError) << form;
+    }
+    // Form 3, y = a x^b, on Y = 2 x^1.5 with noise: close on both scales.
+    EXPECT_GT(rows[3].yScaleRSquare, 0.999);
+    EXPECT_FALSE(m_doc.m_analysis.HasRegression());
+}
+
+TEST_F(SessionTest, FormsOnYScaleGiveTheReasonOfAFailedForm)
+{
+    Open("short.txt");
+    const std::vector<FormOnYScale> rows = m_session.FormsOnYScale(0, 1);
+    EXPECT_FALSE(rows[kTwoTermForm].fitted);
+    EXPECT_EQ(rows[kTwoTermForm].reason, "needs at least 4 rows");
+}
+
+TEST_F(SessionTest, EstimateNeedsOneValuePerIndependentVariable)
+{
+    Open("linear.txt");
+    ASSERT_TRUE(m_session.FitSimpleForm(0, 1, 0).ok());
+    const EstimateInputs inputs = m_session.BeginEstimate();
+    ASSERT_EQ(inputs.names, std::vector<std::string>{"X"});
+    EXPECT_DOUBLE_EQ(inputs.means[0], 3);
+    EXPECT_EQ(inputs.dependent, "Y");
+    for (const std::vector<double>& values : {std::vector<double>{}, std::vector<double>{1, 2}}) {
+        const auto estimate = m_session.Estimate(inputs, values, 95);
+        ASSERT_FALSE(estimate.ok());
+        EXPECT_EQ(estimate.failure->id, IDS_WRONG_VALUE_COUNT);
+        EXPECT_EQ(estimate->nResults, 0);
+    }
+    const auto named = m_session.EstimateAt({{"Z", 3}}, 95);
+    ASSERT_FALSE(named.ok());
+    EXPECT_EQ(named.failure->id, IDS_WRONG_VALUE_COUNT);
+}
+
+TEST_F(SessionTest, EstimateAtAPoint)
+{
+    Open("linear.txt");
+    ASSERT_TRUE(m_session.FitSimpleForm(0, 1, 0).ok());
+    const auto estimate = m_session.EstimateAt({{"X", 3}}, 95);
+    ASSERT_TRUE(estimate.ok());
+    // y = 2.2 + 0.6 * 3; the untransformed Y needs no note.
+    EXPECT_NEAR(estimate->predicted, 4, 1e-14);
+    EXPECT_EQ(estimate->nResults, 3);
+    EXPECT_TRUE(estimate.messages.empty());
+}
+
+TEST_F(SessionTest, EstimateOnATransformedScaleEndsWithTheNote)
+{
+    Open("power.txt");
+    ASSERT_TRUE(m_session.FitSimpleForm(0, 1, 3).ok());
+    const auto estimate = m_session.EstimateAt({{"Length", 4.5}}, 95);
+    ASSERT_TRUE(estimate.ok());
+    EXPECT_EQ(Ids(estimate.messages), std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE});
+    EXPECT_EQ(estimate.messages[0].icon, MsgIcon::Information);
+    EXPECT_LT(estimate->confidenceInterval[0], estimate->predicted);
+    EXPECT_GT(estimate->confidenceInterval[1], estimate->predicted);
+}
+
+TEST_F(SessionTest, DescribeGivesTheColumnsStatistics)
+{
+    Open("linear.txt");
+    const auto described = m_session.Describe(1);
+    ASSERT_TRUE(described.ok());
+    EXPECT_EQ(described->n, 5u);
+    EXPECT_DOUBLE_EQ(described->mean, 4);
+}
+
+} // namespace

@@ -16,14 +16,17 @@ function(roff_lines text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The synopsis is the program's list of commands, one a line.
-string(REGEX MATCHALL "\n  tarvo-cli [^\n]*" synopsis "${usage}")
+# The synopsis is the program's list of commands, one a line, with the
+# indented lines that continue a command's options.
+string(REGEX MATCHALL "\n  tarvo-cli [^\n]*(\n   +[^\n]*)*" synopsis "${usage}")
 set(text "[SYNOPSIS]\n.nf\n")
 foreach(line IN LISTS synopsis)
   string(REGEX REPLACE "^\n  " "" line "${line}")
+  string(REGEX REPLACE "\n  " "\n" line "${line}")
   roff_lines("${line}" line)
   string(APPEND text "${line}\n")
 endforeach()
+string(APPEND text "tarvo-cli --help | --version\n")
 string(APPEND text ".fi\n[=DESCRIPTION]\n"
   "tarvo-cli runs the commands of the desktop program Tarvo on a data file: "
   "it writes the reports they record in the Results window to standard output, "

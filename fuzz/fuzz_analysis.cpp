@@ -33,6 +33,7 @@
 #include "report/ReportSink.h"
 #include "report/ResultsWindow.h"
 #include "stats/DescriptiveStatistics.h"
+#include "stats/Influence.h"
 #include "stats/PointEstimate.h"
 #include "stats/Regression.h"
 #include "stats/SimpleForms.h"
@@ -182,6 +183,32 @@ void CalculateEquation(CKeloDoc& doc, EquationModel model)
     }
 }
 
+// The same model weighted by a column the control picks, read as sigma or
+// as weights, with its influence diagnostics.
+void CalculateWeightedEquation(CKeloDoc& doc, EquationModel model, const CControl& control)
+{
+    model.Finish();
+    if (model.FindDuplicate() != 0 || model.slotCount < 3) return;
+    const uint8_t pick = control.At(3);
+    const WeightSpec spec{(pick & 0x80) ? WeightKind::Sigma : WeightKind::Weight,
+                          int(pick % doc.m_data.m_nCols), (pick & 0x40) != 0};
+    const RowWeights weights = EquationWeights(doc.m_data, model, spec);
+    if (weights.failure.Failed()) {
+        Check(weights.w.empty() && !weights.failure.text.empty());
+        return;
+    }
+    CAnalysis& analysis = doc.m_analysis;
+    try {
+        if (!FitBuildEquation(doc.m_data.theDataMatrix, model, analysis, weights, spec)) return;
+    } catch (const CUserAbort&) {
+        return;
+    }
+    const RegressionResult& r = analysis.m_result;
+    Check(size_t(r.n) + r.rowsLeftOut == analysis.m_X.Rows() && r.n > r.p);
+    const InfluenceFigures influence = LinearInfluence(analysis);
+    Check(influence.n == r.n && influence.rows.size() == r.n);
+}
+
 // The graph window repainting the page as it stands, on the screen and
 // printed.
 void RepaintPage(CKeloDoc& doc)
@@ -267,6 +294,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     WriteFitReports(doc, control);
     DrawScatterPages(doc, control);
     DrawHistogram(doc, control);
+    CalculateWeightedEquation(doc, model, control);
+    WriteFitReports(doc, control);
 
     // Open Data of another file (the tail of this one, from a point byte 0
     // gives) while the graph window and the Build Equation form stay open

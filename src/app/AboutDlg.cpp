@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/Icons.h"
+#include "platform/Version.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
@@ -16,7 +17,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* icon = new QLabel(this);
     icon->setPixmap(TarvoIcon().pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
-    auto* text = new QLabel("Tarvo, v2.1, Equation Fitting Tools", this);
+    auto* text = new QLabel(QString::asprintf("Tarvo, v%s, Equation Fitting Tools", TarvoVersion()), this);
     text->setObjectName("aboutText");
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("okButton");

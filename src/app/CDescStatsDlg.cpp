@@ -134,6 +134,7 @@ void CDescStatsDlg::OnInitDialog()
     // Data columns only: the derived variables are not summarised here.
     for (const std::string& name : m_pDoc->m_data.m_names)
         m_pList->addItem(QString::fromStdString(name));
+    FitListToNames(m_pList, kNamesListWidth * fontMetrics().averageCharWidth());
     m_pRecord->setEnabled(false);
     m_nSel = -1;
 }
@@ -141,8 +142,13 @@ void CDescStatsDlg::OnInitDialog()
 void CDescStatsDlg::OnSelectionChanged()
 {
     const int selection = SelectedRow(*m_pList);
-    if (selection >= 0)
-        m_nSel = selection;
+    if (selection < 0)
+        return;
+    m_nSel = selection;
+    // While the box is ticked the panel follows the selection, so that what
+    // Record writes is what the panel shows.
+    if (m_pCalculate->isChecked())
+        ShowSummary();
 }
 
 void CDescStatsDlg::OnCalculateClicked()
@@ -157,7 +163,12 @@ void CDescStatsDlg::OnCalculateClicked()
         return;
     }
     m_pCalculate->setChecked(true);
-    m_pVariable->setText(m_pList->item(m_nSel)->text());
+    ShowSummary();
+}
+
+void CDescStatsDlg::ShowSummary()
+{
+    ShowName(m_pVariable, m_pList->item(m_nSel)->text());
     const DescriptiveStatistics stats =
         ComputeDescriptiveStatistics(m_pDoc->m_data.theDataMatrix, int16_t(m_nSel));
     ResultEdit(IDC_COUNT)->setText(QString::asprintf("%u", unsigned(stats.n)));

@@ -52,6 +52,8 @@ public:
 private:
     void OnSelectionChanged();
     void OnCalculateClicked();
+    // The selected column's figures in the panel; Record enabled.
+    void ShowSummary();
     void OnRecord();
 
     QListWidget* m_pList;

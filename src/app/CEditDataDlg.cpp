@@ -180,6 +180,14 @@ void CEditDataDlg::accept()
     QDialog::accept();
 }
 
+void CEditDataDlg::reject()
+{
+    if (m_bChanged && ShowMessage(IDS_DISCARD_DATA_EDITS, MsgIcon::Question, MsgButtons::YesNo) !=
+                          MsgAnswer::Yes)
+        return;
+    QDialog::reject();
+}
+
 void CEditDataDlg::OnNamesChanged()
 {
     m_nColsShown = int64_t(CountTokens(ToBytes(m_pNames->text(), m_pValuesControl->IsUtf8())));
@@ -290,16 +298,12 @@ void OnEditData(CKeloDoc& doc, QWidget& parent)
             if (saved)
                 mode.Keep();
         }
-        if (!saved && toCurrentFile) {
-            // The old file is untouched and the typed text is still in the
-            // dialog: the user can try again or choose another file.
+        if (!saved) {
+            // Nothing was written (the save failed, or no file was chosen)
+            // and the typed text is still in the dialog: the user can try
+            // again, choose another file, or give the edits up there.
             dialog.m_bChanged = true;
             continue;
-        }
-        if (!saved && path.empty()) {
-            // No file was chosen for a new data set: the document closes.
-            Services().SendFrameCommand(ID_FILE_CLOSE);
-            return;
         }
         break;
     }

@@ -50,6 +50,9 @@ public:
     bool DoDataExchange(bool save);
     // OK: the dialog ends only when names and values pass their checks.
     void accept() override;
+    // Cancel, Escape or the close button: changed data is given up only
+    // when the user says so; otherwise the dialog stays.
+    void reject() override;
 
     QLineEdit* NamesEdit() const { return m_pNames; }
     QPlainTextEdit* ValuesBox() const { return m_pValues; }

@@ -198,6 +198,7 @@ void CGraphSelectDlg::OnInitDialog()
     if (m_nFitY >= -1)
         for (const char* name : kDerivedVariableNames)
             m_pList->addItem(QString::fromLatin1(name));
+    FitListToNames(m_pList, kNamesListWidth * fontMetrics().averageCharWidth());
 }
 
 void CGraphSelectDlg::OnSelectionChanged()
@@ -231,7 +232,7 @@ void CGraphSelectDlg::OnAxisClicked(int g, bool xAxis)
         variable = -1;
     } else {
         box->setChecked(true);
-        name->setText(m_pList->item(m_nSel)->text());
+        ShowName(name, m_pList->item(m_nSel)->text());
         variable = m_nSel;
     }
 

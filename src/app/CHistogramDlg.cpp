@@ -130,6 +130,7 @@ void CHistogramDlg::OnInitDialog()
     m_pList->clear();
     for (const std::string& name : m_pDoc->m_data.m_names)
         m_pList->addItem(QString::fromStdString(name));
+    FitListToNames(m_pList, kNamesListWidth * fontMetrics().averageCharWidth());
     m_nSel = m_nVar = -1;
     m_bNormal = m_bFrequency = m_bRelative = m_bOgive = false;
     m_pBars->setCurrentIndex(
@@ -154,7 +155,7 @@ void CHistogramDlg::OnXClicked()
         m_nVar = -1;
     } else {
         m_pX->setChecked(true);
-        m_pXName->setText(m_pList->item(m_nSel)->text());
+        ShowName(m_pXName, m_pList->item(m_nSel)->text());
         m_nVar = m_nSel;
     }
 }

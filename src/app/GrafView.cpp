@@ -170,6 +170,7 @@ std::optional<bool> CGrafView::CommandEnabled(int id)
     case ID_EDIT_CUT:
     case ID_EDIT_PASTE:
     case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
     case ID_EDIT_CLEAR_ALL: return false;
     default: return std::nullopt;
     }

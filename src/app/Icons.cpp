@@ -1,8 +1,12 @@
 #include "app/Icons.h"
 
 #include <QPainter>
+#include <QPalette>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSvgRenderer>
+
+#include <utility>
 
 #include "app/ControlIds.h"
 
@@ -42,14 +46,19 @@ void DrawPage(QPainter& p, QRectF r)
 
 } // namespace
 
-QPixmap DrawnToolbarPixmap(int id, int size)
+QPixmap DrawnToolbarPixmap(int id, int size, const QPalette& palette)
 {
+    // Outlines and lines in the window's text colour; the bodies keep their
+    // colours, which read on a light and a dark window alike.
+    const QColor ink = palette.color(QPalette::WindowText);
+    const bool dark = palette.color(QPalette::Window).lightness() < 128;
+    const QColor blue = dark ? QColor(120, 170, 255) : QColor(20, 60, 160);
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 20.0, size / 20.0);
-    p.setPen(QPen(Qt::black, 1));
+    p.setPen(QPen(ink, 1));
     switch (id) {
     case ID_FILE_NEW:
         DrawPage(p, QRectF(4.5, 2.5, 11, 15));
@@ -96,18 +105,18 @@ QPixmap DrawnToolbarPixmap(int id, int size)
     case ID_APP_ABOUT:
     case ID_CONTEXT_HELP: {
         if (id == ID_CONTEXT_HELP) {
-            p.setBrush(Qt::black);
+            p.setBrush(ink);
             p.drawPolygon(QPolygonF({{2, 2}, {2, 13}, {5, 10}, {7.5, 15}, {9, 14}, {6.5, 9.5}, {10, 9.5}}));
         }
         QFont font("Arial");
         font.setBold(true);
         font.setPixelSize(id == ID_APP_ABOUT ? 16 : 13);
         p.setFont(font);
-        p.setPen(QColor(20, 60, 160));
+        p.setPen(blue);
         QRectF box = id == ID_APP_ABOUT ? QRectF(0, 0, 20, 20) : QRectF(9, 3, 11, 17);
         p.drawText(box, Qt::AlignCenter, id == ID_APP_ABOUT ? "i" : "?");
         if (id == ID_APP_ABOUT) {
-            p.setPen(QPen(QColor(20, 60, 160), 1.5));
+            p.setPen(QPen(blue, 1.5));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(QRectF(2, 2, 16, 16));
         }
@@ -119,17 +128,34 @@ QPixmap DrawnToolbarPixmap(int id, int size)
     return pixmap;
 }
 
-QIcon ToolbarIcon(int id)
+QIcon ToolbarIcon(int id, const QPalette& palette)
 {
     QIcon fallback;
-    for (int size : {20, 40}) fallback.addPixmap(DrawnToolbarPixmap(id, size));
+    for (int size : {20, 40}) fallback.addPixmap(DrawnToolbarPixmap(id, size, palette));
     return QIcon::fromTheme(ThemeName(id), fallback);
 }
 
 QIcon TarvoIcon()
 {
-    QIcon icon(":/tarvo/tarvo.svg");
-    if (!icon.isNull() && !icon.pixmap(32, 32).isNull()) return icon;
+    // The small sizes from their own designs, drawn on whole pixels; the
+    // large design blurs there.
+    QIcon icon;
+    for (const auto& [file, sizes] : {std::pair{":/tarvo/tarvo-16.svg", QList<int>{16, 20, 24}},
+                                      std::pair{":/tarvo/tarvo-32.svg", QList<int>{32, 40}},
+                                      std::pair{":/tarvo/tarvo.svg", QList<int>{48, 64, 128, 256}}}) {
+        QSvgRenderer svg(QString::fromLatin1(file));
+        if (!svg.isValid()) continue;
+        for (int size : sizes) {
+            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            svg.render(&p);
+            p.end();
+            icon.addPixmap(QPixmap::fromImage(image));
+        }
+    }
+    if (!icon.isNull()) return icon;
     QPixmap pixmap(48, 48);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

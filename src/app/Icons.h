@@ -4,7 +4,11 @@
 
 #include <QIcon>
 
+class QPalette;
+
 QIcon TarvoIcon();
-QIcon ToolbarIcon(int commandId);
+// The toolbar button of `commandId`: the icon theme's, or else drawn for the
+// palette's window colour, so that it shows on a light and a dark one.
+QIcon ToolbarIcon(int commandId, const QPalette& palette);
 // The image drawn for `commandId` when the theme has none.
-QPixmap DrawnToolbarPixmap(int commandId, int size);
+QPixmap DrawnToolbarPixmap(int commandId, int size, const QPalette& palette);

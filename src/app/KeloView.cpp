@@ -26,13 +26,7 @@ CKeloView::CKeloView(CKeloDoc&)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     int dpi = QApplication::primaryScreen() ? QApplication::primaryScreen()->logicalDotsPerInchY() : 96;
     setFont(ResultsFont(dpi));
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        // Typing changes the Results like a report does; loading a report
-        // sets the flag itself.
-        if (m_bLoading) return;
-        m_bEdited = true;
-        if (Doc()) Doc()->SetModifiedFlag(true);
-    });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { OnTextChanged(); });
     // Clear All, Cut, Copy and Undo follow the text and the selection.
     auto update = [] {
         HostRequestUpdate();
@@ -67,7 +61,12 @@ std::string CKeloView::GetResultsText() const
     return out;
 }
 
-void CKeloView::SetResultsText(const std::string& text)
+namespace {
+
+// The text a file's bytes show as, with CR LF as one line end. Bytes that are
+// not UTF-8 (a data file written on an old system) are shown as Latin-1, so
+// that saving gives back the same bytes; `latin1` says which.
+QString DecodeResults(const std::string& text, bool& latin1)
 {
     std::string lf;
     lf.reserve(text.size());
@@ -77,15 +76,58 @@ void CKeloView::SetResultsText(const std::string& text)
     }
     QByteArray bytes(lf.data(), static_cast<qsizetype>(lf.size()));
     QString decoded = QString::fromUtf8(bytes);
-    // Bytes that are not UTF-8 (a data file written on an old system) are
-    // shown as Latin-1 so that saving gives back the same bytes.
-    m_bLatin1 = decoded.contains(QChar::ReplacementCharacter) && !lf.empty();
-    if (m_bLatin1) decoded = QString::fromLatin1(bytes);
+    latin1 = decoded.contains(QChar::ReplacementCharacter) && !lf.empty();
+    return latin1 ? QString::fromLatin1(bytes) : decoded;
+}
+
+// A text as the editor holds it: every kind of line break one and the same.
+QString LineBreaksAlike(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+void CKeloView::OnTextChanged()
+{
+    // Typing, an undo or a redo changes the Results like a report does;
+    // loading a report sets the flag itself.
+    if (m_bLoading) return;
+    if (Doc()) Doc()->SetModifiedFlag(true);
+    m_bEdited = true;
+    const int level = document()->availableUndoSteps();
+    // A new edit after undos: the texts set above this level cannot come back.
+    if (!document()->isRedoAvailable()) m_setTexts.erase(m_setTexts.upper_bound(level), m_setTexts.end());
+    // Back (or forward again) at a text that was set whole: its very bytes,
+    // provided the editor shows exactly that text.
+    auto it = m_setTexts.find(level);
+    if (it == m_setTexts.end()) return;
+    bool latin1 = false;
+    const QString decoded = DecodeResults(it->second, latin1);
+    if (LineBreaksAlike(decoded) != LineBreaksAlike(document()->toRawText())) return;
+    m_text = it->second;
+    m_bLatin1 = latin1;
+    m_bEdited = false;
+}
+
+void CKeloView::SetResultsText(const std::string& text)
+{
+    // The bytes of the text being replaced, for an undo back to it.
+    m_setTexts[document()->availableUndoSteps()] = GetResultsText();
+    const QString decoded = DecodeResults(text, m_bLatin1);
     m_bLoading = true;
-    setPlainText(decoded);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.insertText(decoded);
+    cursor.endEditBlock();
     m_bLoading = false;
     m_text = text;
     m_bEdited = false;
+    m_setTexts[document()->availableUndoSteps()] = m_text;
     moveCursor(QTextCursor::End);
 }
 
@@ -102,11 +144,7 @@ bool CKeloView::CanClearAll() const
 
 void CKeloView::OnEditClearAll()
 {
-    m_bLoading = true;
-    clear();
-    m_bLoading = false;
-    m_text.clear();
-    m_bEdited = false;
+    SetResultsText(std::string());
     if (CKeloDoc* doc = Doc()) {
         doc->SetModifiedFlag(false);
         doc->m_report.m_bResultsChanged = false;
@@ -121,6 +159,7 @@ bool CKeloView::OnCommand(int id)
     case ID_EDIT_COPY: copy(); return true;
     case ID_EDIT_PASTE: paste(); return true;
     case ID_EDIT_UNDO: undo(); return true;
+    case ID_EDIT_REDO: redo(); return true;
     case ID_FILE_PRINT: OnFilePrint(); return true;
     case ID_FILE_PRINT_PREVIEW: OnFilePrintPreview(); return true;
     default: return false;
@@ -135,6 +174,7 @@ std::optional<bool> CKeloView::CommandEnabled(int id)
     case ID_EDIT_COPY: return textCursor().hasSelection();
     case ID_EDIT_PASTE: return canPaste();
     case ID_EDIT_UNDO: return document()->isUndoAvailable();
+    case ID_EDIT_REDO: return document()->isRedoAvailable();
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_PREVIEW: return true;
     default: return std::nullopt;

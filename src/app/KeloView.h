@@ -2,6 +2,7 @@
 // for the document, printed with a header line and page numbers.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include <QPlainTextEdit>
@@ -28,7 +29,8 @@ public:
 
     // The whole text as the file holds it: lines end with CR LF.
     std::string GetResultsText() const;
-    // Replaces the text; does not touch the document's modified flag.
+    // Replaces the text as one step that Edit / Undo takes back; does not
+    // touch the document's modified flag.
     void SetResultsText(const std::string& text);
     // The report sink's view of the window.
     std::string GetText() const override { return GetResultsText(); }
@@ -37,7 +39,8 @@ public:
     // Length of GetResultsText() in bytes.
     size_t ResultsLength() const;
 
-    // Erases the text and clears the document's unsaved-Results state.
+    // Erases the text and clears the document's unsaved-Results state; Edit
+    // / Undo gives the text back.
     void OnEditClearAll();
     bool CanClearAll() const;
 
@@ -56,10 +59,17 @@ private:
     void OnFilePrint();
     void OnFilePrintPreview();
 
+    // After an edit, an undo or a redo: the bytes of the text when it is
+    // again one that was set whole.
+    void OnTextChanged();
+
     bool m_bLoading = false;
     // The text last set, kept byte for byte while the user has not edited it.
     std::string m_text;
     bool m_bEdited = false;
     // The text came in as Latin-1 (not valid UTF-8) and is written back so.
     bool m_bLatin1 = false;
+    // The texts set whole, by the undo level they stand at, so that an undo
+    // back to one of them gives back its very bytes.
+    std::map<int, std::string> m_setTexts;
 };

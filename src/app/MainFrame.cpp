@@ -43,6 +43,7 @@ const char* FrameworkPrompt(int id)
     case ID_FILE_PRINT_SETUP: return "Change the printer and printing options";
     case ID_EDIT_CUT: return "Cut the selection and put it on the Clipboard";
     case ID_EDIT_UNDO: return "Undo the last action";
+    case ID_EDIT_REDO: return "Redo the previously undone action";
     case ID_WINDOW_ARRANGE: return "Arrange icons at the bottom of the window";
     case ID_WINDOW_CASCADE: return "Arrange windows so they overlap";
     case ID_WINDOW_TILE_HORZ: return "Arrange windows as non-overlapping tiles";
@@ -67,6 +68,8 @@ const Accelerator kAccelerators[] = {
     {ID_FILE_SAVE, QKeySequence(Qt::CTRL | Qt::Key_S)},
     {ID_FILE_PRINT, QKeySequence(Qt::CTRL | Qt::Key_P)},
     {ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+    {ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+    {ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
     {ID_EDIT_CUT, QKeySequence(Qt::CTRL | Qt::Key_X)},
     {ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_C)},
     {ID_EDIT_PASTE, QKeySequence(Qt::CTRL | Qt::Key_V)},
@@ -166,6 +169,7 @@ void CMainFrame::CreateActions()
     AddAction(ID_EDIT_COPY, "&Copy");
     AddAction(ID_EDIT_PASTE, "&Paste");
     AddAction(ID_EDIT_UNDO, "&Undo");
+    AddAction(ID_EDIT_REDO, "&Redo");
     AddAction(ID_VIEW_TOOLBAR, "&Toolbar")->setCheckable(true);
     AddAction(ID_VIEW_STATUS_BAR, "&Status Bar")->setCheckable(true);
     AddAction(ID_RECORD_INPUT_DATA, "&Record Input Data");
@@ -230,9 +234,16 @@ void CMainFrame::CreateMenus()
         item(m, ID_APP_EXIT);
         return m;
     };
+    // Clear All comes last, away from the first, highlighted place, and
+    // Undo gives back what it erased.
     auto editMenu = [&](bool menu3) {
         QMenu* m = new QMenu("&Edit", this);
-        item(m, ID_EDIT_CLEAR_ALL);
+        item(m, ID_EDIT_UNDO);
+        item(m, ID_EDIT_REDO);
+        m->addSeparator();
+        item(m, ID_EDIT_CUT);
+        item(m, ID_EDIT_COPY);
+        item(m, ID_EDIT_PASTE);
         m->addSeparator();
         if (menu3) {
             item(m, ID_EDIT_DATA);
@@ -241,10 +252,7 @@ void CMainFrame::CreateMenus()
             m->addAction(m_extraActions.back().second);
         }
         m->addSeparator();
-        item(m, ID_EDIT_CUT);
-        item(m, ID_EDIT_COPY);
-        item(m, ID_EDIT_PASTE);
-        m->addSeparator();
+        item(m, ID_EDIT_CLEAR_ALL);
         return m;
     };
     auto viewMenu = [&] {
@@ -302,11 +310,26 @@ void CMainFrame::CreateToolBar()
             continue;
         }
         QAction* action = m_actions.at(id);
-        action->setIcon(ToolbarIcon(id));
         action->setToolTip(action->text().remove('&').remove("..."));
         m_wndToolBar->addAction(action);
     }
+    UpdateToolbarIcons();
     m_actions.at(ID_VIEW_TOOLBAR)->setChecked(true);
+}
+
+void CMainFrame::UpdateToolbarIcons()
+{
+    for (QAction* action : m_wndToolBar->actions())
+        if (!action->isSeparator()) action->setIcon(ToolbarIcon(action->data().toInt(), palette()));
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    // A light or dark desktop chosen while the program runs: the drawn
+    // buttons follow its colours.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange) && m_wndToolBar)
+        UpdateToolbarIcons();
+    QMainWindow::changeEvent(event);
 }
 
 void CMainFrame::CreateStatusBar()

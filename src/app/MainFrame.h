@@ -62,6 +62,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +71,7 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    void UpdateToolbarIcons();
     void CreateStatusBar();
     void ShowMenu(bool menu3);
     void RestoreWindowGeometry();

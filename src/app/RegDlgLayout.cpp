@@ -1,7 +1,11 @@
 #include "app/RegDlgLayout.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPalette>
 
 CDialogUnits::CDialogUnits(const QFont& font)
@@ -31,6 +35,30 @@ void MakeEchoField(QLineEdit* field)
 {
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::ClickFocus);
+}
+
+void ShowName(QLineEdit* field, const QString& name)
+{
+    field->setText(name);
+    field->setCursorPosition(0);
+    field->setToolTip(name);
+}
+
+void FitListToNames(QListWidget* list, int maxWidth)
+{
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        item->setToolTip(item->text());
+        widest = std::max(widest, metrics.horizontalAdvance(item->text()));
+    }
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The item's own margins, the frame and a vertical scroll bar.
+    const int chrome = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() + 12;
+    const int wanted = std::min(widest + chrome, maxWidth);
+    if (wanted > list->minimumWidth())
+        list->setMinimumWidth(wanted);
 }
 
 QWidget* FindControl(QWidget* root, int id)

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QListWidget;
 
 inline constexpr const char* kControlIdProperty = "controlId";
 
@@ -52,6 +53,15 @@ void ShowGrayedText(QWidget* dialog);
 // A field that only echoes what the dialog chose (a variable's name):
 // read-only and passed by Tab; a click still selects its text for copying.
 void MakeEchoField(QLineEdit* field);
+// Shows `name` in an echo field from its first character (a long name is
+// cut at its end, never at its start), and whole in the field's tooltip.
+void ShowName(QLineEdit* field, const QString& name);
+// Each name of `list` whole: the list is made wide enough for its longest
+// name, as far as `maxWidth` pixels, scrolls sideways beyond that, and
+// every item carries its whole name as a tooltip.
+void FitListToNames(QListWidget* list, int maxWidth);
+// How wide a list of names grows, in average characters.
+inline constexpr int kNamesListWidth = 32;
 
 // The control of `root` tagged with `id`, or nullptr.
 QWidget* FindControl(QWidget* root, int id);

@@ -5,6 +5,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ void PrintUsage(FILE* out)
     std::sort(commands.begin(), commands.end(),
               [](const CliCommand& a, const CliCommand& b) { return std::strcmp(a.name, b.name) < 0; });
     for (const auto& c : commands) std::fprintf(out, "  tarvo-cli %s\n", c.synopsis);
-    std::fprintf(out, "\n'tarvo-cli COMMAND --help' describes one command.\n");
+    std::fprintf(out, "\n'tarvo-cli COMMAND --help' describes one command; "
+                      "'tarvo-cli --version' prints the version.\n");
 }
 
 } // namespace
@@ -45,6 +47,10 @@ int main(int argc, char** argv)
     std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintUsage(stdout);
+        return kExitOk;
+    }
+    if (name == "--version") {
+        std::fprintf(stdout, "tarvo-cli %s\n", TarvoVersion());
         return kExitOk;
     }
     std::vector<std::string> args(argv + 2, argv + argc);

@@ -61,6 +61,22 @@ std::string FormatLimit(const DataLimitRow& limits, double value)
     return buffer;
 }
 
+// A value as a control shows it: with the decimals it has, up to those the
+// row allows, so that reading the text back gives the same value (the
+// messages' format would show 97.5 as "98" and 99.5 as "1e+02").
+std::string FormatEntry(const DataLimitRow& limits, double value)
+{
+    char buffer[81];
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::max<int>(limits.nPlaces, 0), value);
+    std::string text = buffer;
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text;
+}
+
 void ShowLimit(int prefixId, const DataLimitRow& limits, double value)
 {
     ShowText(prefixId, LoadString(prefixId) + FormatLimit(limits, value), MsgIcon::None);
@@ -413,7 +429,7 @@ bool DDX_Number(CDataExchange& dx, uint16_t id, double& value)
         value = field.m_dNumber;
         return true;
     }
-    const std::string text = FormatLimit(field.Limits(), value);
+    const std::string text = FormatEntry(field.Limits(), value);
     if (!text.empty()) {
         field.SetText(text);
         if (CheckRange(field, false))

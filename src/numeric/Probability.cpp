@@ -2,6 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
+
+#include <gsl/gsl_cdf.h>
+#include <gsl/gsl_errno.h>
 
 #include "platform/Services.h"
 #include "platform/Strings.h"
@@ -267,4 +271,35 @@ double NormalQuantile(double p)
     const double z = t - (2.515517 + 0.802853 * t + 0.010328 * t * t) /
                              (1 + 1.432788 * t + 0.189269 * t * t + 0.001308 * t * t * t);
     return p <= 0.5 ? -z : z;
+}
+
+namespace {
+
+// GSL's default handler aborts the process; the arguments are checked here
+// instead, so its reports are not needed.
+void QuietGsl()
+{
+    static const bool quiet = [] {
+        gsl_set_error_handler_off();
+        return true;
+    }();
+    (void)quiet;
+}
+
+} // namespace
+
+double ChiSquareProbability(double x, double nu)
+{
+    if (std::isnan(x) || !(nu > 0) || std::isinf(nu)) return std::numeric_limits<double>::quiet_NaN();
+    if (x <= 0) return 1;
+    if (std::isinf(x)) return 0;
+    QuietGsl();
+    return gsl_cdf_chisq_Q(x, nu);
+}
+
+double NormalTwoSidedQuantile(double alpha)
+{
+    if (!(alpha > 0) || alpha > 1) return std::numeric_limits<double>::quiet_NaN();
+    QuietGsl();
+    return gsl_cdf_ugaussian_Qinv(alpha / 2);
 }

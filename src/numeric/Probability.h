@@ -26,3 +26,10 @@ double TQuantile(double alpha, double nu);
 // z with Phi(z) = p, approximately; clamped to [-5, 5]. The normal scores
 // of the probability plots, which this approximation defines.
 double NormalQuantile(double p);
+// Upper-tail P(X >= x) of the chi-square distribution with nu degrees of
+// freedom, to full double precision; NaN when x is NaN or nu is not above 0.
+// Shows nothing.
+double ChiSquareProbability(double x, double nu);
+// z with P(|Z| >= z) = alpha for a standard normal Z, to full double
+// precision; NaN when alpha is not in (0, 1]. Shows nothing.
+double NormalTwoSidedQuantile(double alpha);

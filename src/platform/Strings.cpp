@@ -16,7 +16,7 @@ const std::map<int, std::string>& Table()
         // no window title, base name, file-new name, no filter, registry
         // type and its name
         {IDS_DOC_TEMPLATE, "\nTarvo\nTarvo Document\n\n\nTarvo.Document\nTarvo Document"},
-        {IDS_APP_TITLE, "Tarvo Windows Application"},
+        {IDS_APP_TITLE, "Tarvo"},
         {IDS_IDLE_MESSAGE, "Ready"},
         {IDS_OUT_OF_MEMORY, "Out of memory."},
         {IDS_EXPORT_FAILED, "Could not write the graph to %s!"},
@@ -227,6 +227,22 @@ const std::map<int, std::string>& Table()
         // Machine-readable output (numbers from 47000).
         {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},
 
+        // Weights (numbers from 51500): a column of sigmas (w = 1/sigma^2)
+        // or of weights, checked row by row before anything is fitted.
+        {IDS_WEIGHTS_SIGMA_NOT_POSITIVE, "sigma must be above 0 in row %u, column %s!"},
+        {IDS_WEIGHTS_NEGATIVE, "weight must not be negative in row %u, column %s!"},
+        {IDS_WEIGHTS_SIGMA_NOT_FINITE, "sigma must be a finite number in row %u, column %s!"},
+        {IDS_WEIGHTS_NOT_FINITE, "weight must be a finite number in row %u, column %s!"},
+        {IDS_WEIGHTS_SIGMA_OUT_OF_RANGE,
+         "sigma is too small or too large to give a weight in row %u, column %s!"},
+        {IDS_WEIGHTS_COLUMN_IN_MODEL,
+         "Column %s cannot give the weights: it is a variable of the equation!"},
+        {IDS_WEIGHTS_TOO_FEW_ROWS,
+         "Only %u rows have a weight above 0: too few to fit %u coefficients!"},
+        {IDS_WEIGHTS_SIGMA_X_NEGATIVE, "sigma of x must not be negative in row %u, column %s!"},
+        {IDS_WEIGHTS_SIGMA_X_NOT_FINITE, "sigma of x must be a finite number in row %u, column %s!"},
+        {IDS_WEIGHTS_NO_COLUMN, "There is no column %s to take the weights from!"},
+
         // The session's commands (numbers from 50500): why a simple form
         // failed where the desktop says nothing, and what the rows allow.
         {IDS_SESSION_FORM_NEEDS_ROWS, "needs at least 4 rows"},
@@ -235,6 +251,9 @@ const std::map<int, std::string>& Table()
         {IDS_SESSION_ROWS_ALLOW_TERMS, "%u rows allow at most %d terms"},
         {IDS_SESSION_NO_FORM_BY_RSQUARE, "no form qualifies by R^2"},
         {IDS_SESSION_NO_FORM_BY_STD_ERROR, "no form qualifies by standard error"},
+
+        // The desktop: data, windows and dialogs (numbers from 52500).
+        {IDS_DISCARD_DATA_EDITS, "The data has been changed.\n\nDiscard the changes?"},
 
         // Safe files and figures (numbers from 53000).
         {IDS_VARIANCE_OVERFLOW,

@@ -161,10 +161,23 @@
     X(IDS_NLS_STOP_NO_REDUCTION, 48052)                                       \
     /* Machine-readable output (numbers from 47000). */                       \
     X(IDS_TABLE_WRITE_FAILED, 47000)                                          \
+    /* The desktop: data, windows and dialogs (numbers from 52500). */        \
+    X(IDS_DISCARD_DATA_EDITS, 52500)                                          \
     /* The simple forms refined and compared (numbers from 49000). */         \
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \
     X(IDS_FORM_FIT_STOPPED, 49002)                                            \
+    /* Weights and influence (numbers from 51500). */                         \
+    X(IDS_WEIGHTS_SIGMA_NOT_POSITIVE, 51500)                                  \
+    X(IDS_WEIGHTS_NEGATIVE, 51501)                                            \
+    X(IDS_WEIGHTS_SIGMA_NOT_FINITE, 51502)                                    \
+    X(IDS_WEIGHTS_NOT_FINITE, 51503)                                          \
+    X(IDS_WEIGHTS_SIGMA_OUT_OF_RANGE, 51504)                                  \
+    X(IDS_WEIGHTS_COLUMN_IN_MODEL, 51505)                                     \
+    X(IDS_WEIGHTS_TOO_FEW_ROWS, 51506)                                        \
+    X(IDS_WEIGHTS_SIGMA_X_NEGATIVE, 51507)                                    \
+    X(IDS_WEIGHTS_SIGMA_X_NOT_FINITE, 51508)                                  \
+    X(IDS_WEIGHTS_NO_COLUMN, 51509)                                           \
     /* The session's commands (numbers from 50500). */                        \
     X(IDS_SESSION_FORM_NEEDS_ROWS, 50500)                                     \
     X(IDS_SESSION_FORM_DID_NOT_FIT, 50501)                                    \

@@ -26,6 +26,7 @@ public:
     RegressionResult m_result;
     Matrix m_X;   // design matrix of the last fit, n x p
     Matrix m_Y;   // response of the last fit, n x 1, on the transformed scale
+    Matrix m_W;   // weight of each row of X, n x 1; empty for an unweighted fit
     // The dependent variable's column once a fit is stored, -2 when none.
     int m_nRegressionState = kNoRegression;
     // The simple form of the stored fit (0 to 11), -1 for a Build Equation fit.

@@ -1,5 +1,6 @@
 #include "stats/Regression.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,6 +18,61 @@ namespace {
 // The single element of a 1 x 1 product.
 double Scalar(const Matrix& m) { return m(0, 0); }
 
+bool IsWeighted(const CAnalysis& analysis)
+{
+    return analysis.m_result.weights.IsWeighted() && !analysis.m_W.IsEmpty();
+}
+
+// The rows of weight above 0 of W^1/2 X and W^1/2 y, each weight divided
+// by the largest, which is returned: equal weights then leave X and y
+// exactly as they are, and the unweighted fit's accuracy with them.
+double ScaleByRootWeights(const Matrix& x, const Matrix& y, const Matrix& w, Matrix& xw, Matrix& yw)
+{
+    int64_t used = 0;
+    double largest = 0;
+    for (int64_t i = 0; i < w.Rows(); ++i) {
+        used += w(i, 0) > 0;
+        largest = std::max(largest, w(i, 0));
+    }
+    xw.Resize(used, x.Cols());
+    yw.Resize(used, 1);
+    int64_t k = 0;
+    for (int64_t i = 0; i < x.Rows(); ++i) {
+        if (!(w(i, 0) > 0)) continue;
+        const double root = std::sqrt(w(i, 0) / largest);
+        for (int64_t j = 0; j < x.Cols(); ++j) xw(k, j) = root * x(i, j);
+        yw(k, 0) = root * y(i, 0);
+        ++k;
+    }
+    return largest;
+}
+
+// The weighted sums of squares about the weighted mean of Y, in extended
+// precision over the rows of weight above 0, in two passes so that a large
+// mean does not cancel the spread.
+void WeightedSums(const CAnalysis& analysis, double& sst, double& sse)
+{
+    const Matrix& y = analysis.m_Y;
+    const Matrix& w = analysis.m_W;
+    const Matrix& fitted = analysis.m_result.fitted;
+    long double sw = 0, swy = 0;
+    for (int64_t i = 0; i < y.Rows(); ++i) {
+        sw += w(i, 0);
+        swy += static_cast<long double>(w(i, 0)) * y(i, 0);
+    }
+    const long double mean = swy / sw;
+    long double total = 0, error = 0;
+    for (int64_t i = 0; i < y.Rows(); ++i) {
+        if (!(w(i, 0) > 0)) continue;
+        const long double d = y(i, 0) - mean;
+        const long double e = static_cast<long double>(y(i, 0)) - fitted(i, 0);
+        total += w(i, 0) * d * d;
+        error += w(i, 0) * e * e;
+    }
+    sst = static_cast<double>(total);
+    sse = static_cast<double>(error);
+}
+
 } // namespace
 
 void ResetRegression(CAnalysis& analysis)
@@ -29,11 +85,17 @@ void ResetRegression(CAnalysis& analysis)
     r.inverseXtX.Release();
     analysis.m_X.Release();
     analysis.m_Y.Release();
+    analysis.m_W.Release();
+    r.weights = {};
+    r.rowsLeftOut = 0;
 }
 
 bool FitRegression(CAnalysis& analysis)
 {
     RegressionResult& r = analysis.m_result;
+    analysis.m_W.Release();
+    r.weights = {};
+    r.rowsLeftOut = 0;
     r.n = analysis.m_X.Rows();
     r.p = analysis.m_X.Cols();
     Matrix b, g;
@@ -44,29 +106,89 @@ bool FitRegression(CAnalysis& analysis)
     return AnalyzeVariance(analysis);
 }
 
+bool FitRegression(CAnalysis& analysis, const Matrix& w, const WeightSpec& spec)
+{
+    if (!spec.IsWeighted() || w.IsEmpty()) return FitRegression(analysis);
+    RegressionResult& r = analysis.m_result;
+    const Matrix& x = analysis.m_X;
+    if (w.Rows() != x.Rows() || w.Cols() != 1) AbortWithMessage(IDS_MATRIX_SIZE);
+    analysis.m_W = w;
+    r.weights = spec;
+    r.p = x.Cols();
+    int64_t used = 0;
+    for (int64_t i = 0; i < w.Rows(); ++i) used += w(i, 0) > 0;
+    r.n = used;
+    r.rowsLeftOut = x.Rows() - used;
+    // Every weight 0: fewer observations than coefficients, as the SVD
+    // itself reports them.
+    if (used == 0) {
+        ShowMessage(IDS_SVD_FAILED, MsgIcon::Stop);
+        return false;
+    }
+    Matrix xw, yw;
+    const double largest = ScaleByRootWeights(x, analysis.m_Y, w, xw, yw);
+    Matrix b, g;
+    if (!SvdLeastSquares(xw, yw, b, g)) return false;
+    // (X'WX)^-1 of the weights themselves.
+    g.Scale(1 / largest);
+    r.coefficients = b;
+    r.fitted = Multiply(x, b);
+    r.inverseXtX = g;
+    return AnalyzeVariance(analysis);
+}
+
 bool FitBuildEquation(const Matrix& data, EquationModel model, CAnalysis& analysis)
+{
+    return FitBuildEquation(data, model, analysis, RowWeights{}, WeightSpec{});
+}
+
+bool FitBuildEquation(const Matrix& data, EquationModel model, CAnalysis& analysis,
+                      const RowWeights& weights, const WeightSpec& spec)
 {
     ResetRegression(analysis);
     if (!BuildDesign(data, model, false, analysis.m_X, analysis.m_Y)) return false;
-    if (!FitRegression(analysis)) return false;
+    const Matrix w = spec.IsWeighted() ? WeightVector(weights.w) : Matrix();
+    if (!FitRegression(analysis, w, spec)) return false;
     analysis.m_nRegressionState = model.variable[0];
     analysis.m_model = model;
     analysis.m_nSimpleForm = kBuildEquationForm;
     return true;
 }
 
+RowWeights EquationWeights(const CDataSet& data, const EquationModel& model, const WeightSpec& spec)
+{
+    RowWeights weights = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, ModelColumns(model));
+    if (weights.failure.Failed() || !spec.IsWeighted()) return weights;
+    weights.failure = CheckWeightedRows(weights.w.size() - weights.rowsLeftOut, size_t(model.slotCount - 1));
+    return weights;
+}
+
+std::vector<int> ModelColumns(const EquationModel& model)
+{
+    std::vector<int16_t> terms;
+    model.DistinctColumns(&terms);
+    std::vector<int> columns;
+    if (model.variable[0] >= 0) columns.push_back(model.variable[0]);
+    for (int16_t column : terms) columns.push_back(column);
+    return columns;
+}
+
 bool AnalyzeVariance(CAnalysis& analysis)
 {
     RegressionResult& r = analysis.m_result;
-    const Matrix& y = analysis.m_Y;
-    const Matrix yt = Transpose(y);
-    Matrix ones(r.n, 1);
-    ones.Fill(1);
-    const double sy = Scalar(Multiply(yt, ones));
-    const double syy = Scalar(Multiply(yt, y));
-    r.sst = syy - sy * sy / r.n;
-    const Matrix e = Subtract(y, r.fitted);
-    r.sse = Scalar(Multiply(Transpose(e), e));
+    if (IsWeighted(analysis)) {
+        WeightedSums(analysis, r.sst, r.sse);
+    } else {
+        const Matrix& y = analysis.m_Y;
+        const Matrix yt = Transpose(y);
+        Matrix ones(r.n, 1);
+        ones.Fill(1);
+        const double sy = Scalar(Multiply(yt, ones));
+        const double syy = Scalar(Multiply(yt, y));
+        r.sst = syy - sy * sy / r.n;
+        const Matrix e = Subtract(y, r.fitted);
+        r.sse = Scalar(Multiply(Transpose(e), e));
+    }
     // A constant Y (sst = 0) lands here too.
     if (r.sse >= r.sst) {
         ShowMessage(IDS_EQUATION_DOES_NOT_FIT, MsgIcon::Stop);
@@ -87,34 +209,58 @@ bool AnalyzeVariance(CAnalysis& analysis)
         return true;
     }
     r.probF = FProbability(r.fRatio, r.p - 1, int(r.n) - int(r.p));
+    r.chiSquareP = r.weights.IsWeighted() ? ChiSquareProbability(r.sse, int(r.n) - int(r.p)) : 0;
     return true;
 }
 
 double Leverage(const CAnalysis& analysis, int64_t row)
 {
+    const double h = FittedVarianceFactor(analysis, row);
+    return IsWeighted(analysis) ? analysis.m_W(row, 0) * h : h;
+}
+
+double FittedVarianceFactor(const CAnalysis& analysis, int64_t row)
+{
     const Matrix& x = analysis.m_X;
     const Matrix& g = analysis.m_result.inverseXtX;
     const int64_t p = x.Cols();
-    // The listings ask for every row, several times: the products below are
-    // those of Multiply(Multiply(x_i', G), x_i), each sum in extended
-    // precision and each element of x_i' G rounded to double, without its
-    // temporary matrices. Shapes that do not fit go to Multiply, which
-    // reports them.
-    constexpr int64_t kMaxTerms = 32;
-    if (p == 0 || p > kMaxTerms || row >= x.Rows() || g.Rows() != p || g.Cols() != p) {
+    // Shapes that do not fit go to Multiply, which reports them.
+    if (p == 0 || row >= x.Rows() || g.Rows() != p || g.Cols() != p) {
         Matrix xi(p, 1);
         CopyRowToColumn(x, row, 0, xi);
         return Scalar(Multiply(Multiply(Transpose(xi), g), xi));
     }
-    double xg[kMaxTerms];
-    for (int64_t j = 0; j < p; ++j) {
-        long double sum = 0.0L;
-        for (int64_t k = 0; k < p; ++k) sum += static_cast<long double>(x(row, k)) * g(k, j);
-        xg[j] = static_cast<double>(sum);
-    }
+    return RowLeverage(x.Data() + size_t(row) * p, g.Data(), p);
+}
+
+double RowLeverage(const double* x, const double* g, size_t p, double w)
+{
+    // The listings ask for every row, several times: these are the products
+    // of Multiply(Multiply(x', G), x), each sum in extended precision and
+    // each element of x' G rounded to double, without their temporaries.
     long double h = 0.0L;
-    for (int64_t k = 0; k < p; ++k) h += static_cast<long double>(xg[k]) * x(row, k);
-    return static_cast<double>(h);
+    for (size_t j = 0; j < p; ++j) {
+        long double sum = 0.0L;
+        for (size_t k = 0; k < p; ++k) sum += static_cast<long double>(x[k]) * g[k * p + j];
+        h += static_cast<long double>(static_cast<double>(sum)) * x[j];
+    }
+    return w == 1 ? static_cast<double>(h) : w * static_cast<double>(h);
+}
+
+double RowWeight(const CAnalysis& analysis, int64_t row)
+{
+    return IsWeighted(analysis) ? analysis.m_W(row, 0) : 1.0;
+}
+
+double CovarianceScale(const RegressionResult& result)
+{
+    return result.weights.IsWeighted() && result.weights.absolute ? 1.0 : result.stdError;
+}
+
+double IntervalQuantile(const RegressionResult& result, double alpha)
+{
+    if (result.weights.IsWeighted() && result.weights.absolute) return NormalTwoSidedQuantile(alpha);
+    return TQuantile(alpha, int(result.n) - int(result.p));
 }
 
 bool LeverageCheck(const CAnalysis& analysis)
@@ -138,14 +284,22 @@ double ResidualValue(const CAnalysis& analysis, int64_t row)
     return analysis.m_Y(row, 0) - analysis.m_result.fitted(row, 0);
 }
 
+double PearsonResidual(const CAnalysis& analysis, int64_t row)
+{
+    const double e = ResidualValue(analysis, row);
+    return IsWeighted(analysis) ? std::sqrt(analysis.m_W(row, 0)) * e : e;
+}
+
 double PredictedStdDev(const CAnalysis& analysis, int64_t row)
 {
+    if (IsWeighted(analysis))
+        return CovarianceScale(analysis.m_result) * MathSqrt(FittedVarianceFactor(analysis, row));
     return MathSqrt(analysis.m_result.mse * Leverage(analysis, row));
 }
 
 double StandardizedResidual(const CAnalysis& analysis, int64_t row, bool alternate)
 {
-    const double e = ResidualValue(analysis, row);
+    const double e = PearsonResidual(analysis, row);
     const double s = analysis.m_result.stdError;
     if (alternate) return e / s;
     return e / (s * MathSqrt(1 - Leverage(analysis, row)));

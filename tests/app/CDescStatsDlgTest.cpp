@@ -24,7 +24,8 @@ class CDescStatsDlgTest : public QObject {
 private slots:
     void tickingWithNothingSelectedDoesNothing();
     void tickShowsTheSummaryAndUntickEmptiesIt();
-    void anotherSelectionWaitsForTheBox();
+    void anotherSelectionUpdatesThePanel();
+    void longNamesShowFromTheirStart();
     void screenshot();
     void recordReportsTheSelectedColumn();
 };
@@ -122,20 +123,41 @@ void CDescStatsDlgTest::tickShowsTheSummaryAndUntickEmptiesIt()
     QVERIFY(rec.m_messages.empty());
 }
 
-void CDescStatsDlgTest::anotherSelectionWaitsForTheBox()
+void CDescStatsDlgTest::anotherSelectionUpdatesThePanel()
 {
     ShownDialog shown;
     CDescStatsDlg& dlg = shown.dlg;
     dlg.VariableList()->setCurrentRow(0);
     QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
-    dlg.VariableList()->setCurrentRow(1);
-    QCOMPARE(dlg.VariableEdit()->text(), QStringLiteral("A"));
     QCOMPARE(dlg.ResultEdit(CDescStatsDlg::IDC_MEAN)->text(), QStringLiteral("2.5"));
-    QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
-    QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
+    // With the box ticked the panel shows the newly selected column.
+    dlg.VariableList()->setCurrentRow(1);
+    QVERIFY(dlg.CalculateBox()->isChecked());
     QCOMPARE(dlg.VariableEdit()->text(), QStringLiteral("B"));
     QCOMPARE(Results(dlg), (QStringList{"4", "10", "25.125", "25.25", "40", "168.395833",
                                         "12.976742"}));
+    // Unticked, a selection leaves the empty panel empty.
+    QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
+    dlg.VariableList()->setCurrentRow(0);
+    QVERIFY(!dlg.CalculateBox()->isChecked());
+    QCOMPARE(Results(dlg), kEmpty);
+}
+
+void CDescStatsDlgTest::longNamesShowFromTheirStart()
+{
+    CKeloDoc doc;
+    SetData(doc);
+    doc.m_data.m_names = {"Substrate concentration at the start of the run (mmol/L)", "B"};
+    CDescStatsDlg dlg(doc);
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.VariableList()->setCurrentRow(0);
+    QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
+    QCOMPARE(dlg.VariableEdit()->cursorPosition(), 0);
+    QCOMPARE(dlg.VariableEdit()->toolTip(), QString::fromStdString(doc.m_data.m_names[0]));
+    QCOMPARE(dlg.VariableList()->item(0)->toolTip(), QString::fromStdString(doc.m_data.m_names[0]));
+    // The list grows towards its longest name.
+    QVERIFY(dlg.VariableList()->width() > dlg.fontMetrics().horizontalAdvance(QStringLiteral("Substrate concentration")));
 }
 
 void CDescStatsDlgTest::screenshot()
@@ -159,7 +181,7 @@ void CDescStatsDlgTest::recordReportsTheSelectedColumn()
             dlg.show();
             dlg.VariableList()->setCurrentRow(0);
             QTest::mouseClick(dlg.CalculateBox(), Qt::LeftButton);
-            // Another column selected without ticking: Record reports it.
+            // Another column selected: the panel and Record follow it.
             dlg.VariableList()->setCurrentRow(2);
             QTest::mouseClick(dlg.RecordButton(), Qt::LeftButton);
             QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);

@@ -47,7 +47,10 @@ private slots:
     void screenshot();
     void newDataIsSavedAndReadBack();
     void newDataCancelledClosesTheDocument();
-    void newDataWithoutAFileClosesTheDocument();
+    void newDataWithoutAFileReturnsToTheEditor();
+    void noThenCancelledSaveAsReturnsToTheEditor();
+    void changedDataIsGivenUpOnlyWhenTheUserSaysSo_data();
+    void changedDataIsGivenUpOnlyWhenTheUserSaysSo();
     void savedFileThatFailsItsReadingLeavesAnEmptyDataSet();
     void revisedDBaseDataIsWrittenOverTheTable();
     void revisedDataGoesToANewFileOnNo();
@@ -379,7 +382,7 @@ void CEditDataDlgTest::newDataCancelledClosesTheDocument()
     QVERIFY(t.Frame().Action(ID_FILE_NEW)->isEnabled());
 }
 
-void CEditDataDlgTest::newDataWithoutAFileClosesTheDocument()
+void CEditDataDlgTest::newDataWithoutAFileReturnsToTheEditor()
 {
     UsePrivateSettings();
     CTestApp t;
@@ -389,9 +392,92 @@ void CEditDataDlgTest::newDataWithoutAFileClosesTheDocument()
         t.Frame().OnCommand(ID_FILE_NEW);
         CTestApp::Settle();
     }
-    QCOMPARE(driver.runs, 1);
+    // The file prompt was cancelled: the editor came back with what was
+    // typed; cancelled there, the new document closes.
     QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
+    QCOMPARE(driver.runs, 2);
+    QCOMPARE(driver.shownNames, QStringLiteral("X Y"));
+    QCOMPARE(driver.shownValues, std::string("1 2\r\n3 4"));
     QVERIFY(t.App().Document() == nullptr);
+}
+
+void CEditDataDlgTest::noThenCancelledSaveAsReturnsToTheEditor()
+{
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.txt"));
+    WriteFile(path, "X Y\r\n1 2\r\n3 4");
+    CTestApp t;
+    CKeloDoc* doc = OpenData(t, path);
+    QVERIFY(doc);
+    // No to the current file, then the Save As prompt is cancelled.
+    t.Rec().m_answers = {MsgAnswer::No};
+    TypeAndConfirm driver{QString(), QStringLiteral("\n5 6")};
+    {
+        CScopedModalDriver scope(std::ref(driver));
+        t.Frame().OnCommand(ID_EDIT_DATA);
+        CTestApp::Settle();
+    }
+    QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_SAVE_TO_CURRENT_FILE});
+    QCOMPARE(t.Rec().m_filePrompts.size(), size_t(1));
+    QCOMPARE(driver.runs, 2);
+    QCOMPARE(driver.shownValues, std::string("1 2\r\n3 4\r\n5 6"));
+    QCOMPARE(driver.shownRows, QStringLiteral("3"));
+    // Nothing was written and the data set is the file's.
+    QCOMPARE(ReadFile(path), std::string("X Y\r\n1 2\r\n3 4"));
+    QCOMPARE(t.App().Document(), doc);
+    QCOMPARE(int(doc->m_data.m_nRows), 2);
+    QCOMPARE(doc->GetPathName(), path.toStdString());
+}
+
+void CEditDataDlgTest::changedDataIsGivenUpOnlyWhenTheUserSaysSo_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<QList<int>>("answers");  // to the question, in order
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("unchanged, Escape") << false << true << QList<int>{} << 0 << true;
+    QTest::newRow("changed, Escape, No") << true << true << QList<int>{int(MsgAnswer::No)} << 1 << false;
+    QTest::newRow("changed, Escape, Yes") << true << true << QList<int>{int(MsgAnswer::Yes)} << 1 << true;
+    QTest::newRow("changed, Cancel, No") << true << false << QList<int>{int(MsgAnswer::No)} << 1 << false;
+}
+
+void CEditDataDlgTest::changedDataIsGivenUpOnlyWhenTheUserSaysSo()
+{
+    QFETCH(bool, changed);
+    QFETCH(bool, escape);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, questions);
+    QFETCH(bool, closed);
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    for (int a : answers)
+        rec.m_answers.push_back(MsgAnswer(a));
+    CEditDataDlg dlg;
+    dlg.m_strNames = "X Y";
+    dlg.m_strValues = "1 2\r\n3 4";
+    dlg.m_nColsShown = 2;
+    dlg.m_nRowsShown = 2;
+    dlg.OnInitDialog();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    if (changed) {
+        dlg.ValuesBox()->moveCursor(QTextCursor::End);
+        TypeValues(dlg, QStringLiteral("\n5 6"));
+    }
+    if (escape)
+        QTest::keyClick(dlg.ValuesBox(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
+    QCOMPARE(int(rec.m_messages.size()), questions);
+    if (questions) {
+        QCOMPARE(rec.m_messages[0].id, int(IDS_DISCARD_DATA_EDITS));
+        QCOMPARE(rec.m_messages[0].buttons, MsgButtons::YesNo);
+    }
+    QCOMPARE(dlg.isVisible(), !closed);
+    if (!closed)
+        QCOMPARE(dlg.ValuesControl().GetText(), std::string("1 2\r\n3 4\r\n5 6"));
 }
 
 void CEditDataDlgTest::savedFileThatFailsItsReadingLeavesAnEmptyDataSet()

@@ -27,6 +27,8 @@ private slots:
     void separatorFollowsATypedTitle();
     void bandLevelIsCheckedAsTypedAndOnOk_data();
     void bandLevelIsCheckedAsTypedAndOnOk();
+    void bandLevelReopensAsTyped_data();
+    void bandLevelReopensAsTyped();
     void screenshot();
     void optionsGoBackIntoTheDocument();
 };
@@ -135,6 +137,45 @@ void CScatterOptionsDlgTest::bandLevelIsCheckedAsTypedAndOnOk()
     QCOMPARE(dlg.isVisible(), !accepted);
     QCOMPARE(dlg.m_dBandLevel, level);
     QCOMPARE(services.MessageIds(), message ? std::vector<int>{message} : std::vector<int>{});
+}
+
+void CScatterOptionsDlgTest::bandLevelReopensAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("level");
+    QTest::newRow("97.5") << "97.5" << 97.5;
+    QTest::newRow("99.5") << "99.5" << 99.5;
+    QTest::newRow("99.99") << "99.99" << 99.99;
+}
+
+void CScatterOptionsDlgTest::bandLevelReopensAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, level);
+    UsePrivateSettings();
+    CTestApp t;
+    CKeloDoc& doc = t.NewDocument(5, 2);
+    // Typed and confirmed once, then reopened and confirmed unchanged: the
+    // bands are drawn at the level typed, both times.
+    for (int run = 0; run < 2; ++run) {
+        QString shown;
+        CScopedModalDriver scope([&](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CScatterOptionsDlg&>(dialog);
+            dlg.show();
+            shown = dlg.BandLevelEdit()->text();
+            if (run == 0) {
+                dlg.BandLevelEdit()->clear();
+                QTest::keyClicks(dlg.BandLevelEdit(), typed);
+            }
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            return dlg.result();
+        });
+        OnScatterOptions(doc, t.Frame());
+        if (run == 1)
+            QCOMPARE(shown, typed);
+        QCOMPARE(doc.m_graph.m_graphTemplate.dBandLevel, level);
+    }
+    QVERIFY(t.Rec().m_messages.empty());
 }
 
 void CScatterOptionsDlgTest::screenshot()

@@ -59,6 +59,65 @@ private slots:
         QVERIFY(!t.Frame().Action(ID_FILE_SAVE_AS)->isEnabled());
     }
 
+    void clearAllIsUndone_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("report, Edit / Undo") << QByteArray("\r\n\r\nINPUT DATA\r\n\r\nA  B\r\n") << false;
+        QTest::newRow("report, Ctrl+Z") << QByteArray("\r\n\r\nINPUT DATA\r\n\r\nA  B\r\n") << true;
+        // The bytes come back, not what the editor would make of them.
+        QTest::newRow("lone CR, Latin-1") << QByteArray("A\rB\xb0\r\n") << false;
+    }
+
+    void clearAllIsUndone()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, byKey);
+        CTestApp t;
+        CKeloDoc& doc = t.NewDocument(3, 2);
+        CKeloView* view = t.ResultsView();
+        view->SetResultsText(text.toStdString());
+        doc.SetModifiedFlag(true);
+        t.Frame().OnCommand(ID_EDIT_CLEAR_ALL);
+        QCOMPARE(view->GetResultsText(), std::string());
+        QVERIFY(!doc.IsModified());
+        t.Frame().UpdateCommandUI();
+        QVERIFY(t.Frame().Action(ID_EDIT_UNDO)->isEnabled());
+        if (byKey) {
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        } else {
+            t.Frame().OnCommand(ID_EDIT_UNDO);
+        }
+        QCOMPARE(view->GetResultsText(), text.toStdString());
+        // Unsaved again, so that closing asks about it.
+        QVERIFY(doc.IsModified());
+        t.Frame().UpdateCommandUI();
+        QVERIFY(t.Frame().Action(ID_EDIT_REDO)->isEnabled());
+        t.Frame().OnCommand(ID_EDIT_REDO);
+        QCOMPARE(view->GetResultsText(), std::string());
+    }
+
+    void typingAndReportsAreUndoneStepByStep()
+    {
+        CTestApp t;
+        t.NewDocument(3, 2);
+        CKeloView* view = t.ResultsView();
+        t.Frame().OnCommand(ID_RECORD_INPUT_DATA);
+        CTestApp::Settle();
+        const std::string report = view->GetResultsText();
+        QVERIFY(report.find("INPUT DATA") != std::string::npos);
+        view->setFocus();
+        view->moveCursor(QTextCursor::End);
+        QTest::keyClicks(view, QStringLiteral("note"));
+        QCOMPARE(view->GetResultsText(), report + "note");
+        t.Frame().OnCommand(ID_EDIT_UNDO);
+        QCOMPARE(view->GetResultsText(), report);
+        t.Frame().OnCommand(ID_EDIT_UNDO);
+        QCOMPARE(view->GetResultsText(), std::string());
+        QVERIFY(!view->document()->isUndoAvailable());
+    }
+
     void textKeepsItsLineEndsAndBytes_data()
     {
         QTest::addColumn<QByteArray>("text");

@@ -32,6 +32,7 @@
 #include "app/ControlIds.h"
 #include "app/DocCommands.h"
 #include "app/GrafView.h"
+#include "app/Icons.h"
 #include "app/KeloView.h"
 #include "app/MainFrame.h"
 #include "doc/KeloDoc.h"
@@ -130,24 +131,25 @@ private slots:
     void aGrayMenuItemShowsItsPromptWhenHighlighted()
     {
         CTestApp t;
-        // Without a data set, Edit's Clear All, Cut, Copy and Paste are gray.
+        // Without a data set, Edit's Undo, Clear All, Cut, Copy and Paste are gray.
         QMenu* edit = nullptr;
         for (QAction* a : t.Frame().menuBar()->actions())
             if (a->text() == "&Edit") edit = a->menu();
         QVERIFY(edit);
-        QAction* clearAll = t.Frame().Action(ID_EDIT_CLEAR_ALL);
+        QAction* undo = t.Frame().Action(ID_EDIT_UNDO);
         QAction* copy = t.Frame().Action(ID_EDIT_COPY);
-        QVERIFY(!clearAll->isEnabled() && !copy->isEnabled());
+        QVERIFY(!undo->isEnabled() && !copy->isEnabled() &&
+                !t.Frame().Action(ID_EDIT_CLEAR_ALL)->isEnabled());
         edit->popup(QPoint(0, 0));
         QVERIFY(QTest::qWaitForWindowExposed(edit));
 
         // By the keyboard...
         QTest::keyClick(edit, Qt::Key_Down);
         CTestApp::Settle();
-        QCOMPARE(edit->activeAction(), clearAll);
-        QCOMPARE(t.Frame().statusBar()->currentMessage(), clearAll->statusTip());
+        QCOMPARE(edit->activeAction(), undo);
+        QCOMPARE(t.Frame().statusBar()->currentMessage(), undo->statusTip());
         // Return on it still does nothing.
-        QSignalSpy triggered(clearAll, &QAction::triggered);
+        QSignalSpy triggered(undo, &QAction::triggered);
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(triggered.count(), 0);
         if (!edit->isVisible()) edit->popup(QPoint(0, 0));
@@ -168,6 +170,52 @@ private slots:
         CAboutDlg about;
         QCOMPARE(about.windowTitle(), QString("About Tarvo"));
         QCOMPARE(about.height(), about.sizeHint().height());
+        // The project's version, as the package and --version give it.
+        QCOMPARE(about.findChild<QLabel*>("aboutText")->text(),
+                 QStringLiteral("Tarvo, v" TARVO_PROJECT_VERSION ", Equation Fitting Tools"));
+    }
+
+    void toolbarButtonsShowOnALightAndADarkWindow_data()
+    {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("light") << QColor(240, 240, 240) << QColor(Qt::black);
+        QTest::newRow("dark") << QColor(40, 40, 44) << QColor(230, 230, 230);
+    }
+
+    void toolbarButtonsShowOnALightAndADarkWindow()
+    {
+        QFETCH(QColor, window);
+        QFETCH(QColor, text);
+        QPalette palette;
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::WindowText, text);
+        // Every drawn button has a good share of its pixels far from the
+        // window's own lightness, so its shape shows.
+        for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_CUT, ID_EDIT_COPY,
+                       ID_EDIT_PASTE, ID_FILE_PRINT, ID_APP_ABOUT, ID_CONTEXT_HELP}) {
+            const QImage image = DrawnToolbarPixmap(id, 20, palette).toImage();
+            int visible = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.alpha() > 160 && std::abs(c.lightness() - window.lightness()) > 90) ++visible;
+                }
+            QVERIFY2(visible >= 15, qPrintable(QString("button %1: %2 pixels show").arg(id).arg(visible)));
+        }
+    }
+
+    void toolbarFollowsAPaletteChange()
+    {
+        CTestApp t;
+        QAction* cut = t.Frame().Action(ID_EDIT_CUT);
+        const QImage before = cut->icon().pixmap(20).toImage();
+        QPalette dark = t.Frame().palette();
+        dark.setColor(QPalette::Window, QColor(40, 40, 44));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        t.Frame().setPalette(dark);
+        if (!QIcon::fromTheme("edit-cut").isNull()) QSKIP("the icon theme draws the buttons");
+        QVERIFY(cut->icon().pixmap(20).toImage() != before);
     }
 
     void menu3HoldsEveryItemInOrder()
@@ -193,8 +241,8 @@ private slots:
             "&Close, &Save Results|Ctrl+S, "
             "Save Results &As..., -, &Print...|Ctrl+P, Print Pre&view, P&rint Setup..., -, "
             "Recent File, -, E&xit",
-            "&Edit: Clear &All, -, Input &Data, &Scatter Graph Options, -, Cu&t|Ctrl+X, "
-            "&Copy|Ctrl+C, &Paste|Ctrl+V, -",
+            "&Edit: &Undo|Ctrl+Z, &Redo|Ctrl+Y, -, Cu&t|Ctrl+X, &Copy|Ctrl+C, &Paste|Ctrl+V, -, "
+            "Input &Data, &Scatter Graph Options, -, Clear &All",
             "&View: &Toolbar, &Status Bar",
             "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Nonlinear Regression..., &Point Estimate",
             "&Graphs: Scatter>, &Histogram",

@@ -95,6 +95,7 @@ public:
     {
         AddNumber(kIdPointEstConfidence);
         AddNumber(kIdReportSelectConfidence);
+        AddNumber(kIdScatterBandLevel);
         AddList(kIdEditDataValues);
         AddList(kIdPointEstValues);
     }
@@ -380,6 +381,29 @@ TEST_F(DataTableTest, ConfidenceLevelIsShownOnlyWhenWithinItsLimits)
     value = 45;
     EXPECT_TRUE(DDX_Number(dx, kIdPointEstConfidence, value));
     EXPECT_EQ(level.GetText(), "95");
+    EXPECT_TRUE(m_rec.m_messages.empty());
+}
+
+TEST_F(DataTableTest, ConfidenceLevelIsShownAsItWasTyped)
+{
+    // A level shows with the decimals it has, up to the two the field
+    // takes, so that OK gives back the level typed.
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {{95, "95"}, {97.5, "97.5"}, {99.5, "99.5"}, {99.99, "99.99"}, {50.25, "50.25"}};
+    Use(ScatterOptionsTable());
+    CMemoryEdit& level = m_dialog.Edit(kIdScatterBandLevel);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        double value = c.value;
+        CDataExchange load(m_dialog, false);
+        EXPECT_TRUE(DDX_Number(load, kIdScatterBandLevel, value));
+        EXPECT_EQ(level.GetText(), c.shown);
+        CDataExchange save(m_dialog, true);
+        EXPECT_TRUE(DDX_Number(save, kIdScatterBandLevel, value));
+        EXPECT_EQ(value, c.value);
+    }
     EXPECT_TRUE(m_rec.m_messages.empty());
 }
 

@@ -27,7 +27,9 @@ files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/tarvo ./usr/bin/tarvo-cli \
   ./usr/share/applications/tarvo.desktop \
   ./usr/share/icons/hicolor/scalable/apps/tarvo.svg \
+  ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/tarvo.png \
   ./usr/share/doc/tarvo/guide.html ./usr/share/doc/tarvo/copyright \
+  ./usr/share/doc/tarvo/changelog.gz ./usr/share/doc-base/tarvo \
   ./usr/share/man/man1/tarvo.1.gz ./usr/share/man/man1/tarvo-cli.1.gz; do
   grep -qx -- "$f" <<<"$files" || fail "the package lacks $f"
 done
@@ -72,6 +74,39 @@ for c in $commands; do
     grep -qF -- "$opt" <<<"$man" || fail "the manual page lacks $opt of $c"
   done
 done
-zcat "$root/usr/share/man/man1/tarvo.1.gz" | grep -q '^\.SH SYNOPSIS' || fail "tarvo.1 has no synopsis"
+# Its synopsis carries every line of the usage, continued option lines too.
+synopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH/p' <<<"$man" | sed 's/^ *//')
+while IFS= read -r line; do
+  line=$(sed 's/^ *//' <<<"$line")
+  grep -qxF -- "$line" <<<"$synopsis" || fail "the tarvo-cli synopsis lacks: $line"
+done < <("$cli" --help | sed -n '/^commands:/,/^$/p' | sed -e '1d' -e '/^$/d')
+
+# The manual page of tarvo: a synopsis with every option of its --help, and
+# the data files it opens.
+tarvo=$root/usr/bin/tarvo
+tman=$(zcat "$root/usr/share/man/man1/tarvo.1.gz")
+tsynopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH DESCRIPTION/p' <<<"$tman")
+[ -n "$tsynopsis" ] || fail "tarvo.1 has no synopsis"
+for opt in $("$tarvo" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u); do
+  grep -qF -- "${opt//-/\\-}" <<<"$tsynopsis" || fail "the tarvo synopsis lacks $opt"
+  grep -qF -- ".B ${opt//-/\\-}" <<<"$tman" || grep -qF -- ".BI ${opt//-/\\-}" <<<"$tman" ||
+    fail "tarvo.1 does not describe $opt"
+done
+grep -q 'CSV' <<<"$tman" || fail "tarvo.1 does not mention CSV files"
+
+# One version throughout: the package, its changelog, and what both
+# programs print.
+version=$(dpkg-deb -f "$deb" Version)
+changelog=$(zcat "$root/usr/share/doc/tarvo/changelog.gz" | sed -n '1s/^tarvo (\([^)]*\)).*/\1/p')
+[ "$changelog" = "$version" ] || fail "the changelog is of version '$changelog', the package '$version'"
+[ "$("$tarvo" --version)" = "tarvo $version" ] || fail "tarvo --version: $("$tarvo" --version)"
+[ "$("$cli" --version)" = "tarvo-cli $version" ] || fail "tarvo-cli --version: $("$cli" --version)"
+
+# Debian's own checker finds no error in the package.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup installs it)"
+if ! lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1; then
+  cat "$work/lintian.log" >&2
+  fail "lintian reports errors"
+fi
 echo "package ok: $(basename "$deb")"
 echo "Depends: $depends"

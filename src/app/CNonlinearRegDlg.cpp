@@ -27,7 +27,6 @@
 #include "platform/Strings.h"
 #include "report/NonlinearReport.h"
 #include "report/ReportSink.h"
-#include "stats/Regression.h"
 
 namespace {
 
@@ -171,7 +170,7 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
 
     m_pModel->setFocus();
     // The document's last nonlinear fit comes back with its model and starts.
-    const NonlinearState& held = doc.m_nonlinear;
+    const NonlinearState& held = CSession(doc).HeldNonlinearFit();
     if (!held.modelText.empty()) {
         for (size_t j = 0; j < held.model.parameters.size() && j < held.start.size(); ++j)
             m_starts[held.model.parameters[j]] = QString::number(held.start[j], 'g', 17);
@@ -217,15 +216,16 @@ bool CNonlinearRegDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CNonlinearRegDlg::OnModelChanged()
 {
-    NonlinearModel model;
-    ModelError error;
-    if (!ParseNonlinearModel(ToLatin1(m_pModel->text()), m_doc.m_data.m_names, model, error)) {
-        m_pModelMessage->setText(m_pModel->text().trimmed().isEmpty() ? QString() : FromLatin1(error.text));
+    const Outcome<NonlinearModel> parsed = CSession(m_doc).ParseNonlinear(ToLatin1(m_pModel->text()));
+    if (!parsed.ok()) {
+        m_pModelMessage->setText(m_pModel->text().trimmed().isEmpty() ? QString()
+                                                                       : FromLatin1(parsed.failure->text));
         m_bModelOk = false;
         return;
     }
     m_pModelMessage->clear();
     m_bModelOk = true;
+    const NonlinearModel& model = parsed.figures;
     m_model = model;
     const QSignalBlocker block(m_pParameters);
     m_pParameters->setRowCount(int(model.parameters.size()));
@@ -278,22 +278,21 @@ void CNonlinearRegDlg::OnCalculate()
 {
     if (m_pWorker)
         return;
-    NonlinearModel model;
-    ModelError error;
-    if (!ParseNonlinearModel(ToLatin1(m_pModel->text()), m_doc.m_data.m_names, model, error)) {
-        ShowText(error.id, error.text);
+    CSession session(m_doc);
+    const Outcome<NonlinearModel> parsed = session.ParseNonlinear(ToLatin1(m_pModel->text()));
+    if (!parsed.ok()) {
+        ShowOutcome(parsed);
         m_pModel->setFocus();
         return;
     }
-    m_model = model;
+    m_model = parsed.figures;
     std::vector<double> start;
     if (!ReadStartValues(start))
         return;
 
     // A new fit replaces the one held, linear or nonlinear: nothing of the
     // old one may be recorded or drawn while this one runs or after it fails.
-    m_doc.m_nonlinear.Reset();
-    ResetRegression(m_doc.m_analysis);
+    session.DropHeldFit();
     m_doc.UpdateAllViews(nullptr);
     m_pRecord->setEnabled(false);
     m_pEstimate->setEnabled(false);
@@ -301,24 +300,25 @@ void CNonlinearRegDlg::OnCalculate()
     m_pResult->clear();
     m_pEstimateResult->clear();
 
-    m_pRunning = std::make_unique<NonlinearState>();
-    m_pRunning->modelText = ToLatin1(m_pModel->text());
-    m_pRunning->model = model;
-    m_pRunning->start = start;
+    m_pRunning = std::make_unique<Outcome<NonlinearState>>();
+    NonlinearState& request = m_pRunning->figures;
+    request.modelText = ToLatin1(m_pModel->text());
+    request.model = m_model;
+    request.start = start;
     m_cancel = false;
-    NonlinearState* running = m_pRunning.get();
+    NonlinearFitOptions options;
+    options.solver.cancel = &m_cancel;
+    options.fit = m_pFit;
+    Outcome<NonlinearState>* running = m_pRunning.get();
     const CDataSet* data = &m_doc.m_data;
-    const auto fit = m_pFit;
-    m_pWorker = QThread::create([this, running, data, fit] {
-        NonlinearOptions options;
-        options.cancel = &m_cancel;
-        const std::optional<WorkerFailure> failure = RunFitOffWindowThread([&] {
-            running->fit = fit(running->model, data->theDataMatrix, data->m_nRows, running->start, options);
-        });
-        // Shown by OnFitDone on the window thread, as any failed fit.
-        if (failure) {
-            running->fit = NonlinearFit();
-            running->fit.error = {failure->id, failure->text};
+    // The session returns every way the fit can end, so nothing is shown off
+    // the window thread; OnFitDone shows it.
+    m_pWorker = QThread::create([running, data, options] {
+        try {
+            *running = CSession::RunNonlinearFit(*data, std::move(running->figures), options);
+        } catch (...) {
+            running->failure.emplace();
+            running->failure->id = IDS_OUT_OF_MEMORY;
         }
     });
     connect(m_pWorker, &QThread::finished, this, &CNonlinearRegDlg::OnFitDone);
@@ -350,17 +350,19 @@ void CNonlinearRegDlg::OnFitDone()
     m_pBusyTimer->stop();
     ShowBusy(false);
     m_pCalculate->setEnabled(true);
-    std::unique_ptr<NonlinearState> done = std::move(m_pRunning);
-    const NonlinearFit& fit = done->fit;
-    if (!fit.ok) {
-        if (fit.error.id == IDS_NLS_CANCELLED)
-            m_pResult->setText(FromLatin1(fit.error.text));
+    std::unique_ptr<Outcome<NonlinearState>> done = std::move(m_pRunning);
+    if (done->failure && done->failure->text.empty())
+        done->failure->text = LoadString(done->failure->id);
+    if (!done->ok()) {
+        if (done->failure->id == IDS_NLS_CANCELLED)
+            m_pResult->setText(FromLatin1(done->failure->text));
         else
-            ShowText(fit.error.id, fit.error.text);
+            ShowOutcome(*done);
         emit calculationFinished();
         return;
     }
-    m_doc.m_nonlinear = std::move(*done);
+    ShowMessages(done->messages);
+    CSession(m_doc).HoldNonlinearFit(std::move(done->figures));
     ShowHeldFit();
     m_doc.UpdateAllViews(nullptr);
     emit calculationFinished();
@@ -368,7 +370,7 @@ void CNonlinearRegDlg::OnFitDone()
 
 void CNonlinearRegDlg::ShowHeldFit()
 {
-    const NonlinearFit& fit = m_doc.m_nonlinear.fit;
+    const NonlinearFit& fit = CSession(m_doc).HeldNonlinearFit().fit;
     m_pResult->setText(QStringLiteral("Standard Error = %1   R Square = %2   Iterations = %3")
                            .arg(fit.s, 0, 'g', 8)
                            .arg(fit.rSquare, 0, 'g', 8)
@@ -379,7 +381,7 @@ void CNonlinearRegDlg::ShowHeldFit()
 
 void CNonlinearRegDlg::OnRecord()
 {
-    const NonlinearState& held = m_doc.m_nonlinear;
+    const NonlinearState& held = CSession(m_doc).HeldNonlinearFit();
     if (!held.HasFit())
         return;
     CReportSelectDlg select(this);
@@ -401,7 +403,7 @@ void CNonlinearRegDlg::OnRecord()
 
 void CNonlinearRegDlg::OnEstimate()
 {
-    const NonlinearState& held = m_doc.m_nonlinear;
+    const NonlinearState& held = CSession(m_doc).HeldNonlinearFit();
     if (!held.HasFit())
         return;
     m_pRecordEstimate->setEnabled(false);
@@ -421,11 +423,13 @@ void CNonlinearRegDlg::OnEstimate()
     }
     const double level = m_pEstimateLevel->value();
     RunGuarded([&] {
-        NonlinearPointEstimate estimate;
-        if (!ComputeNonlinearPointEstimate(held.model, held.fit, m_doc.m_data, values, level, estimate)) {
+        const Outcome<NonlinearPointEstimate> estimated = CSession(m_doc).EstimateNonlinear(values, level);
+        if (!estimated.ok()) {
+            ShowOutcome(estimated);
             m_pEstimateValues->setFocus();
             return;
         }
+        const NonlinearPointEstimate& estimate = estimated.figures;
         m_pEstimateResult->setText(QStringLiteral("Predicted = %1   Confidence [%2, %3]   Prediction [%4, %5]")
                                        .arg(estimate.predicted, 0, 'g', 8)
                                        .arg(estimate.confidence[0], 0, 'g', 6)
@@ -434,8 +438,7 @@ void CNonlinearRegDlg::OnEstimate()
                                        .arg(estimate.prediction[1], 0, 'g', 6));
         m_estimateText = FormatNonlinearPointEstimate(held.model, m_doc.m_data, values, level, estimate);
         m_pRecordEstimate->setEnabled(true);
-        if (held.model.scale != ResponseScale::Plain)
-            ShowMessage(IDS_ORIGINAL_SCALE_ESTIMATE, MsgIcon::Information);
+        ShowMessages(estimated.messages);
     });
 }
 

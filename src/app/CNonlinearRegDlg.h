@@ -11,8 +11,7 @@
 
 #include <QDialog>
 
-#include "nonlinear/NonlinearFit.h"
-#include "nonlinear/NonlinearState.h"
+#include "session/Session.h"
 
 class CKeloDoc;
 class QDoubleSpinBox;
@@ -34,10 +33,9 @@ public:
 
     // How long a fit runs before the busy indicator and Cancel appear.
     int m_nBusyDelayMs = 500;
-    // The fit Calculate runs on its worker thread; tests put in one that
-    // fails as a fit may.
-    NonlinearFit (*m_pFit)(const NonlinearModel&, const Matrix&, int64_t, const std::vector<double>&,
-                           const NonlinearOptions&) = FitNonlinearModel;
+    // The fit Calculate runs on its worker thread (none: the solver); tests
+    // put in one that fails as a fit may.
+    NonlinearFitFunction m_pFit = nullptr;
     bool IsCalculating() const { return m_pWorker != nullptr; }
 
 public slots:
@@ -95,7 +93,7 @@ private:
     // The fit running on the worker thread, and what it fills.
     QThread* m_pWorker = nullptr;
     std::atomic<bool> m_cancel{false};
-    std::unique_ptr<NonlinearState> m_pRunning;
+    std::unique_ptr<Outcome<NonlinearState>> m_pRunning;
     // The estimate last computed, for Record Estimate.
     std::string m_estimateText;
 };

@@ -32,9 +32,9 @@ void PrintBestTable(const std::vector<FormOnYScale>& rows)
 
 } // namespace
 
-bool CalculateSimple(CKeloDoc& doc, int x, int y, int form)
+bool CalculateSimple(CKeloDoc& doc, int x, int y, int form, const LinearFitOptions& options)
 {
-    return ShowCliOutcome(CSession(doc).FitSimpleForm(x, y, form));
+    return ShowCliOutcome(CSession(doc).FitSimpleForm(x, y, form, options));
 }
 
 bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare)
@@ -54,12 +54,12 @@ bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare)
     return ShowCliOutcome(session.CalculateForm(state));
 }
 
-bool CalculateModel(CKeloDoc& doc, const std::string& text)
+bool CalculateModel(CKeloDoc& doc, const std::string& text, const LinearFitOptions& options)
 {
     CSession session(doc);
     const auto model = session.ParseLinearModel(text);
     if (!model.ok()) throw CUsageError("--model: " + model.failure->text);
-    return ShowCliOutcome(session.FitLinear(*model));
+    return ShowCliOutcome(session.FitLinear(*model, options));
 }
 
 void AddFitHeader(CKeloDoc& doc, CCliOutput& output, double level)

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "report/ReportSink.h"
+#include "session/Session.h"
 
 class CCliOutput;
 class CKeloDoc;
 
 // Calculate of simple form `form` of Y on X; false after the engine's
 // message (or silently, as form 10 with fewer than four rows fails).
-bool CalculateSimple(CKeloDoc& doc, int x, int y, int form);
+bool CalculateSimple(CKeloDoc& doc, int x, int y, int form, const LinearFitOptions& options = {});
 
 // Best R^2 (byRSquare) or Best Std Err: the search, then Calculate of the
 // chosen form, as the dialog is used. Prints the per-form table and the
@@ -25,7 +26,7 @@ bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare);
 // Calculate of the Build Equation form with the model of `text` (MODEL
 // syntax); a malformed model is a usage error, what the form refuses gets
 // its message and false.
-bool CalculateModel(CKeloDoc& doc, const std::string& text);
+bool CalculateModel(CKeloDoc& doc, const std::string& text, const LinearFitOptions& options = {});
 
 // Adds to the JSON document what describes the stored fit: "model" (in the
 // MODEL syntax, simple forms too), "form" and "form_name" for a simple form,

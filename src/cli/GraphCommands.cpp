@@ -17,16 +17,13 @@
 #include "graph/GraphPage.h"
 #include "graph/PageDrawing.h"
 #include "graph/Scatter.h"
-#include "nonlinear/FormRefinement.h"
 #include "paint/PageExport.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/StderrServices.h"
 #include "platform/Strings.h"
 #include "report/ReportHeader.h"
-#include "stats/Analysis.h"
-#include "stats/Regression.h"
-#include "stats/SimpleForms.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -246,26 +243,12 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
 }
 
 // The fit the graphs draw from: Calculate of the Simple Linear Regression
-// dialog or of the Build Equation form.
-// --refine: form `form` refined by nonlinear least squares on the scale of
-// Y, held as the document's nonlinear fit in place of any other (the
-// linearized fit only gives its start).
-bool RefineInDocument(CKeloDoc& doc, int x, int y, int form)
-{
-    doc.m_nonlinear.Reset();
-    ResetRegression(doc.m_analysis);
-    RefinedForm refined = RefineSimpleForm(doc.m_data, x, y, form);
-    if (!refined.fit.ok) {
-        ShowText(refined.fit.error.id, refined.fit.error.text);
-        return false;
-    }
-    NonlinearState& held = doc.m_nonlinear;
-    held.modelText = refined.modelText;
-    held.model = std::move(refined.model);
-    held.start = std::move(refined.start);
-    held.fit = std::move(refined.fit);
-    return true;
-}
+// dialog or of the Build Equation form; with --refine, form `form` refined
+// by nonlinear least squares on the scale of Y and held as the document's
+// nonlinear fit in place of any other (the linearized fit only gives its
+// start).
+// The fit is drawn, not reported: two points still give a line.
+const LinearFitOptions kDrawnFit{true};
 
 int Fit(CKeloDoc& doc, const GraphOptions& o)
 {
@@ -278,7 +261,7 @@ int Fit(CKeloDoc& doc, const GraphOptions& o)
     }
     if (!o.model.empty()) {
         try {
-            return CalculateModel(doc, o.model) ? kExitOk : kExitFailed;
+            return CalculateModel(doc, o.model, kDrawnFit) ? kExitOk : kExitFailed;
         } catch (const CUsageError& e) {
             return Usage(kGraphSynopsis, e.what());
         }
@@ -289,8 +272,8 @@ int Fit(CKeloDoc& doc, const GraphOptions& o)
         std::fprintf(stderr, "tarvo-cli: no column '%s'\n", (x < 0 ? o.fitX : o.fitY).c_str());
         return kExitUsage;
     }
-    if (o.refine) return RefineInDocument(doc, x, y, o.form) ? kExitOk : kExitFailed;
-    return CalculateSimple(doc, x, y, o.form) ? kExitOk : kExitFailed;
+    if (o.refine) return ShowCliOutcome(CSession(doc).FitRefinedForm(x, y, o.form)) ? kExitOk : kExitFailed;
+    return CalculateSimple(doc, x, y, o.form, kDrawnFit) ? kExitOk : kExitFailed;
 }
 
 int RunGraph(const std::vector<std::string>& args)
@@ -311,8 +294,6 @@ int RunGraph(const std::vector<std::string>& args)
         CKeloDoc doc;
         if (!LoadDataFile(doc, o.file, o.load)) return kExitFailed;
         if (o.form >= 0 || !o.model.empty() || !o.nonlinear.empty()) {
-            // The fit is drawn, not reported: two points still give a line.
-            doc.m_analysis.m_bCurveOnly = true;
             int fit = Fit(doc, o);
             if (fit != kExitOk) return fit;
         }
@@ -333,12 +314,10 @@ int RunGraph(const std::vector<std::string>& args)
             page.m_graphTemplate.dBandLevel = level;
         }
 
-        bool fitted = doc.m_analysis.HasRegression();
-        int fitY = doc.m_analysis.m_nRegressionState;
-        int fitX = fitted ? doc.m_analysis.m_model.singleXColumn : -2;
+        const HeldFitSummary held = CSession(doc).HeldFit();
+        const bool fitted = held.kind == HeldFitSummary::Kind::Linear;
         // A nonlinear fit with one X has a curve, but no derived variables.
-        const NonlinearState& nonlinear = doc.m_nonlinear;
-        const bool curve = nonlinear.HasFit() && nonlinear.model.columns.size() == 1;
+        const bool curve = held.kind == HeldFitSummary::Kind::Nonlinear && held.xColumn >= 0;
         GraphDoc graphs{doc.m_data, doc.m_analysis, page, &doc.m_nonlinear};
         page.m_bHistOgive = 0;
         for (int slot = 0; slot < o.page; ++slot) {
@@ -356,9 +335,8 @@ int RunGraph(const std::vector<std::string>& args)
                 return kExitUsage;
             }
             // The fitted curve belongs to the fit's own X and Y only.
-            const bool ownCurve = curve && x == int(nonlinear.model.columns[0]) &&
-                                  y == int(nonlinear.model.responseColumn);
-            if (plot->fitted && !(fitted && x == fitX && y == fitY) && !ownCurve) {
+            const bool ownCurve = (fitted || curve) && x == held.xColumn && y == held.yColumn;
+            if (plot->fitted && !ownCurve) {
                 std::fprintf(stderr, "tarvo-cli: '%s' needs the fit's own X and Y\n",
                              plot->bands ? ":bands" : ":fitted");
                 return kExitUsage;
@@ -366,9 +344,7 @@ int RunGraph(const std::vector<std::string>& args)
             SetupScatterGraph(graphs, slot, x, y, plot->trend, plot->fitted, plot->bands);
         }
         page.m_nGraphsPerPage = int16_t(o.page);
-        if ((fitted && doc.m_analysis.m_model.yTransformed) ||
-            (curve && nonlinear.model.scale != ResponseScale::Plain))
-            ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
+        if ((fitted || curve) && held.transformedY) ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
         return WritePage(doc, o.out, services, o.scale);
     } catch (const CUserAbort&) {
         return kExitFailed;

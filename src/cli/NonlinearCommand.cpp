@@ -8,11 +8,11 @@
 #include "cli/NonlinearSupport.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
-#include "nonlinear/NonlinearFit.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "report/NonlinearReport.h"
 #include "report/ResultsWindow.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -36,28 +36,6 @@ NonlinearReportChoice ParseNonlinearReports(const std::string& list)
     }
     if (!any) throw CUsageError("--reports: no report named");
     return choice;
-}
-
-// The --at values in the order of the model's columns; false (message
-// 32800) unless they name exactly those columns.
-bool PointValues(const NonlinearModel& model, const CDataSet& data,
-                 const std::vector<std::pair<std::string, double>>& values, std::vector<double>& out)
-{
-    out.clear();
-    if (values.size() != model.columns.size()) {
-        ShowMessage(IDS_WRONG_VALUE_COUNT, MsgIcon::Stop);
-        return false;
-    }
-    for (unsigned column : model.columns) {
-        auto found = std::find_if(values.begin(), values.end(),
-                                  [&](const auto& v) { return v.first == data.VariableName(column); });
-        if (found == values.end()) {
-            ShowMessage(IDS_WRONG_VALUE_COUNT, MsgIcon::Stop);
-            return false;
-        }
-        out.push_back(found->second);
-    }
-    return true;
 }
 
 int RunNonlinear(const std::vector<std::string>& args)
@@ -88,12 +66,17 @@ int RunNonlinear(const std::vector<std::string>& args)
 
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         if (!CalculateNonlinear(doc, parsed.Get("model"), startValues)) return false;
+        CSession session(doc);
         const CDataSet& data = doc.m_data;
-        const NonlinearModel& model = doc.m_nonlinear.model;
-        const NonlinearFit& fit = doc.m_nonlinear.fit;
+        const auto& model = session.HeldNonlinearFit().model;
+        const auto& fit = session.HeldNonlinearFit().fit;
         std::vector<double> point;
-        if (!atValues.empty() && (!CheckValueLimits(atValues) || !PointValues(model, data, atValues, point)))
-            return false;
+        if (!atValues.empty()) {
+            if (!CheckValueLimits(atValues)) return false;
+            const auto ordered = session.NonlinearValuesAt(atValues);
+            if (!ShowCliOutcome(ordered)) return false;
+            point = ordered.figures;
+        }
         if (json) {
             std::cout << FormatNonlinearRegressionJson(MakeNonlinearRegressionFigures(model, fit));
             return true;
@@ -108,21 +91,17 @@ int RunNonlinear(const std::vector<std::string>& args)
             }
             if (choice.intervals) output.AddTable(IntervalsCsv(MakeNonlinearIntervalFigures(level, model, fit, data)));
             if (!atValues.empty()) {
-                NonlinearPointEstimate estimate;
-                if (!ComputeNonlinearPointEstimate(model, fit, data, point, level, estimate)) return false;
-                if (model.scale != ResponseScale::Plain)
-                    ShowMessage(IDS_ORIGINAL_SCALE_ESTIMATE, MsgIcon::Information);
-                output.AddTable(NonlinearPointEstimateCsv(model, data, point, estimate));
+                const auto estimate = session.EstimateNonlinear(point, level);
+                if (!ShowCliOutcome(estimate)) return false;
+                output.AddTable(NonlinearPointEstimateCsv(model, data, point, estimate.figures));
             }
             return true;
         }
         std::string text = FormatNonlinearReports(model, fit, data, choice, level);
         if (!atValues.empty()) {
-            NonlinearPointEstimate estimate;
-            if (!ComputeNonlinearPointEstimate(model, fit, data, point, level, estimate)) return false;
-            if (model.scale != ResponseScale::Plain)
-                ShowMessage(IDS_ORIGINAL_SCALE_ESTIMATE, MsgIcon::Information);
-            text += FormatNonlinearPointEstimate(model, data, point, level, estimate);
+            const auto estimate = session.EstimateNonlinear(point, level);
+            if (!ShowCliOutcome(estimate)) return false;
+            text += FormatNonlinearPointEstimate(model, data, point, level, estimate.figures);
         }
         ReportDocument reports = ReportsOf(doc);
         RecordPreparedText(reports, kReportPreparedEstimate, text);

@@ -4,9 +4,8 @@
 
 #include "cli/CliSupport.h"
 #include "doc/KeloDoc.h"
-#include "platform/Services.h"
 #include "platform/Strings.h"
-#include "stats/Regression.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -32,22 +31,13 @@ std::vector<double> StartValues(const NonlinearModel& model,
 bool CalculateNonlinear(CKeloDoc& doc, const std::string& text,
                         const std::vector<std::pair<std::string, double>>& starts)
 {
-    doc.m_nonlinear.Reset();
-    ResetRegression(doc.m_analysis);
-    const CDataSet& data = doc.m_data;
-    NonlinearState state;
-    state.modelText = text;
-    ModelError error;
-    if (!ParseNonlinearModel(text, data.m_names, state.model, error)) {
-        ShowText(error.id, error.text);
-        return false;
-    }
-    state.start = StartValues(state.model, starts);
-    state.fit = FitNonlinearModel(state.model, data.theDataMatrix, data.m_nRows, state.start);
-    if (!state.fit.ok) {
-        ShowText(state.fit.error.id, state.fit.error.text);
-        return false;
-    }
-    doc.m_nonlinear = std::move(state);
-    return true;
+    CSession session(doc);
+    session.DropHeldFit();
+    const auto parsed = session.ParseNonlinear(text);
+    if (!ShowCliOutcome(parsed)) return false;
+    NonlinearState request;
+    request.modelText = text;
+    request.model = parsed.figures;
+    request.start = StartValues(request.model, starts);
+    return ShowCliOutcome(session.FitNonlinear(std::move(request)));
 }

@@ -4,6 +4,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/FitSupport.h"
+#include "platform/Strings.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
 #include "report/FormComparisonReport.h"
@@ -122,21 +123,22 @@ int RunSimple(const std::vector<std::string>& args)
     });
 }
 
-const CCommandRegistration kRegistration({
-    "simple",
-    kSynopsis,
+// The help, with the forms in two columns from the forms table.
+std::string SimpleHelp()
+{
+    std::string forms;
+    for (int f = 0; f < kSimpleForms / 2; ++f)
+        forms += FormatString("                  %d %-20s%2d %s\n", f, kSimpleFormTable[f].name, f + kSimpleForms / 2,
+                              kSimpleFormTable[f + kSimpleForms / 2].name);
+    return std::string(
     "Loads FILE as Open Data does and fits Y on X (columns named as in the file)\n"
     "with one simple equation form, as Calculate of the Simple Linear Regression\n"
     "dialog does, then writes the reports Record would append to the Results\n"
     "window.\n"
     "\n"
-    "  --form N        the form, 0 to 11 in table order:\n"
-    "                  0 y = a + bx           6 y = x / (ax - b)\n"
-    "                  1 y = ae^(bx)          7 y = a + b/x\n"
-    "                  2 y = ae^(b/x)         8 y = a / (b + x)\n"
-    "                  3 y = ax^b             9 y = ax / (b + x)\n"
-    "                  4 y = ab^(1/x)        10 y = ax^(b)e^(cx)\n"
-    "                  5 y = a + b(log(x))   11 y = 1 / (a + be^(-x))\n"
+    "  --form N        the form, 0 to 11 in table order:\n") +
+           forms +
+           std::string(
     "  --best r2|se    search every form (Best R^2 or Best Std Err), then fit\n"
     "                  the chosen one. Standard error receives a table of the forms:\n"
     "                  R^2 and standard error of each linearized fit (what the\n"
@@ -164,7 +166,15 @@ const CCommandRegistration kRegistration({
     "                  (form_comparison: a row per form, the failed with their\n"
     "                  reason); with --refine, json holds the linearized fit's\n"
     "                  reports and the refined fit (as 'nonlinear --format json')\n"
-    "                  under \"nonlinear\"; --refine writes no csv.",
+    "                  under \"nonlinear\"; --refine writes no csv.");
+}
+
+const std::string kHelp = SimpleHelp();
+
+const CCommandRegistration kRegistration({
+    "simple",
+    kSynopsis,
+    kHelp.c_str(),
     RunSimple,
 });
 

@@ -17,23 +17,6 @@
 
 namespace {
 
-// The forms' equations in their own constants, {Y} and {X} standing for the
-// columns and {a}, {b}, {c} for the constants.
-const char* const kFormModels[kSimpleForms] = {
-    "{Y} = {a} + {b}*{X}",
-    "{Y} = {a}*exp({b}*{X})",
-    "{Y} = {a}*exp({b}/{X})",
-    "{Y} = {a}*{X}^{b}",
-    "{Y} = {a}*{b}^(1/{X})",
-    "{Y} = {a} + {b}*log({X})",
-    "{Y} = {X}/({a}*{X} + {b})",
-    "{Y} = {a} + {b}/{X}",
-    "{Y} = {a}/({b} + {X})",
-    "{Y} = {a}*{X}/({b} + {X})",
-    "{Y} = {a}*{X}^{b}*exp({c}*{X})",
-    "{Y} = 1/({a} + {b}*exp(-{X}))",
-};
-
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // A searched start replaces the linearized one only for a sum of squares
 // smaller by more than this share: the same minimum reached twice differs
@@ -129,35 +112,6 @@ SearchData ReadSearchData(const CDataSet& data, int x, int y)
     return d;
 }
 
-// The shape of form `form` at x, or NaN.
-double Shape(int form, double x, double t0, double t1)
-{
-    switch (form) {
-    case 1: return std::exp(t0 * x);
-    case 2: return std::exp(t0 / x);
-    case 3: return std::pow(x, t0);
-    case 4: return std::exp(t0 / x);              // b = e^t0
-    case 6: return 1 / (1 + t0 / x);              // a = 1/scale, b = t0/scale
-    case 8: return 1 / (t0 + x);
-    case 9: return x / (t0 + x);
-    case 10: return std::pow(x, t0) * std::exp(t1 * x);
-    case 11: return 1 / (1 + t0 * std::exp(-x));  // a = 1/scale, b = t0/scale
-    default: return NAN;
-    }
-}
-
-// The form's constants from a shape and its scale.
-std::vector<double> ShapeConstants(int form, double scale, double t0, double t1)
-{
-    switch (form) {
-    case 4: return {scale, std::exp(t0)};
-    case 6:
-    case 11: return {1 / scale, t0 / scale};
-    case 10: return {scale, t0, t1};
-    default: return {scale, t0};
-    }
-}
-
 struct Candidate {
     double rss = kInfinity;
     std::vector<double> constants;
@@ -165,10 +119,11 @@ struct Candidate {
 
 void TryShape(const SearchData& d, int form, double t0, double t1, Candidate& best)
 {
+    const SimpleForm& f = kSimpleFormTable[form];
     long double shh = 0, syh = 0;
     std::vector<double> h(d.x.size());
     for (size_t i = 0; i < d.x.size(); ++i) {
-        h[i] = Shape(form, d.x[i], t0, t1);
+        h[i] = f.shape(d.x[i], t0, t1);
         if (!std::isfinite(h[i])) return;
         shh += (long double)h[i] * h[i];
         syh += (long double)d.y[i] * h[i];
@@ -180,7 +135,10 @@ void TryShape(const SearchData& d, int form, double t0, double t1, Candidate& be
         const long double e = d.y[i] - scale * h[i];
         rss += e * e;
     }
-    std::vector<double> constants = ShapeConstants(form, scale, t0, t1);
+    std::vector<double> constants(size_t(f.constantCount));
+    double k[3] = {};
+    f.fromShape(scale, t0, t1, k);
+    std::copy(k, k + f.constantCount, constants.begin());
     const bool finite = std::all_of(constants.begin(), constants.end(), [](double v) { return std::isfinite(v); });
     if (finite && scale != 0 && double(rss) < best.rss) best = {double(rss), std::move(constants)};
 }
@@ -190,7 +148,7 @@ void TryAdditive(const SearchData& d, int form, Candidate& best)
 {
     long double n = 0, sg = 0, sy = 0, sgg = 0, sgy = 0;
     for (size_t i = 0; i < d.x.size(); ++i) {
-        const double g = form == 5 ? std::log(d.x[i]) : form == 7 ? 1 / d.x[i] : d.x[i];
+        const double g = kSimpleFormTable[form].additive(d.x[i]);
         if (!std::isfinite(g)) return;
         n += 1;
         sg += g;
@@ -230,42 +188,37 @@ Candidate SearchStart(const CDataSet& data, int x, int y, int form)
     const SearchData d = ReadSearchData(data, x, y);
     Candidate best;
     const double range = d.hi - d.lo;
-    switch (form) {
-    case 0:
-    case 5:
-    case 7: TryAdditive(d, form, best); break;
-    case 1:
+    switch (kSimpleFormTable[form].search) {
+    case FormSearchGrid::Additive: TryAdditive(d, form, best); break;
+    case FormSearchGrid::SlopeOfX:
         for (double t : Steps(-20, 20, 1 / d.largest)) TryShape(d, form, t, 0, best);
         break;
-    case 2:
-    case 4:
+    case FormSearchGrid::SlopeOfInverseX:
         for (double t : Steps(-20, 20, d.smallest)) TryShape(d, form, t, 0, best);
         break;
-    case 3:
+    case FormSearchGrid::PowerOfX:
         for (double t : Steps(-10, 10, 0.5)) TryShape(d, form, t, 0, best);
         break;
-    case 6:
+    case FormSearchGrid::MagnitudeOfX:
         for (double t : Magnitudes(d.smallest, -4, 8)) TryShape(d, form, t, 0, best);
         break;
-    case 8:
-    case 9:
-        // The pole -b stays outside the X values.
+    case FormSearchGrid::PoleOutsideX:
+        // The pole -t0 stays outside the X values.
         for (int j = -4; j <= 4; ++j) {
             const double gap = range * std::pow(10.0, j / 2.0);
             TryShape(d, form, -d.lo + gap, 0, best);
             TryShape(d, form, -d.hi - gap, 0, best);
         }
         break;
-    case 10:
+    case FormSearchGrid::PowerAndSlope:
         for (double t0 : Steps(-6, 6, 0.5))
             for (double t1 : Steps(-10, 10, 1 / d.largest)) TryShape(d, form, t0, t1, best);
         break;
-    case 11: {
+    case FormSearchGrid::MagnitudeOfExpX: {
         const double middle = std::exp(std::clamp((d.lo + d.hi) / 2, -700.0, 700.0));
         for (double t : Magnitudes(middle, -8, 8)) TryShape(d, form, t, 0, best);
         break;
     }
-    default: break;
     }
     return best;
 }
@@ -309,7 +262,7 @@ std::string SimpleFormModel(int form, const std::vector<std::string>& names, int
     if (form < 0 || form >= kSimpleForms || x < 0 || y < 0 || size_t(x) >= names.size() ||
         size_t(y) >= names.size())
         return std::string();
-    std::string text = kFormModels[form];
+    std::string text = kSimpleFormTable[form].model;
     ReplaceAll(text, "{Y}", ColumnInModel(names[size_t(y)]));
     ReplaceAll(text, "{X}", ColumnInModel(names[size_t(x)]));
     ReplaceAll(text, "{a}", ConstantName("a", names));
@@ -320,16 +273,10 @@ std::string SimpleFormModel(int form, const std::vector<std::string>& names, int
 
 std::vector<double> StartFromLinear(int form, const double* c)
 {
-    switch (form) {
-    case 1:
-    case 2:
-    case 3: return {std::exp(c[0]), c[1]};
-    case 4: return {std::exp(c[0]), std::exp(c[1])};
-    case 8: return {-c[0] / c[1], -1 / c[1]};
-    case 9: return {c[0], -c[1]};
-    case 10: return {std::exp(c[0]), c[1], c[2]};
-    default: return {c[0], c[1]};  // forms 0, 5, 6, 7 and 11
-    }
+    if (form < 0 || form >= kSimpleForms) return {};
+    double k[3] = {};
+    FormConstantsFromLinear(form, c, k);
+    return std::vector<double>(k, k + kSimpleFormTable[form].constantCount);
 }
 
 namespace {

@@ -251,6 +251,7 @@ const std::map<int, std::string>& Table()
         {IDS_SESSION_ROWS_ALLOW_TERMS, "%u rows allow at most %d terms"},
         {IDS_SESSION_NO_FORM_BY_RSQUARE, "no form qualifies by R^2"},
         {IDS_SESSION_NO_FORM_BY_STD_ERROR, "no form qualifies by standard error"},
+        {IDS_SESSION_NO_CURVE, "No fit of one X variable is held: there is no curve to draw."},
 
         // The desktop: data, windows and dialogs (numbers from 52500).
         {IDS_DISCARD_DATA_EDITS, "The data has been changed.\n\nDiscard the changes?"},

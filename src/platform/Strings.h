@@ -185,6 +185,7 @@
     X(IDS_SESSION_ROWS_ALLOW_TERMS, 50503)                                    \
     X(IDS_SESSION_NO_FORM_BY_RSQUARE, 50504)                                  \
     X(IDS_SESSION_NO_FORM_BY_STD_ERROR, 50505)                                \
+    X(IDS_SESSION_NO_CURVE, 50506)                                            \
     /* Safe files and figures (numbers from 53000). */                        \
     X(IDS_VARIANCE_OVERFLOW, 53000)                                           \
     X(IDS_NOT_REGULAR_FILE, 53001)                                            \

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "nonlinear/NonlinearEstimate.h"
 #include "nonlinear/NonlinearFit.h"
 #include "report/AnalysisReports.h"
 #include "report/CsvReport.h"
@@ -78,18 +79,6 @@ void WriteNonlinearResidualReport(std::string& out, const NonlinearModel& model,
 void WriteNonlinearIntervalReport(std::string& out, double level, const NonlinearModel& model,
                                   const NonlinearFit& fit, const CDataSet& data);
 
-// The point estimate at `values` (one per column of the model's right side,
-// in model.columns order), back on the scale of the data for a transformed
-// left side. False after the message of a value the model or the inverse
-// transform cannot take.
-struct NonlinearPointEstimate {
-    double predicted = 0;
-    double confidence[2] = {};
-    double prediction[2] = {};
-};
-bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearFit& fit,
-                                   const CDataSet& data, const std::vector<double>& values,
-                                   double level, NonlinearPointEstimate& estimate);
 // One row as the linear fits' point_estimate table: each column's value, the
 // prediction and its intervals.
 CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,

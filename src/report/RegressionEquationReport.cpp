@@ -9,6 +9,7 @@
 #include "report/ReportNames.h"
 #include "stats/Analysis.h"
 #include "stats/MathHook.h"
+#include "stats/SimpleFormTable.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ int SlotsInUse(const CAnalysis& analysis)
 // Forms whose own equation differs from the linearized one.
 bool HasFittedEquation(int form)
 {
-    return form > 0 && form != 5 && form != 7;
+    return form >= 0 && form < kSimpleForms && kSimpleFormTable[form].fitted;
 }
 
 } // namespace
@@ -103,55 +104,40 @@ void FormatLinearEquation(const CAnalysis& analysis, const CDataSet& data, std::
 
 namespace {
 
-bool HasExponentialConstant(int form)
-{
-    return form == 1 || form == 2 || form == 3 || form == 4 || form == 10;
-}
-
-// The constants as the fitted-equation formats take them (the form's name
-// gives their roles); message 32805 or 32806 when an exponential would
-// overflow.
+// The constants as the fitted-equation text takes them, by the form's
+// rules; message 32805 when the first exponential constant would overflow
+// (the text falls back to the linear equation at once; a later constant is
+// still worked out, without a message), 32806 when a later one would.
 FormConstants ComputeFormConstants(const CAnalysis& analysis)
 {
     const int form = analysis.m_nSimpleForm;
-    const double c0 = Coefficient(analysis, 0);
-    const double c1 = Coefficient(analysis, 1);
     FormConstants k;
-    if (form < 0) return k;
-    auto push = [&k](double v, bool known = true) {
-        k.known[k.count] = known;
-        k.value[k.count++] = known ? v : 0;
-    };
-    if (HasExponentialConstant(form)) {
-        if (std::fabs(c0) >= kLargeExponent) {
-            ShowMessage(IDS_CONSTANT_TOO_LARGE, MsgIcon::Stop);
-            k.tooLarge = true;
-            push(0, false);
-            // The text falls back to the linear equation at once, without
-            // looking at b; b is known all the same.
-            const bool bKnown = form != 4 || std::fabs(c1) <= kLargeExponent;
-            push(form == 4 && bKnown ? MathExp(c1) : c1, bKnown);
-        } else {
-            push(MathExp(c0));
-            if (form != 4) {
-                push(c1);
-            } else if (std::fabs(c1) > kLargeExponent) {
-                ShowMessage(IDS_FORM_CONSTANT_TOO_LARGE, MsgIcon::Stop);
+    if (form < 0 || form >= kSimpleForms) return k;
+    const SimpleForm& f = kSimpleFormTable[form];
+    const double c[3] = {Coefficient(analysis, 0), Coefficient(analysis, 1), Coefficient(analysis, 2)};
+    double plain[3] = {};
+    FormConstantsFromLinear(form, c, plain);
+    bool firstExponential = true;
+    for (int j = 0; j < f.constantCount; ++j) {
+        const FormConstant& rule = f.constants[j];
+        k.known[j] = true;
+        k.value[j] = plain[j];
+        if (rule.rule == FromLinear::Exponential) {
+            const double e = c[rule.k];
+            if (firstExponential && std::fabs(e) >= kLargeExponent) {
+                ShowMessage(IDS_CONSTANT_TOO_LARGE, MsgIcon::Stop);
                 k.tooLarge = true;
-                push(0, false);
-            } else {
-                push(MathExp(c1));
+                k.known[j] = false;
+            } else if (!firstExponential && std::fabs(e) > kLargeExponent) {
+                if (!k.tooLarge) ShowMessage(IDS_FORM_CONSTANT_TOO_LARGE, MsgIcon::Stop);
+                k.tooLarge = true;
+                k.known[j] = false;
             }
+            k.value[j] = k.known[j] ? MathExp(e) : 0;
+            firstExponential = false;
         }
-        if (form == 10) push(Coefficient(analysis, 2));
-        return k;
     }
-    switch (form) {
-    case 6: push(c0); push(-c1); break;            // y = x / (ax - b)
-    case 8: push(-c0 / c1); push(-1 / c1); break;  // y = a / (b + x)
-    case 9: push(c0); push(-c1); break;            // y = ax / (b + x)
-    default: push(c0); push(c1); break;
-    }
+    k.count = f.constantCount;
     return k;
 }
 
@@ -160,27 +146,30 @@ void FormatFittedText(const FormConstants& k, const CAnalysis& analysis, const C
 {
     const EquationModel& model = analysis.m_model;
     const int form = analysis.m_nSimpleForm;
-    const char* y = VariableName(data, model.variable[0]).c_str();
-    const char* x = VariableName(data, model.variable[2]).c_str();
-    const double a = k.value[0], b = k.value[1], c = k.value[2];
     if (k.tooLarge || !HasFittedEquation(form)) {
         // Forms that are linear already have no equation of their own.
         out.clear();
         FormatLinearEquation(analysis, data, out);
         return;
     }
-    switch (form) {
-    case 1: out = FormatString("%s = %.8ge^(%.8g%s)", y, a, b, x); break;
-    case 2: out = FormatString("%s = %.8ge^(%.8g/%s)", y, a, b, x); break;
-    case 3: out = FormatString("%s = %.8g%s^(%.8g)", y, a, x, b); break;
-    case 4: out = FormatString("%s = %.8g*(%.8g)^(1/%s)", y, a, b, x); break;
-    case 6: out = FormatString("%s = %s / (%.8g%s%s%.8g)", y, x, a, x, Sign(-b), std::fabs(b)); break;
-    case 8: out = FormatString("%s = %.8g / (%.8g + %s)", y, a, b, x); break;
-    case 9: out = FormatString("%s = %.8g%s / (%.8g + %s)", y, a, x, b, x); break;
-    case 10: out = FormatString("%s = %.8g%s^(%.8g)e^(%.8g%s)", y, a, x, b, c, x); break;
-    default: out = FormatString("%s = 1 / (%.8g%s%.8ge^(-%s))", y, a, Sign(b), std::fabs(b), x); break;
-    }
+    out = FormatFormEquation(form, VariableName(data, model.variable[0]), VariableName(data, model.variable[2]),
+                             k.value);
     out += "\r\n";
+}
+
+// The term of a form whose term holds y (Y*X, Y/X) as the coefficient
+// table heads its row: where it is wider than the column, each name cut to 8
+// characters as a cross product's are.
+std::string ShortTermLabel(int slot, const CAnalysis& analysis, const CDataSet& data)
+{
+    constexpr size_t kLabelColumn = 18;
+    const EquationModel& model = analysis.m_model;
+    const int16_t transform = model.transform[slot];
+    const std::string whole = FormatTermLabel(slot, analysis, data);
+    if ((transform != kTransTimesY && transform != kTransYOver) || whole.size() <= kLabelColumn) return whole;
+    const char* format = transform == kTransTimesY ? "%-.8s*%-.8s" : "%-.8s/%-.8s";
+    return FormatString(format, VariableName(data, model.variable[0]).c_str(),
+                        VariableName(data, model.variable[slot]).c_str());
 }
 
 } // namespace
@@ -215,12 +204,15 @@ EquationFigures ComputeEquationFigures(const CAnalysis& analysis, const CDataSet
         row.t = row.estimate / row.stdError;
         row.p = TProbability(row.t, int(r.n) - int(r.p));
         const int slot = k + 1;
-        if (model.variable[slot] == kVarConstant)
+        const bool namedAfterX = simple && f.form < kSimpleForms && kSimpleFormTable[f.form].term == FormTerm::XName;
+        if (model.variable[slot] == kVarConstant) {
             row.term = "INTERCEPT";
-        else if (simple)
+        } else if (namedAfterX) {
             row.term = VariableName(data, model.variable[slot]);
-        else
+        } else {
             row.term = FormatTermLabel(slot, analysis, data);
+            if (simple) row.label = ShortTermLabel(slot, analysis, data);
+        }
         f.coefficients.push_back(row);
     }
     return f;
@@ -240,7 +232,8 @@ void WriteRegressionEquationReport(std::string& out, const EquationFigures& f)
     out += "                                          Standard    T-Ratio\r\n";
     out += "Variable              Coefficient           Error    (Coef/SE)  Prob > |T|\r\n\r\n";
     for (const CoefficientFigures& row : f.coefficients)
-        WriteCoefficientRow(out, row.term, row.estimate, row.stdError, row.t, row.p);
+        WriteCoefficientRow(out, row.label.empty() ? row.term : row.label, row.estimate, row.stdError, row.t,
+                            row.p);
 }
 
 void WriteRegressionEquationReport(std::string& out, const CAnalysis& analysis,

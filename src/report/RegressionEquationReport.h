@@ -16,10 +16,13 @@ struct CoefficientFigures {
     double stdError = 0;
     double t = 0;
     double p = 0;      // two-sided, n - p degrees of freedom
+    // The term as the text table heads its row, when not `term` itself: for
+    // forms 8 and 9 (Rate/Substrate) each name cut to 8 characters.
+    std::string label;
 };
 
 // The constants a, b (and c for form 10) of a simple form's own equation, as
-// its fitted equation prints them: e.g. a = e^b0 and b = b1 for y = ax^b.
+// its fitted equation prints them: e.g. a = e^b0 and b = b1 for form 3.
 // A constant whose exponential is too large (messages 32805, 32806) is not
 // known, and `tooLarge` is set: the report then prints the linear equation.
 struct FormConstants {

@@ -1,8 +1,11 @@
 #include "session/Session.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "doc/KeloDoc.h"
+#include "graph/CurveBands.h"
+#include "graph/GraphDoc.h"
 #include "nonlinear/FormScaleFit.h"
 #include "platform/Strings.h"
 #include "session/EngineCall.h"
@@ -28,6 +31,16 @@ LinearFitFigures FiguresOf(const CAnalysis& analysis)
     figures.n = r.n;
     figures.p = r.p;
     return figures;
+}
+
+NonlinearFitFigures FiguresOf(const NonlinearFit& fit)
+{
+    return NonlinearFitFigures{fit.s, fit.rSquare, fit.iterations};
+}
+
+KeptMessage NoteOf(int id)
+{
+    return KeptMessage{id, LoadString(id), MsgIcon::Information};
 }
 
 } // namespace
@@ -75,7 +88,7 @@ Outcome<EquationModel> CSession::ParseLinearModel(const std::string& text) const
     return outcome;
 }
 
-Outcome<LinearFitFigures> CSession::FitLinear(EquationModel model, const LinearFitOptions&)
+Outcome<LinearFitFigures> CSession::FitLinear(EquationModel model, const LinearFitOptions& options)
 {
     Outcome<LinearFitFigures> outcome;
     if (const int refusal = BuildEquationRefusal(model)) {
@@ -83,6 +96,7 @@ Outcome<LinearFitFigures> CSession::FitLinear(EquationModel model, const LinearF
         return outcome;
     }
     DropHeldFit();
+    m_doc.m_analysis.m_bCurveOnly = options.curveOnly;
     CallEngine(outcome, QuietFailure(), [&] {
         return FitBuildEquation(m_doc.m_data.theDataMatrix, model, m_doc.m_analysis);
     });
@@ -90,7 +104,7 @@ Outcome<LinearFitFigures> CSession::FitLinear(EquationModel model, const LinearF
     return outcome;
 }
 
-Outcome<LinearFitFigures> CSession::CalculateForm(SimpleRegressionState& state, const LinearFitOptions&)
+Outcome<LinearFitFigures> CSession::CalculateForm(SimpleRegressionState& state, const LinearFitOptions& options)
 {
     Outcome<LinearFitFigures> outcome;
     if (state.currentForm < 0 || state.currentForm >= kSimpleForms) {
@@ -99,6 +113,7 @@ Outcome<LinearFitFigures> CSession::CalculateForm(SimpleRegressionState& state, 
     }
     const int form = state.currentForm;
     DropHeldFit(LinearFit::LeaveToEngine);
+    m_doc.m_analysis.m_bCurveOnly = options.curveOnly;
     const std::string quiet = FormatString(LoadString(IDS_SESSION_FORM_FAILED).c_str(), form,
                                            kSimpleFormTable[form].name, QuietFormReason(form).c_str());
     CallEngine(outcome, QuietFailure(quiet), [&] {
@@ -109,13 +124,14 @@ Outcome<LinearFitFigures> CSession::CalculateForm(SimpleRegressionState& state, 
 }
 
 Outcome<BestFormChoice> CSession::ChooseBestForm(SimpleRegressionState& state, bool byRSquare,
-                                                 const LinearFitOptions&)
+                                                 const LinearFitOptions& options)
 {
     Outcome<BestFormChoice> outcome;
     const int held = byRSquare ? state.bestRSquareForm : state.bestStdErrorForm;
     // A search fits every form in turn: nothing calculated before it is held
     // afterwards.
     if (held == -1) DropHeldFit(LinearFit::LeaveToEngine);
+    m_doc.m_analysis.m_bCurveOnly = options.curveOnly;
     bool stopped = false;
     CallEngine(outcome, QuietFailure(), [&] {
         outcome.figures.canRecord =
@@ -198,6 +214,190 @@ Outcome<FormComparison> CSession::CompareForms(const CDataSet& data, int x, int 
         outcome.figures = ::CompareForms(data, x, y, options);
         return true;
     });
+    return outcome;
+}
+
+Outcome<NonlinearModel> CSession::ParseNonlinear(const std::string& text) const
+{
+    Outcome<NonlinearModel> outcome;
+    ModelError error;
+    if (!ParseNonlinearModel(text, m_doc.m_data.m_names, outcome.figures, error))
+        outcome.failure = FailureOf(error.id, error.text);
+    return outcome;
+}
+
+Outcome<NonlinearState> CSession::RunNonlinearFit(const CDataSet& data, NonlinearState request,
+                                                  const NonlinearFitOptions& options)
+{
+    Outcome<NonlinearState> outcome;
+    outcome.figures = std::move(request);
+    NonlinearState& state = outcome.figures;
+    const NonlinearFitFunction fit = options.fit ? options.fit : FitNonlinearModel;
+    // A fit shows nothing; a probability function that cannot go on shows
+    // its message and aborts, and that message is then the failure.
+    CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
+        state.fit = fit(state.model, data.theDataMatrix, data.m_nRows, state.start, options.solver);
+        return true;
+    });
+    if (outcome.failure) {
+        state.fit = NonlinearFit();
+        state.fit.error = {outcome.failure->id, outcome.failure->text};
+    } else if (!state.fit.ok) {
+        outcome.failure = FailureOf(state.fit.error.id, state.fit.error.text);
+    }
+    return outcome;
+}
+
+void CSession::HoldNonlinearFit(NonlinearState fit)
+{
+    DropHeldFit();
+    m_doc.m_nonlinear = std::move(fit);
+}
+
+Outcome<NonlinearFitFigures> CSession::FitNonlinear(NonlinearState request, const NonlinearFitOptions& options)
+{
+    DropHeldFit();
+    Outcome<NonlinearState> run = RunNonlinearFit(m_doc.m_data, std::move(request), options);
+    Outcome<NonlinearFitFigures> outcome;
+    TakeMessages(outcome, run);
+    if (outcome.ok()) {
+        outcome.figures = FiguresOf(run.figures.fit);
+        HoldNonlinearFit(std::move(run.figures));
+    }
+    return outcome;
+}
+
+Outcome<NonlinearFitFigures> CSession::FitRefinedForm(int x, int y, int form, const NonlinearOptions& options)
+{
+    DropHeldFit();
+    Outcome<RefinedForm> refined = RefineForm(x, y, form, options);
+    Outcome<NonlinearFitFigures> outcome;
+    TakeMessages(outcome, refined);
+    if (outcome.ok()) {
+        RefinedForm& r = refined.figures;
+        outcome.figures = FiguresOf(r.fit);
+        NonlinearState held;
+        held.modelText = r.modelText;
+        held.model = std::move(r.model);
+        held.start = std::move(r.start);
+        held.fit = std::move(r.fit);
+        HoldNonlinearFit(std::move(held));
+    }
+    return outcome;
+}
+
+bool CSession::HoldsNonlinearFit() const
+{
+    return m_doc.m_nonlinear.HasFit();
+}
+
+const NonlinearState& CSession::HeldNonlinearFit() const
+{
+    return m_doc.m_nonlinear;
+}
+
+Outcome<std::vector<double>> CSession::NonlinearValuesAt(
+    const std::vector<std::pair<std::string, double>>& named) const
+{
+    Outcome<std::vector<double>> outcome;
+    const NonlinearModel& model = m_doc.m_nonlinear.model;
+    for (unsigned column : model.columns) {
+        auto found = std::find_if(named.begin(), named.end(), [&](const auto& v) {
+            return v.first == m_doc.m_data.VariableName(column);
+        });
+        if (found == named.end()) break;
+        outcome.figures.push_back(found->second);
+    }
+    if (named.size() != model.columns.size() || outcome.figures.size() != model.columns.size())
+        outcome.failure = FailureOf(IDS_WRONG_VALUE_COUNT);
+    return outcome;
+}
+
+Outcome<NonlinearPointEstimate> CSession::EstimateNonlinear(const std::vector<double>& values, double level) const
+{
+    Outcome<NonlinearPointEstimate> outcome;
+    const NonlinearState& held = m_doc.m_nonlinear;
+    ModelError error;
+    CallEngine(outcome, QuietFailure(), [&] {
+        if (ComputeNonlinearPointEstimate(held.model, held.fit, m_doc.m_data, values, level, outcome.figures, error))
+            return true;
+        outcome.failure = FailureOf(error.id, error.text);
+        return false;
+    });
+    if (outcome.ok() && held.model.scale != ResponseScale::Plain)
+        outcome.messages.push_back(NoteOf(IDS_ORIGINAL_SCALE_ESTIMATE));
+    return outcome;
+}
+
+HeldFitSummary CSession::HeldFit() const
+{
+    HeldFitSummary held;
+    const CAnalysis& analysis = m_doc.m_analysis;
+    const NonlinearState& nonlinear = m_doc.m_nonlinear;
+    if (analysis.HasRegression()) {
+        held.kind = HeldFitSummary::Kind::Linear;
+        held.yColumn = analysis.m_nRegressionState;
+        held.xColumn = analysis.m_model.singleXColumn;
+        held.transformedY = analysis.m_model.yTransformed != 0;
+    } else if (nonlinear.HasFit()) {
+        held.kind = HeldFitSummary::Kind::Nonlinear;
+        held.yColumn = int(nonlinear.model.responseColumn);
+        held.xColumn = nonlinear.model.columns.size() == 1 ? int(nonlinear.model.columns[0]) : -2;
+        held.transformedY = nonlinear.model.scale != ResponseScale::Plain;
+    }
+    return held;
+}
+
+Outcome<FitCurve> CSession::SampleHeldFit(const std::vector<double>& xs, double level) const
+{
+    Outcome<FitCurve> outcome;
+    const HeldFitSummary held = HeldFit();
+    const bool nonlinear = held.kind == HeldFitSummary::Kind::Nonlinear;
+    const GraphDoc graphs{m_doc.m_data, m_doc.m_analysis, m_doc.m_graph, &m_doc.m_nonlinear};
+    CCurveBands bands(graphs, level, nonlinear);
+    if (held.kind == HeldFitSummary::Kind::None || !bands.Usable()) {
+        outcome.failure = FailureOf(IDS_SESSION_NO_CURVE);
+        return outcome;
+    }
+    FitCurve& curve = outcome.figures;
+    curve.nonlinear = nonlinear;
+    curve.yColumn = held.yColumn;
+    curve.level = level;
+    // A sample where the fit has no value is a gap, not a message.
+    CMutedMessages muted;
+    PointEstimateState linear;
+    if (!nonlinear) {
+        BeginPointEstimate(linear, m_doc.m_analysis);
+        linear.confidenceLevel = level;
+        curve.xColumn = linear.variables[0];
+    } else {
+        curve.xColumn = held.xColumn;
+    }
+    for (double x : xs) {
+        FitSample sample;
+        sample.x = x;
+        sample.fitted = NAN;
+        if (nonlinear) {
+            NonlinearPointEstimate estimate;
+            ModelError error;
+            if (ComputeNonlinearPointEstimate(m_doc.m_nonlinear.model, m_doc.m_nonlinear.fit, m_doc.m_data, {x},
+                                              level, estimate, error))
+                sample.fitted = estimate.predicted;
+        } else {
+            linear.values[0] = x;
+            try {
+                ComputePointEstimate(linear, m_doc.m_data, m_doc.m_analysis);
+                if (linear.nResults >= 1) sample.fitted = linear.predicted;
+            } catch (const CUserAbort&) {
+            }
+        }
+        const std::array<double, 4> bounds = bands.At(x);
+        sample.confidenceLow = bounds[0];
+        sample.confidenceHigh = bounds[1];
+        sample.predictionLow = bounds[2];
+        sample.predictionHigh = bounds[3];
+        curve.samples.push_back(sample);
+    }
     return outcome;
 }
 

@@ -21,6 +21,8 @@
 
 #include "data/DelimitedDialect.h"
 #include "nonlinear/FormRefinement.h"
+#include "nonlinear/NonlinearEstimate.h"
+#include "nonlinear/NonlinearState.h"
 #include "session/Outcome.h"
 #include "stats/Analysis.h"
 #include "stats/DescriptiveStatistics.h"
@@ -42,7 +44,10 @@ struct OpenedData {
 };
 
 // Options of every linear fit (a model or a simple form).
-struct LinearFitOptions {};
+struct LinearFitOptions {
+    // The fit is drawn, not reported: two points still give a line.
+    bool curveOnly = false;
+};
 
 // What Calculate shows of a linear fit.
 struct LinearFitFigures {
@@ -73,6 +78,53 @@ struct FormOnYScale {
     bool onYScale = false;           // the equation has a value at every x
     double yScaleRSquare = 0;
     double yScaleStdError = 0;
+};
+
+// The solver a nonlinear fit runs; tests put in one that fails as a fit may.
+using NonlinearFitFunction = NonlinearFit (*)(const NonlinearModel&, const Matrix&, int64_t,
+                                              const std::vector<double>&, const NonlinearOptions&);
+
+// Options of a nonlinear fit: the solver's (iterations, tolerance, the flag
+// that cancels it from another thread). Bounds, fixed parameters and
+// profile intervals belong here too.
+struct NonlinearFitOptions {
+    NonlinearOptions solver;
+    NonlinearFitFunction fit = nullptr;   // FitNonlinearModel
+};
+
+// What the Nonlinear Regression dialog shows of a fit.
+struct NonlinearFitFigures {
+    double stdError = 0;
+    double rSquare = 0;
+    unsigned iterations = 0;
+};
+
+// The fit held, as the graphs ask for it.
+struct HeldFitSummary {
+    enum class Kind { None, Linear, Nonlinear };
+    Kind kind = Kind::None;
+    int yColumn = -1;              // the dependent variable
+    int xColumn = -2;              // its one X column, -2 when it has not exactly one
+    bool transformedY = false;     // fitted on another scale than Y's own
+};
+
+// The fit held along its one X, for a figure: at each x the fitted value
+// and the bounds of the confidence and prediction bands on Y's scale, NaN
+// where the fit or a bound has no value there.
+struct FitSample {
+    double x = 0;
+    double fitted = 0;
+    double confidenceLow = 0;
+    double confidenceHigh = 0;
+    double predictionLow = 0;
+    double predictionHigh = 0;
+};
+struct FitCurve {
+    int xColumn = -1;
+    int yColumn = -1;
+    bool nonlinear = false;
+    double level = 95;
+    std::vector<FitSample> samples;
 };
 
 // The held fit as a machine-readable header names it.
@@ -141,6 +193,37 @@ public:
     // thread: it reads the data set and writes nothing.
     static Outcome<FormComparison> CompareForms(const CDataSet& data, int x, int y,
                                                 const NonlinearOptions& options = {});
+
+    // A model in the model language over the document's columns; the
+    // failure is the parser's message, which names the position.
+    Outcome<NonlinearModel> ParseNonlinear(const std::string& text) const;
+    // The fit of `request` (its model text, parsed model and start values,
+    // one per parameter in model order) to `data`. Holds nothing and shows
+    // nothing, so it runs on any thread; a fit that fails, is cancelled
+    // (48043) or stops in a library comes back as the failure.
+    static Outcome<NonlinearState> RunNonlinearFit(const CDataSet& data, NonlinearState request,
+                                                   const NonlinearFitOptions& options = {});
+    // A fit RunNonlinearFit made becomes the fit held, in place of any.
+    void HoldNonlinearFit(NonlinearState fit);
+    // Both as one command, the fit held going first.
+    Outcome<NonlinearFitFigures> FitNonlinear(NonlinearState request, const NonlinearFitOptions& options = {});
+    // Form `form` refined, and held as the nonlinear fit in place of any.
+    Outcome<NonlinearFitFigures> FitRefinedForm(int x, int y, int form, const NonlinearOptions& options = {});
+    bool HoldsNonlinearFit() const;
+    const NonlinearState& HeldNonlinearFit() const;
+    // The values of `named` in the order of the held nonlinear fit's
+    // columns; 32800 unless they name exactly those columns.
+    Outcome<std::vector<double>> NonlinearValuesAt(const std::vector<std::pair<std::string, double>>& named) const;
+    // The point estimate of the nonlinear fit held at `values` (in the order
+    // of its columns) at `level` percent; note 32808 is among the messages
+    // when its left side is transformed.
+    Outcome<NonlinearPointEstimate> EstimateNonlinear(const std::vector<double>& values, double level) const;
+
+    // What fit the document holds, and on which columns.
+    HeldFitSummary HeldFit() const;
+    // The fit held sampled at `xs` with its bands at `level` percent; 50506
+    // when no fit is held or it has not exactly one X.
+    Outcome<FitCurve> SampleHeldFit(const std::vector<double>& xs, double level) const;
 
     // Whether the document holds a linear fit, and what it is.
     bool HoldsLinearFit() const;

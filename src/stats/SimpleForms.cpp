@@ -7,25 +7,9 @@
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
 
-const SimpleForm kSimpleFormTable[kSimpleForms] = {
-    {"y = a + bx", 1, 0, 0, 0},
-    {"y = ae^(bx)", 1, 2, 0, 0},
-    {"y = ae^(b/x)", 1, 2, 3, 0},
-    {"y = ax^b", 1, 2, 2, 0},
-    {"y = ab^(1/x)", 1, 2, 3, 0},
-    {"y = a + b(log(x))", 1, 0, 2, 0},
-    {"y = x / (ax - b)", 1, 3, 3, 0},
-    {"y = a + b/x", 1, 0, 3, 0},
-    {"y = a / (b + x)", 1, 0, 5, 0},
-    {"y = ax / (b + x)", 1, 0, 6, 0},
-    {"y = ax^(b)e^(cx)", 2, 2, 2, 0},
-    {"y = 1 / (a + be^(-x))", 1, 3, 7, 0},
-};
-
-namespace {
-
-EquationModel FormModel(const SimpleForm& form, int xColumn, int yColumn)
+EquationModel LinearizedFormModel(int f, int xColumn, int yColumn)
 {
+    const SimpleForm& form = kSimpleFormTable[f];
     EquationModel model;
     const int16_t codes[4] = {int16_t(yColumn), kVarConstant, int16_t(xColumn), int16_t(xColumn)};
     const int16_t transforms[4] = {form.yTransform, 0, form.firstTransform, form.secondTransform};
@@ -37,8 +21,6 @@ EquationModel FormModel(const SimpleForm& form, int xColumn, int yColumn)
     model.Finish();
     return model;
 }
-
-} // namespace
 
 int FitSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis)
 {
@@ -59,7 +41,7 @@ int FitSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis&
     state.stdError[f] = 0;
     if (f == kTwoTermForm && data.m_nRows < kTwoTermMinRows) return kFormFailed;
 
-    EquationModel model = FormModel(kSimpleFormTable[f], x, y);
+    EquationModel model = LinearizedFormModel(f, x, y);
     ResetRegression(analysis);
     if (!BuildDesign(data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y))
         return kFormFailed;

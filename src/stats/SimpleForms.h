@@ -5,23 +5,11 @@
 
 #include <cstdint>
 
+#include "stats/EquationModel.h"
+#include "stats/SimpleFormTable.h"
+
 class CAnalysis;
 class CDataSet;
-
-constexpr int kSimpleForms = 12;
-// Form 10, the only one with two x terms, needs four rows for its three
-// coefficients.
-constexpr int kTwoTermForm = 10;
-constexpr int kTwoTermMinRows = 4;
-
-struct SimpleForm {
-    const char* name;
-    int xTerms;
-    int16_t yTransform;       // 0 = none
-    int16_t firstTransform;
-    int16_t secondTransform;  // form 10 only
-};
-extern const SimpleForm kSimpleFormTable[kSimpleForms];
 
 // One per Simple Linear Regression dialog.
 struct SimpleRegressionState {
@@ -35,6 +23,10 @@ struct SimpleRegressionState {
     double rSquare[kSimpleForms] = {};
     double stdError[kSimpleForms] = {};
 };
+
+// The linearized model of form `f` (0 ... 11) of column y on column x: Y
+// with the form's transform, the intercept, X with the form's transforms.
+EquationModel LinearizedFormModel(int f, int xColumn, int yColumn);
 
 // Results of FitSimpleForm.
 enum : int { kFormFitted = 0, kFormFailed = 1, kFormNoVariables = 2 };

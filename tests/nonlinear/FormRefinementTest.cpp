@@ -1,5 +1,6 @@
 // The simple forms refined on the scale of Y and compared by AICc.
 #include "nonlinear/FormRefinement.h"
+#include "nonlinear/ModelEvaluator.h"
 
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
 #include "stats/SimpleForms.h"
+#include "stats/SolvedEquation.h"
 
 namespace {
 
@@ -179,6 +181,88 @@ TEST_F(FormRefinement, FormsThatCannotBeFittedSayWhyOnOneLine)
     EXPECT_TRUE(services.m_messages.empty());
 }
 
+// Form f's own equation, as the refinement fits it (the table's model text
+// read by the model language), at x with the constants given.
+double ModelValue(int f, const double* constants, double x)
+{
+    const std::vector<std::string> names = {"X", "Y"};
+    NonlinearModel model;
+    ModelError error;
+    if (!ParseNonlinearModel(SimpleFormModel(f, names, 0, 1), names, model, error)) return NAN;
+    CModelEvaluator evaluator(model);
+    const double row[2] = {x, 0};
+    int errorId = 0;
+    return double(evaluator.Value(row, constants, errorId));
+}
+
+// y at x of the linearized fit with coefficients c, through the linear
+// engine: the design row (y = 1 in its column, for the terms that hold y),
+// the equation solved for y, the inverse of the transform of Y.
+double LinearizedValue(int f, const std::vector<double>& c, double x)
+{
+    EquationModel model = LinearizedFormModel(f, 0, 1);
+    Matrix row(1, 2);
+    row(0, 0) = x;
+    row(0, 1) = 1;
+    Matrix design, unused;
+    if (!BuildDesign(row, model, true, design, unused)) return NAN;
+    Matrix b(int64_t(c.size()), 1);
+    for (size_t k = 0; k < c.size(); ++k) b(int64_t(k), 0) = c[k];
+    double y = SolveForY(model, b, design, 0).value;
+    if (!BackTransformValue(y, model)) return NAN;
+    return y;
+}
+
+// Every form's own equation, with the constants its rules take from the
+// linear coefficients (the refinement's start and the report's fitted
+// equation), is the curve its linearized model gives: the model text, the
+// constants and the transforms of one row of the table agree.
+TEST_F(FormRefinement, EachFormsEquationIsItsLinearizedModel)
+{
+    const std::vector<double> coefficients[] = {{0.3, 0.7, -0.2}, {-0.4, 0.25, 0.05}, {1.2, -0.7, 0.1}};
+    for (int f = 0; f < kSimpleForms; ++f) {
+        for (const std::vector<double>& c3 : coefficients) {
+            const std::vector<double> c(c3.begin(), c3.begin() + 1 + kSimpleFormTable[f].xTerms);
+            const std::vector<double> constants = StartFromLinear(f, c3.data());
+            ASSERT_EQ(constants.size(), size_t(kSimpleFormTable[f].constantCount));
+            for (double x : {0.5, 1.0, 2.5, 7.0}) {
+                const double linearized = LinearizedValue(f, c, x);
+                EXPECT_NEAR(ModelValue(f, constants.data(), x), linearized, 1e-12 * std::fabs(linearized))
+                    << "form " << f << " x " << x << " c0 " << c[0];
+            }
+        }
+    }
+}
+
+// The families are what the comparison counts once: forms of one family
+// give the same curve under the change of constants that relates them.
+TEST_F(FormRefinement, FormsOfOneFamilyAreOneCurve)
+{
+    struct Pair {
+        int f, g;
+        double constantsF[2];
+        double constantsG[2];
+    };
+    const double a9 = 212.7, b9 = 0.0641;
+    const Pair pairs[] = {
+        {2, 4, {195.6, -0.0327}, {195.6, std::exp(-0.0327)}},   // b4 = e^b2
+        {6, 9, {1 / a9, -b9 / a9}, {a9, b9}},                   // a6 = 1/a9, b6 = -b9/a9
+    };
+    for (const Pair& p : pairs) {
+        EXPECT_TRUE(SameFormFamily(p.f, p.g));
+        for (double x : {0.02, 0.11, 1.1})
+            EXPECT_NEAR(ModelValue(p.f, p.constantsF, x), ModelValue(p.g, p.constantsG, x), 1e-9)
+                << p.f << " = " << p.g << " at " << x;
+    }
+    int families = 0;
+    for (int f = 0; f < kSimpleForms; ++f) {
+        bool first = true;
+        for (int g = 0; g < f; ++g) first = first && !SameFormFamily(f, g);
+        families += first ? 1 : 0;
+    }
+    EXPECT_EQ(families, 10);
+}
+
 TEST_F(FormRefinement, ModelTextsQuoteNamesAndStepAroundColumnNames)
 {
     struct Case {
@@ -189,7 +273,7 @@ TEST_F(FormRefinement, ModelTextsQuoteNamesAndStepAroundColumnNames)
     const Case cases[] = {
         {{"X", "Y"}, 0, "Y = a + b*X"},
         {{"X", "Y"}, 4, "Y = a*b^(1/X)"},
-        {{"X", "Y"}, 6, "Y = X/(a*X + b)"},
+        {{"X", "Y"}, 6, "Y = X/(a*X - b)"},
         {{"X", "Y"}, 8, "Y = a/(b + X)"},
         {{"X", "Y"}, 10, "Y = a*X^b*exp(c*X)"},
         {{"X", "Y"}, 11, "Y = 1/(a + b*exp(-X))"},

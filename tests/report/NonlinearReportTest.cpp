@@ -78,7 +78,8 @@ TEST(NonlinearReport, APointEstimateOnAReciprocalScaleIsBackTransformedAndOrdere
     const CDataSet data = MakeDataSet({"x", "y"}, {{1, 2, 3, 4, 5, 6}, {1.0, 0.52, 0.34, 0.26, 0.2, 0.17}});
     const Fitted f = FitOn(data, "1/y = a + b*x", {1, 1});
     NonlinearPointEstimate estimate;
-    ASSERT_TRUE(ComputeNonlinearPointEstimate(f.model, f.fit, data, {3.5}, 95, estimate));
+    ModelError error;
+    ASSERT_TRUE(ComputeNonlinearPointEstimate(f.model, f.fit, data, {3.5}, 95, estimate, error));
     EXPECT_DOUBLE_EQ(estimate.predicted, 1 / (f.fit.estimates[0] + 3.5 * f.fit.estimates[1]));
     EXPECT_LT(estimate.confidence[0], estimate.predicted);
     EXPECT_GT(estimate.confidence[1], estimate.predicted);

@@ -5,6 +5,9 @@
 #include "ReportTestData.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
+#include "report/CsvReport.h"
+#include "report/JsonReport.h"
+#include "stats/SimpleForms.h"
 
 namespace {
 
@@ -171,8 +174,10 @@ TEST_F(EquationTextTest, OnlyFormsWithTheirOwnEquationShowTheLinearizedHeading)
         const bool own = form > 0 && form != 5 && form != 7;
         EXPECT_EQ(out.find("The linearized regression equation is:") != std::string::npos, own) << form;
         // The coefficient table names a simple form's variable without its
-        // transform, a Build Equation term with it.
-        const std::string row = FormatString("\r\n%-18s%15.9g", form < 0 ? "log(X)" : "X", 2.0);
+        // transform, a Build Equation term with it, and so forms 8 and 9,
+        // whose term holds y.
+        const bool asTerm = form < 0 || form == 8 || form == 9;
+        const std::string row = FormatString("\r\n%-18s%15.9g", asTerm ? "log(X)" : "X", 2.0);
         EXPECT_NE(out.find(row), std::string::npos) << form;
     }
     EXPECT_TRUE(m_rec.m_messages.empty());
@@ -225,6 +230,53 @@ TEST_F(EquationTextTest, TooLargeConstantPrintsTheLinearEquationUnderBothHeading
     EXPECT_EQ(m_rec.MessageIds(), (std::vector<int>{IDS_CONSTANT_TOO_LARGE}));
     // The stored coefficients stay those of the linear fit.
     EXPECT_EQ(r.coefficients(0, 0), -710);
+}
+
+// Puromycin, treated (R's datasets): rate on substrate concentration.
+const std::vector<std::vector<double>> kPuromycin = {
+    {0.02, 76}, {0.02, 47}, {0.06, 97}, {0.06, 107}, {0.11, 123}, {0.11, 139},
+    {0.22, 159}, {0.22, 152}, {0.56, 191}, {0.56, 201}, {1.1, 207}, {1.1, 200},
+};
+
+// Forms 8 and 9 fit y on a term that holds y: the coefficient is that
+// term's, and the table, the JSON and the CSV say so; where the term is wider
+// than its column the text cuts each name to 8 characters, as a cross
+// product's, while JSON and CSV keep it whole.
+TEST(FormTermNames, FormsEightAndNineNameTheirTermAsItIs)
+{
+    CRecordingServices rec;
+    CScopedServices services(rec);
+    struct Case {
+        std::vector<std::string> names;  // X, Y
+        int form;
+        const char* row;                 // the coefficient row's label in the text
+        const char* term;                // JSON term and CSV term
+    };
+    const Case cases[] = {
+        {{"Substrate", "Rate"}, 8, "Rate*Substrate", "Rate*Substrate"},
+        {{"Substrate", "Rate"}, 9, "Rate/Substrate", "Rate/Substrate"},
+        {{"Concentration", "Velocity"}, 9, "Velocity/Concentr", "Velocity/Concentration"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        CDataSet data;
+        FillDataSet(data, c.names, kPuromycin);
+        CAnalysis analysis;
+        SimpleRegressionState state;
+        state.xVariable = 0;
+        state.yVariable = 1;
+        state.currentForm = c.form;
+        ASSERT_EQ(FitSimpleForm(state, data, analysis), kFormFitted);
+        const EquationFigures f = ComputeEquationFigures(analysis, data);
+        // The linearized equation names the term as the row does.
+        EXPECT_NE(f.linearEquation.find(c.term), std::string::npos) << f.linearEquation;
+        std::string out;
+        WriteRegressionEquationReport(out, f);
+        EXPECT_NE(out.find(FormatString("\r\n%-18s%15.9g", c.row, f.coefficients[1].estimate)), std::string::npos)
+            << out;
+        EXPECT_EQ(EquationJson(f)["coefficients"][1]["term"], c.term);
+        EXPECT_EQ(CoefficientsCsv(f).rows[1][0].text, c.term);
+    }
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "doc/KeloDoc.h"
+#include "platform/Abort.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
 
@@ -295,6 +297,135 @@ TEST_F(SessionTest, DescribeGivesTheColumnsStatistics)
     ASSERT_TRUE(described.ok());
     EXPECT_EQ(described->n, 5u);
     EXPECT_DOUBLE_EQ(described->mean, 4);
+}
+
+} // namespace
+
+namespace {
+
+NonlinearState Request(const CSession& session, const std::string& text, std::vector<double> start)
+{
+    NonlinearState request;
+    request.modelText = text;
+    const auto parsed = session.ParseNonlinear(text);
+    EXPECT_TRUE(parsed.ok()) << text;
+    request.model = parsed.figures;
+    request.start = std::move(start);
+    return request;
+}
+
+NonlinearFit StopInAProbability(const NonlinearModel&, const Matrix&, int64_t, const std::vector<double>&,
+                                const NonlinearOptions&)
+{
+    AbortWithText(IDS_PROBABILITY_STOPPED, "stopped in a probability");
+}
+
+TEST_F(SessionTest, ANonlinearFitReplacesTheFitHeld)
+{
+    Open("linear.txt");
+    HoldBothFits();
+    const auto fit = m_session.FitNonlinear(Request(m_session, "Y = a + b*X", {1, 1}));
+    ASSERT_TRUE(fit.ok()) << fit.failure->text;
+    EXPECT_FALSE(m_doc.m_analysis.HasRegression());
+    ASSERT_TRUE(m_session.HoldsNonlinearFit());
+    // The straight line of the linear fit: y = 2.2 + 0.6 x.
+    EXPECT_NEAR(m_session.HeldNonlinearFit().fit.estimates[0], 2.2, 1e-12);
+    EXPECT_NEAR(fit->rSquare, 0.6, 1e-12);
+    EXPECT_NEAR(fit->stdError, std::sqrt(0.8), 1e-12);
+    const HeldFitSummary held = m_session.HeldFit();
+    EXPECT_EQ(held.kind, HeldFitSummary::Kind::Nonlinear);
+    EXPECT_EQ(held.xColumn, 0);
+    EXPECT_EQ(held.yColumn, 1);
+    EXPECT_FALSE(held.transformedY);
+}
+
+TEST_F(SessionTest, ANonlinearFitThatFailsSaysWhyAndHoldsNothing)
+{
+    Open("linear.txt");
+    HoldBothFits();
+    const auto parsed = m_session.ParseNonlinear("Y = a + b*");
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.failure->id, 0);
+    EXPECT_NE(parsed.failure->text.find("position"), std::string::npos) << parsed.failure->text;
+
+    NonlinearFitOptions options;
+    options.fit = StopInAProbability;
+    const auto fit = m_session.FitNonlinear(Request(m_session, "Y = a + b*X", {1, 1}), options);
+    ASSERT_FALSE(fit.ok());
+    EXPECT_EQ(fit.failure->id, IDS_PROBABILITY_STOPPED);
+    EXPECT_EQ(fit.failure->text, "stopped in a probability");
+    EXPECT_FALSE(m_doc.m_analysis.HasRegression());
+    EXPECT_FALSE(m_session.HoldsNonlinearFit());
+}
+
+// What the Nonlinear dialog's worker does: the fit on another thread, whose
+// own services must hear nothing.
+TEST_F(SessionTest, ANonlinearFitOnAnotherThreadShowsNothingThere)
+{
+    Open("linear.txt");
+    NonlinearFitOptions options;
+    options.fit = StopInAProbability;
+    Outcome<NonlinearState> run;
+    std::vector<int> shownThere;
+    std::thread worker([&] {
+        CRecordingServices there;
+        CScopedServices scope(there);
+        run = CSession::RunNonlinearFit(m_doc.m_data, Request(m_session, "Y = a + b*X", {1, 1}), options);
+        shownThere = there.MessageIds();
+    });
+    worker.join();
+    EXPECT_TRUE(shownThere.empty());
+    ASSERT_FALSE(run.ok());
+    EXPECT_EQ(run.failure->id, IDS_PROBABILITY_STOPPED);
+    EXPECT_EQ(run->fit.error.id, IDS_PROBABILITY_STOPPED);
+}
+
+TEST_F(SessionTest, ANonlinearEstimateOnATransformedScaleEndsWithTheNote)
+{
+    Open("power.txt");
+    ASSERT_TRUE(m_session.FitNonlinear(Request(m_session, "log(Weight) = a + b*log(Length)", {1, 1})).ok());
+    EXPECT_TRUE(m_session.HeldFit().transformedY);
+    const auto wrong = m_session.NonlinearValuesAt({{"Weight", 2}});
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.failure->id, IDS_WRONG_VALUE_COUNT);
+    const auto values = m_session.NonlinearValuesAt({{"Length", 4.5}});
+    ASSERT_TRUE(values.ok());
+    const auto estimate = m_session.EstimateNonlinear(*values, 95);
+    ASSERT_TRUE(estimate.ok());
+    EXPECT_EQ(Ids(estimate.messages), std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE});
+    const NonlinearFit& fit = m_session.HeldNonlinearFit().fit;
+    EXPECT_NEAR(estimate->predicted, std::exp(fit.estimates[0] + fit.estimates[1] * std::log(4.5)), 1e-12);
+}
+
+TEST_F(SessionTest, TheFitHeldIsSampledWithItsBands)
+{
+    Open("linear.txt");
+    EXPECT_EQ(m_session.SampleHeldFit({1, 2}, 95).failure->id, IDS_SESSION_NO_CURVE);
+    ASSERT_TRUE(m_session.FitSimpleForm(0, 1, 0).ok());
+    const auto curve = m_session.SampleHeldFit({0, 3, 6}, 95);
+    ASSERT_TRUE(curve.ok());
+    EXPECT_EQ(curve->xColumn, 0);
+    EXPECT_EQ(curve->yColumn, 1);
+    ASSERT_EQ(curve->samples.size(), 3u);
+    for (const FitSample& s : curve->samples) {
+        EXPECT_NEAR(s.fitted, 2.2 + 0.6 * s.x, 1e-13);
+        // A straight line: the bands lie evenly about it, the prediction's wider.
+        EXPECT_NEAR(s.fitted - s.confidenceLow, s.confidenceHigh - s.fitted, 1e-12);
+        EXPECT_LT(s.predictionLow, s.confidenceLow);
+        EXPECT_GT(s.predictionHigh, s.confidenceHigh);
+    }
+    // Narrowest at the mean of X.
+    EXPECT_LT(curve->samples[1].confidenceHigh - curve->samples[1].confidenceLow,
+              curve->samples[0].confidenceHigh - curve->samples[0].confidenceLow);
+
+    ASSERT_TRUE(m_session.FitNonlinear(Request(m_session, "Y = a + b*X", {1, 1})).ok());
+    const auto nonlinear = m_session.SampleHeldFit({0, 3, 6}, 95);
+    ASSERT_TRUE(nonlinear.ok());
+    EXPECT_TRUE(nonlinear->nonlinear);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(nonlinear->samples[k].fitted, curve->samples[k].fitted, 1e-11);
+        EXPECT_NEAR(nonlinear->samples[k].predictionHigh, curve->samples[k].predictionHigh, 1e-10);
+    }
 }
 
 } // namespace

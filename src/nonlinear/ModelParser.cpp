@@ -12,7 +12,7 @@
 namespace {
 
 enum class TokenKind { End, Number, Name, Quoted, Plus, Minus, Star, Slash, Power,
-                       Open, Close, Equals, Bad };
+                       Open, Close, Comma, Equals, Bad };
 
 struct Token {
     TokenKind kind = TokenKind::End;
@@ -26,12 +26,16 @@ bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) ||
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-struct FunctionName { const char* name; ModelOp op; };
+struct FunctionName { const char* name; ModelOp op; unsigned arguments = 1; };
 const FunctionName kFunctions[] = {
     {"exp", ModelOp::Exp}, {"log", ModelOp::Log}, {"ln", ModelOp::Log},
     {"log10", ModelOp::Log10}, {"sqrt", ModelOp::Sqrt}, {"abs", ModelOp::Abs},
     {"sin", ModelOp::Sin}, {"cos", ModelOp::Cos}, {"tan", ModelOp::Tan},
-    {"atan", ModelOp::Atan},
+    {"asin", ModelOp::Asin}, {"acos", ModelOp::Acos}, {"atan", ModelOp::Atan},
+    {"sinh", ModelOp::Sinh}, {"cosh", ModelOp::Cosh}, {"tanh", ModelOp::Tanh},
+    {"asinh", ModelOp::Asinh}, {"acosh", ModelOp::Acosh}, {"atanh", ModelOp::Atanh},
+    {"erf", ModelOp::Erf}, {"erfc", ModelOp::Erfc}, {"lgamma", ModelOp::Lgamma},
+    {"atan2", ModelOp::Atan2, 2}, {"min", ModelOp::Min, 2}, {"max", ModelOp::Max, 2},
 };
 
 const FunctionName* FindFunction(const std::string& name)
@@ -90,6 +94,7 @@ private:
     bool ParseLeftAssociative(bool (CModelParser::*operand)(), TokenKind first, ModelOp firstOp,
                               TokenKind second, ModelOp secondOp);
     bool ParseParenthesized();
+    bool ParseArguments(const Token& function, unsigned count);
     bool ParseUnary();
     bool ParsePower();
     bool ParsePrimary();
@@ -184,6 +189,7 @@ Token CModelParser::Scan()
     case '^': return single(TokenKind::Power);
     case '(': return single(TokenKind::Open);
     case ')': return single(TokenKind::Close);
+    case ',': return single(TokenKind::Comma);
     case '=': return single(TokenKind::Equals);
     default: return single(TokenKind::Bad);
     }
@@ -324,6 +330,29 @@ bool CModelParser::ParseParenthesized()
     return true;
 }
 
+// "(" EXPR {"," EXPR} ")" of a call, with exactly `count` arguments.
+bool CModelParser::ParseArguments(const Token& function, unsigned count)
+{
+    const Token open = m_token;
+    Advance();
+    for (unsigned k = 0;; ++k) {
+        if (m_token.kind == TokenKind::Close || m_token.kind == TokenKind::Comma)
+            return FailAtPosition(IDS_NLS_EMPTY_EXPRESSION, m_token);
+        if (!ParseSum())
+            return false;
+        if (m_token.kind == TokenKind::Comma && k + 1 < count) {
+            Advance();
+            continue;
+        }
+        if (m_token.kind == TokenKind::Comma || (m_token.kind == TokenKind::Close && k + 1 < count))
+            return FailNamed(count == 1 ? IDS_NLS_ONE_ARGUMENT : IDS_NLS_TWO_ARGUMENTS, function);
+        if (m_token.kind != TokenKind::Close)
+            return FailAtPosition(IDS_NLS_UNBALANCED, open);
+        Advance();
+        return true;
+    }
+}
+
 // Unary minus binds looser than a power, so -x^2 is -(x^2), while x^-2 is
 // x^(-2). Every recursion of the grammar (signs, powers, parentheses,
 // calls) passes through here, so this one count bounds the parser's stack.
@@ -417,7 +446,7 @@ bool CModelParser::ParseName(const Token& token)
         const FunctionName* function = FindFunction(token.name);
         if (!function)
             return FailNamed(IDS_NLS_UNKNOWN_FUNCTION, token);
-        if (!ParseParenthesized())
+        if (!ParseArguments(token, function->arguments))
             return false;
         Emit(function->op);
         return true;

@@ -1,8 +1,9 @@
 // The model language of the nonlinear fit: LHS = EXPR, where LHS is a column
 // or log(Y), sqrt(Y), 1/Y of a column Y, and EXPR is built from numbers,
 // columns, parameters (every other identifier), + - * / ^ **, parentheses,
-// the functions exp log ln log10 sqrt abs sin cos tan atan and the constant
-// pi. Parsing reports its errors as a message number and text; it shows
+// the functions exp log ln log10 sqrt abs sin cos tan asin acos atan sinh
+// cosh tanh asinh acosh atanh erf erfc lgamma of one argument and atan2 min
+// max of two, and the constant pi. Parsing reports its errors as a message number and text; it shows
 // nothing itself, so callers decide how a bad model is told.
 #pragma once
 
@@ -17,6 +18,8 @@ enum class ModelOp : uint8_t {
     Constant, Column, Parameter,
     Negate, Add, Subtract, Multiply, Divide, Power,
     Exp, Log, Log10, Sqrt, Abs, Sin, Cos, Tan, Atan,
+    Asin, Acos, Sinh, Cosh, Tanh, Asinh, Acosh, Atanh, Erf, Erfc, Lgamma,
+    Atan2, Min, Max,        // of two arguments, in the order written
 };
 
 // One step of the expression in postfix order: operands are pushed on a

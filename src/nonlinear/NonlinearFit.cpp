@@ -17,14 +17,16 @@
 namespace {
 
 constexpr double kEps = DBL_EPSILON;
-// A residual the model cannot produce: large enough that the solver rejects
-// the trial step, small enough that its norms stay finite.
-constexpr double kRejectedResidual = 1e100;
-// Gauss-Newton steps after the trust-region runs.
+constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
+// Gauss-Newton steps after a trust-region run, and Newton steps after them.
 constexpr unsigned kPolishSteps = 20;
-// The largest step, relative to a parameter's size and standard error, that
-// a solution may still have before it.
-constexpr double kRemainingStepTolerance = 1e-6;
+constexpr unsigned kNewtonSteps = 10;
+// The largest relative offset (see Conclude) of a point accepted as a
+// minimum.
+constexpr double kRelativeOffset = 1e-5;
+// A parameter whose effect on the fitted values, over its own size, is
+// below this many rounding units of the fitted values has no effect.
+constexpr double kNoEffect = 16 * DBL_EPSILON;
 
 // GSL's default handler aborts the program; its errors come back as codes.
 void QuietGsl()
@@ -52,145 +54,166 @@ struct GslMatrix {
     gsl_matrix* m;
 };
 
-// The fit works in parameters divided by their start values (u = b / scale),
-// so that every parameter the solver sees is of order one.
+long double SumOfSquares(const double* r, size_t n)
+{
+    long double sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        sum += (long double)r[i] * r[i];
+    return sum;
+}
+
+// The fit in the solver's variables x (see CParameterMap): residuals
+// r = f(x; b(x)) - y, their Jacobian in x and their second derivative
+// along a direction of x. One place where the problem is set up, so that
+// whatever changes the residuals (weights) changes them for every phase.
 class CFitProblem {
 public:
-    CFitProblem(const NonlinearModel& model, const Matrix& data, int64_t rows,
-                std::vector<double> response, std::vector<double> scale)
-        : m_evaluator(model), m_data(data), m_rows(rows), m_response(std::move(response)),
-          m_scale(std::move(scale)), m_b(m_scale.size()), m_direction(m_scale.size(), 0.0)
+    CFitProblem(CModelEvaluator& evaluator, const Matrix& data, size_t rows,
+                const std::vector<double>& response, CParameterMap map)
+        : m_evaluator(evaluator), m_rows{data.Data(), size_t(data.Cols()), rows}, m_response(response),
+          m_map(std::move(map)), m_b(m_map.Parameters()), m_direction(m_map.Parameters(), 0.0),
+          m_second(m_map.Parameters(), 0.0), m_slope(m_map.Variables()), m_curvature(m_map.Variables())
     {
     }
 
-    size_t N() const { return m_rows; }
-    size_t P() const { return m_scale.size(); }
-    const double* Row(size_t i) const { return m_data.Data() + i * m_data.Cols(); }
-    double Scale(size_t j) const { return m_scale[j]; }
-    double Response(size_t i) const { return m_response[i]; }
+    size_t N() const { return m_rows.count; }
+    size_t P() const { return m_map.Variables(); }
+    const CParameterMap& Map() const { return m_map; }
+    const std::vector<double>& Response() const { return m_response; }
+    const ModelRows& Rows() const { return m_rows; }
+    CModelEvaluator& Evaluator() { return m_evaluator; }
+    // What the solver is given for a point where the model cannot be
+    // evaluated: a residual far above any the data give (see Reject).
+    double RejectedResidual() const { return m_rejected; }
+    void SetRejectedResidual(double value) { m_rejected = value; }
 
-    // r_i = f(x_i; b) - y_i at scaled u, the sum of squares in extended
-    // precision. Returns 0, or the message of the first value the model
-    // cannot take, with its observation. The model is evaluated along the
-    // sum of the parameter directions, so that a point where a derivative
-    // is infinite (sqrt at 0) is refused like one without a value: the
-    // solver must not settle where the Jacobian does not exist.
-    int Residuals(const double* u, double* r, long double& rss, unsigned& badRow)
+    std::vector<double> Parameters(const double* x) const
     {
-        SetParameters(u);
-        rss = 0;
-        for (size_t i = 0; i < N(); ++i) {
-            int errorId = 0;
-            const long double f = m_evaluator.Evaluate(Row(i), m_b.data(), m_scale.data(), errorId).v;
-            if (errorId) {
-                badRow = unsigned(i);
-                return errorId;
-            }
-            const long double e = f - m_response[i];
-            r[i] = double(e);
-            rss += e * e;
-        }
-        return 0;
+        std::vector<double> b(m_map.Parameters());
+        m_map.ToParameters(x, b.data());
+        return b;
     }
 
-    // Row i of the Jacobian of r in u: column j is d f / d b_j times scale_j.
-    int JacobianRow(size_t i, double* row)
+    // r at x, and its sum of squares in extended precision. The model is
+    // evaluated along the sum of the variables' directions, so that a point
+    // where a derivative is infinite (sqrt at 0) is refused like one without
+    // a value: the solver must not settle where the Jacobian does not exist.
+    ModelFailure Residuals(const double* x, double* r, long double& rss)
     {
-        for (size_t j = 0; j < P(); ++j) {
-            m_direction[j] = m_scale[j];
-            int errorId = 0;
-            const Jet jet = m_evaluator.Evaluate(Row(i), m_b.data(), m_direction.data(), errorId);
-            m_direction[j] = 0;
-            if (errorId)
-                return errorId;
-            row[j] = double(jet.d);
-        }
-        return 0;
-    }
-
-    int Jacobian(const double* u, gsl_matrix* J)
-    {
-        SetParameters(u);
+        SetPoint(x);
+        const std::vector<unsigned>& active = m_map.Active();
+        for (size_t k = 0; k < active.size(); ++k)
+            m_direction[active[k]] = m_slope[k];
+        const ModelFailure failure = m_evaluator.Along(m_rows, m_b.data(), m_direction.data(), r);
+        if (failure)
+            return failure;
         for (size_t i = 0; i < N(); ++i)
-            if (int errorId = JacobianRow(i, gsl_matrix_ptr(J, i, 0)))
-                return errorId;
-        return 0;
+            r[i] -= m_response[i];
+        rss = SumOfSquares(r, N());
+        return {};
     }
 
-    // The second directional derivative of r along v (in u).
-    void SecondDerivative(const double* u, const double* v, double* fvv)
+    // J at x, N() x P() row-major.
+    ModelFailure Jacobian(const double* x, double* J)
     {
-        SetParameters(u);
-        for (size_t j = 0; j < P(); ++j)
-            m_direction[j] = v[j] * m_scale[j];
-        for (size_t i = 0; i < N(); ++i) {
-            int errorId = 0;
-            const Jet jet = m_evaluator.Evaluate(Row(i), m_b.data(), m_direction.data(), errorId);
-            fvv[i] = errorId ? 0.0 : double(2 * jet.dd);
+        SetPoint(x);
+        return m_evaluator.Jacobian(m_rows, m_b.data(), m_map.Active(), m_slope.data(), nullptr, J);
+    }
+
+    // The second directional derivative of r along v: the parameters move
+    // along b(x + t v) = b + b' v t + b'' v^2 t^2 / 2 + ...
+    void Curvature(const double* x, const double* v, double* fvv)
+    {
+        SetPoint(x);
+        const std::vector<unsigned>& active = m_map.Active();
+        for (size_t k = 0; k < active.size(); ++k) {
+            m_direction[active[k]] = m_slope[k] * v[k];
+            m_second[active[k]] = 0.5 * m_curvature[k] * v[k] * v[k];
         }
-        std::fill(m_direction.begin(), m_direction.end(), 0.0);
-    }
-
-    void SetParameters(const double* u)
-    {
-        for (size_t j = 0; j < P(); ++j)
-            m_b[j] = u[j] * m_scale[j];
+        m_evaluator.Curvature(m_rows, m_b.data(), m_direction.data(), m_second.data(), fvv);
     }
 
 private:
-    CModelEvaluator m_evaluator;
-    const Matrix& m_data;
-    int64_t m_rows;
-    std::vector<double> m_response;
-    std::vector<double> m_scale;
-    std::vector<double> m_b;
-    std::vector<double> m_direction;
+    void SetPoint(const double* x)
+    {
+        m_map.ToParameters(x, m_b.data());
+        m_map.Slopes(x, m_slope.data(), m_curvature.data());
+    }
+
+    CModelEvaluator& m_evaluator;
+    ModelRows m_rows;
+    const std::vector<double>& m_response;
+    CParameterMap m_map;
+    std::vector<double> m_b, m_direction, m_second, m_slope, m_curvature;
+    double m_rejected = 1e100;
 };
 
 int GslResiduals(const gsl_vector* x, void* params, gsl_vector* f)
 {
     auto& problem = *static_cast<CFitProblem*>(params);
     long double rss = 0;
-    unsigned badRow = 0;
-    if (problem.Residuals(x->data, f->data, rss, badRow) || !std::isfinite(double(rss)))
-        gsl_vector_set_all(f, kRejectedResidual);
+    if (problem.Residuals(x->data, f->data, rss) || !std::isfinite(double(rss)))
+        gsl_vector_set_all(f, problem.RejectedResidual());
     return GSL_SUCCESS;
 }
 
 int GslJacobian(const gsl_vector* x, void* params, gsl_matrix* J)
 {
     auto& problem = *static_cast<CFitProblem*>(params);
-    if (problem.Jacobian(x->data, J))
+    if (problem.Jacobian(x->data, J->data))
         gsl_matrix_set_zero(J);
     return GSL_SUCCESS;
 }
 
-int GslSecondDerivative(const gsl_vector* x, const gsl_vector* v, void* params, gsl_vector* fvv)
+int GslCurvature(const gsl_vector* x, const gsl_vector* v, void* params, gsl_vector* fvv)
 {
-    static_cast<CFitProblem*>(params)->SecondDerivative(x->data, v->data, fvv->data);
+    static_cast<CFitProblem*>(params)->Curvature(x->data, v->data, fvv->data);
     return GSL_SUCCESS;
 }
 
+// max_k |J_k'r| / (|J_k| |r|): the cosine between the residuals and the
+// column of J closest to them, 0 when r is 0 (an exact fit).
+double GradientCosine(const double* J, const double* r, size_t n, size_t p)
+{
+    const long double rr = SumOfSquares(r, n);
+    if (rr == 0)
+        return 0;
+    double largest = 0;
+    for (size_t k = 0; k < p; ++k) {
+        long double g = 0, jj = 0;
+        for (size_t i = 0; i < n; ++i) {
+            g += (long double)J[i * p + k] * r[i];
+            jj += (long double)J[i * p + k] * J[i * p + k];
+        }
+        if (jj > 0)
+            largest = std::max(largest, double(std::fabs(g) / std::sqrt(jj * rr)));
+    }
+    return largest;
+}
+
+// One trust-region run.
 struct SolverRun {
-    std::vector<double> u;
-    long double rss = std::numeric_limits<long double>::infinity();
+    std::vector<double> x;
+    long double rss = kInfinity;
     unsigned iterations = 0;
-    int stopReason = 0;
+    ConvergenceTest test = ConvergenceTest::None;
     bool capReached = false;
     bool cancelled = false;
-    // The last Gauss-Newton step of the polish, in u: what would still
-    // change the parameters; empty when none was computed.
-    std::vector<double> remainingStep;
+    bool accelerated = false;
+    bool levenbergScaling = false;
 };
 
-SolverRun RunSolver(CFitProblem& problem, const gsl_multifit_nlinear_trs* trs,
-                    const gsl_multifit_nlinear_scale* scaling, const std::vector<double>& u0, const NonlinearOptions& options)
+SolverRun RunTrustRegion(CFitProblem& problem, bool accelerated, bool levenbergScaling,
+                         const NonlinearOptions& options, unsigned& iterationsSoFar)
 {
+    const std::vector<double>& x0 = problem.Map().Start();
     SolverRun run;
-    run.u = u0;
+    run.x = x0;
+    run.accelerated = accelerated;
+    run.levenbergScaling = levenbergScaling;
     gsl_multifit_nlinear_parameters parameters = gsl_multifit_nlinear_default_parameters();
-    parameters.trs = trs;
-    parameters.scale = scaling;
+    parameters.trs = accelerated ? gsl_multifit_nlinear_trs_lmaccel : gsl_multifit_nlinear_trs_lm;
+    parameters.scale = levenbergScaling ? gsl_multifit_nlinear_scale_levenberg : gsl_multifit_nlinear_scale_more;
     parameters.solver = gsl_multifit_nlinear_solver_qr;
     const size_t n = problem.N();
     const size_t p = problem.P();
@@ -202,14 +225,19 @@ SolverRun RunSolver(CFitProblem& problem, const gsl_multifit_nlinear_trs* trs,
     gsl_multifit_nlinear_fdf fdf{};
     fdf.f = GslResiduals;
     fdf.df = GslJacobian;
-    fdf.fvv = GslSecondDerivative;
+    fdf.fvv = GslCurvature;
     fdf.n = n;
     fdf.p = p;
     fdf.params = &problem;
-    gsl_vector_const_view x0 = gsl_vector_const_view_array(u0.data(), p);
-    if (gsl_multifit_nlinear_init(&x0.vector, &fdf, w.get()) != GSL_SUCCESS)
+    gsl_vector_const_view start = gsl_vector_const_view_array(x0.data(), p);
+    if (gsl_multifit_nlinear_init(&start.vector, &fdf, w.get()) != GSL_SUCCESS)
         return run;
 
+    // GSL's own test is not used: its gradient test compares with
+    // max(RSS / 2, 1), an absolute floor that stops a fit of small values
+    // at its start. Both tests here are relative.
+    const double tol = options.tolerance;
+    std::vector<double> previous = x0;
     run.capReached = true;
     for (unsigned iteration = 0; iteration < options.maxIterations; ++iteration) {
         if (options.cancel && options.cancel->load()) {
@@ -218,68 +246,94 @@ SolverRun RunSolver(CFitProblem& problem, const gsl_multifit_nlinear_trs* trs,
             break;
         }
         const int status = gsl_multifit_nlinear_iterate(w.get());
-        if (status == GSL_ENOPROG) {
-            run.stopReason = IDS_NLS_STOP_NO_REDUCTION;
-            run.capReached = false;
-            break;
-        }
-        run.iterations = unsigned(gsl_multifit_nlinear_niter(w.get()));
         if (status != GSL_SUCCESS) {
-            run.stopReason = IDS_NLS_STOP_NO_REDUCTION;
+            // GSL_ENOPROG: no trial step within the trust region lowered the
+            // sum of squares.
+            run.test = ConvergenceTest::NoReduction;
             run.capReached = false;
             break;
         }
-        int info = 0;
-        if (gsl_multifit_nlinear_test(options.tolerance, options.tolerance, options.tolerance,
-                                      &info, w.get()) == GSL_SUCCESS) {
-            run.stopReason = info == 1 ? IDS_NLS_STOP_STEP : IDS_NLS_STOP_GRADIENT;
+        ++iterationsSoFar;
+        const gsl_vector* x = gsl_multifit_nlinear_position(w.get());
+        const gsl_vector* r = gsl_multifit_nlinear_residual(w.get());
+        if (options.progress)
+            options.progress({iterationsSoFar, double(SumOfSquares(r->data, n))});
+        bool small = true;
+        for (size_t k = 0; k < p; ++k)
+            small = small && std::fabs(x->data[k] - previous[k]) <= tol * (std::fabs(x->data[k]) + tol);
+        std::copy(x->data, x->data + p, previous.begin());
+        if (small) {
+            run.test = ConvergenceTest::RelativeStep;
+            run.capReached = false;
+            break;
+        }
+        if (GradientCosine(gsl_multifit_nlinear_jac(w.get())->data, r->data, n, p) <= tol) {
+            run.test = ConvergenceTest::RelativeGradient;
             run.capReached = false;
             break;
         }
     }
     run.iterations = unsigned(gsl_multifit_nlinear_niter(w.get()));
     const gsl_vector* x = gsl_multifit_nlinear_position(w.get());
-    run.u.assign(x->data, x->data + p);
+    run.x.assign(x->data, x->data + p);
     std::vector<double> r(n);
-    unsigned badRow = 0;
-    if (problem.Residuals(run.u.data(), r.data(), run.rss, badRow))
-        run.rss = std::numeric_limits<long double>::infinity();
+    if (problem.Residuals(run.x.data(), r.data(), run.rss))
+        run.rss = kInfinity;
     return run;
 }
 
 // How much the sum of squares can move by rounding alone: each residual
-// carries an error of about eps times the larger of observation and model.
-long double RssRounding(CFitProblem& problem, const std::vector<double>& r)
+// carries an error of a few rounding units (the model is evaluated in
+// double precision, a few steps per value) of the larger of observation
+// and model.
+constexpr double kEvaluationRounding = 4;
+long double RssRounding(const std::vector<double>& response, const std::vector<double>& r)
 {
     long double bound = 0;
-    for (size_t i = 0; i < problem.N(); ++i) {
-        const long double y = std::fabs(problem.Response(i));
-        const long double f = std::fabs(r[i] + problem.Response(i));
-        bound += 2 * std::fabs((long double)r[i]) * kEps * std::max(y, f);
+    for (size_t i = 0; i < r.size(); ++i) {
+        const long double y = std::fabs(response[i]);
+        const long double f = std::fabs(r[i] + response[i]);
+        bound += 2 * std::fabs((long double)r[i]) * kEvaluationRounding * kEps * std::max(y, f);
     }
     return bound;
 }
 
+// The Gauss-Newton phase after a trust-region run.
+struct Polished {
+    std::vector<double> x;
+    long double rss = kInfinity;
+    unsigned steps = 0;                     // steps kept
+    ConvergenceTest test = ConvergenceTest::None;
+};
+
 // Gauss-Newton steps with the exact Jacobian and a column-pivoted QR. The
-// trust-region solver stops where it cannot strictly lower the sum of
-// squares; these steps take the last digits, and a step is kept unless the
-// sum rises by more than its rounding error. Returns the steps kept.
-unsigned Polish(CFitProblem& problem, SolverRun& run)
+// trust-region solver stops where it cannot lower the sum of squares by
+// more than its rounding; these steps take the last digits, which the sum
+// of squares no longer resolves. So a step is kept when it lowers the sum,
+// or when it leaves it within its rounding while the steps shrink (Gauss-
+// Newton converging); a step that would raise it, or a step no shorter
+// than half the one before (Gauss-Newton drifting off along a flat valley,
+// as it does where the residuals are large), ends the phase at the point
+// before it. A step that leaves `lower`, `upper` is not taken.
+Polished Polish(CFitProblem& problem, std::vector<double> x, const std::vector<double>& lower,
+                const std::vector<double>& upper, double tol)
 {
     const size_t n = problem.N();
     const size_t p = problem.P();
+    Polished out;
+    out.x = std::move(x);
+    std::vector<double> rv(n), trial(p), rTrial(n);
+    if (problem.Residuals(out.x.data(), rv.data(), out.rss))
+        return out;
+    if (p == 0)
+        return out;
     GslMatrix J(n, p);
     GslVector tau(std::min(n, p)), r(n), delta(p), residual(n), norm(p);
     std::unique_ptr<gsl_permutation, decltype(&gsl_permutation_free)> perm(
         gsl_permutation_alloc(p), gsl_permutation_free);
-    std::vector<double> rv(n), trial(p), rTrial(n);
-    unsigned kept = 0;
-    unsigned badRow = 0;
-    long double rss = 0;
-    if (problem.Residuals(run.u.data(), rv.data(), rss, badRow))
-        return 0;
+    double previousLength = HUGE_VAL;
     for (unsigned step = 0; step < kPolishSteps; ++step) {
-        if (problem.Jacobian(run.u.data(), J.m))
+        if (problem.Jacobian(out.x.data(), J.m->data))
             break;
         int signum = 0;
         if (gsl_linalg_QRPT_decomp(J.m, tau.v, perm.get(), &signum, norm.v) != GSL_SUCCESS)
@@ -292,107 +346,160 @@ unsigned Polish(CFitProblem& problem, SolverRun& run)
         if (gsl_linalg_QRPT_lssolve2(J.m, tau.v, perm.get(), r.v, rank, delta.v, residual.v) !=
             GSL_SUCCESS)
             break;
-        bool small = true;
-        run.remainingStep.assign(delta.v->data, delta.v->data + p);
-        for (size_t j = 0; j < p; ++j) {
-            const double d = gsl_vector_get(delta.v, j);
-            trial[j] = run.u[j] + d;
-            if (!std::isfinite(trial[j]))
-                return kept;
-            if (std::fabs(d) > 4 * kEps * std::fabs(run.u[j]))
-                small = false;
+        bool small = true, finite = true;
+        double length = 0;
+        for (size_t k = 0; k < p; ++k) {
+            const double d = delta.v->data[k];
+            trial[k] = out.x[k] + d;
+            finite = finite && std::isfinite(trial[k]);
+            small = small && std::fabs(d) <= tol * (std::fabs(out.x[k]) + tol);
+            length = std::max(length, std::fabs(d) / (std::fabs(out.x[k]) + tol));
         }
+        if (!finite)
+            break;
+        const std::vector<double> b = problem.Parameters(trial.data());
+        bool within = true;
+        for (size_t j = 0; j < b.size() && j < lower.size(); ++j)
+            within = within && b[j] >= lower[j] && b[j] <= upper[j];
         long double rssTrial = 0;
-        if (problem.Residuals(trial.data(), rTrial.data(), rssTrial, badRow) ||
-            !std::isfinite(double(rssTrial)))
+        const bool evaluated = within && !problem.Residuals(trial.data(), rTrial.data(), rssTrial) &&
+                               std::isfinite(double(rssTrial));
+        const bool shrinking = length < previousLength;
+        const bool kept = evaluated && (rssTrial < out.rss ||
+                                        (shrinking && rssTrial <= out.rss + RssRounding(problem.Response(), rv)));
+        if (kept) {
+            out.x = trial;
+            rv = rTrial;
+            out.rss = rssTrial;
+            ++out.steps;
+            previousLength = length;
+        }
+        if (small && kept) {
+            out.test = ConvergenceTest::RelativeStep;
             break;
-        if (rssTrial > rss + RssRounding(problem, rv))
-            break;
-        run.u = trial;
-        rv = rTrial;
-        rss = rssTrial;
-        ++kept;
-        if (small) {
-            run.remainingStep.assign(p, 0.0);
+        }
+        if (!kept) {
+            // What follows the point kept is the step just refused.
+            out.test = small ? ConvergenceTest::RelativeStep : ConvergenceTest::NoReduction;
             break;
         }
     }
-    run.rss = rss;
-    return kept;
+    return out;
 }
 
 ModelError Message(int id, const std::string& text) { return {id, text}; }
 
-std::string EvaluationMessage(int id, int what, unsigned row, const std::string& lhs = {})
+std::string EvaluationMessage(int id, int what, size_t row, const std::string& lhs = {})
 {
     if (id == IDS_NLS_RESPONSE_NOT_FINITE)
-        return FormatString(LoadString(id).c_str(), lhs.c_str(), LoadString(what).c_str(), row + 1);
-    return FormatString(LoadString(id).c_str(), LoadString(what).c_str(), row + 1);
+        return FormatString(LoadString(id).c_str(), lhs.c_str(), LoadString(what).c_str(), unsigned(row + 1));
+    return FormatString(LoadString(id).c_str(), LoadString(what).c_str(), unsigned(row + 1));
 }
 
-// Covariance and leverage from an SVD of the Jacobian with its columns scaled
-// to unit length, so that the rank test does not depend on the units of the
-// parameters. Fails, naming the parameters involved, when J is rank-deficient.
-bool Covariance(const NonlinearModel& model, NonlinearFit& fit, ModelError& error)
+std::string NameList(const std::vector<std::string>& names, const std::vector<bool>& chosen)
+{
+    std::string list;
+    for (size_t j = 0; j < names.size(); ++j) {
+        if (!chosen[j])
+            continue;
+        if (!list.empty())
+            list += ", ";
+        list += names[j];
+    }
+    return list;
+}
+
+// The parameters among `candidates` whose column of the model's gradient G
+// (n x p, in the parameters), times the parameter's size, is below the
+// rounding of the fitted values f and the response y: parameters with no
+// effect on the fit. Unit-scaled columns hide them, so this is judged
+// before any scaling.
+std::vector<bool> WithoutEffect(const std::vector<double>& G, size_t n, size_t p,
+                                const std::vector<double>& size, const std::vector<double>& f,
+                                const std::vector<double>& y, const std::vector<bool>& candidates)
+{
+    const double reference = double(std::sqrt(std::max(SumOfSquares(f.data(), n), SumOfSquares(y.data(), n))));
+    std::vector<bool> none(p, false);
+    for (size_t j = 0; j < p; ++j) {
+        if (!candidates[j])
+            continue;
+        long double sum = 0;
+        for (size_t i = 0; i < n; ++i)
+            sum += (long double)G[i * p + j] * G[i * p + j];
+        const double effect = double(std::sqrt(sum)) * size[j];
+        none[j] = !(effect > kNoEffect * reference);
+    }
+    return none;
+}
+
+// Covariance and leverage from an SVD of the gradient's columns of the
+// estimated parameters, scaled to unit length so that the rank test does
+// not depend on the units of the parameters; the held parameters' rows and
+// columns are 0. Fails, naming the parameters involved, when those columns
+// are dependent.
+bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated)
 {
     const size_t n = fit.n;
     const size_t p = fit.p;
-    GslMatrix A(n, p), V(p, p);
-    GslVector sigma(p), work(p);
-    std::vector<double> d(p, 0.0);
-    for (size_t j = 0; j < p; ++j) {
+    std::vector<unsigned> columns;
+    for (unsigned j = 0; j < p; ++j)
+        if (estimated[j])
+            columns.push_back(j);
+    const size_t q = columns.size();
+    fit.covariance.assign(p * p, 0.0);
+    fit.leverage.assign(n, 0.0);
+    if (q == 0)
+        return true;
+    GslMatrix A(n, q), V(q, q);
+    GslVector sigma(q), work(q);
+    std::vector<double> d(q, 0.0);
+    for (size_t k = 0; k < q; ++k) {
+        const unsigned j = columns[k];
         long double sum = 0;
         for (size_t i = 0; i < n; ++i)
             sum += (long double)fit.gradients[i * p + j] * fit.gradients[i * p + j];
-        d[j] = double(std::sqrt(sum));
-        if (!(d[j] > 0) || !std::isfinite(d[j]))
-            d[j] = 1;
+        d[k] = double(std::sqrt(sum));
+        if (!(d[k] > 0) || !std::isfinite(d[k]))
+            d[k] = 1;
         for (size_t i = 0; i < n; ++i)
-            gsl_matrix_set(A.m, i, j, fit.gradients[i * p + j] / d[j]);
+            gsl_matrix_set(A.m, i, k, fit.gradients[i * p + j] / d[k]);
     }
     if (gsl_linalg_SV_decomp_jacobi(A.m, V.m, sigma.v) != GSL_SUCCESS)
         return false;
     const double sigmaMax = gsl_vector_get(sigma.v, 0);
-    const double tolerance = double(std::max(n, p)) * kEps * sigmaMax;
-    std::vector<double> weight(p, 0.0);
+    const double tolerance = double(std::max(n, q)) * kEps * sigmaMax;
+    std::vector<double> weight(q, 0.0);
     bool deficient = !(sigmaMax > 0);
-    for (size_t k = 0; k < p; ++k) {
-        if (gsl_vector_get(sigma.v, k) > tolerance && std::isfinite(gsl_vector_get(sigma.v, k)))
+    for (size_t m = 0; m < q; ++m) {
+        if (gsl_vector_get(sigma.v, m) > tolerance && std::isfinite(gsl_vector_get(sigma.v, m)))
             continue;
         deficient = true;
-        for (size_t j = 0; j < p; ++j)
-            weight[j] += gsl_matrix_get(V.m, j, k) * gsl_matrix_get(V.m, j, k);
+        for (size_t k = 0; k < q; ++k)
+            weight[k] += gsl_matrix_get(V.m, k, m) * gsl_matrix_get(V.m, k, m);
     }
     if (deficient) {
-        std::string names;
-        for (size_t j = 0; j < p; ++j) {
-            if (weight[j] < 0.01 && sigmaMax > 0)
-                continue;
-            if (!names.empty())
-                names += ", ";
-            names += model.parameters[j];
-        }
-        error = Message(IDS_NLS_SINGULAR, FormatString(LoadString(IDS_NLS_SINGULAR).c_str(),
-                                                       names.c_str()));
+        std::vector<bool> involved(p, false);
+        for (size_t k = 0; k < q; ++k)
+            involved[columns[k]] = weight[k] >= 0.01 || !(sigmaMax > 0);
+        fit.error = Message(IDS_NLS_SINGULAR, FormatString(LoadString(IDS_NLS_SINGULAR).c_str(),
+                                                           NameList(fit.names, involved).c_str()));
         return false;
     }
     // (J'J)^-1 = D^-1 V S^-2 V' D^-1; C = s^2 times that.
-    fit.covariance.assign(p * p, 0.0);
-    for (size_t a = 0; a < p; ++a)
-        for (size_t b = 0; b < p; ++b) {
+    for (size_t a = 0; a < q; ++a)
+        for (size_t b = 0; b < q; ++b) {
             long double sum = 0;
-            for (size_t k = 0; k < p; ++k) {
-                const long double sk = gsl_vector_get(sigma.v, k);
-                sum += (long double)gsl_matrix_get(V.m, a, k) * gsl_matrix_get(V.m, b, k) / (sk * sk);
+            for (size_t m = 0; m < q; ++m) {
+                const long double sm = gsl_vector_get(sigma.v, m);
+                sum += (long double)gsl_matrix_get(V.m, a, m) * gsl_matrix_get(V.m, b, m) / (sm * sm);
             }
-            fit.covariance[a * p + b] = double(fit.mse * sum / ((long double)d[a] * d[b]));
+            fit.covariance[columns[a] * p + columns[b]] = double(fit.mse * sum / ((long double)d[a] * d[b]));
         }
     // h_i is the squared length of row i of U.
-    fit.leverage.assign(n, 0.0);
     for (size_t i = 0; i < n; ++i) {
         long double h = 0;
-        for (size_t k = 0; k < p; ++k)
-            h += (long double)gsl_matrix_get(A.m, i, k) * gsl_matrix_get(A.m, i, k);
+        for (size_t m = 0; m < q; ++m)
+            h += (long double)gsl_matrix_get(A.m, i, m) * gsl_matrix_get(A.m, i, m);
         fit.leverage[i] = double(h);
     }
     return true;
@@ -402,19 +509,22 @@ void Statistics(NonlinearFit& fit)
 {
     const unsigned n = fit.n;
     const unsigned p = fit.p;
-    const double df = double(n - p);
-    fit.stdErrors.resize(p);
-    fit.tRatios.resize(p);
-    fit.probabilities.resize(p);
+    const double df = double(fit.df);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    fit.stdErrors.assign(p, nan);
+    fit.tRatios.assign(p, nan);
+    fit.probabilities.assign(p, nan);
     for (unsigned j = 0; j < p; ++j) {
+        if (fit.Held(j))
+            continue;
         fit.stdErrors[j] = std::sqrt(std::fabs(fit.covariance[j * p + j]));
         fit.tRatios[j] = fit.estimates[j] / fit.stdErrors[j];
         fit.probabilities[j] = std::isnan(fit.tRatios[j]) ? 1.0 : TProbability(fit.tRatios[j], df);
     }
     fit.rSquare = 1 - fit.rss / fit.sst;
     fit.adjRSquare = 1 - (1 - fit.rSquare) * double(n - 1) / df;
-    const double k = p + 1;
-    fit.aiccDefined = n > p + 2;
+    const double k = fit.FreeParameters() + 1;
+    fit.aiccDefined = n > k + 1;
     fit.aicc = fit.aiccDefined
                    ? n * std::log(fit.rss / n) + 2 * k + 2 * k * (k + 1) / (n - k - 1)
                    : 0;
@@ -443,7 +553,7 @@ NonlinearInterval IntervalFrom(const NonlinearFit& fit, double predicted, long d
     NonlinearInterval interval;
     interval.predicted = predicted;
     interval.stdDev = double(std::sqrt(std::fabs(variance)));
-    const double t = TQuantile((100 - level) * 0.01, double(fit.n - fit.p));
+    const double t = TQuantile((100 - level) * 0.01, double(fit.df));
     const double c = t * interval.stdDev;
     const double q = t * double(std::sqrt(std::fabs(variance + (long double)fit.mse)));
     interval.confidenceLower = predicted - c;
@@ -451,6 +561,288 @@ NonlinearInterval IntervalFrom(const NonlinearFit& fit, double predicted, long d
     interval.predictionLower = predicted - q;
     interval.predictionUpper = predicted + q;
     return interval;
+}
+
+// The residuals' parts in and orthogonal to the tangent plane of the fit
+// (the span of the Jacobian's q columns, n x q row-major), each as a root
+// mean square per degree of freedom: sqrt(|Q1'r|^2 / q), sqrt(|Q2'r|^2 / (n - q)).
+struct ResidualParts {
+    double inPlane = 0;
+    double orthogonal = 0;
+};
+
+ResidualParts SplitResiduals(const std::vector<double>& J, const std::vector<double>& r, size_t n, size_t q)
+{
+    ResidualParts parts;
+    if (q == 0 || n <= q)
+        return parts;
+    GslMatrix A(n, q);
+    std::copy(J.begin(), J.begin() + std::ptrdiff_t(n * q), A.m->data);
+    GslVector tau(q), v(n);
+    std::copy(r.begin(), r.end(), v.v->data);
+    if (gsl_linalg_QR_decomp(A.m, tau.v) != GSL_SUCCESS || gsl_linalg_QR_QTvec(A.m, tau.v, v.v) != GSL_SUCCESS) {
+        parts.inPlane = HUGE_VAL;
+        return parts;
+    }
+    parts.inPlane = double(std::sqrt(SumOfSquares(v.v->data, q) / q));
+    parts.orthogonal = double(std::sqrt(SumOfSquares(v.v->data + q, n - q) / (n - q)));
+    return parts;
+}
+
+// Newton steps with the exact Hessian of the sum of squares, J'J + sum r_i
+// Hess r_i (its second part from second directional derivatives), where
+// Gauss-Newton stopped without converging: where the residuals are large
+// and a valley flat, Gauss-Newton drifts off while Newton converges. A step
+// is kept when it lowers the sum of squares, or leaves it within its
+// rounding while the residuals' part in the tangent plane shrinks (below
+// the sum's resolution the gradient still tells). Adds to `out`.
+unsigned NewtonPhase(CFitProblem& problem, Polished& out, const std::vector<double>& lower,
+                     const std::vector<double>& upper, double tol)
+{
+    const size_t n = problem.N();
+    const size_t p = problem.P();
+    if (p == 0 || !std::isfinite(double(out.rss)))
+        return 0;
+    std::vector<double> r(n), J(n * p), fvv(n), v(p), trial(p), rTrial(n), JTrial(n * p), diagonal(p);
+    long double rss = 0;
+    if (problem.Residuals(out.x.data(), r.data(), rss) || problem.Jacobian(out.x.data(), J.data()))
+        return 0;
+    double inPlane = SplitResiduals(J, r, n, p).inPlane;
+    GslMatrix H(p, p);
+    GslVector g(p), delta(p);
+    unsigned steps = 0;
+    for (unsigned step = 0; step < kNewtonSteps; ++step) {
+        // sum r_i v'(Hess r_i)v for v = e_j and e_j + e_k gives every entry.
+        auto curvature = [&](size_t j, size_t k) {
+            std::fill(v.begin(), v.end(), 0.0);
+            v[j] = 1;
+            if (k != j)
+                v[k] = 1;
+            problem.Curvature(out.x.data(), v.data(), fvv.data());
+            long double sum = 0;
+            for (size_t i = 0; i < n; ++i)
+                sum += (long double)r[i] * fvv[i];
+            return double(sum);
+        };
+        for (size_t j = 0; j < p; ++j)
+            diagonal[j] = curvature(j, j);
+        for (size_t j = 0; j < p; ++j)
+            for (size_t k = 0; k <= j; ++k) {
+                long double jj = 0;
+                for (size_t i = 0; i < n; ++i)
+                    jj += (long double)J[i * p + j] * J[i * p + k];
+                const double second = k == j ? diagonal[j] : 0.5 * (curvature(j, k) - diagonal[j] - diagonal[k]);
+                gsl_matrix_set(H.m, j, k, double(jj) + second);
+                gsl_matrix_set(H.m, k, j, double(jj) + second);
+            }
+        for (size_t j = 0; j < p; ++j) {
+            long double sum = 0;
+            for (size_t i = 0; i < n; ++i)
+                sum += (long double)J[i * p + j] * r[i];
+            gsl_vector_set(g.v, j, -double(sum));
+        }
+        // Only where the Hessian is positive definite is this a minimum.
+        if (gsl_linalg_cholesky_decomp1(H.m) != GSL_SUCCESS ||
+            gsl_linalg_cholesky_solve(H.m, g.v, delta.v) != GSL_SUCCESS)
+            break;
+        bool small = true, finite = true;
+        for (size_t k = 0; k < p; ++k) {
+            const double d = delta.v->data[k];
+            trial[k] = out.x[k] + d;
+            finite = finite && std::isfinite(trial[k]);
+            small = small && std::fabs(d) <= tol * (std::fabs(out.x[k]) + tol);
+        }
+        if (!finite)
+            break;
+        const std::vector<double> b = problem.Parameters(trial.data());
+        bool within = true;
+        for (size_t j = 0; j < b.size() && j < lower.size(); ++j)
+            within = within && b[j] >= lower[j] && b[j] <= upper[j];
+        long double rssTrial = 0;
+        if (!within || problem.Residuals(trial.data(), rTrial.data(), rssTrial) ||
+            !std::isfinite(double(rssTrial)) || problem.Jacobian(trial.data(), JTrial.data()))
+            break;
+        const double inPlaneTrial = SplitResiduals(JTrial, rTrial, n, p).inPlane;
+        const bool kept = rssTrial < rss ||
+                          (rssTrial <= rss + RssRounding(problem.Response(), r) && inPlaneTrial < inPlane);
+        if (!kept)
+            break;
+        out.x = trial;
+        out.rss = rss = rssTrial;
+        r.swap(rTrial);
+        J.swap(JTrial);
+        inPlane = inPlaneTrial;
+        ++steps;
+        if (small) {
+            out.test = ConvergenceTest::RelativeStep;
+            break;
+        }
+    }
+    return steps;
+}
+
+// The model's value and gradient in every parameter at b.
+ModelFailure Gradients(CModelEvaluator& evaluator, const ModelRows& rows, size_t p,
+                       const std::vector<double>& b, std::vector<double>& f, std::vector<double>& G)
+{
+    std::vector<unsigned> all(p);
+    for (unsigned j = 0; j < p; ++j)
+        all[j] = j;
+    f.assign(rows.count, 0.0);
+    G.assign(rows.count * p, 0.0);
+    return evaluator.Jacobian(rows, b.data(), all, nullptr, f.data(), G.data());
+}
+
+double ScaleOf(double value) { return value != 0 && std::isfinite(value) ? std::fabs(value) : 1.0; }
+
+// What every candidate solution shares: the problem and the figures that
+// do not depend on the solution.
+struct FitContext {
+    const NonlinearModel& model;
+    const Matrix& data;
+    const std::vector<double>& response;
+    const std::vector<double>& start;
+    const CParameterMap& map;
+    CModelEvaluator& evaluator;
+    const NonlinearOptions& options;
+    double rejected = 0;
+    NonlinearFit base;
+};
+
+// The fit at the end of a trust-region run: the parameters on a bound held
+// there, the others polished by Gauss-Newton steps in their own units, and
+// the point kept judged: every parameter has an effect, none can be told
+// apart from another, every standard error is finite, and the residuals
+// are orthogonal to the fit's tangent plane. A candidate that fails one of
+// these carries its message.
+NonlinearFit Conclude(FitContext& c, const SolverRun& run)
+{
+    NonlinearFit fit = c.base;
+    const size_t n = fit.n, p = fit.p;
+    const ModelRows rows{c.data.Data(), size_t(c.data.Cols()), n};
+    std::vector<double> b(p);
+    c.map.ToParameters(run.x.data(), b.data());
+    std::vector<bool> held(p, false);
+    std::vector<double> scale(p);
+    for (unsigned j = 0; j < p; ++j) {
+        held[j] = c.map.Kind(j) == ParameterKind::Fixed;
+        scale[j] = c.map.Kind(j) == ParameterKind::Free ? c.map.Scale(j) : ScaleOf(b[j]);
+    }
+    const std::vector<unsigned>& active = c.map.Active();
+    for (size_t k = 0; k < active.size(); ++k) {
+        bool upper = false;
+        const unsigned j = active[k];
+        if (!c.map.AtBound(k, run.x[k], upper))
+            continue;
+        held[j] = true;
+        fit.roles[j] = upper ? ParameterRole::AtUpper : ParameterRole::AtLower;
+        b[j] = upper ? c.map.Upper(j) : c.map.Lower(j);
+    }
+
+    CFitProblem problem(c.evaluator, c.data, n, c.response, CParameterMap::Unbounded(b, scale, held));
+    problem.SetRejectedResidual(c.rejected);
+    Polished polished = Polish(problem, problem.Map().Start(), fit.lower, fit.upper, c.options.tolerance);
+    const unsigned newtonSteps = polished.test == ConvergenceTest::RelativeStep
+                                     ? 0
+                                     : NewtonPhase(problem, polished, fit.lower, fit.upper, c.options.tolerance);
+    fit.estimates = problem.Parameters(polished.x.data());
+
+    // The figures at the point kept.
+    std::vector<double> f;
+    if (const ModelFailure failure = Gradients(c.evaluator, rows, p, fit.estimates, f, fit.gradients)) {
+        fit.error = Message(IDS_NLS_SOLUTION_NOT_FINITE,
+                            EvaluationMessage(IDS_NLS_SOLUTION_NOT_FINITE, failure.id, failure.row));
+        return fit;
+    }
+    std::vector<double> r(n);
+    for (size_t i = 0; i < n; ++i)
+        r[i] = f[i] - c.response[i];
+    const long double rss = SumOfSquares(r.data(), n);
+    fit.rss = double(rss);
+    fit.mse = double(rss / fit.df);
+    fit.s = std::sqrt(fit.mse);
+    fit.predicted = f;
+    fit.residuals.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        fit.residuals[i] = -r[i] + 0.0;     // a zero residual prints as 0, not -0
+
+    std::vector<bool> estimated(p);
+    std::vector<double> size(p);
+    for (unsigned j = 0; j < p; ++j) {
+        estimated[j] = !held[j];
+        size[j] = std::max(std::fabs(fit.estimates[j]), std::fabs(c.start[j]));
+        if (!(size[j] > 0))
+            size[j] = scale[j];
+    }
+    const std::vector<bool> none = WithoutEffect(fit.gradients, n, p, size, f, c.response, estimated);
+    if (std::find(none.begin(), none.end(), true) != none.end()) {
+        fit.error = Message(IDS_NLS_NO_EFFECT, FormatString(LoadString(IDS_NLS_NO_EFFECT).c_str(),
+                                                            NameList(fit.names, none).c_str()));
+        return fit;
+    }
+    if (!Covariance(fit, estimated)) {
+        if (fit.error.id == 0)
+            fit.error = Message(IDS_NLS_SINGULAR, FormatString(LoadString(IDS_NLS_SINGULAR).c_str(),
+                                                               "of the model"));
+        return fit;
+    }
+    std::vector<bool> infinite(p, false);
+    for (unsigned j = 0; j < p; ++j)
+        infinite[j] = estimated[j] && !std::isfinite(std::sqrt(std::fabs(fit.covariance[j * p + j])));
+    if (std::find(infinite.begin(), infinite.end(), true) != infinite.end()) {
+        fit.error = Message(IDS_NLS_SINGULAR, FormatString(LoadString(IDS_NLS_SINGULAR).c_str(),
+                                                           NameList(fit.names, infinite).c_str()));
+        return fit;
+    }
+    std::vector<double> G;
+    std::vector<unsigned> columns;
+    for (unsigned j = 0; j < p; ++j)
+        if (estimated[j])
+            columns.push_back(j);
+    G.reserve(n * columns.size());
+    for (size_t i = 0; i < n; ++i)
+        for (unsigned j : columns)
+            G.push_back(fit.gradients[i * p + j]);
+    // At a minimum the residuals are orthogonal to the tangent plane. A
+    // stop short of one (the solver held at the edge of where the model can
+    // be evaluated, or stalled) leaves them a part in it: more than the
+    // relative offset of Bates and Watts allows (the part in the plane per
+    // parameter over the residual standard error, the convergence test of
+    // R's nls), and more than the rounding of the fitted values, which is
+    // all there is where the fit is exact to the data's digits.
+    const ResidualParts parts = SplitResiduals(G, r, n, columns.size());
+    const double rounding = kEvaluationRounding * kEps * double(std::sqrt(SumOfSquares(f.data(), n) / n));
+    if (!(parts.inPlane <= std::max(kRelativeOffset * parts.orthogonal, rounding))) {
+        fit.error = Message(IDS_NLS_NO_MINIMUM, LoadString(IDS_NLS_NO_MINIMUM));
+        return fit;
+    }
+    Statistics(fit);
+
+    NonlinearSummary& summary = fit.summary;
+    summary.status = NonlinearStatus::Converged;
+    if (polished.test == ConvergenceTest::RelativeStep)
+        summary.test = ConvergenceTest::RelativeStep;
+    else if (polished.steps + newtonSteps == 0 && run.test != ConvergenceTest::None)
+        summary.test = run.test;
+    else
+        summary.test = ConvergenceTest::NoReduction;
+    summary.finalRss = fit.rss;
+    summary.gradientNorm = GradientCosine(G.data(), r.data(), n, columns.size());
+    summary.trustRegionIterations = run.iterations;
+    summary.polishSteps = polished.steps;
+    summary.newtonSteps = newtonSteps;
+    summary.accelerated = run.accelerated;
+    summary.levenbergScaling = run.levenbergScaling;
+    fit.iterations = run.iterations + polished.steps + newtonSteps;
+    fit.converged = true;
+    fit.ok = true;
+    return fit;
+}
+
+NonlinearFit Failure(NonlinearFit fit, int id, const std::string& text)
+{
+    fit.error = Message(id, text);
+    return fit;
 }
 
 }  // namespace
@@ -502,167 +894,149 @@ bool BackTransformResponse(ResponseScale scale, double value, double& y)
     return std::isfinite(y);
 }
 
-NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, int64_t rows,
+NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, size_t rows,
                                const std::vector<double>& start, const NonlinearOptions& options)
 {
     QuietGsl();
     NonlinearFit fit;
-    fit.n = rows;
+    fit.n = unsigned(rows);
     fit.p = unsigned(model.parameters.size());
     fit.names = model.parameters;
-    const unsigned n = fit.n;
-    const unsigned p = fit.p;
+    const size_t n = fit.n;
+    const size_t p = fit.p;
     // A model parsed against other names than this data's would read past
     // its rows.
     const bool columnsFit = std::all_of(model.columns.begin(), model.columns.end(),
                                         [&](unsigned c) { return c < data.Cols(); });
-    if (p == 0 || rows > data.Rows() || model.program.empty() ||
-        model.responseColumn >= data.Cols() || !columnsFit) {
-        fit.error = Message(IDS_NLS_NO_PARAMETER, LoadString(IDS_NLS_NO_PARAMETER));
-        return fit;
-    }
-    if (start.size() < p) {
-        fit.error = Message(IDS_NLS_NO_START, FormatString(LoadString(IDS_NLS_NO_START).c_str(),
+    if (p == 0 || rows > size_t(data.Rows()) || model.program.empty() ||
+        model.responseColumn >= data.Cols() || !columnsFit)
+        return Failure(fit, IDS_NLS_NO_PARAMETER, LoadString(IDS_NLS_NO_PARAMETER));
+    if (start.size() < p)
+        return Failure(fit, IDS_NLS_NO_START, FormatString(LoadString(IDS_NLS_NO_START).c_str(),
                                                            model.parameters[start.size()].c_str()));
+    CParameterMap map;
+    if (!CParameterMap::Make(model.parameters, start, options.limits, map, fit.error))
         return fit;
-    }
-    if (p + 1 > n) {
-        fit.error = Message(IDS_NLS_TOO_FEW_OBSERVATIONS,
-                            FormatString(LoadString(IDS_NLS_TOO_FEW_OBSERVATIONS).c_str(), p, n,
-                                         n > 0 ? n - 1 : 0));
-        return fit;
+    const unsigned free = unsigned(map.Variables());
+    if (free == 0)
+        return Failure(fit, IDS_NLS_ALL_FIXED, LoadString(IDS_NLS_ALL_FIXED));
+    if (free + 1 > n)
+        return Failure(fit, IDS_NLS_TOO_FEW_OBSERVATIONS,
+                       FormatString(LoadString(IDS_NLS_TOO_FEW_OBSERVATIONS).c_str(), free, unsigned(n),
+                                    unsigned(n > 0 ? n - 1 : 0)));
+    fit.df = unsigned(n) - free;
+    fit.roles.assign(p, ParameterRole::Estimated);
+    fit.lower.resize(p);
+    fit.upper.resize(p);
+    for (unsigned j = 0; j < p; ++j) {
+        if (map.Kind(j) == ParameterKind::Fixed)
+            fit.roles[j] = ParameterRole::Fixed;
+        fit.lower[j] = map.Lower(j);
+        fit.upper[j] = map.Upper(j);
     }
 
     // The left side, on its scale.
     std::vector<double> response(n);
     long double mean = 0;
-    for (unsigned i = 0; i < n; ++i) {
+    const size_t stride = data.Cols();
+    for (size_t i = 0; i < n; ++i) {
         int errorId = 0;
-        if (!TransformResponse(model.scale, data(i, model.responseColumn),
-                               response[i], errorId)) {
-            fit.error = Message(IDS_NLS_RESPONSE_NOT_FINITE,
-                                EvaluationMessage(IDS_NLS_RESPONSE_NOT_FINITE, errorId, i,
-                                                  model.lhsText));
-            return fit;
-        }
+        if (!TransformResponse(model.scale, data.Data()[i * stride + model.responseColumn], response[i],
+                               errorId))
+            return Failure(fit, IDS_NLS_RESPONSE_NOT_FINITE,
+                           EvaluationMessage(IDS_NLS_RESPONSE_NOT_FINITE, errorId, i, model.lhsText));
         mean += response[i];
     }
     mean /= n;
     long double sst = 0;
-    for (unsigned i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i)
         sst += (response[i] - mean) * (response[i] - mean);
     fit.sst = double(sst);
-
-    std::vector<double> scale(p), u0(p);
-    for (unsigned j = 0; j < p; ++j) {
-        scale[j] = start[j] != 0 && std::isfinite(start[j]) ? std::fabs(start[j]) : 1.0;
-        u0[j] = start[j] / scale[j];
-    }
-    CFitProblem problem(model, data, rows, response, scale);
-
-    // The start must be a point where the model and its derivatives exist.
-    {
-        std::vector<double> r(n), row(p);
-        long double rss = 0;
-        unsigned badRow = 0;
-        int errorId = problem.Residuals(u0.data(), r.data(), rss, badRow);
-        for (unsigned i = 0; !errorId && i < n; ++i)
-            if ((errorId = problem.JacobianRow(i, row.data())))
-                badRow = i;
-        if (errorId) {
-            fit.error = Message(IDS_NLS_START_NOT_FINITE,
-                                EvaluationMessage(IDS_NLS_START_NOT_FINITE, errorId, badRow));
-            return fit;
-        }
-    }
-
-    // Geodesic acceleration helps on curved valleys and hurts elsewhere, so
-    // each scaling is run with and without it, each run polished, and the
-    // lower sum of squares kept. A second scaling is tried when both runs of
-    // the first stall at the iteration cap or cannot be evaluated.
-    SolverRun best;
-    for (const gsl_multifit_nlinear_scale* scaling :
-         {gsl_multifit_nlinear_scale_more, gsl_multifit_nlinear_scale_levenberg}) {
-        if (!best.u.empty() && !best.capReached && std::isfinite(double(best.rss)))
-            break;
-        for (const gsl_multifit_nlinear_trs* trs :
-             {gsl_multifit_nlinear_trs_lmaccel, gsl_multifit_nlinear_trs_lm}) {
-            SolverRun run = RunSolver(problem, trs, scaling, u0, options);
-            if (run.cancelled) {
-                fit.error = Message(IDS_NLS_CANCELLED, LoadString(IDS_NLS_CANCELLED));
-                return fit;
-            }
-            if (std::isfinite(double(run.rss)))
-                run.iterations += Polish(problem, run);
-            if (best.u.empty() || (best.capReached && !run.capReached) ||
-                (run.capReached == best.capReached && run.rss < best.rss))
-                best = run;
-        }
-    }
-    if (best.capReached || !std::isfinite(double(best.rss))) {
-        fit.error = Message(IDS_NLS_NOT_CONVERGED,
-                            FormatString(LoadString(IDS_NLS_NOT_CONVERGED).c_str(),
-                                         options.maxIterations));
-        return fit;
-    }
-    fit.converged = true;
-    fit.iterations = best.iterations;
-    fit.stopReason = best.stopReason;
-
-    // The figures at the solution, in the units of the parameters.
-    fit.estimates.resize(p);
-    for (unsigned j = 0; j < p; ++j)
-        fit.estimates[j] = best.u[j] * scale[j];
-    std::vector<double> r(n);
-    long double rss = 0;
-    unsigned badRow = 0;
-    problem.Residuals(best.u.data(), r.data(), rss, badRow);
-    fit.rss = double(rss);
-    fit.mse = double(rss / (n - p));
-    fit.s = std::sqrt(fit.mse);
     fit.response = response;
-    fit.predicted.resize(n);
-    fit.residuals.resize(n);
-    for (unsigned i = 0; i < n; ++i) {
-        fit.residuals[i] = -r[i] + 0.0;     // a zero residual prints as 0, not -0
-        fit.predicted[i] = response[i] + r[i];
-    }
-    fit.gradients.assign(size_t(n) * p, 0.0);
-    problem.SetParameters(best.u.data());
-    for (unsigned i = 0; i < n; ++i) {
-        if (const int errorId = problem.JacobianRow(i, &fit.gradients[size_t(i) * p])) {
-            fit.error = Message(IDS_NLS_SOLUTION_NOT_FINITE,
-                                EvaluationMessage(IDS_NLS_SOLUTION_NOT_FINITE, errorId, i));
-            return fit;
+
+    CModelEvaluator evaluator(model);
+    CFitProblem problem(evaluator, data, n, response, map);
+    const ModelRows modelRows = problem.Rows();
+
+    // The start must be a point where the model and its derivatives exist,
+    // and where every parameter not fixed has an effect on the model.
+    std::vector<double> r0(n);
+    long double rss0 = 0;
+    ModelFailure failure = problem.Residuals(map.Start().data(), r0.data(), rss0);
+    std::vector<double> b0 = problem.Parameters(map.Start().data()), f0, G0;
+    if (!failure)
+        failure = Gradients(evaluator, modelRows, p, b0, f0, G0);
+    if (failure)
+        return Failure(fit, IDS_NLS_START_NOT_FINITE,
+                       EvaluationMessage(IDS_NLS_START_NOT_FINITE, failure.id, failure.row));
+    {
+        std::vector<bool> candidates(p);
+        std::vector<double> sizes(p);
+        for (unsigned j = 0; j < p; ++j) {
+            candidates[j] = map.Kind(j) != ParameterKind::Fixed;
+            sizes[j] = ScaleOf(b0[j]);
         }
-        for (unsigned j = 0; j < p; ++j)
-            fit.gradients[size_t(i) * p + j] /= scale[j];
+        const std::vector<bool> none = WithoutEffect(G0, n, p, sizes, f0, response, candidates);
+        if (std::find(none.begin(), none.end(), true) != none.end())
+            return Failure(fit, IDS_NLS_NO_EFFECT_AT_START,
+                           FormatString(LoadString(IDS_NLS_NO_EFFECT_AT_START).c_str(),
+                                        NameList(fit.names, none).c_str()));
     }
-    if (!Covariance(model, fit, fit.error)) {
-        if (fit.error.id == 0)
-            fit.error = Message(IDS_NLS_SINGULAR, FormatString(LoadString(IDS_NLS_SINGULAR).c_str(),
-                                                               "of the model"));
-        return fit;
-    }
-    // A stop short of a minimum (the solver held at the edge of where the
-    // model can be evaluated, or stalled) leaves a Gauss-Newton step that
-    // still moves some parameter by more than a millionth of its size and
-    // standard error: that is no solution to report.
-    for (unsigned j = 0; j < p && !best.remainingStep.empty(); ++j) {
-        const double step = std::fabs(best.remainingStep[j] * scale[j]);
-        const double size = std::fabs(fit.estimates[j]) + std::sqrt(std::fabs(fit.covariance[j * p + j]));
-        if (!(step <= kRemainingStepTolerance * size)) {
-            fit.error = Message(IDS_NLS_NO_MINIMUM, LoadString(IDS_NLS_NO_MINIMUM));
-            return fit;
+    fit.summary.initialRss = double(rss0);
+    fit.summary.tolerance = options.tolerance;
+    // A trial point the model cannot take is given a residual far above any
+    // of the start's or the data's, so the solver rejects the step, and yet
+    // small enough that the norms stay finite: relative, so that a fit does
+    // not depend on the units of the data.
+    const double rms = double(std::sqrt(std::max(rss0, SumOfSquares(response.data(), n)) / n));
+    const double rejected = std::min(1e30 * std::max(rms, DBL_MIN), 1e153 / std::sqrt(double(n)));
+    problem.SetRejectedResidual(rejected);
+
+    // Geodesic acceleration helps on curved valleys and hurts elsewhere; a
+    // run that does not end at an accepted solution is followed by one
+    // without it, then both again with Levenberg's scaling. The first
+    // accepted solution is kept, else the failure of the lowest run that
+    // ended within its iterations.
+    FitContext context{model, data, response, start, map, evaluator, options, rejected, fit};
+    NonlinearFit fallback;
+    long double fallbackRss = kInfinity;
+    bool anyEnded = false;
+    unsigned runs = 0, iterationsSoFar = 0;
+    for (const bool levenberg : {false, true})
+        for (const bool accelerated : {true, false}) {
+            const SolverRun run = RunTrustRegion(problem, accelerated, levenberg, options, iterationsSoFar);
+            ++runs;
+            if (run.cancelled) {
+                fit.summary.status = NonlinearStatus::Cancelled;
+                fit.summary.runs = runs;
+                return Failure(fit, IDS_NLS_CANCELLED, LoadString(IDS_NLS_CANCELLED));
+            }
+            if (run.capReached || !std::isfinite(double(run.rss)))
+                continue;
+            NonlinearFit candidate = Conclude(context, run);
+            candidate.summary.runs = runs;
+            candidate.summary.keptRun = runs;
+            if (candidate.ok)
+                return candidate;
+            if (!anyEnded || run.rss < fallbackRss) {
+                fallback = std::move(candidate);
+                fallbackRss = run.rss;
+                anyEnded = true;
+            }
         }
+    if (anyEnded) {
+        fallback.summary.status = NonlinearStatus::Refused;
+        fallback.summary.runs = runs;
+        return fallback;
     }
-    Statistics(fit);
-    fit.ok = true;
-    return fit;
+    fit.summary.status = NonlinearStatus::IterationLimit;
+    fit.summary.runs = runs;
+    return Failure(fit, IDS_NLS_NOT_CONVERGED,
+                   FormatString(LoadString(IDS_NLS_NOT_CONVERGED).c_str(), options.maxIterations));
 }
 
 NonlinearFit FitNonlinearText(const std::string& text, const std::vector<std::string>& names,
-                              const Matrix& data, int64_t rows, const std::vector<double>& start,
+                              const Matrix& data, size_t rows, const std::vector<double>& start,
                               const NonlinearOptions& options, NonlinearModel* parsed)
 {
     NonlinearModel model;
@@ -689,33 +1063,25 @@ NonlinearFit FitNonlinearColumns(const std::string& text, const std::string& xNa
         fit.error = Message(IDS_TOO_LARGE_FOR_MATRIX, LoadString(IDS_TOO_LARGE_FOR_MATRIX));
         return fit;
     }
-    Matrix data(rows, 2);
+    Matrix data(uint16_t(rows), 2);
     for (size_t i = 0; i < rows; ++i) {
-        data(i, 0) = x[i];
-        data(i, 1) = y[i];
+        data(uint16_t(i), 0) = x[i];
+        data(uint16_t(i), 1) = y[i];
     }
-    return FitNonlinearText(text, {xName, yName}, data, rows, start, options, parsed);
+    return FitNonlinearText(text, {xName, yName}, data, uint16_t(rows), start, options, parsed);
 }
 
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,
                          double level, NonlinearInterval& interval, ModelError& error)
 {
     CModelEvaluator evaluator(model);
-    std::vector<double> g(fit.p), direction(fit.p, 0.0);
-    long double value = 0;
-    for (unsigned j = 0; j < fit.p; ++j) {
-        direction[j] = 1;
-        int errorId = 0;
-        const Jet jet = evaluator.Evaluate(row, fit.estimates.data(), direction.data(), errorId);
-        direction[j] = 0;
-        if (errorId) {
-            error = Message(errorId, LoadString(errorId));
-            return false;
-        }
-        value = jet.v;
-        g[j] = double(jet.d);
+    const ModelRows one{row, 0, 1};
+    std::vector<double> f, g;
+    if (const ModelFailure failure = Gradients(evaluator, one, fit.p, fit.estimates, f, g)) {
+        error = Message(failure.id, LoadString(failure.id));
+        return false;
     }
-    interval = IntervalFrom(fit, double(value), QuadraticForm(fit, g.data()), level);
+    interval = IntervalFrom(fit, f[0], QuadraticForm(fit, g.data()), level);
     return true;
 }
 

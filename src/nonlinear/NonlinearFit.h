@@ -7,42 +7,98 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "nonlinear/ModelParser.h"
+#include "nonlinear/ParameterMap.h"
 #include "numeric/Matrix.h"
+
+// How far a fit has come, told after every iteration of the solver.
+struct NonlinearProgress {
+    unsigned iterations = 0;            // of every run so far
+    double rss = 0;                     // at the current point of the run
+};
 
 struct NonlinearOptions {
     unsigned maxIterations = 1000;      // per solver run
-    double tolerance = 1e-15;           // relative step, gradient and reduction
+    double tolerance = 1e-15;           // relative step and gradient
     const std::atomic<bool>* cancel = nullptr;  // set from another thread to stop the fit
+    ParameterLimits limits;             // bounds and fixed parameters
+    // Called on the fitting thread after every iteration (may be empty).
+    std::function<void(const NonlinearProgress&)> progress;
+};
+
+// How the solver ended, as a solver library reports it; report/ puts it in
+// words.
+enum class NonlinearStatus : uint8_t {
+    NotRun,             // the fit failed before the solver started
+    Converged,          // `test` says which test held
+    IterationLimit,     // every run reached maxIterations
+    Cancelled,
+    Refused,            // the solver ended, but not at a solution (see the error)
+};
+
+// The convergence test that held at the point kept.
+enum class ConvergenceTest : uint8_t {
+    None,
+    RelativeStep,       // the last step changed no variable x_k by more than tol (|x_k| + tol)
+    RelativeGradient,   // max_k |J_k'r| / (|J_k| |r|) <= tol: r is orthogonal to every column
+    NoReduction,        // no step, trust-region or Gauss-Newton, lowers the sum of squares
+};
+
+struct NonlinearSummary {
+    NonlinearStatus status = NonlinearStatus::NotRun;
+    ConvergenceTest test = ConvergenceTest::None;
+    double tolerance = 0;
+    double initialRss = 0;              // at the start values
+    double finalRss = 0;                // at the point kept
+    double gradientNorm = 0;            // max_k |J_k'r| / (|J_k| |r|) at the point kept
+    unsigned trustRegionIterations = 0; // of the run kept
+    unsigned polishSteps = 0;           // Gauss-Newton steps kept after it
+    unsigned newtonSteps = 0;           // Newton steps kept after those
+    unsigned runs = 0;                  // trust-region runs made
+    unsigned keptRun = 0;               // which of them was kept, from 1
+    bool accelerated = false;           // the kept run used geodesic acceleration
+    bool levenbergScaling = false;      // ... Levenberg's scaling rather than More's
+};
+
+// What became of each parameter.
+enum class ParameterRole : uint8_t {
+    Estimated,
+    Fixed,              // held at its start value
+    AtLower,            // ended on its lower bound, then held there
+    AtUpper,
 };
 
 struct NonlinearFit {
     bool ok = false;
     ModelError error;                   // why the fit failed, when !ok
+    NonlinearSummary summary;
 
     unsigned n = 0;
-    unsigned p = 0;
+    unsigned p = 0;                     // parameters of the model
+    unsigned df = 0;                    // n - parameters not fixed
     std::vector<std::string> names;     // parameters, in model order
+    std::vector<ParameterRole> roles;
+    std::vector<double> lower, upper;   // the bounds asked for (-inf, inf when none)
     std::vector<double> estimates;
-    std::vector<double> stdErrors;
+    std::vector<double> stdErrors;      // NaN for a held parameter
     std::vector<double> tRatios;
-    std::vector<double> probabilities;  // two-sided, n - p degrees of freedom
-    std::vector<double> covariance;     // p x p, row-major: s^2 (J'J)^-1
+    std::vector<double> probabilities;  // two-sided, df degrees of freedom
+    std::vector<double> covariance;     // p x p, row-major: s^2 (J'J)^-1; 0 in held rows
 
     double rss = 0;
-    double mse = 0;                     // rss / (n - p)
+    double mse = 0;                     // rss / df
     double s = 0;
     double sst = 0;                     // about the mean of the left side
     double rSquare = 0;
     double adjRSquare = 0;
     double aicc = 0;
-    bool aiccDefined = false;           // n > p + 2
-    unsigned iterations = 0;
+    bool aiccDefined = false;           // n > k + 1, k = estimated parameters + 1
+    unsigned iterations = 0;            // of every phase of the run kept
     bool converged = false;
-    int stopReason = 0;                 // string-table number
 
     // Per observation, on the scale of the left side.
     std::vector<double> response;
@@ -51,11 +107,15 @@ struct NonlinearFit {
     std::vector<double> leverage;
     std::vector<double> stdResiduals;
     std::vector<double> gradients;      // n x p, row-major: the model's gradient in the parameters
+
+    bool Held(unsigned j) const { return roles[j] != ParameterRole::Estimated; }
+    // Parameters the data chose: not fixed, on a bound or not.
+    unsigned FreeParameters() const { return n - df; }
 };
 
 // Fits `model` to the first `rows` rows of `data` (observations by data-set
 // columns) from `start` (one value per model parameter).
-NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, int64_t rows,
+NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, size_t rows,
                                const std::vector<double>& start,
                                const NonlinearOptions& options = {});
 
@@ -63,7 +123,7 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
 // model that does not parse comes back as the failure. `parsed` (when
 // given) receives the model, for the reports and intervals.
 NonlinearFit FitNonlinearText(const std::string& text, const std::vector<std::string>& names,
-                              const Matrix& data, int64_t rows, const std::vector<double>& start,
+                              const Matrix& data, size_t rows, const std::vector<double>& start,
                               const NonlinearOptions& options = {}, NonlinearModel* parsed = nullptr);
 // The same for two columns of equal length, named in the model `xName` and
 // `yName`.
@@ -83,7 +143,8 @@ struct NonlinearInterval {
 };
 
 // The fit's prediction with its confidence and prediction intervals at
-// `level` percent: yhat -/+ t sqrt(g'Cg) and yhat -/+ t sqrt(g'Cg + s^2).
+// `level` percent: yhat -/+ t sqrt(g'Cg) and yhat -/+ t sqrt(g'Cg + s^2),
+// t on the fit's degrees of freedom.
 // `row` holds the point's values indexed by data-set column. Returns false
 // with `error` when the model cannot be evaluated there.
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,

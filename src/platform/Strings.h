@@ -156,9 +156,6 @@
     X(IDS_NLS_NO_START, 48044)                                                \
     X(IDS_NLS_NO_MINIMUM, 48045)                                              \
     X(IDS_NLS_SOLUTION_NOT_FINITE, 48046)                                     \
-    X(IDS_NLS_STOP_STEP, 48050)                                               \
-    X(IDS_NLS_STOP_GRADIENT, 48051)                                           \
-    X(IDS_NLS_STOP_NO_REDUCTION, 48052)                                       \
     /* Machine-readable output (numbers from 47000). */                       \
     X(IDS_TABLE_WRITE_FAILED, 47000)                                          \
     /* The desktop: data, windows and dialogs (numbers from 52500). */        \
@@ -167,6 +164,23 @@
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \
     X(IDS_FORM_FIT_STOPPED, 49002)                                            \
+    /* Nonlinear fits: functions of two arguments, domains, stops, */       \
+    /* intervals, bounds and fixed parameters (numbers from 51000). */      \
+    X(IDS_NLS_ONE_ARGUMENT, 51000)                                            \
+    X(IDS_NLS_TWO_ARGUMENTS, 51001)                                           \
+    X(IDS_NLS_ARC_DOMAIN, 51010)                                              \
+    X(IDS_NLS_ACOSH_DOMAIN, 51011)                                            \
+    X(IDS_NLS_ATANH_DOMAIN, 51012)                                            \
+    X(IDS_NLS_LGAMMA_POLE, 51013)                                             \
+    X(IDS_NLS_ATAN2_ORIGIN, 51014)                                            \
+    X(IDS_NLS_NO_EFFECT_AT_START, 51020)                                      \
+    X(IDS_NLS_NO_EFFECT, 51021)                                               \
+    X(IDS_NLS_BOUNDS_REVERSED, 51030)                                         \
+    X(IDS_NLS_START_OUTSIDE_BOUNDS, 51031)                                    \
+    X(IDS_NLS_ALL_FIXED, 51032)                                               \
+    X(IDS_NLS_CONVERGED_STEP, 51040)                                          \
+    X(IDS_NLS_CONVERGED_GRADIENT, 51041)                                      \
+    X(IDS_NLS_CONVERGED_NO_REDUCTION, 51042)                                  \
     /* Weights and influence (numbers from 51500). */                         \
     X(IDS_WEIGHTS_SIGMA_NOT_POSITIVE, 51500)                                  \
     X(IDS_WEIGHTS_NEGATIVE, 51501)                                            \

@@ -22,6 +22,20 @@ const std::string& ResponseName(const NonlinearModel& model, const CDataSet& dat
 
 }  // namespace
 
+std::string NonlinearStopText(const NonlinearSummary& summary)
+{
+    if (summary.status != NonlinearStatus::Converged)
+        return std::string();
+    switch (summary.test) {
+    case ConvergenceTest::RelativeStep:
+        return FormatString(LoadString(IDS_NLS_CONVERGED_STEP).c_str(), summary.tolerance);
+    case ConvergenceTest::RelativeGradient:
+        return FormatString(LoadString(IDS_NLS_CONVERGED_GRADIENT).c_str(), summary.tolerance);
+    default:
+        return LoadString(IDS_NLS_CONVERGED_NO_REDUCTION);
+    }
+}
+
 NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& model,
                                                           const NonlinearFit& fit)
 {
@@ -31,10 +45,10 @@ NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& 
     f.response = model.lhsText;
     f.n = fit.n;
     f.p = fit.p;
-    f.df = fit.n - fit.p;
+    f.df = fit.df;
     f.iterations = fit.iterations;
     f.converged = fit.converged;
-    f.stopReason = fit.stopReason ? LoadString(fit.stopReason) : std::string();
+    f.stopReason = NonlinearStopText(fit.summary);
     f.rSquare = fit.rSquare;
     f.correlation = std::sqrt(std::fabs(fit.rSquare));
     f.adjRSquare = fit.adjRSquare;

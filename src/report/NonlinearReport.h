@@ -45,6 +45,10 @@ struct NonlinearRegressionFigures {
     std::vector<double> covariance; // p x p, row-major
 };
 
+// What held where the solver stopped, in words: "converged: relative step
+// below 1e-15"; empty for a fit that did not converge.
+std::string NonlinearStopText(const NonlinearSummary& summary);
+
 NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& model,
                                                           const NonlinearFit& fit);
 

@@ -81,7 +81,7 @@ struct FormOnYScale {
 };
 
 // The solver a nonlinear fit runs; tests put in one that fails as a fit may.
-using NonlinearFitFunction = NonlinearFit (*)(const NonlinearModel&, const Matrix&, int64_t,
+using NonlinearFitFunction = NonlinearFit (*)(const NonlinearModel&, const Matrix&, size_t,
                                               const std::vector<double>&, const NonlinearOptions&);
 
 // Options of a nonlinear fit: the solver's (iterations, tolerance, the flag

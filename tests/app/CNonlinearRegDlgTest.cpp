@@ -227,28 +227,28 @@ void ShowWithMisraModel(CNonlinearRegDlg& dlg)
 
 // Fits that end as a fit inside the worker may: a probability function that
 // cannot go on (its message and the abort), the abort alone, and exceptions.
-NonlinearFit StopInAProbability(const NonlinearModel&, const Matrix&, int64_t, const std::vector<double>&,
+NonlinearFit StopInAProbability(const NonlinearModel&, const Matrix&, size_t, const std::vector<double>&,
                                 const NonlinearOptions&)
 {
     TQuantile(2, 10);
     return {};
 }
-NonlinearFit AbortQuietly(const NonlinearModel&, const Matrix&, int64_t, const std::vector<double>&,
+NonlinearFit AbortQuietly(const NonlinearModel&, const Matrix&, size_t, const std::vector<double>&,
                           const NonlinearOptions&)
 {
     ThrowUserAbort();
 }
-NonlinearFit RunOutOfMemory(const NonlinearModel&, const Matrix&, int64_t, const std::vector<double>&,
+NonlinearFit RunOutOfMemory(const NonlinearModel&, const Matrix&, size_t, const std::vector<double>&,
                             const NonlinearOptions&)
 {
     throw std::bad_alloc();
 }
-NonlinearFit FailInTheLibrary(const NonlinearModel&, const Matrix&, int64_t, const std::vector<double>&,
+NonlinearFit FailInTheLibrary(const NonlinearModel&, const Matrix&, size_t, const std::vector<double>&,
                               const NonlinearOptions&)
 {
     throw std::runtime_error("no workspace");
 }
-NonlinearFit ThrowSomethingElse(const NonlinearModel&, const Matrix&, int64_t, const std::vector<double>&,
+NonlinearFit ThrowSomethingElse(const NonlinearModel&, const Matrix&, size_t, const std::vector<double>&,
                                 const NonlinearOptions&)
 {
     throw 7;
@@ -310,7 +310,7 @@ std::atomic<bool> g_windowHasSpoken{false};
 
 // A fit that stops in a probability function only once the window thread
 // has shown a message of its own while the fit ran.
-NonlinearFit StopAfterTheWindowSpeaks(const NonlinearModel& model, const Matrix& data, int64_t rows,
+NonlinearFit StopAfterTheWindowSpeaks(const NonlinearModel& model, const Matrix& data, size_t rows,
                                       const std::vector<double>& start, const NonlinearOptions& options)
 {
     const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(2);

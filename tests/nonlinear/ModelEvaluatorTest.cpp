@@ -8,6 +8,7 @@
 
 #include "nonlinear/ModelEvaluator.h"
 #include "platform/Strings.h"
+#include "support/NonlinearReference.h"
 
 namespace {
 
@@ -82,6 +83,81 @@ TEST(ModelEvaluator, PowerRuleHoldsAtAZeroBase)
     EXPECT_EQ(jet.d, 0);
 }
 
+void ExpectClose(double actual, double expected, const std::string& what)
+{
+    EXPECT_NEAR(actual, expected, 1e-14 * (1 + std::fabs(expected))) << what;
+}
+
+// The functions of one argument against R: value, first and second
+// derivative (the evaluator gives half the second).
+TEST(ModelEvaluator, FunctionsAndTheirDerivativesAgreeWithR)
+{
+    const CNonlinearReference r;
+    const struct { const char* name; std::vector<double> at; } cases[] = {
+        {"sinh", {-2, 0.3, 1.7}}, {"cosh", {-2, 0.3, 1.7}}, {"tanh", {-2, 0.3, 1.7}},
+        {"asinh", {-2, 0.3, 1.7}}, {"acosh", {1.2, 2, 7.5}}, {"atanh", {-0.9, 0.3, 0.75}},
+        {"asin", {-0.9, 0.3, 0.75}}, {"acos", {-0.9, 0.3, 0.75}}, {"atan", {-2, 0.3, 1.7}},
+        {"erf", {-2, 0.3, 1.7}}, {"erfc", {-2, 0.3, 1.7}}, {"lgamma", {-2.5, 0.3, 1.7, 30}},
+        {"abs", {-2, 0.3}},
+    };
+    for (const auto& c : cases) {
+        const NonlinearModel model = Parse(std::string("y = ") + c.name + "(a)");
+        CModelEvaluator evaluator(model);
+        for (double u : c.at) {
+            const std::string key = std::string(c.name) + "(" + FormatString("%g", u) + ")";
+            const double row[2] = {0, 0};
+            const double b[1] = {u};
+            const double v[1] = {1};
+            int errorId = 0;
+            const Jet jet = evaluator.Evaluate(row, b, v, errorId);
+            ASSERT_EQ(errorId, 0) << key;
+            ExpectClose(jet.v, r("function", "value", key), key);
+            ExpectClose(jet.d, r("function", "d1", key), key + "'");
+            ExpectClose(2 * jet.dd, r("function", "d2", key), key + "''");
+        }
+    }
+}
+
+// The functions of two arguments: value and each partial derivative.
+TEST(ModelEvaluator, FunctionsOfTwoArgumentsAgreeWithR)
+{
+    const CNonlinearReference r;
+    for (const char* name : {"atan2", "min", "max"}) {
+        const NonlinearModel model = Parse(std::string("y = ") + name + "(a, b)");
+        CModelEvaluator evaluator(model);
+        for (const auto& ab : {std::vector<double>{1, 2}, {-1.5, 0.5}, {0.3, -2}}) {
+            const std::string key = FormatString("%s(%g,%g)", name, ab[0], ab[1]);
+            const double row[2] = {0, 0};
+            int errorId = 0;
+            const double va[2] = {1, 0}, vb[2] = {0, 1};
+            const Jet alongA = evaluator.Evaluate(row, ab.data(), va, errorId);
+            ASSERT_EQ(errorId, 0) << key;
+            const Jet alongB = evaluator.Evaluate(row, ab.data(), vb, errorId);
+            ExpectClose(alongA.v, r("function", "value", key), key);
+            ExpectClose(alongA.d, r("function", "da", key), key + " in a");
+            ExpectClose(alongB.d, r("function", "db", key), key + " in b");
+        }
+    }
+}
+
+// At a kink abs takes its derivative from the right, min and max at a tie
+// that of their first argument.
+TEST(ModelEvaluator, KinksTakeTheirOneSidedDerivative)
+{
+    const struct { const char* text; std::vector<double> b; std::vector<double> v; double d; } cases[] = {
+        {"y = abs(a)", {0}, {1}, 1},   {"y = abs(a)", {0}, {-1}, -1},
+        {"y = min(a, b)", {1, 1}, {1, 0}, 1}, {"y = min(a, b)", {1, 1}, {0, 1}, 0},
+        {"y = max(a, b)", {1, 1}, {1, 0}, 1}, {"y = max(a, b)", {1, 1}, {0, 1}, 0},
+    };
+    for (const auto& c : cases) {
+        const NonlinearModel model = Parse(c.text);
+        CModelEvaluator evaluator(model);
+        const double row[2] = {0, 0};
+        int errorId = 0;
+        EXPECT_EQ(evaluator.Evaluate(row, c.b.data(), c.v.data(), errorId).d, c.d) << c.text;
+    }
+}
+
 struct DomainCase {
     const char* text;
     double x;
@@ -98,6 +174,13 @@ const DomainCase kDomainCases[] = {
     {"y = x^a", -2, IDS_NLS_POWER_NEGATIVE},
     {"y = (a*x)^-1", 0, IDS_NLS_ZERO_NEGATIVE_POWER},
     {"y = sqrt(a - x)", 1, IDS_NLS_INFINITE_DERIVATIVE},
+    {"y = asin(a*x)", 2, IDS_NLS_ARC_DOMAIN},
+    {"y = acos(a*x)", -1, IDS_NLS_INFINITE_DERIVATIVE},
+    {"y = acosh(a*x)", 0.5, IDS_NLS_ACOSH_DOMAIN},
+    {"y = atanh(a*x)", 1, IDS_NLS_ATANH_DOMAIN},
+    {"y = lgamma(a*x)", -2, IDS_NLS_LGAMMA_POLE},
+    {"y = atan2(a - 1, x)", 0, IDS_NLS_ATAN2_ORIGIN},
+    {"y = cosh(a*x)", 1000, IDS_NLS_OVERFLOW},
 };
 
 TEST(ModelEvaluator, ValuesTheModelCannotTakeAreNamed)

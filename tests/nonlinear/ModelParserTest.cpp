@@ -31,6 +31,10 @@ const GoodCase kGoodCases[] = {
     {"x = ln(a) + log10(b) + sqrt(c) + abs(d) + sin(e) + cos(f) + tan(g) + atan(h)",
      {"a", "b", "c", "d", "e", "f", "g", "h"}, {}, 0, ResponseScale::Plain, "x"},
     {"y = b_2 + B1*x + b_2*x", {"b_2", "B1"}, {0}, 1, ResponseScale::Plain, "y"},
+    {"y = sinh(a) + cosh(b) + tanh(c) + asinh(d) + acosh(e) + atanh(f) + asin(g) + acos(h)",
+     {"a", "b", "c", "d", "e", "f", "g", "h"}, {}, 1, ResponseScale::Plain, "y"},
+    {"y = erf(a*x) + erfc(b) + lgamma(c) + atan2(d, x) + min(e, max(x, f))",
+     {"a", "b", "c", "d", "e", "f"}, {0}, 1, ResponseScale::Plain, "y"},
 };
 
 TEST(ModelParser, ParsesParametersColumnsAndTheLeftSide)
@@ -81,6 +85,12 @@ const BadCase kBadCases[] = {
     {"y = a*exp", IDS_NLS_FUNCTION_NEEDS_ARGUMENT,
      "The function exp at position 7 needs its argument in parentheses."},
     {"y = a = b", IDS_NLS_UNEXPECTED, "Unexpected = at position 7 of the model."},
+    {"y = atan2(a)", IDS_NLS_TWO_ARGUMENTS, "The function atan2 at position 5 takes two arguments."},
+    {"y = min(a, x, 1)", IDS_NLS_TWO_ARGUMENTS, "The function min at position 5 takes two arguments."},
+    {"y = exp(a, x)", IDS_NLS_ONE_ARGUMENT, "The function exp at position 5 takes one argument."},
+    {"y = max(a,)", IDS_NLS_EMPTY_EXPRESSION, "Empty expression at position 11 of the model."},
+    {"y = a, x", IDS_NLS_UNEXPECTED, "Unexpected , at position 6 of the model."},
+    {"y = max(a, x", IDS_NLS_UNBALANCED, "Unbalanced parenthesis at position 8 of the model."},
 };
 
 TEST(ModelParser, BadModelsNameWhatAndWhere)

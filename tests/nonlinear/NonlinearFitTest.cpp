@@ -10,6 +10,7 @@
 #include "platform/Strings.h"
 #include "stats/Regression.h"
 #include "stats/SimpleForms.h"
+#include "support/NonlinearReference.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ TEST(NonlinearFit, AStraightLineGivesTheTextbookFigures)
     }
     // Var(b) = s^2 / Sxx = 0.8 / 10; t and p with the program's t distribution.
     ExpectRelative(fit.stdErrors[1], std::sqrt(0.08), 1e-13, "SE b");
-    ExpectRelative(fit.probabilities[1], TProbability(0.6 / std::sqrt(0.08), 3), 1e-13, "p b");
+    // p magnifies the last digits of t a hundredfold.
+    ExpectRelative(fit.probabilities[1], TProbability(0.6 / std::sqrt(0.08), 3), 1e-12, "p b");
 
     // The intervals at x = 3 (h = 0.2) and at an observation.
     const double t = TQuantile(0.05, 3);
@@ -179,6 +181,180 @@ TEST(NonlinearFit, TrialPointsOutsideTheDomainAreRejected)
     ASSERT_TRUE(fit.ok) << fit.error.text;
     EXPECT_TRUE(std::isfinite(fit.rss));
     EXPECT_LT(fit.estimates[1], 1);
+}
+
+// Data sets of the tests below, as R has them.
+CDataSet Puromycin()
+{
+    return MakeDataSet({"conc", "rate"},
+                       {{0.02, 0.02, 0.06, 0.06, 0.11, 0.11, 0.22, 0.22, 0.56, 0.56, 1.10, 1.10},
+                        {76, 47, 97, 107, 123, 139, 159, 152, 191, 201, 207, 200}});
+}
+
+CDataSet TwoExponentials()
+{
+    std::vector<double> x;
+    for (int i = 0; i <= 20; ++i) x.push_back(0.25 * i);
+    return MakeDataSet({"x", "y"}, {x, {10.003, 7.748, 5.994, 4.624, 3.598, 2.783, 2.145, 1.671, 1.293,
+                                        1.001, 0.773, 0.604, 0.456, 0.357, 0.273, 0.221, 0.167, 0.126,
+                                        0.092, 0.075, 0.060}});
+}
+
+CDataSet Logistic()
+{
+    return MakeDataSet({"x", "y"}, {{1, 2, 3, 4, 5, 6, 7, 8}, {1.2, 2.9, 5.1, 7.2, 8.4, 9.1, 9.6, 9.8}});
+}
+
+// A start where the model saturates: m = -200 puts every x far on the
+// plateau, where neither m nor s has an effect; R says "singular gradient
+// matrix at initial parameter estimates". Refused, never a "converged" fit
+// with standard errors of 1e89.
+TEST(NonlinearFit, AStartThatSaturatesTheModelIsRefusedNamingTheParameters)
+{
+    const NonlinearFit fit = Fit("y = A/(1+exp((m-x)/s))", Logistic(), {10, -200, 1});
+    EXPECT_FALSE(fit.ok);
+    EXPECT_EQ(fit.error.id, IDS_NLS_NO_EFFECT_AT_START);
+    EXPECT_EQ(fit.error.text, "At the start values the model does not depend on m, s (a singular gradient); "
+                              "try other start values.");
+    EXPECT_EQ(fit.summary.status, NonlinearStatus::NotRun);
+}
+
+// Two exponentials with a weak second term: a genuine minimum (nlsLM and
+// SciPy reach it) where Gauss-Newton drifts off along a flat valley. It is
+// accepted from the minimum itself and from rougher starts, with R's
+// estimates to 4 digits and an RSS no higher than R's.
+TEST(NonlinearFit, AGenuineMinimumIsAcceptedFromItselfAndFromRougherStarts)
+{
+    const CNonlinearReference r;
+    const std::vector<std::vector<double>> starts = {
+        {9.98772, 1.02349, 0.01717, 2.3444}, {9, 1, 0.1, 3}, {10, 1.1, 0.05, 2}};
+    for (const auto& start : starts) {
+        const NonlinearFit fit = Fit("y = a1*exp(-k1*x)+a2*exp(-k2*x)", TwoExponentials(), start);
+        ASSERT_TRUE(fit.ok) << fit.error.text;
+        const char* names[] = {"a1", "k1", "a2", "k2"};
+        for (unsigned j = 0; j < 4; ++j)
+            ExpectRelative(fit.estimates[j], r("two_exponentials", "estimate", names[j]), 1e-4, names[j]);
+        EXPECT_LE(fit.rss, r("two_exponentials", "rss"));
+        EXPECT_EQ(fit.summary.status, NonlinearStatus::Converged);
+        EXPECT_LT(fit.summary.finalRss, fit.summary.initialRss * (1 + 1e-12));
+    }
+}
+
+// Every test of the solver is relative: the same fits with x scaled by
+// 10^k and y by 10^-k (starts scaled alike), k = -12 ... 12, give the same
+// estimates, standard errors and RSS relative to their units.
+TEST(NonlinearFit, TheAnswerDoesNotDependOnTheUnits)
+{
+    struct ScaledCase {
+        const char* model;
+        CDataSet data;
+        std::vector<double> start;
+        std::vector<int> xPower;    // each parameter's units: x^xPower y^yPower
+        std::vector<int> yPower;
+    };
+    const ScaledCase cases[] = {
+        {"rate = Vm*conc/(K + conc)", Puromycin(), {200, 0.1}, {0, 1}, {1, 0}},
+        {"y = a1*exp(-k1*x)+a2*exp(-k2*x)", TwoExponentials(), {9, 1, 0.1, 3}, {0, -1, 0, -1}, {1, 0, 1, 0}},
+        {"y = A/(1+exp((m-x)/s))", Logistic(), {10, 3, 1}, {0, 1, 1}, {1, 0, 0}},
+    };
+    for (const ScaledCase& c : cases) {
+        const NonlinearFit reference = Fit(c.model, c.data, c.start);
+        ASSERT_TRUE(reference.ok) << c.model << ": " << reference.error.text;
+        for (int k = -12; k <= 12; ++k) {
+            const double sx = std::pow(10.0, k), sy = std::pow(10.0, -k);
+            CDataSet scaled = c.data;
+            for (int64_t i = 0; i < scaled.m_nRows; ++i) {
+                scaled.theDataMatrix(i, 0) *= sx;
+                scaled.theDataMatrix(i, 1) *= sy;
+            }
+            std::vector<double> start = c.start, unit(c.start.size());
+            for (size_t j = 0; j < start.size(); ++j) {
+                unit[j] = std::pow(sx, c.xPower[j]) * std::pow(sy, c.yPower[j]);
+                start[j] *= unit[j];
+            }
+            const NonlinearFit fit = Fit(c.model, scaled, start);
+            const std::string what = std::string(c.model) + " at k = " + std::to_string(k);
+            ASSERT_TRUE(fit.ok) << what << ": " << fit.error.text;
+            for (size_t j = 0; j < start.size(); ++j) {
+                ExpectRelative(fit.estimates[j] / unit[j], reference.estimates[j], 1e-8, what);
+                ExpectRelative(fit.stdErrors[j] / unit[j], reference.stdErrors[j], 1e-7, what);
+            }
+            ExpectRelative(fit.rss / (sy * sy), reference.rss, 1e-10, what);
+        }
+    }
+}
+
+NonlinearOptions Limits(std::vector<double> lower, std::vector<double> upper, std::vector<bool> fixed = {})
+{
+    NonlinearOptions options;
+    options.limits = {std::move(lower), std::move(upper), std::move(fixed)};
+    return options;
+}
+
+// Bounds through the transform: a parameter that ends on its bound is held
+// there (no standard error), the others are fitted and their standard
+// errors computed with it held; R's nls(algorithm = "port") gives the same
+// Vm. Within the bounds the fit is the unbounded one.
+TEST(NonlinearFit, BoundsHoldAParameterThatEndsOnOne)
+{
+    const CNonlinearReference r;
+    const char* model = "rate = Vm*conc/(K + conc)";
+    const NonlinearFit held = Fit(model, Puromycin(), {200, 0.1}, Limits({-HUGE_VAL, 0.07}, {HUGE_VAL, 1}));
+    ASSERT_TRUE(held.ok) << held.error.text;
+    ExpectRelative(held.estimates[0], r("puromycin_bounded", "estimate", "Vm"), 1e-9, "Vm");
+    EXPECT_EQ(held.estimates[1], 0.07);
+    EXPECT_EQ(held.roles[0], ParameterRole::Estimated);
+    EXPECT_EQ(held.roles[1], ParameterRole::AtLower);
+    EXPECT_TRUE(std::isnan(held.stdErrors[1]));
+    EXPECT_TRUE(std::isfinite(held.stdErrors[0]));
+    ExpectRelative(held.rss, r("puromycin_bounded", "rss"), 1e-10, "rss");
+    EXPECT_EQ(held.df, 10u);
+
+    const NonlinearFit free = Fit(model, Puromycin(), {200, 0.1});
+    const NonlinearFit inside = Fit(model, Puromycin(), {200, 0.1}, Limits({150, 0.01}, {300, 1}));
+    ASSERT_TRUE(free.ok && inside.ok) << inside.error.text;
+    for (unsigned j = 0; j < 2; ++j) {
+        EXPECT_EQ(inside.roles[j], ParameterRole::Estimated);
+        ExpectRelative(inside.estimates[j], free.estimates[j], 1e-10, "inside");
+        ExpectRelative(inside.stdErrors[j], free.stdErrors[j], 1e-8, "inside SE");
+    }
+}
+
+// A fixed parameter stays at its start, leaves the Jacobian and the degrees
+// of freedom: K = 0.06 is R's one-parameter fit, with n - 1 degrees of
+// freedom.
+TEST(NonlinearFit, FixedParametersLeaveTheFitAndItsDegreesOfFreedom)
+{
+    const CNonlinearReference r;
+    const NonlinearFit fit = Fit("rate = Vm*conc/(K + conc)", Puromycin(), {200, 0.06}, Limits({}, {}, {false, true}));
+    ASSERT_TRUE(fit.ok) << fit.error.text;
+    EXPECT_EQ(fit.estimates[1], 0.06);
+    EXPECT_EQ(fit.roles[1], ParameterRole::Fixed);
+    EXPECT_EQ(fit.df, unsigned(r("puromycin_fixed", "df")));
+    ExpectRelative(fit.estimates[0], r("puromycin_fixed", "estimate", "Vm"), 1e-10, "Vm");
+    ExpectRelative(fit.stdErrors[0], r("puromycin_fixed", "std_error", "Vm"), 1e-8, "SE Vm");
+    ExpectRelative(fit.rss, r("puromycin_fixed", "rss"), 1e-12, "rss");
+    EXPECT_TRUE(std::isnan(fit.stdErrors[1]));
+    EXPECT_EQ(fit.covariance[3], 0);
+}
+
+TEST(NonlinearFit, LimitsThatCannotHoldAreRefusedNamingTheParameter)
+{
+    const char* model = "rate = Vm*conc/(K + conc)";
+    const struct { std::vector<double> start; NonlinearOptions options; int id; const char* message; } cases[] = {
+        {{200, 0.05}, Limits({-HUGE_VAL, 0.07}, {HUGE_VAL, 1}), IDS_NLS_START_OUTSIDE_BOUNDS,
+         "The start value of K, 0.05, lies outside its bounds [0.07, 1]."},
+        {{200, 0.1}, Limits({300, 0}, {100, 1}), IDS_NLS_BOUNDS_REVERSED,
+         "The lower bound of Vm is above its upper bound."},
+        {{200, 0.1}, Limits({}, {}, {true, true}), IDS_NLS_ALL_FIXED,
+         "Every parameter is fixed: the model has nothing to fit."},
+    };
+    for (const auto& c : cases) {
+        const NonlinearFit fit = Fit(model, Puromycin(), c.start, c.options);
+        EXPECT_FALSE(fit.ok);
+        EXPECT_EQ(fit.error.id, c.id);
+        EXPECT_EQ(fit.error.text, c.message);
+    }
 }
 
 }  // namespace

@@ -314,7 +314,7 @@ NonlinearState Request(const CSession& session, const std::string& text, std::ve
     return request;
 }
 
-NonlinearFit StopInAProbability(const NonlinearModel&, const Matrix&, int64_t, const std::vector<double>&,
+NonlinearFit StopInAProbability(const NonlinearModel&, const Matrix&, size_t, const std::vector<double>&,
                                 const NonlinearOptions&)
 {
     AbortWithText(IDS_PROBABILITY_STOPPED, "stopped in a probability");

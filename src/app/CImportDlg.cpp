@@ -228,8 +228,8 @@ void OnFileNewFromClipboard(QWidget* parent, const OpenDataFile& open)
     prompt.filters = {"Data Files (.txt)|*.txt", "CSV Files (.csv)|*.csv", "All Files (*.*)|*.*"};
     const std::optional<std::string> path = Services().PromptFileName(prompt);
     if (!path) return;
-    if (!SaveFileSafely(*path, [&](CArchive& ar) { ar.Write(*text); })) {
-        ShowMessage(IDS_DATA_SAVE_FAILED);
+    if (const SaveResult saved = WriteFileSafely(*path, *text); !saved) {
+        ShowText(IDS_DATA_SAVE_FAILED, LoadString(IDS_DATA_SAVE_FAILED) + "\r\n" + DescribeSaveFailure(saved));
         return;
     }
     open(*path, *options);

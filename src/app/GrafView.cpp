@@ -228,11 +228,16 @@ bool CGrafView::ExportPageTo(const std::string& path, int scale)
             [&](CDeviceContext& dc) {
                 PrintGraphPage(dc, page, [&](int width) { return BuildReportHeader(title, width); });
             },
-            error, scale);
+            // A graph that could not be drawn leaves the old file as it was.
+            error, scale, [&] { return !m_paintMessages.HasErrors(); });
     });
     ShowPaintMessages();
     viewport()->update();
-    if (!ok) ShowText(IDS_EXPORT_FAILED, FormatString(LoadString(IDS_EXPORT_FAILED).c_str(), target.c_str()));
+    if (!ok) {
+        std::string text = FormatString(LoadString(IDS_EXPORT_FAILED).c_str(), target.c_str());
+        if (!error.empty()) text += "\r\n" + error;
+        ShowText(IDS_EXPORT_FAILED, text);
+    }
     return ok;
 }
 

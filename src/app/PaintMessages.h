@@ -20,6 +20,14 @@ public:
     // unless they were shown since the last Reset.
     void ShowPending();
     bool HasPending() const { return !m_pending.empty(); }
+    // Whether a collected message is an error (the stop icon): what was
+    // painted lacks a part.
+    bool HasErrors() const
+    {
+        for (const Pending& p : m_pending)
+            if (p.icon == MsgIcon::Stop) return true;
+        return false;
+    }
 
     MsgAnswer MessageBox(int id, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
     std::optional<std::string> PromptFileName(const FilePrompt&) override { return std::nullopt; }

@@ -19,6 +19,7 @@
 #include "app/KeloApp.h"
 #include "app/MainFrame.h"
 #include "app/QtServices.h"
+#include "platform/SafeFile.h"
 #include "platform/Services.h"
 #include "platform/Version.h"
 
@@ -112,6 +113,7 @@ bool ParseCommandLine(const QStringList& args, CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     if (const int answered = AnswerWithoutWindow(argc, argv); answered >= 0) return answered;
     CGuardedApplication qapp(argc, argv);
     QApplication::setOrganizationName("Tarvo");

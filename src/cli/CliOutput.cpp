@@ -1,14 +1,15 @@
 #include "cli/CliOutput.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "cli/CliSupport.h"
+#include "platform/SafeFile.h"
 #include "platform/Services.h"
 #include "platform/StderrServices.h"
 #include "platform/Strings.h"
 #include "platform/TextEncoding.h"
-#include "report/ReportSink.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ JsonValue MessageJson(const ShownMessage& m)
 
 void WriteStdout(const std::string& text)
 {
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) ||
+        std::fflush(stdout) != 0)
+        NoteStdoutError(errno);
 }
 
 } // namespace
@@ -118,13 +121,18 @@ bool CCliOutput::WriteTables() const
         return true;
     }
     // Only the fixed table names are written there; nothing from the data
-    // becomes part of a path.
+    // becomes part of a path. The tables of one command are one set: either
+    // all of them replace the old ones or none does.
+    std::vector<std::string> texts;
+    std::vector<FileContents> files;
+    texts.reserve(m_tables.size());
     for (const CsvTable& table : m_tables) {
-        const std::string path = (std::filesystem::path(m_strOutDir) / (table.name + ".csv")).string();
-        if (!SaveTextFile(path, FormatCsv(table))) {
-            ShowText(IDS_TABLE_WRITE_FAILED, FormatString(LoadString(IDS_TABLE_WRITE_FAILED).c_str(), path.c_str()));
-            return false;
-        }
+        texts.push_back(FormatCsv(table));
+        files.push_back({(std::filesystem::path(m_strOutDir) / (table.name + ".csv")).string(), texts.back()});
     }
-    return true;
+    const SaveResult saved = WriteFilesSafely(files);
+    if (!saved)
+        ShowText(IDS_TABLE_WRITE_FAILED, FormatString(LoadString(IDS_TABLE_WRITE_FAILED).c_str(), saved.path.c_str()) +
+                                             "\r\n" + DescribeSaveFailure(saved));
+    return bool(saved);
 }

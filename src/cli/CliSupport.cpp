@@ -268,6 +268,20 @@ std::array<uint8_t, kReportFlagCount> ParseReportList(const std::string& list, b
     return flags;
 }
 
+namespace {
+int g_nStdoutError = 0;
+} // namespace
+
+void NoteStdoutError(int error)
+{
+    if (g_nStdoutError == 0) g_nStdoutError = error;
+}
+
+int StdoutError()
+{
+    return g_nStdoutError;
+}
+
 double ParseNumber(const std::string& text, const std::string& what)
 {
     // The number rule of the data files, so that a value typed here reads as

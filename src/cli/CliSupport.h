@@ -109,6 +109,11 @@ bool CheckConfidenceLevel(CDataTable& table, uint16_t id, const std::string& tex
 // The report list of --reports ("equation,anova,..."), as report flags.
 std::array<uint8_t, kReportFlagCount> ParseReportList(const std::string& list, bool offerCorrelation);
 
+// The first failed write on standard output, by its errno value (0 when
+// none was noted): told by main when it closes the stream.
+void NoteStdoutError(int error);
+int StdoutError();
+
 // A whole-string decimal number as the data files have them (no hex, no
 // inf or nan; subnormals kept); a usage error naming `what` otherwise.
 double ParseNumber(const std::string& text, const std::string& what);

@@ -2,10 +2,13 @@
 // values as Edit Data shows them, and saves them as Edit Data saves revised
 // data: a dBase table when OUT ends in .dbf (any case), RFC 4180 CSV when it
 // ends in .csv, else a text file in IN's own kind. The saved file is read
-// back, as Edit Data does, so a file the readers would refuse is reported.
+// back, as Edit Data does, so a file the readers would refuse is reported
+// (unless OUT is a device or a pipe).
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
@@ -51,6 +54,10 @@ int RunConvert(const std::vector<std::string>& args)
     } catch (const CUserAbort&) {
         return kExitFailed;
     }
+    // A device or a pipe was written into: what went there cannot be read
+    // back.
+    struct stat st;
+    if (stat(out.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kExitOk;
     doc.DeleteContents();
     return doc.OnOpenDocument(out) ? kExitOk : kExitFailed;
 }
@@ -64,8 +71,9 @@ const CCommandRegistration registration({
     "double quotes where needed, CR LF) when it ends in .csv, else a text\n"
     "file as Edit Data saves IN's revised data (a delimited IN keeps its own\n"
     "separator, decimal mark and line ends). OUT is replaced only once the\n"
-    "new file is complete. A file that is refused is reported on standard\n"
-    "error (exit code 1).",
+    "new file is complete; a link OUT is saved through, a device or a pipe\n"
+    "with a reader is written into. A file that is refused is reported on\n"
+    "standard error (exit code 1).",
     RunConvert,
 });
 

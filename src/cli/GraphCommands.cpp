@@ -91,18 +91,19 @@ int WritePage(CKeloDoc& doc, const std::string& out, CGraphCliServices& services
     GraphDoc graphs{doc.m_data, doc.m_analysis, doc.m_graph, &doc.m_nonlinear};
     std::string title = doc.GetTitle();
     std::string error;
+    // A graph that could not be drawn has shown its message; the old file
+    // is then left as it was.
     bool written = ExportPage(
         out, ScreenPageSize(doc.m_graph.m_nGraphsPerPage),
         [&](CDeviceContext& dc) { DrawScreenPage(dc, graphs); },
         [&](CDeviceContext& dc) {
             PrintGraphPage(dc, graphs, [&](int width) { return BuildReportHeader(title, width); });
         },
-        error, scale);
-    if (!written) {
-        std::fprintf(stderr, "tarvo-cli: %s\n", error.c_str());
-        return kExitFailed;
-    }
-    return services.m_nErrors > 0 ? kExitFailed : kExitOk;
+        error, scale, [&] { return services.m_nErrors == 0; });
+    if (!written && !error.empty())
+        ShowText(IDS_EXPORT_FAILED,
+                 FormatString(LoadString(IDS_EXPORT_FAILED).c_str(), out.c_str()) + "\r\n" + error);
+    return written ? kExitOk : kExitFailed;
 }
 
 struct PlotRequest {

@@ -1,13 +1,7 @@
 #include "doc/KeloDoc.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "data/DBaseDataFile.h"
 #include "data/DelimitedDataFile.h"
@@ -61,15 +55,16 @@ bool CKeloDoc::OnSaveDocument(const std::string& path)
 {
     const bool bSavingData = m_data.m_bSavingData;
     if (bSavingData) IsDBaseFileName(path);
-    bool bSaved = false;
+    SaveResult saved;
     try {
-        bSaved = SaveFileSafely(path, [this](CArchive& ar) { Serialize(ar); });
+        saved = SaveFileSafely(path, [this](CArchive& ar) { Serialize(ar); });
     } catch (const CUserAbort&) {
         // The writer has shown its message; the old file is untouched.
         return false;
     }
-    if (!bSaved) {
-        ShowMessage(bSavingData ? IDS_DATA_SAVE_FAILED : IDS_COULD_NOT_SAVE_RESULTS);
+    if (!saved) {
+        const int id = bSavingData ? IDS_DATA_SAVE_FAILED : IDS_COULD_NOT_SAVE_RESULTS;
+        ShowText(id, LoadString(id) + "\r\n" + DescribeSaveFailure(saved));
         return false;
     }
     // The modified flag belongs to the Results text: only its save clears it.
@@ -201,85 +196,9 @@ bool CKeloDoc::WriteResultsText(CArchive& ar)
     return m_resultsWriter && m_resultsWriter(ar);
 }
 
-namespace {
-
-// The file a save must replace: a symbolic link is followed, so the link
-// stays and the file it names gets the new contents.
-std::string ResolveTarget(const std::string& path)
+SaveResult SaveFileSafely(const std::string& path, const std::function<void(CArchive&)>& write)
 {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) return resolved;
-    return path;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A new file gets the usual permissions; a replaced one keeps its own.
-mode_t ModeFor(const std::string& target)
-{
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-class CTemporaryFile {
-public:
-    explicit CTemporaryFile(const std::string& target)
-    {
-        const size_t slash = target.find_last_of('/');
-        const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-        m_strPath = FolderOf(target) + "/." + name + ".XXXXXX";
-        m_nFd = mkstemp(m_strPath.data());
-    }
-    ~CTemporaryFile()
-    {
-        if (m_nFd >= 0) close(m_nFd);
-        if (!m_bKept) unlink(m_strPath.c_str());
-    }
-    CTemporaryFile(const CTemporaryFile&) = delete;
-    CTemporaryFile& operator=(const CTemporaryFile&) = delete;
-
-    bool IsOpen() const { return m_nFd >= 0; }
-    int Descriptor() const { return m_nFd; }
-    // The descriptor is closed by its new owner.
-    void ReleaseDescriptor() { m_nFd = -1; }
-    void Keep() { m_bKept = true; }
-    const std::string& Path() const { return m_strPath; }
-
-private:
-    std::string m_strPath;
-    int m_nFd = -1;
-    bool m_bKept = false;
-};
-
-} // namespace
-
-bool SaveFileSafely(const std::string& path, const std::function<void(CArchive&)>& write)
-{
-    const std::string target = ResolveTarget(path);
-    CTemporaryFile temp(target);
-    if (!temp.IsOpen()) return false;
-    if (fchmod(temp.Descriptor(), ModeFor(target)) != 0) return false;
-    std::FILE* stream = fdopen(temp.Descriptor(), "wb");
-    if (!stream) return false;
-    temp.ReleaseDescriptor();
-    auto archive = CFileArchive::Attach(stream, CArchive::Mode::Store);
-    write(*archive);
-    if (archive->Failed() || !archive->Commit() || !archive->Close()) return false;
-    if (std::rename(temp.Path().c_str(), target.c_str()) != 0) return false;
-    temp.Keep();
-    // The rename itself reaches the disk with the folder.
-    int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
-    return true;
+    CMemoryArchive archive;
+    write(archive);
+    return WriteFileSafely(path, archive.Bytes());
 }

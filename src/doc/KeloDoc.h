@@ -12,6 +12,7 @@
 #include "graph/GraphPage.h"
 #include "nonlinear/NonlinearState.h"
 #include "platform/DocView.h"
+#include "platform/SafeFile.h"
 #include "report/ReportState.h"
 #include "stats/Analysis.h"
 
@@ -70,9 +71,8 @@ public:
     NonlinearState m_nonlinear;
 };
 
-// Writes a file the safe way: `write` fills an archive on a temporary file in
-// the target's folder, which is flushed to disk and renamed over `path` only
-// when everything succeeded. The abort exception from `write` passes on after
-// the temporary file is removed; any other failure returns false and leaves
-// the target untouched.
-bool SaveFileSafely(const std::string& path, const std::function<void(CArchive&)>& write);
+// Writes a file the safe way: `write` fills an archive in memory, which
+// WriteFileSafely (platform/SafeFile.h) then saves as `path`. The abort
+// exception from `write` passes on before anything is written; any other
+// failure is returned and leaves the target untouched.
+SaveResult SaveFileSafely(const std::string& path, const std::function<void(CArchive&)>& write);

@@ -1063,12 +1063,12 @@ NonlinearFit FitNonlinearColumns(const std::string& text, const std::string& xNa
         fit.error = Message(IDS_TOO_LARGE_FOR_MATRIX, LoadString(IDS_TOO_LARGE_FOR_MATRIX));
         return fit;
     }
-    Matrix data(uint16_t(rows), 2);
+    Matrix data(int64_t(rows), 2);
     for (size_t i = 0; i < rows; ++i) {
-        data(uint16_t(i), 0) = x[i];
-        data(uint16_t(i), 1) = y[i];
+        data(int64_t(i), 0) = x[i];
+        data(int64_t(i), 1) = y[i];
     }
-    return FitNonlinearText(text, {xName, yName}, data, uint16_t(rows), start, options, parsed);
+    return FitNonlinearText(text, {xName, yName}, data, rows, start, options, parsed);
 }
 
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,

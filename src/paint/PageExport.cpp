@@ -1,6 +1,6 @@
 #include "paint/PageExport.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "paint/PainterDC.h"
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -72,6 +73,62 @@ private:
     std::unique_ptr<QGuiApplication> m_app;
 };
 
+bool RenderPng(QBuffer& buffer, DCSize size, const PageDrawer& draw, int scale)
+{
+    QImage image(size.cx * scale, size.cy * scale, QImage::Format_RGB32);
+    if (image.isNull()) return false;
+    image.fill(Qt::white);
+    // The page is laid out in screen pixels; the image holds `scale`
+    // pixels for each, at 96 x scale pixels per inch so that viewers and
+    // printers show it at its size.
+    image.setDevicePixelRatio(scale);
+    image.setDotsPerMeterX(3780 * scale);
+    image.setDotsPerMeterY(3780 * scale);
+    {
+        QPainter painter(&image);
+        CPainterDC dc(painter, ScreenDeviceCaps(), false);
+        draw(dc);
+    }
+    return image.save(&buffer, "PNG");
+}
+
+bool RenderSvg(QBuffer& buffer, DCSize size, const PageDrawer& draw)
+{
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(size.cx, size.cy));
+    svg.setViewBox(QRect(0, 0, size.cx, size.cy));
+    svg.setResolution(96);
+    QPainter painter;
+    if (!painter.begin(&svg)) return false;
+    painter.fillRect(QRect(0, 0, size.cx, size.cy), Qt::white);
+    CPainterDC dc(painter, ScreenDeviceCaps(), false);
+    dc.SetKeepsFractions(true);
+    draw(dc);
+    return painter.end();
+}
+
+bool RenderPdf(QBuffer& buffer, const PageDrawer& draw)
+{
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(kPdfResolution);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                  QMarginsF(0, 0, 0, 0)));
+    pdf.setCreator("Tarvo");
+    QPainter painter;
+    if (!painter.begin(&pdf)) return false;
+    CPainterDC dc(painter, PaintDeviceCaps(pdf), true);
+    draw(dc);
+    return painter.end();
+}
+
+bool WritePageFile(const std::string& path, const std::string& bytes, std::string& error)
+{
+    const SaveResult saved = WriteFileSafely(path, bytes);
+    if (!saved) error = DescribeSaveFailure(saved);
+    return bool(saved);
+}
+
 } // namespace
 
 std::optional<PageFormat> PageFormatFromPath(const std::string& path)
@@ -95,98 +152,64 @@ DeviceCaps PdfDeviceCaps()
                       kPdfResolution * 11};
 }
 
-bool WriteScreenPage(const std::string& path, PageFormat format, DCSize size,
-                     const PageDrawer& draw, std::string& error, int scale)
+bool RenderPage(PageFormat format, DCSize screenSize, const PageDrawer& drawScreen,
+                const PageDrawer& drawPrinted, std::string& bytes, std::string& error, int scale)
 {
     scale = std::clamp(scale, 1, kMaxPngScale);
-    if (size.cx <= 0 || size.cy <= 0) {
+    if (format != PageFormat::Pdf && (screenSize.cx <= 0 || screenSize.cy <= 0)) {
         error = "the page is empty";
         return false;
     }
     CGuiSession session;
-    QString qpath = QString::fromStdString(path);
-    if (format == PageFormat::Png) {
-        QImage image(size.cx * scale, size.cy * scale, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        // The page is laid out in screen pixels; the image holds `scale`
-        // pixels for each, at 96 x scale pixels per inch so that viewers and
-        // printers show it at its size.
-        image.setDevicePixelRatio(scale);
-        image.setDotsPerMeterX(3780 * scale);
-        image.setDotsPerMeterY(3780 * scale);
-        {
-            QPainter painter(&image);
-            CPainterDC dc(painter, ScreenDeviceCaps(), false);
-            draw(dc);
-        }
-        if (!image.save(qpath, "PNG")) {
-            error = "cannot write " + path;
-            return false;
-        }
-        return true;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool made = false;
+    switch (format) {
+    case PageFormat::Png: made = RenderPng(buffer, screenSize, drawScreen, scale); break;
+    case PageFormat::Svg: made = RenderSvg(buffer, screenSize, drawScreen); break;
+    case PageFormat::Pdf: made = RenderPdf(buffer, drawPrinted); break;
     }
-    if (format == PageFormat::Svg) {
-        QFile probe(qpath);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            error = "cannot write " + path;
-            return false;
-        }
-        probe.close();
-        QSvgGenerator svg;
-        svg.setFileName(qpath);
-        svg.setSize(QSize(size.cx, size.cy));
-        svg.setViewBox(QRect(0, 0, size.cx, size.cy));
-        svg.setResolution(96);
-        QPainter painter;
-        if (!painter.begin(&svg)) {
-            error = "cannot write " + path;
-            return false;
-        }
-        painter.fillRect(QRect(0, 0, size.cx, size.cy), Qt::white);
-        CPainterDC dc(painter, ScreenDeviceCaps(), false);
-        dc.SetKeepsFractions(true);
-        draw(dc);
-        painter.end();
-        return true;
+    buffer.close();
+    if (!made || buffer.data().isEmpty()) {
+        error = "the page could not be drawn";
+        return false;
     }
-    error = "not a screen page format";
-    return false;
+    bytes.assign(buffer.data().constData(), size_t(buffer.data().size()));
+    return true;
+}
+
+bool WriteScreenPage(const std::string& path, PageFormat format, DCSize size,
+                     const PageDrawer& draw, std::string& error, int scale)
+{
+    if (format == PageFormat::Pdf) {
+        error = "not a screen page format";
+        return false;
+    }
+    std::string bytes;
+    return RenderPage(format, size, draw, draw, bytes, error, scale) && WritePageFile(path, bytes, error);
 }
 
 bool WritePrintedPage(const std::string& path, const PageDrawer& draw, std::string& error)
 {
-    CGuiSession session;
-    QString qpath = QString::fromStdString(path);
-    QFile probe(qpath);
-    if (!probe.open(QIODevice::WriteOnly)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    probe.close();
-    QPdfWriter pdf(qpath);
-    pdf.setResolution(kPdfResolution);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                  QMarginsF(0, 0, 0, 0)));
-    pdf.setCreator("Tarvo");
-    QPainter painter;
-    if (!painter.begin(&pdf)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    CPainterDC dc(painter, PaintDeviceCaps(pdf), true);
-    draw(dc);
-    painter.end();
-    return true;
+    std::string bytes;
+    return RenderPage(PageFormat::Pdf, {}, draw, draw, bytes, error) && WritePageFile(path, bytes, error);
 }
 
 bool ExportPage(const std::string& path, DCSize screenSize, const PageDrawer& drawScreen,
-                const PageDrawer& drawPrinted, std::string& error, int scale)
+                const PageDrawer& drawPrinted, std::string& error, int scale,
+                const std::function<bool()>& drawn)
 {
     auto format = PageFormatFromPath(path);
     if (!format) {
         error = "the file name must end in .png, .svg or .pdf";
         return false;
     }
-    if (*format == PageFormat::Pdf) return WritePrintedPage(path, drawPrinted, error);
-    return WriteScreenPage(path, *format, screenSize, drawScreen, error, scale);
+    std::string bytes;
+    if (!RenderPage(*format, screenSize, drawScreen, drawPrinted, bytes, error, scale)) return false;
+    // A page whose graphs could not be drawn has said so; the old file stays.
+    if (drawn && !drawn()) {
+        error.clear();
+        return false;
+    }
+    return WritePageFile(path, bytes, error);
 }

@@ -1,7 +1,9 @@
 // Writing a page to a file: PNG and SVG get the screen page at 96 pixels per
 // inch, PDF the printed page on a Letter sheet at 300 dots per inch. What is
 // drawn comes from the caller, who prepares the page on the context it is
-// given; the graph window's Export uses the same functions.
+// given; the graph window's Export uses the same functions. A page is drawn
+// whole in memory first and then saved by WriteFileSafely, so a page that
+// cannot be made or written leaves the old file as it was.
 #pragma once
 
 #include <functional>
@@ -21,6 +23,13 @@ using PageDrawer = std::function<void(CDeviceContext& dc)>;
 DeviceCaps ScreenDeviceCaps();
 DeviceCaps PdfDeviceCaps();
 
+// The page as the bytes of a file of `format`: the screen page of
+// `screenSize` drawn by drawScreen for PNG and SVG (`scale` as below), the
+// printed page drawn by drawPrinted for PDF. False with `error` set when it
+// cannot be made.
+bool RenderPage(PageFormat format, DCSize screenSize, const PageDrawer& drawScreen,
+                const PageDrawer& drawPrinted, std::string& bytes, std::string& error, int scale = 1);
+
 // A screen page of `size` pixels on white, as PNG or SVG. A PNG is drawn
 // `scale` times as many pixels across (2 for print-quality bitmaps), the
 // same page at a finer resolution. Returns false and sets `error` when the
@@ -33,9 +42,12 @@ bool WritePrintedPage(const std::string& path, const PageDrawer& draw, std::stri
 // The page by the extension of `path`: the screen page of `screenSize` drawn
 // by drawScreen for .png and .svg, the printed page drawn by drawPrinted for
 // .pdf. False with `error` set for another extension or a file that cannot
-// be written.
+// be written. `drawn`, asked once the page is drawn, says whether its graphs
+// came out (they show their own messages): when it says no, nothing is
+// written and `error` is left empty.
 bool ExportPage(const std::string& path, DCSize screenSize, const PageDrawer& drawScreen,
-                const PageDrawer& drawPrinted, std::string& error, int scale = 1);
+                const PageDrawer& drawPrinted, std::string& error, int scale = 1,
+                const std::function<bool()>& drawn = {});
 
 // The pixel scales a PNG may be written at.
 constexpr int kMaxPngScale = 2;

@@ -279,6 +279,8 @@ const std::map<int, std::string>& Table()
          "Note: the variance is larger than the largest double and is shown as inf."},
         {IDS_NOT_REGULAR_FILE, "%s is not a regular file!"},
         {IDS_DBASE_SIZE_MISMATCH, "Data File: dBase file size does not match its record count!"},
+        {IDS_SAVE_NO_READER, "%s is a pipe that no program reads from!"},
+        {IDS_STDOUT_WRITE_FAILED, "Could not write standard output!"},
 
         // Data at today's scale (numbers from 53500).
         {IDS_DATA_TOO_MANY_VALUES,

@@ -204,6 +204,8 @@
     X(IDS_VARIANCE_OVERFLOW, 53000)                                           \
     X(IDS_NOT_REGULAR_FILE, 53001)                                            \
     X(IDS_DBASE_SIZE_MISMATCH, 53002)                                         \
+    X(IDS_SAVE_NO_READER, 53003)                                              \
+    X(IDS_STDOUT_WRITE_FAILED, 53004)                                         \
     /* Data at today's scale: sizes, readers, names, encodings and */        \
     /* spreadsheets (numbers from 53500). */                                  \
     X(IDS_DATA_TOO_MANY_VALUES, 53500)                                        \

@@ -1,14 +1,8 @@
 #include "report/ReportSink.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
-#include <unistd.h>
-
 #include "data/DataSet.h"
 #include "platform/DocView.h"
+#include "platform/SafeFile.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "report/AnalysisReports.h"
@@ -72,7 +66,9 @@ void OfferToSave(const std::string& text)
     prompt.confirmOverwrite = true;
     std::optional<std::string> path = Services().PromptFileName(prompt);
     if (!path) return;
-    if (!SaveTextFile(*path, text)) ShowMessage(IDS_COULD_NOT_SAVE_REPORT_FILE);
+    if (const SaveResult saved = WriteFileSafely(*path, text); !saved)
+        ShowText(IDS_COULD_NOT_SAVE_REPORT_FILE,
+                 LoadString(IDS_COULD_NOT_SAVE_REPORT_FILE) + "\r\n" + DescribeSaveFailure(saved));
 }
 
 } // namespace
@@ -114,46 +110,4 @@ void RecordInputData(ReportDocument& doc)
     doc.report.m_reportFlags.fill(0);
     doc.report.m_reportFlags[kReportInputData] = 1;
     RecordReports(GetResultsView(), 0, doc);
-}
-
-bool SaveTextFile(const std::string& path, const std::string& text)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path target(path);
-    // A link is saved through: the file it leads to is the one replaced.
-    if (fs::is_symlink(target, error)) {
-        target = fs::weakly_canonical(target, error);
-        if (error) return false;
-    }
-    const bool exists = fs::exists(target, error);
-    // A file the user may not write stays as it is, as when it is opened
-    // for writing.
-    if (exists && access(target.c_str(), W_OK) != 0) return false;
-    fs::path temporary = target;
-    temporary += ".tarvo-save";
-    auto discard = [&temporary] {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-    };
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), std::streamsize(text.size()));
-        out.close();
-        if (out.fail()) {
-            discard();
-            return false;
-        }
-    }
-    if (exists) {
-        const fs::perms perms = fs::status(target, error).permissions();
-        if (!error) fs::permissions(temporary, perms & fs::perms::mask, error);
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        discard();
-        return false;
-    }
-    return true;
 }

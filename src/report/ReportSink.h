@@ -50,8 +50,3 @@ void RecordPreparedText(ReportDocument& doc, ReportFlag flag, const std::string&
 bool CanRecordInputData(const CDataSet& data);
 void RecordInputData(ReportDocument& doc);
 
-// Writes `text` to `path` through a temporary file in the same folder, so an
-// existing file is replaced only by a complete copy; a link is written
-// through, and the file keeps its permissions. False on any failure, and
-// for an existing file the user may not write.
-bool SaveTextFile(const std::string& path, const std::string& text);

@@ -90,7 +90,7 @@ TEST_F(ConvertCommand, RefusedFilesPrintTheirMessageOnceAndExitWith1)
         {"too wide for a table", "X\r\n1\r\n" + std::string(39, '2'), "out.dbf",
          "Data too wide for a dBase file!\n"},
         {"missing output folder", "X\r\n1\r\n2", "no/such/out.txt",
-         "Could not save the data file! The old file was not changed.\n"},
+         "Could not save the data file! The old file was not changed.\nNo such file or directory\n"},
     };
     for (const auto& c : cases) {
         const std::string in = Write("in.txt", c.input);

@@ -291,17 +291,19 @@ TEST_F(KeloDocFiles, FailedDataSaveLeavesTheOldFileAsItWas)
 
 TEST_F(KeloDocFiles, SaveThatCannotBeWrittenSaysSoAndChangesNothing)
 {
-    // The target is a folder, so the finished file cannot be renamed over it;
-    // and a target in a missing folder cannot even be started.
+    // The target is a folder, which is never replaced; and a target in a
+    // missing folder cannot even be started. The message says why.
     fs::create_directory(PathOf("taken.txt"));
-    struct { std::string path; } cases[] = {{PathOf("taken.txt")}, {PathOf("nowhere/d.txt")}};
+    struct { std::string path, reason; } cases[] = {
+        {PathOf("taken.txt"), PathOf("taken.txt") + " is not a regular file!"},
+        {PathOf("nowhere/d.txt"), "No such file or directory"}};
     for (const auto& c : cases) {
         m_rec.Clear();
         CKeloDoc doc;
         EXPECT_FALSE(SaveData(doc, c.path, "X", "1\r\n2")) << c.path;
         ASSERT_EQ(m_rec.MessageIds(), std::vector<int>{IDS_DATA_SAVE_FAILED}) << c.path;
         EXPECT_EQ(m_rec.m_messages[0].text,
-                  "Could not save the data file! The old file was not changed.");
+                  "Could not save the data file! The old file was not changed.\r\n" + c.reason);
     }
     EXPECT_TRUE(fs::is_directory(PathOf("taken.txt")));
     EXPECT_TRUE(fs::is_empty(PathOf("taken.txt")));

@@ -171,8 +171,10 @@ TEST_F(GraphCommands, RefusedRequestsSayWhy)
         {"graph '" + kFixture + "' --page 1 --plot 1:2 --model 'Response ~ Dose' --x Dose --y Response "
          "--form 0 --out OUT", 2, "--model and --form exclude each other"},
         {"graph /no/such/file.txt --page 1 --plot 1:2 --out OUT", 1, ""},
-        {"graph '" + kFixture + "' --page 1 --plot 1:2 --out /no/such/dir/page.png", 1, "cannot write"},
-        {"histogram '" + kFixture + "' Weight --out /no/such/dir/page.pdf", 1, "cannot write"},
+        {"graph '" + kFixture + "' --page 1 --plot 1:2 --out /no/such/dir/page.png", 1,
+         "Could not write the graph to /no/such/dir/page.png!\nNo such file or directory"},
+        {"histogram '" + kFixture + "' Weight --out /no/such/dir/page.pdf", 1,
+         "Could not write the graph to /no/such/dir/page.pdf!\nNo such file or directory"},
     };
     for (const auto& c : cases) {
         std::string args = c.args.find("OUT") != std::string::npos ? WithOut(c.args, out) : c.args;

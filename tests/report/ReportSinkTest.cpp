@@ -185,53 +185,6 @@ TEST_F(ReportSinkTest, OneByteOverTheLimitIsOfferedForSaving)
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(ReportSinkTest, AFailedSaveLeavesTheOldFileAsItWas)
-{
-    const auto folder = TestFolder();
-    std::filesystem::create_directories(folder);
-    const auto path = folder / "keep.txt";
-    { std::ofstream(path, std::ios::binary) << "precious"; }
-    // A directory where the temporary copy would go makes the write fail.
-    std::filesystem::create_directories(folder / "keep.txt.tarvo-save");
-    EXPECT_FALSE(SaveTextFile(path.string(), "new text"));
-    EXPECT_EQ(ReadFile(path), "precious");
-    std::filesystem::remove_all(folder / "keep.txt.tarvo-save");
-    EXPECT_TRUE(SaveTextFile(path.string(), "new text"));
-    EXPECT_EQ(ReadFile(path), "new text");
-    std::filesystem::remove_all(folder);
-}
-
-// Saving replaces the file the user chose, not what stands for it: a link
-// still leads to the saved text and the file keeps its permissions.
-TEST_F(ReportSinkTest, SavingKeepsALinkAndThePermissionsOfTheChosenFile)
-{
-    namespace fs = std::filesystem;
-    const auto folder = TestFolder();
-    fs::create_directories(folder);
-    const auto real = folder / "real.txt";
-    const auto link = folder / "link.txt";
-    { std::ofstream(real, std::ios::binary) << "old"; }
-    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    fs::create_symlink(real.filename(), link);
-
-    EXPECT_TRUE(SaveTextFile(link.string(), "saved"));
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadFile(real), "saved");
-    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    // No temporary copy is left behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
-    // A file the user may not write is not replaced (the superuser may write
-    // any file).
-    if (geteuid() != 0) {
-        fs::permissions(real, fs::perms::owner_read);
-        EXPECT_FALSE(SaveTextFile(real.string(), "replaced"));
-        EXPECT_EQ(ReadFile(real), "saved");
-        fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
-    }
-    fs::remove_all(folder);
-}
-
 TEST_F(ReportSinkTest, RecordInputDataNeedsRows)
 {
     EXPECT_TRUE(CanRecordInputData(m_data));

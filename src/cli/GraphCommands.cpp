@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
-#include "cli/NonlinearSupport.h"
 #include "cli/Command.h"
 #include "cli/FitSupport.h"
+#include "cli/GraphFit.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
 #include "graph/GraphDoc.h"
@@ -153,12 +153,7 @@ struct GraphOptions {
     DelimitedOptions load;
     int page = 1;
     std::vector<std::string> plots;
-    std::string fitX, fitY;
-    int form = -1;
-    bool refine = false;
-    std::string model;
-    std::string nonlinear;
-    std::vector<std::pair<std::string, double>> starts;
+    FitRequest fit;
     std::optional<std::string> title;
     std::optional<bool> grid;
     std::optional<int> pointSize;
@@ -183,25 +178,7 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
         o.page = *n;
     }
     o.plots = parsed.All("plot");
-    if (parsed.Has("x")) o.fitX = parsed.Get("x");
-    if (parsed.Has("y")) o.fitY = parsed.Get("y");
-    if (parsed.Has("form")) {
-        auto n = ParseInt(parsed.Get("form"));
-        if (!n || *n < 0 || *n >= kSimpleForms) throw CUsageError("--form takes 0 to 11");
-        o.form = *n;
-    }
-    if (parsed.Has("model")) {
-        o.model = parsed.Get("model");
-        if (o.model.find_first_not_of(" \t") == std::string::npos)
-            throw CUsageError("--model needs an equation");
-    }
-    if (parsed.Has("nonlinear")) {
-        o.nonlinear = parsed.Get("nonlinear");
-        if (!parsed.Has("start")) throw CUsageError("--nonlinear needs --start");
-        o.starts = ParseNamedValues(parsed.Get("start"), "--start");
-    } else if (parsed.Has("start")) {
-        throw CUsageError("--start goes with --nonlinear");
-    }
+    o.fit = ReadFitRequest(parsed);
     if (parsed.Has("title")) {
         const std::string& t = parsed.Get("title");
         if (t.size() > 30) throw CUsageError("--title takes at most 30 characters");
@@ -225,7 +202,6 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     };
     o.xinc = increments("xinc");
     o.yinc = increments("yinc");
-    o.refine = parsed.Has("refine");
     if (parsed.Has("level")) o.level = parsed.Get("level");
     if (parsed.Has("out")) o.out = parsed.Get("out");
     if (o.out.empty()) throw CUsageError("--out PATH is missing");
@@ -233,48 +209,7 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     o.scale = ReadScale(parsed, o.out);
     if (o.plots.empty()) throw CUsageError("at least one --plot is needed");
     if (int(o.plots.size()) > o.page) throw CUsageError("more --plot options than graphs on the page");
-    bool anyFit = !o.fitX.empty() || !o.fitY.empty() || o.form >= 0;
-    if (anyFit && (o.fitX.empty() || o.fitY.empty() || o.form < 0))
-        throw CUsageError("a fit needs --x, --y and --form");
-    if (anyFit && !o.model.empty()) throw CUsageError("--model and --form exclude each other");
-    if (!o.nonlinear.empty() && (anyFit || !o.model.empty()))
-        throw CUsageError("--nonlinear excludes --form and --model");
-    if (o.refine && o.form < 0) throw CUsageError("--refine refines the form of --form N");
     return o;
-}
-
-// The fit the graphs draw from: Calculate of the Simple Linear Regression
-// dialog or of the Build Equation form; with --refine, form `form` refined
-// by nonlinear least squares on the scale of Y and held as the document's
-// nonlinear fit in place of any other (the linearized fit only gives its
-// start).
-// The fit is drawn, not reported: two points still give a line.
-const LinearFitOptions kDrawnFit{true};
-
-int Fit(CKeloDoc& doc, const GraphOptions& o)
-{
-    if (!o.nonlinear.empty()) {
-        try {
-            return CalculateNonlinear(doc, o.nonlinear, o.starts) ? kExitOk : kExitFailed;
-        } catch (const CUsageError& e) {
-            return Usage(kGraphSynopsis, e.what());
-        }
-    }
-    if (!o.model.empty()) {
-        try {
-            return CalculateModel(doc, o.model, kDrawnFit) ? kExitOk : kExitFailed;
-        } catch (const CUsageError& e) {
-            return Usage(kGraphSynopsis, e.what());
-        }
-    }
-    int x = FindVariable(doc, o.fitX, false);
-    int y = FindVariable(doc, o.fitY, false);
-    if (x < 0 || y < 0) {
-        std::fprintf(stderr, "tarvo-cli: no column '%s'\n", (x < 0 ? o.fitX : o.fitY).c_str());
-        return kExitUsage;
-    }
-    if (o.refine) return ShowCliOutcome(CSession(doc).FitRefinedForm(x, y, o.form)) ? kExitOk : kExitFailed;
-    return CalculateSimple(doc, x, y, o.form, kDrawnFit) ? kExitOk : kExitFailed;
 }
 
 int RunGraph(const std::vector<std::string>& args)
@@ -294,8 +229,8 @@ int RunGraph(const std::vector<std::string>& args)
     try {
         CKeloDoc doc;
         if (!LoadDataFile(doc, o.file, o.load)) return kExitFailed;
-        if (o.form >= 0 || !o.model.empty() || !o.nonlinear.empty()) {
-            int fit = Fit(doc, o);
+        if (o.fit.Any()) {
+            int fit = RunFitRequest(doc, o.fit, kGraphSynopsis);
             if (fit != kExitOk) return fit;
         }
         CGraphPage& page = doc.m_graph;

@@ -8,7 +8,7 @@
 #include "data/TextDataFile.h"
 #include "platform/Abort.h"
 #include "platform/Commands.h"
-#include "platform/RecordingServices.h"
+#include "platform/MutedMessages.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 
@@ -102,33 +102,32 @@ void CKeloDoc::Serialize(CArchive& ar)
 
 namespace {
 
-// The message a reader showed while the services recorded it.
+// The message a reader showed while its messages were held back.
 struct Refusal {
     bool refused = false;
-    RecordedMessage message{};
+    KeptMessage message{};
 };
 
 template <typename Read>
 Refusal ReadQuietly(const Read& read)
 {
-    CRecordingServices quiet;
+    Refusal refusal{true, {}};
     {
-        CScopedServices scope(quiet);
+        CMutedMessages quiet;
         try {
             read();
             return Refusal{};
         } catch (const CUserAbort&) {
         }
+        if (!quiet.Messages().empty()) refusal.message = quiet.Messages().front();
     }
-    Refusal refusal{true, {}};
-    if (!quiet.m_messages.empty()) refusal.message = quiet.m_messages.front();
     return refusal;
 }
 
 [[noreturn]] void ShowRefusal(const Refusal& refusal)
 {
-    const RecordedMessage& m = refusal.message;
-    Services().MessageBox(m.id, m.text, m.icon, m.buttons);
+    const KeptMessage& m = refusal.message;
+    Services().MessageBox(m.id, m.text, m.icon, MsgButtons::Ok);
     ThrowUserAbort();
 }
 
@@ -184,11 +183,11 @@ void CKeloDoc::IsDBaseFileName(const std::string& path)
     m_data.m_bDBase = HasDBaseExtension(path);
 }
 
-int CKeloDoc::LoadForEdit(std::string& names, std::string& values)
+int CKeloDoc::LoadForEdit(std::string& names, std::string& values, uint64_t maxLength)
 {
-    if (m_data.m_bDBase) return CDBaseDataFile(m_data).LoadForEdit(names, values);
-    if (m_data.m_dialect) return CDelimitedDataFile(m_data).LoadForEdit(names, values);
-    return CTextDataFile(m_data).LoadForEdit(names, values);
+    if (m_data.m_bDBase) return CDBaseDataFile(m_data).LoadForEdit(names, values, maxLength);
+    if (m_data.m_dialect) return CDelimitedDataFile(m_data).LoadForEdit(names, values, maxLength);
+    return CTextDataFile(m_data).LoadForEdit(names, values, maxLength);
 }
 
 bool CKeloDoc::WriteResultsText(CArchive& ar)

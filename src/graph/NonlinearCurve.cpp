@@ -26,12 +26,20 @@ Matrix NonlinearCurve(const GraphDoc& doc, const GraphDesc& desc,
 {
     if (!HasNonlinearCurve(doc, desc))
         return Matrix();
-    const NonlinearState& state = *doc.nonlinear;
     Matrix samples(kCurvePoints, 1);
     SampleXRange(desc, samples);
     std::vector<double> xs(kCurvePoints);
     for (int64_t i = 0; i < kCurvePoints; ++i)
         xs[i] = samples(i, 0);
+    return NonlinearCurveAt(doc, desc, xs, yRange);
+}
+
+Matrix NonlinearCurveAt(const GraphDoc& doc, const GraphDesc& desc, const std::vector<double>& xs,
+                        const std::optional<ValueRange>& yRange)
+{
+    if (!HasNonlinearCurve(doc, desc) || xs.empty())
+        return Matrix();
+    const NonlinearState& state = *doc.nonlinear;
     CModelEvaluator evaluator(state.model);
     std::vector<double> row(doc.data.m_nCols, 0.0);
     const CurveFunction f = [&](double x) -> std::optional<double> {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "graph/CurvePath.h"
 #include "graph/GraphDesc.h"
@@ -17,3 +18,7 @@ bool HasNonlinearCurve(const GraphDoc& doc, const GraphDesc& desc);
 // transform has no value, each branch followed to the edge of `yRange`.
 Matrix NonlinearCurve(const GraphDoc& doc, const GraphDesc& desc,
                       const std::optional<ValueRange>& yRange);
+
+// The same curve at `xs` (ascending).
+Matrix NonlinearCurveAt(const GraphDoc& doc, const GraphDesc& desc, const std::vector<double>& xs,
+                        const std::optional<ValueRange>& yRange);

@@ -383,6 +383,18 @@ Matrix BandsToCover(GraphDoc doc, const GraphDesc& desc, bool nonlinear)
 
 } // namespace
 
+Matrix FittedCurveAt(GraphDoc doc, const GraphDesc& desc, const std::vector<double>& xs, bool& nonlinear)
+{
+    nonlinear = false;
+    const CAnalysis& a = doc.analysis;
+    if (FitMatchesData(doc) && a.m_model.singleXColumn == desc.nXCol && a.m_nRegressionState == desc.nYCol &&
+        desc.pXData == &doc.data.theDataMatrix)
+        return ModelCurve(doc, desc, xs, std::nullopt);
+    if (!HasNonlinearCurve(doc, desc)) return Matrix();
+    nonlinear = true;
+    return NonlinearCurveAt(doc, desc, xs, std::nullopt);
+}
+
 void DrawScatterGraph(CDeviceContext& dc, GraphDoc doc, GraphDesc desc)
 {
     const CDataSet& data = doc.data;

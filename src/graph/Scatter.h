@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "graph/CurvePath.h"
 #include "graph/GraphDesc.h"
@@ -52,3 +53,10 @@ Matrix CurveFromModel(GraphDoc doc, const GraphDesc& desc,
                       const std::optional<ValueRange>& yRange = std::nullopt);
 Matrix ClosedFormCurve(GraphDoc doc, const GraphDesc& desc,
                        const std::optional<ValueRange>& yRange = std::nullopt);
+
+// The fitted curve of the fit held at `xs` (ascending) for a graph of the
+// fit's own X and Y: of the analysis slice's linear fit, or else of the
+// document's nonlinear fit (`nonlinear` then set). Rows (x, y) with breaks
+// as SampleCurve gives them, branches not followed. Empty when the graph is
+// not of the fit's own columns or the curve has no value anywhere.
+Matrix FittedCurveAt(GraphDoc doc, const GraphDesc& desc, const std::vector<double>& xs, bool& nonlinear);

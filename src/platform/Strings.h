@@ -160,6 +160,14 @@
     X(IDS_TABLE_WRITE_FAILED, 47000)                                          \
     /* The desktop: data, windows and dialogs (numbers from 52500). */        \
     X(IDS_DISCARD_DATA_EDITS, 52500)                                          \
+    X(IDS_GRID_NOT_A_NUMBER, 52501)                                           \
+    X(IDS_GRID_CELL_EMPTY, 52502)                                             \
+    X(IDS_GRID_SAVE_EDITS, 52503)                                             \
+    X(IDS_GRID_PASTE_NOT_A_NUMBER, 52504)                                     \
+    X(IDS_GRID_BAD_NAME, 52505)                                               \
+    X(IDS_GRID_SAVED, 52506)                                                  \
+    X(IDS_GRID_SAVE_DATA_ITEM, 52507)                                         \
+    X(IDS_GRID_SAVE_DATA_AS_ITEM, 52508)                                      \
     /* The simple forms refined and compared (numbers from 49000). */         \
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \
@@ -200,6 +208,11 @@
     X(IDS_SESSION_NO_FORM_BY_RSQUARE, 50504)                                  \
     X(IDS_SESSION_NO_FORM_BY_STD_ERROR, 50505)                                \
     X(IDS_SESSION_NO_CURVE, 50506)                                            \
+    /* Publication figures (numbers from 52000). */                         \
+    X(IDS_FIGURE_LEFT_OUT_ONE, 52000)                                         \
+    X(IDS_FIGURE_LEFT_OUT, 52001)                                             \
+    X(IDS_FIGURE_NO_POSITIVE, 52002)                                          \
+    X(IDS_FIGURE_WRITE_FAILED, 52003)                                         \
     /* Safe files and figures (numbers from 53000). */                        \
     X(IDS_VARIANCE_OVERFLOW, 53000)                                           \
     X(IDS_NOT_REGULAR_FILE, 53001)                                            \

@@ -41,6 +41,9 @@ void UsePrivateSettings()
 
 CTestApp::CTestApp()
 {
+    // Opening a file shows only its Results window unless a test asks for
+    // the Data window too (View / Data on Opening).
+    if (QSettings settings; !settings.contains(kDataOnOpeningSetting)) settings.setValue(kDataOnOpeningSetting, false);
     m_pModalDriver = std::make_unique<CScopedModalDriver>([this](QDialog&) {
         ++m_nUnexpectedDialogs;
         return int(QDialog::Rejected);
@@ -127,11 +130,13 @@ QString PdfText(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QByteArray RunCli(const QStringList& args)
+QByteArray RunCli(const QStringList& args, QByteArray* errors)
 {
     QProcess cli;
     cli.start(QStringLiteral(TARVO_CLI), args);
     if (!cli.waitForFinished(-1))
         return "tarvo-cli did not finish";
+    if (errors)
+        *errors = cli.readAllStandardError();
     return cli.readAllStandardOutput();
 }

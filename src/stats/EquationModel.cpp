@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "stats/MathHook.h"
+#include "stats/ResponseScale.h"
 
 const char* const kYTransformLabels[4] = {"(None)", "sqrt(y)", "log(y)", "1/y"};
 const char* const kXTransformLabels[8] = {"(None)", "sqrt(x)", "log(x)", "1/x",
@@ -258,9 +259,9 @@ bool BuildDesign(const Matrix& data, EquationModel& model, bool xOnly, Matrix& x
         ShowMessage(IDS_EQUATION_COLUMN_MISSING, MsgIcon::Stop);
         return false;
     }
-    x.Resize(n, p < 0 ? 0 : p);
+    x.Resize(n, int64_t(p < 0 ? 0 : p));
     if (!xOnly) y.Resize(n, 1);
-    const int64_t yColumn = model.variable[0];
+    const int64_t yColumn = int64_t(model.variable[0]);
     for (int64_t i = 0; i < n; ++i) {
         for (int64_t j = 0; j < p; ++j) {
             const int s = j + 1;
@@ -271,8 +272,8 @@ bool BuildDesign(const Matrix& data, EquationModel& model, bool xOnly, Matrix& x
             } else if (v >= kCodeBase) {
                 const int k = v - kCodeBase;
                 // The raw columns of the two slots, without their transforms.
-                x(i, j) = data(i, model.variable[k / 10 + 1]) *
-                          data(i, model.variable[k % 10 + 1]);
+                x(i, j) = data(i, int64_t(model.variable[k / 10 + 1])) *
+                          data(i, int64_t(model.variable[k % 10 + 1]));
             } else {
                 x(i, j) = data(i, v);
             }
@@ -307,25 +308,19 @@ bool BackTransform(Matrix& vector, EquationModel& model)
 {
     const int16_t code = model.transform[0];
     if (code <= 0) return true;
+    const ResponseScale scale = ScaleOfTransform(code);
     model.transformFailed = 0;
     for (int64_t i = 0; i < vector.Rows(); ++i) {
-        double v = vector(i, 0);
-        if (code == kTransSqrt) {
-            // A square root is never negative: a value below 0 on that
-            // scale stands for y = 0, not for the square of its size.
-            v = v > 0 ? v * v : 0;
-        } else if (code == kTransLog) {
-            v = MathExp(v);
-        } else if (code == kTransInverse) {
-            v = v != 0 ? 1 / v : kMathErrorValue;
-        }
-        vector(i, 0) = v;
-        if ((code == kTransLog || code == kTransInverse) && Unsuitable(v)) {
+        // The exponential goes through the math-error hook, which tells an
+        // overflow itself before the transform's own message.
+        const ScaledValue back = FromScale(scale, vector(i, 0), MathExp);
+        if (!back.defined) {
             vector(i, 0) = kMathErrorValue;
             ShowMessage(IDS_TRANSFORM_UNSUITABLE, MsgIcon::Stop);
             model.transformFailed = 1;
             return false;
         }
+        vector(i, 0) = back.y;
     }
     return true;
 }

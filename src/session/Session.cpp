@@ -218,7 +218,7 @@ Outcome<std::vector<FormOnYScale>> CSession::FormsOnYScale(int x, int y) const
     return outcome;
 }
 
-Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const NonlinearOptions& options) const
+Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const NonlinearFitOptions& options) const
 {
     Outcome<RefinedForm> outcome;
     if (!AreXAndY(x, y)) {
@@ -230,7 +230,7 @@ Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const Nonlinea
         return outcome;
     }
     CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
-        outcome.figures = RefineSimpleForm(m_doc.m_data, x, y, form, options);
+        outcome.figures = RefineSimpleForm(m_doc.m_data, x, y, form, options.solver);
         return true;
     });
     if (outcome.ok() && !outcome.figures.fit.ok)
@@ -239,7 +239,7 @@ Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const Nonlinea
 }
 
 Outcome<FormComparison> CSession::CompareForms(const CDataSet& data, int x, int y,
-                                               const NonlinearOptions& options)
+                                               const NonlinearFitOptions& options)
 {
     Outcome<FormComparison> outcome;
     if (x < 0 || y < 0 || x == y) {
@@ -247,7 +247,7 @@ Outcome<FormComparison> CSession::CompareForms(const CDataSet& data, int x, int 
         return outcome;
     }
     CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
-        outcome.figures = ::CompareForms(data, x, y, options);
+        outcome.figures = ::CompareForms(data, x, y, options.solver);
         return true;
     });
     return outcome;
@@ -303,7 +303,7 @@ Outcome<NonlinearFitFigures> CSession::FitNonlinear(NonlinearState request, cons
     return outcome;
 }
 
-Outcome<NonlinearFitFigures> CSession::FitRefinedForm(int x, int y, int form, const NonlinearOptions& options)
+Outcome<NonlinearFitFigures> CSession::FitRefinedForm(int x, int y, int form, const NonlinearFitOptions& options)
 {
     DropHeldFit();
     Outcome<RefinedForm> refined = RefineForm(x, y, form, options);

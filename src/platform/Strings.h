@@ -162,6 +162,14 @@
     X(IDS_TABLE_WRITE_FAILED, 47000)                                          \
     /* The desktop: data, windows and dialogs (numbers from 52500). */        \
     X(IDS_DISCARD_DATA_EDITS, 52500)                                          \
+    X(IDS_GRID_NOT_A_NUMBER, 52501)                                           \
+    X(IDS_GRID_CELL_EMPTY, 52502)                                             \
+    X(IDS_GRID_SAVE_EDITS, 52503)                                             \
+    X(IDS_GRID_PASTE_NOT_A_NUMBER, 52504)                                     \
+    X(IDS_GRID_BAD_NAME, 52505)                                               \
+    X(IDS_GRID_SAVED, 52506)                                                  \
+    X(IDS_GRID_SAVE_DATA_ITEM, 52507)                                         \
+    X(IDS_GRID_SAVE_DATA_AS_ITEM, 52508)                                      \
     /* The simple forms refined and compared (numbers from 49000). */         \
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \

@@ -8,6 +8,7 @@
 #include "data/DataSet.h"
 #include "platform/TextEncoding.h"
 #include "report/FitReports.h"
+#include "report/PointEstimateReport.h"
 #include "report/ReportNames.h"
 #include "stats/DescriptiveStatistics.h"
 #include "stats/PointEstimate.h"
@@ -158,21 +159,40 @@ CsvTable IntervalsCsv(const IntervalFigures& f)
     return ListingCsv("intervals", f.rows);
 }
 
-CsvTable PointEstimateCsv(const PointEstimateState& state, const CDataSet& data)
+CsvTable PointEstimateTable(const PointEstimateFigures& f)
 {
     CsvTable table{"point_estimate", {}, {}};
     std::vector<CsvCell> row;
-    for (int k = 0; k < state.count && k < kMaxIndependent; ++k) {
-        table.header.push_back(VariableName(data, state.variables[k]));
-        row.push_back(CsvNumber(state.values[k]));
-    }
-    for (const char* name : {"predicted", "ci_lower", "ci_upper", "pi_lower", "pi_upper"})
+    for (const auto& [name, value] : f.values) {
         table.header.push_back(name);
-    for (double v : {state.predicted, state.confidenceInterval[0], state.confidenceInterval[1],
-                     state.predictionInterval[0], state.predictionInterval[1]})
-        row.push_back(CsvNumber(v));
+        row.push_back(CsvNumber(value));
+    }
+    table.header.push_back("predicted");
+    row.push_back(CsvNumber(f.predicted));
+    // Two half-lines leave lower and upper empty; their ends follow, as
+    // below (the end of (-inf, below]) and above (the start of [above, inf)).
+    std::vector<std::pair<std::string, const ScaledInterval*>> split;
+    for (const auto& [prefix, interval] : {std::pair<std::string, const ScaledInterval*>{"ci", &f.confidence},
+                                           std::pair<std::string, const ScaledInterval*>{"pi", &f.prediction}}) {
+        table.header.push_back(prefix + "_lower");
+        table.header.push_back(prefix + "_upper");
+        row.push_back(interval->split ? CsvCell{} : CsvNumber(interval->lower));
+        row.push_back(interval->split ? CsvCell{} : CsvNumber(interval->upper));
+        if (interval->split) split.emplace_back(prefix, interval);
+    }
+    for (const auto& [prefix, interval] : split) {
+        table.header.push_back(prefix + "_below");
+        table.header.push_back(prefix + "_above");
+        row.push_back(CsvNumber(interval->lower));
+        row.push_back(CsvNumber(interval->upper));
+    }
     table.rows.push_back(std::move(row));
     return table;
+}
+
+CsvTable PointEstimateCsv(const PointEstimateState& state, const CDataSet& data)
+{
+    return PointEstimateTable(MakePointEstimateFigures(state, data));
 }
 
 std::vector<CsvTable> FitReportTables(const FitReportFigures& f)

@@ -8,6 +8,7 @@
 #include "platform/Strings.h"
 #include "platform/TextEncoding.h"
 #include "report/FitReports.h"
+#include "report/PointEstimateReport.h"
 #include "report/ReportNames.h"
 #include "stats/DescriptiveStatistics.h"
 #include "stats/PointEstimate.h"
@@ -206,25 +207,44 @@ JsonValue IntervalsJson(const IntervalFigures& f)
     return ListingJson(f.rows);
 }
 
-JsonValue PointEstimateJson(const PointEstimateState& state, const CDataSet& data)
+JsonValue PointEstimateJson(const PointEstimateFigures& f)
 {
     JsonValue report = JsonValue::object();
-    report["back_transformed"] = state.model.TransformsY();
+    report["back_transformed"] = f.scale != ResponseScale::Plain;
     JsonValue values = JsonValue::array();
-    for (int k = 0; k < state.count && k < kMaxIndependent; ++k) {
+    for (const auto& [name, number] : f.values) {
         JsonValue value = JsonValue::object();
-        value["variable"] = Latin1ToUtf8(VariableName(data, state.variables[k]));
-        SetJsonNumber(value, "value", state.values[k]);
+        value["variable"] = Latin1ToUtf8(name);
+        SetJsonNumber(value, "value", number);
         values.push_back(std::move(value));
     }
     report["values"] = std::move(values);
-    report["dependent"] = Latin1ToUtf8(VariableName(data, state.model.variable[0]));
-    SetJsonNumber(report, "predicted", state.predicted);
-    SetJsonNumber(report, "ci_lower", state.confidenceInterval[0]);
-    SetJsonNumber(report, "ci_upper", state.confidenceInterval[1]);
-    SetJsonNumber(report, "pi_lower", state.predictionInterval[0]);
-    SetJsonNumber(report, "pi_upper", state.predictionInterval[1]);
+    report["dependent"] = Latin1ToUtf8(f.dependent);
+    SetJsonNumber(report, "predicted", f.predicted);
+    if (f.predictedBelowZero) report["predicted_note"] = Latin1ToUtf8(BelowZeroNote(f));
+    // Two half-lines have no lower or upper bound: null with the reason,
+    // and the half-lines themselves, (-inf, below] and [above, inf).
+    const std::string halfLines = FormatString(LoadString(IDS_INTERVAL_HALF_LINES).c_str(),
+                                               ScaleLabel(f.scale, f.dependent).c_str(), f.dependent.c_str());
+    for (const auto& [prefix, interval] : {std::pair<std::string, const ScaledInterval*>{"ci", &f.confidence},
+                                           std::pair<std::string, const ScaledInterval*>{"pi", &f.prediction}}) {
+        const char* reason = interval->split ? halfLines.c_str() : nullptr;
+        SetJsonNumber(report, prefix + "_lower", interval->lower, reason);
+        SetJsonNumber(report, prefix + "_upper", interval->upper, reason);
+        if (!interval->split) continue;
+        JsonValue below = JsonValue::object(), above = JsonValue::object();
+        SetJsonNumber(below, "lower", -HUGE_VAL);
+        SetJsonNumber(below, "upper", interval->lower);
+        SetJsonNumber(above, "lower", interval->upper);
+        SetJsonNumber(above, "upper", HUGE_VAL);
+        report[prefix + "_half_lines"] = JsonValue::array({std::move(below), std::move(above)});
+    }
     return report;
+}
+
+JsonValue PointEstimateJson(const PointEstimateState& state, const CDataSet& data)
+{
+    return PointEstimateJson(MakePointEstimateFigures(state, data));
 }
 
 void AddFitReportsJson(JsonValue& document, const FitReportFigures& f)

@@ -281,6 +281,7 @@ const std::map<int, std::string>& Table()
         {IDS_FIGURE_LEFT_OUT, "%s: %d values at or below 0 are left out of the log %s axis."},
         {IDS_FIGURE_NO_POSITIVE, "No value of %s is above 0: it cannot be shown on a log %s axis."},
         {IDS_FIGURE_WRITE_FAILED, "The figure could not be written to %s: %s"},
+        {IDS_FIGURE_WRITTEN, "Figure written to %s."},
         // Safe files and figures (numbers from 53000).
         {IDS_VARIANCE_OVERFLOW,
          "Note: the variance is larger than the largest double and is shown as inf."},
@@ -327,6 +328,7 @@ const std::map<int, std::string>& PromptTable()
         {32788, "Plot two graphs per page"},
         {32789, "Plot four graphs per page"},
         {32790, "Make a Histogram or Ogive for a column of data"},
+        {32850, "Draw a figure for publication of the data and the fit"},
     };
     return table;
 }

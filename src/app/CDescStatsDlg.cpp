@@ -16,7 +16,7 @@
 #include "doc/KeloDoc.h"
 #include "report/DescriptiveReport.h"
 #include "report/ReportSink.h"
-#include "stats/DescriptiveStatistics.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -169,8 +169,11 @@ void CDescStatsDlg::OnCalculateClicked()
 void CDescStatsDlg::ShowSummary()
 {
     ShowName(m_pVariable, m_pList->item(m_nSel)->text());
-    const DescriptiveStatistics stats =
-        ComputeDescriptiveStatistics(m_pDoc->m_data.theDataMatrix, int16_t(m_nSel));
+    const Outcome<DescriptiveStatistics> described = CSession(*m_pDoc).Describe(m_nSel);
+    ShowOutcome(described);
+    if (!described.ok())
+        return;
+    const DescriptiveStatistics& stats = described.figures;
     ResultEdit(IDC_COUNT)->setText(QString::asprintf("%u", unsigned(stats.n)));
     ResultEdit(IDC_MINIMUM)->setText(Figure(stats.minimum));
     ResultEdit(IDC_MEAN)->setText(Figure(stats.mean));
@@ -185,8 +188,11 @@ void CDescStatsDlg::OnRecord()
 {
     if (m_nSel < 0)
         return;
-    const DescriptiveStatistics stats =
-        ComputeDescriptiveStatistics(m_pDoc->m_data.theDataMatrix, int16_t(m_nSel));
+    const Outcome<DescriptiveStatistics> described = CSession(*m_pDoc).Describe(m_nSel);
+    ShowOutcome(described);
+    if (!described.ok())
+        return;
+    const DescriptiveStatistics& stats = described.figures;
     ReportDocument report{*m_pDoc, m_pDoc->m_data, m_pDoc->m_report, m_pDoc->m_analysis};
     WriteDescriptiveReport(report, stats);
 }

@@ -22,7 +22,6 @@
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
-#include "stats/Regression.h"
 
 using namespace RegIds;
 
@@ -99,7 +98,7 @@ CEqView::~CEqView()
     // The fit goes with the form, unless the document itself is going (its
     // windows are then removed after it).
     if (m_pDoc && (!HostRunning() || HostDocument() == m_pDoc)) {
-        ResetRegression(m_pDoc->m_analysis);
+        CSession(*m_pDoc).DropLinearFit();
         // The graphs drop the fitted curve and the derived variables.
         m_pDoc->UpdateAllViews(this);
     }
@@ -248,7 +247,7 @@ void CEqView::OnUpdate(CViewBase*, long)
     // with it.
     EnableSlotButtons();
     ShowRenamedVariables();
-    if (!m_pDoc->m_analysis.HasRegression()) {
+    if (!CSession(*m_pDoc).HoldsLinearFit()) {
         m_pRecord->setEnabled(false);
         ClearResults();
     }
@@ -404,33 +403,22 @@ void CEqView::OnCalculate()
             ClearSlotFields(orphan);
             ClearResults();
         }
-        if (m_model.FindDuplicate() != 0) {
-            ShowMessage(IDS_EQUATION_DUPLICATE_COLUMNS, MsgIcon::Stop);
+        const Outcome<LinearFitFigures> fit = CSession(*m_pDoc).FitLinear(m_model);
+        // Refused as a duplicate or as incomplete: the Record button and the
+        // fit held stay as they were.
+        if (fit.failure && fit.failure->refused) {
+            ShowOutcome(fit);
             return;
         }
-        // y, the intercept slot and at least one term.
-        if (m_model.slotCount < 3) {
-            ShowMessage(IDS_EQUATION_INCOMPLETE, MsgIcon::Stop);
-            return;
-        }
-        CAnalysis& analysis = m_pDoc->m_analysis;
+        // The earlier fit is gone: its figures must not stay on show beside
+        // an equation that fails, nor in the graphs.
         m_pRecord->setEnabled(false);
-        // The earlier fit is discarded here: its figures must not stay on
-        // show beside an equation that fails, nor in the graphs.
-        ResetRegression(analysis);
-        m_pDoc->m_nonlinear.Reset();
         ClearResults();
-        const bool fitted = BuildDesign(m_pDoc->m_data.theDataMatrix, m_model, false,
-                                        analysis.m_X, analysis.m_Y) &&
-                            FitRegression(analysis);
-        if (fitted) {
-            analysis.m_nRegressionState = m_model.variable[0];
-            analysis.m_model = m_model;
-            analysis.m_nSimpleForm = kBuildEquationForm;
+        ShowOutcome(fit);
+        if (fit.ok()) {
             m_pRecord->setEnabled(true);
-            const RegressionResult& result = analysis.m_result;
-            m_pStdError->setText(QtText(FormatString("%g", result.stdError)));
-            m_pRSquare->setText(QtText(FormatString("%g", result.ssr / result.sst)));
+            m_pStdError->setText(QtText(FormatString("%g", fit->stdError)));
+            m_pRSquare->setText(QtText(FormatString("%g", fit->rSquare)));
         }
         m_pDoc->UpdateAllViews(nullptr);
     });
@@ -438,7 +426,7 @@ void CEqView::OnCalculate()
 
 void CEqView::OnRecord()
 {
-    if (!m_pDoc->m_analysis.HasRegression()) {
+    if (!CSession(*m_pDoc).HoldsLinearFit()) {
         m_pRecord->setEnabled(false);
         return;
     }

@@ -13,7 +13,7 @@
 
 #include "app/AppView.h"
 #include "app/RegressionControlIds.h"
-#include "stats/EquationModel.h"
+#include "session/Session.h"
 
 class QComboBox;
 class QLineEdit;

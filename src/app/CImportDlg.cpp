@@ -18,7 +18,7 @@
 #include "data/DelimitedDataFile.h"
 #include "doc/KeloDoc.h"
 #include "platform/Abort.h"
-#include "platform/RecordingServices.h"
+#include "platform/MutedMessages.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 
@@ -49,8 +49,7 @@ struct PreviewRead {
 
 void ReadForPreview(const std::string& bytes, const DelimitedOptions& options, PreviewRead& out)
 {
-    CRecordingServices quiet;
-    CScopedServices scope(quiet);
+    CMutedMessages quiet(CMutedMessages::Notes::Hold);
     out.doc.m_data.m_bDBase = false;
     out.doc.m_data.m_readOptions = options;
     CMemoryArchive ar(bytes);
@@ -61,9 +60,9 @@ void ReadForPreview(const std::string& bytes, const DelimitedOptions& options, P
         out.ok = false;
     }
     if (!out.ok) {
-        out.text = quiet.m_messages.empty() ? std::string() : quiet.m_messages.front().text;
-    } else if (!quiet.m_statusNotes.empty()) {
-        out.text = quiet.m_statusNotes.front();
+        out.text = quiet.Messages().empty() ? std::string() : quiet.Messages().front().text;
+    } else if (!quiet.HeldNotes().empty()) {
+        out.text = quiet.HeldNotes().front();
     } else {
         // The blank-separated reader took it, as Open Data would.
         out.text = FormatString(LoadString(IDS_CSV_READ_AS).c_str(), LoadString(IDS_CSV_BLANK).c_str(),

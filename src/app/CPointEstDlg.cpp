@@ -22,7 +22,6 @@
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
-#include "stats/Regression.h"
 
 using namespace RegIds;
 
@@ -172,22 +171,13 @@ void CPointEstDlg::OnInitDialog()
     DDX_Number(dx, kIdConfidence, m_dConfidence);
     DDX_NumberList(dx, kIdValues, m_strValues, m_nValues, kValuesPerLine);
 
-    const CDataSet& data = m_doc.m_data;
-    BeginPointEstimate(m_state, m_doc.m_analysis);
-    for (int i = 0; i < kMaxIndependent; ++i) {
-        if (i >= m_state.count)
-            continue;
-        const int column = m_state.variables[i];
-        if (column >= 0 && size_t(column) < data.m_names.size())
-            m_pNames[i]->setText(QtText(data.m_names[size_t(column)]));
-        const double mean = ColumnMean(data, column, m_doc.m_analysis.m_result);
-        m_pMeans[i]->setText(QtText(FormatString("%.8g", mean)));
+    m_inputs = CSession(m_doc).BeginEstimate();
+    m_state = m_inputs.state;
+    for (size_t i = 0; i < m_inputs.names.size() && i < size_t(kMaxIndependent); ++i) {
+        m_pNames[i]->setText(QtText(m_inputs.names[i]));
+        m_pMeans[i]->setText(QtText(FormatString("%.8g", m_inputs.means[i])));
     }
-    const int yColumn = m_state.model.variable[0];
-    const std::string yName = yColumn >= 0 && size_t(yColumn) < data.m_names.size()
-                                  ? data.m_names[size_t(yColumn)]
-                                  : std::string();
-    m_pPredictedLabel->setText(QtText(FormatString("Predicted %s:", yName.c_str())));
+    m_pPredictedLabel->setText(QtText(FormatString("Predicted %s:", m_inputs.dependent.c_str())));
     m_pRecord->setEnabled(false);
     RecordInitialLengths(this, PointEstimateTable());
     m_bChecking = true;
@@ -229,19 +219,21 @@ void CPointEstDlg::OnCalculate()
     }
     // The values in the order typed, one per line.
     const std::vector<double> numbers = LineNumbers(m_strValues);
-    for (int i = 0; i < m_state.count && size_t(i) < numbers.size(); ++i)
-        m_state.values[i] = numbers[size_t(i)];
-    m_state.confidenceLevel = m_dConfidence;
+    std::vector<double> values(size_t(m_state.count));
+    for (int i = 0; i < m_state.count; ++i)
+        values[size_t(i)] = size_t(i) < numbers.size() ? numbers[size_t(i)] : m_state.values[i];
 
-    bool complete = false;
-    RunGuarded([&] {
-        complete = ComputePointEstimate(m_state, m_doc.m_data, m_doc.m_analysis);
-    });
+    const Outcome<PointEstimateState> estimate = CSession(m_doc).Estimate(m_inputs, values, m_dConfidence);
+    m_state = estimate.figures;
+    // A stop shows its message, then what was reached before it; a note
+    // follows the results.
+    if (!estimate.ok())
+        ShowOutcome(estimate);
     ShowResults();
-    if (complete) {
+    if (estimate.ok()) {
         m_recorded = m_state;
         m_pRecord->setEnabled(true);
-        ShowOriginalScaleNote(m_state);
+        ShowMessages(estimate.messages);
     }
 }
 

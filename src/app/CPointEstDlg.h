@@ -8,7 +8,7 @@
 #include <QDialog>
 
 #include "data/EditControl.h"
-#include "stats/PointEstimate.h"
+#include "session/Session.h"
 
 class CKeloDoc;
 class QLabel;
@@ -44,6 +44,8 @@ private:
     CKeloDoc& m_doc;
     bool m_bInitialized = false;
     bool m_bChecking = false;
+    // What the fit held asks for: its model, independent variables, means.
+    EstimateInputs m_inputs;
     PointEstimateState m_state;
     // The last estimate computed in full: what Record writes, so a later
     // Calculate that stops part way never mixes its figures with older ones.

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "app/CFormsOnYScaleDlg.h"
 #include "app/CReportSelectDlg.h"
 #include "app/CommandGuard.h"
 #include "app/ProgramCheckBox.h"
@@ -25,7 +26,7 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     setWindowTitle(QStringLiteral("Simple Linear Regression (X, Y)"));
     ShowGrayedText(this);
     const CDialogUnits du(font());
-    setFixedSize(du.Size(283, 179));
+    setFixedSize(du.Size(283, 197));
 
     auto* variablesLabel = PlaceControl<QLabel>(this, du, 0, "variablesLabel", 10, 7, 47, 9);
     variablesLabel->setText(QStringLiteral("Variables"));
@@ -75,6 +76,13 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     auto* compare = PlaceControl<QPushButton>(this, du, kIdCompareForms, "compareForms",
                                               178, 158, 98, 14);
     compare->setText(QStringLiteral("Compare Forms"));
+    // The form refined, beside Record, and the table of the forms on the
+    // scale of Y in a row of its own below Compare Forms.
+    auto* refine = PlaceControl<QPushButton>(this, du, kIdRefine, "refine", 178, 138, 45, 14);
+    refine->setText(QStringLiteral("Refine"));
+    auto* yScale = PlaceControl<QPushButton>(this, du, kIdFormsOnYScale, "formsOnYScale",
+                                             178, 176, 98, 14);
+    yScale->setText(QStringLiteral("Forms on Y Scale..."));
     m_pRecord = PlaceControl<QPushButton>(this, du, kIdOk, "record", 235, 138, 41, 14);
     m_pRecord->setText(QStringLiteral("Record"));
     auto* close = PlaceControl<QPushButton>(this, du, kIdCancel, "close", 235, 109, 41, 14);
@@ -94,6 +102,8 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     connect(bestR2, &QPushButton::clicked, this, &CSimpleRegDlg::OnBestRSquare);
     connect(bestSe, &QPushButton::clicked, this, &CSimpleRegDlg::OnBestStdErr);
     connect(compare, &QPushButton::clicked, this, &CSimpleRegDlg::OnCompareForms);
+    connect(refine, &QPushButton::clicked, this, &CSimpleRegDlg::OnRefine);
+    connect(yScale, &QPushButton::clicked, this, &CSimpleRegDlg::OnFormsOnYScale);
     connect(m_pRecord, &QPushButton::clicked, this, &CSimpleRegDlg::OnRecord);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -184,35 +194,30 @@ void CSimpleRegDlg::OnCalculate()
     m_pRecord->setEnabled(false);
     m_pStdError->clear();
     m_pRSquare->clear();
-    // One fit at a time: a linear fit replaces a nonlinear one.
-    m_doc.m_nonlinear.Reset();
-    RunGuarded([&] {
-        const int result = CalculateSimpleForm(m_state, m_doc.m_data, m_doc.m_analysis);
-        if (result == kFormFitted) {
-            const int form = m_state.currentForm;
-            m_pRecord->setEnabled(true);
-            m_pStdError->setText(QtText(FormatString("%g", m_state.stdError[form])));
-            m_pRSquare->setText(QtText(FormatString("%g", m_state.rSquare[form])));
-            m_pForms->setFocus();
-        }
-    });
+    const Outcome<LinearFitFigures> fit = CSession(m_doc).CalculateForm(m_state);
+    ShowOutcome(fit);
+    if (fit.ok()) {
+        m_pRecord->setEnabled(true);
+        m_pStdError->setText(QtText(FormatString("%g", fit->stdError)));
+        m_pRSquare->setText(QtText(FormatString("%g", fit->rSquare)));
+        m_pForms->setFocus();
+    }
     m_doc.UpdateAllViews(nullptr);
 }
 
 void CSimpleRegDlg::ShowBestForm(bool byRSquare)
 {
-    m_doc.m_nonlinear.Reset();
-    RunGuarded([&] {
-        const bool canRecord =
-            ChooseBestForm(m_state, m_doc.m_data, m_doc.m_analysis, byRSquare);
+    const Outcome<BestFormChoice> best = CSession(m_doc).ChooseBestForm(m_state, byRSquare);
+    ShowOutcome(best);
+    if (best->finished) {
         m_pForms->setCurrentIndex(m_state.currentForm);
         // With no qualifying form the list has no selection and the fields
         // keep their text.
         if (m_state.currentForm >= 0)
             ShowCachedResults();
-        m_pRecord->setEnabled(canRecord);
+        m_pRecord->setEnabled(best->canRecord);
         m_pForms->setFocus();
-    });
+    }
     // A search leaves the document without a fit: the graphs must not go on
     // showing the one calculated before.
     m_doc.UpdateAllViews(nullptr);
@@ -230,12 +235,31 @@ void CSimpleRegDlg::OnBestStdErr()
 
 void CSimpleRegDlg::OnCompareForms()
 {
-    const int x = m_state.xVariable, y = m_state.yVariable;
-    if (x == -1 || y == -1 || x == y) {
-        ShowMessage(IDS_SELECT_X_AND_Y, MsgIcon::Stop);
-        return;
+    RunGuarded([&] { RecordFormComparison(m_doc, m_state.xVariable, m_state.yVariable); });
+}
+
+void CSimpleRegDlg::OnRefine()
+{
+    RunGuarded([&] { RecordRefinedForm(m_doc, m_state.xVariable, m_state.yVariable, m_state.currentForm); });
+}
+
+void CSimpleRegDlg::OnFormsOnYScale()
+{
+    Outcome<std::vector<FormOnYScale>> rows;
+    {
+        CWaitCursor wait;
+        rows = CSession(m_doc).FormsOnYScale(m_state.xVariable, m_state.yVariable);
     }
-    RunGuarded([&] { RecordFormComparison(m_doc, x, y); });
+    ShowOutcome(rows);
+    if (!rows.ok())
+        return;
+    CFormsOnYScaleDlg table(rows.figures, this);
+    if (table.exec() != QDialog::Accepted || table.ChosenForm() < 0)
+        return;
+    // As if the user had picked it in the list of equations.
+    m_pForms->setCurrentIndex(table.ChosenForm());
+    OnFormSelChange(table.ChosenForm());
+    m_pForms->setFocus();
 }
 
 void CSimpleRegDlg::OnRecord()

@@ -1,11 +1,13 @@
 // "Simple Linear Regression (X, Y)" (template 112): X and Y among the data
 // set's columns, one of the twelve equation forms, the fit, the best-form
-// searches, the comparison of all forms and the Record button.
+// searches, the Record button; and what tarvo-cli does with a form beside
+// them: the form refined on the scale of Y, the table of every form on the
+// scale of Y, the comparison of all forms.
 #pragma once
 
 #include <QDialog>
 
-#include "stats/SimpleForms.h"
+#include "session/Session.h"
 
 class CKeloDoc;
 class CProgramCheckBox;
@@ -34,6 +36,12 @@ public slots:
     // Every form refined on the scale of Y and ranked by AICc, recorded as
     // the FORM COMPARISON report; the dialog's fit and results stay.
     void OnCompareForms();
+    // The current form fitted by nonlinear least squares on the scale of Y,
+    // recorded as its NONLINEAR REGRESSION report; the fit held stays.
+    void OnRefine();
+    // Every form on the linearized scale and on Y's own, in a table; a form
+    // chosen there becomes the current form.
+    void OnFormsOnYScale();
     void OnRecord();
 
 protected:

@@ -1,12 +1,12 @@
 #include "app/RegReports.h"
 
 #include "doc/KeloDoc.h"
-#include "nonlinear/FormRefinement.h"
 #include "platform/Services.h"
 #include "report/FormComparisonReport.h"
 #include "report/PointEstimateReport.h"
 #include "report/ReportSink.h"
 #include "report/ResultsWindow.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -32,12 +32,29 @@ void RecordPointEstimate(CKeloDoc& doc, const PointEstimateState& state)
 
 void RecordFormComparison(CKeloDoc& doc, int x, int y)
 {
-    FormComparison comparison;
+    Outcome<FormComparison> comparison;
     {
         // Twelve nonlinear fits take a moment.
         CWaitCursor wait;
-        comparison = CompareForms(doc.m_data, x, y);
+        comparison = CSession::CompareForms(doc.m_data, x, y);
     }
+    ShowOutcome(comparison);
+    if (!comparison.ok())
+        return;
     ReportDocument sink = SinkDocument(doc);
-    RecordFormComparison(comparison, sink);
+    RecordFormComparison(comparison.figures, sink);
+}
+
+void RecordRefinedForm(CKeloDoc& doc, int x, int y, int form)
+{
+    Outcome<RefinedForm> refined;
+    {
+        CWaitCursor wait;
+        refined = CSession(doc).RefineForm(x, y, form);
+    }
+    ShowOutcome(refined);
+    if (!refined.ok())
+        return;
+    ReportDocument sink = SinkDocument(doc);
+    RecordRefinedForm(refined.figures, sink);
 }

@@ -16,3 +16,6 @@ void RecordPointEstimate(CKeloDoc& doc, const PointEstimateState& state);
 // Compare Forms: every simple form of Y on X refined and ranked, recorded as
 // the FORM COMPARISON report. The document's fit is left as it was.
 void RecordFormComparison(CKeloDoc& doc, int x, int y);
+// Refine: form `form` of Y on X refined on the scale of Y, recorded as its
+// NONLINEAR REGRESSION report. The document's fit is left as it was.
+void RecordRefinedForm(CKeloDoc& doc, int x, int y, int form);

@@ -12,6 +12,7 @@
 #include "app/ControlIds.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
+#include "session/Session.h"
 
 void OnStatSimple(CKeloDoc& doc, QWidget& parent)
 {
@@ -34,7 +35,7 @@ void OnStatSimple(CKeloDoc& doc, QWidget& parent)
 
 void OnStatMultiple(CKeloDoc& doc, QWidget&)
 {
-    doc.m_analysis.m_nSimpleForm = kBuildEquationForm;
+    CSession(doc).BeginBuildEquation();
     Services().SendFrameCommand(ID_VIEW_EQUATION);
     doc.UpdateAllViews(nullptr);
 }

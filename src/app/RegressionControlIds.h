@@ -22,6 +22,8 @@ inline constexpr int kIdFormList = 1116;
 inline constexpr int kIdBestRSquare = 1118;
 inline constexpr int kIdBestStdErr = 1119;
 inline constexpr int kIdCompareForms = 1120;
+inline constexpr int kIdRefine = 1121;
+inline constexpr int kIdFormsOnYScale = 1122;
 
 // Point Estimate, template 111.
 inline constexpr int kIdValues = 1093;

@@ -44,7 +44,7 @@ bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare)
     const auto best = session.ChooseBestForm(state, byRSquare);
     // A search that stopped at once (X and Y not usable) has its message.
     if (!ShowCliOutcome(best)) return false;
-    PrintBestTable(session.FormsOnYScale(x, y));
+    PrintBestTable(session.FormsOnYScale(x, y).figures);
     if (best->form < 0) {
         ShowCliFailure(LoadString(byRSquare ? IDS_SESSION_NO_FORM_BY_RSQUARE : IDS_SESSION_NO_FORM_BY_STD_ERROR));
         return false;

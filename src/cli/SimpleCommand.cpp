@@ -49,18 +49,14 @@ bool RefineForm(CKeloDoc& doc, CCliOutput& output, int x, int y, int form)
     const auto refinement = CSession(doc).RefineForm(x, y, form);
     if (!ShowCliOutcome(refinement)) return false;
     const auto& refined = refinement.figures;
-    const NonlinearRegressionFigures figures = MakeNonlinearRegressionFigures(refined.model, refined.fit);
     if (output.Format() == OutputFormat::Json) {
-        JsonValue nonlinear = NonlinearRegressionJson(figures);
+        JsonValue nonlinear = NonlinearRegressionJson(MakeNonlinearRegressionFigures(refined.model, refined.fit));
         nonlinear["start"] = refined.searchedStart ? "search" : "linearized";
         output.Document()["nonlinear"] = std::move(nonlinear);
         return true;
     }
-    std::string text;
-    WriteNonlinearRegressionReport(text, figures);
-    text += RefinementStartNote(refined);
     ReportDocument reports = ReportsOf(doc);
-    RecordPreparedText(reports, kReportPreparedEstimate, text);
+    RecordRefinedForm(refined, reports);
     return true;
 }
 
@@ -117,7 +113,8 @@ int RunSimple(const std::vector<std::string>& args)
         const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");
         const int y = FindColumn(doc.m_data, parsed.Get("y"), "--y");
         const bool fitted = form >= 0 ? CalculateSimple(doc, x, y, form) : CalculateBest(doc, x, y, byRSquare);
-        if (!fitted && !refine) return false;
+        // Refused X and Y (32803) are not refused twice by the refinement.
+        if (!fitted && (!refine || x == y)) return false;
         if (fitted) WriteFitReports(doc, output, flags, level);
         return refine ? RefineForm(doc, output, x, y, form) : true;
     });

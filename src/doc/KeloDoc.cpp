@@ -8,7 +8,7 @@
 #include "data/TextDataFile.h"
 #include "platform/Abort.h"
 #include "platform/Commands.h"
-#include "platform/RecordingServices.h"
+#include "platform/MutedMessages.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 
@@ -102,33 +102,32 @@ void CKeloDoc::Serialize(CArchive& ar)
 
 namespace {
 
-// The message a reader showed while the services recorded it.
+// The message a reader showed while its messages were held back.
 struct Refusal {
     bool refused = false;
-    RecordedMessage message{};
+    KeptMessage message{};
 };
 
 template <typename Read>
 Refusal ReadQuietly(const Read& read)
 {
-    CRecordingServices quiet;
+    Refusal refusal{true, {}};
     {
-        CScopedServices scope(quiet);
+        CMutedMessages quiet;
         try {
             read();
             return Refusal{};
         } catch (const CUserAbort&) {
         }
+        if (!quiet.Messages().empty()) refusal.message = quiet.Messages().front();
     }
-    Refusal refusal{true, {}};
-    if (!quiet.m_messages.empty()) refusal.message = quiet.m_messages.front();
     return refusal;
 }
 
 [[noreturn]] void ShowRefusal(const Refusal& refusal)
 {
-    const RecordedMessage& m = refusal.message;
-    Services().MessageBox(m.id, m.text, m.icon, m.buttons);
+    const KeptMessage& m = refusal.message;
+    Services().MessageBox(m.id, m.text, m.icon, MsgButtons::Ok);
     ThrowUserAbort();
 }
 

@@ -9,7 +9,7 @@
 
 #include "data/DataSet.h"
 #include "platform/Abort.h"
-#include "platform/RecordingServices.h"
+#include "platform/MutedMessages.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
@@ -71,10 +71,10 @@ std::string OneLine(const std::string& text)
 }
 
 // The messages kept while a fit ran, as one line each, joined.
-std::string KeptReason(const CRecordingServices& kept)
+std::string KeptReason(const CMutedMessages& kept)
 {
     std::string reason;
-    for (const RecordedMessage& m : kept.m_messages) reason += (reason.empty() ? "" : " / ") + OneLine(m.text);
+    for (const KeptMessage& m : kept.Messages()) reason += (reason.empty() ? "" : " / ") + OneLine(m.text);
     return reason;
 }
 
@@ -234,8 +234,7 @@ NonlinearFit FitFrom(const RefinedForm& r, const CDataSet& data, const std::vect
 LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, CAnalysis& scratch)
 {
     LinearizedForm result;
-    CRecordingServices quiet;
-    CScopedServices scope(quiet);
+    CMutedMessages quiet;
     SimpleRegressionState state;
     state.xVariable = x;
     state.yVariable = y;
@@ -366,8 +365,7 @@ FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearO
         std::vector<std::future<void>> running;
         for (RefinedForm& r : refined)
             running.push_back(std::async(std::launch::async, [&] {
-                CRecordingServices kept;
-                CScopedServices scope(kept);
+                CMutedMessages kept;
                 try {
                     FinishRefinement(r, data, x, y, options);
                 } catch (const CUserAbort&) {

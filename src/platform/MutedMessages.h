@@ -20,12 +20,20 @@ struct KeptMessage {
 
 class CMutedMessages : public IServices {
 public:
-    CMutedMessages() : m_previous(Services()), m_scope(*this) {}
+    // Status-bar notes go on as well, unless held too (a preview that reads
+    // a file again at every change of its choices).
+    enum class Notes { PassOn, Hold };
+    explicit CMutedMessages(Notes notes = Notes::PassOn)
+        : m_previous(Services()), m_scope(*this), m_notes(notes)
+    {
+    }
 
     // Messages that would have been shown.
     int Count() const { return int(m_messages.size()); }
     // The same, in the order they came.
     const std::vector<KeptMessage>& Messages() const { return m_messages; }
+    // The status-bar notes held.
+    const std::vector<std::string>& HeldNotes() const { return m_heldNotes; }
 
     MsgAnswer MessageBox(int id, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
     std::optional<std::string> PromptFileName(const FilePrompt& prompt) override
@@ -39,10 +47,18 @@ public:
     void EndWaitCursor() override { m_previous.EndWaitCursor(); }
     void AddToRecentFileList(const std::string& path) override { m_previous.AddToRecentFileList(path); }
     void SendFrameCommand(int command) override { m_previous.SendFrameCommand(command); }
-    void StatusNote(const std::string& text) override { m_previous.StatusNote(text); }
+    void StatusNote(const std::string& text) override
+    {
+        if (m_notes == Notes::Hold)
+            m_heldNotes.push_back(text);
+        else
+            m_previous.StatusNote(text);
+    }
 
 private:
     IServices& m_previous;
     CScopedServices m_scope;
+    Notes m_notes;
     std::vector<KeptMessage> m_messages;
+    std::vector<std::string> m_heldNotes;
 };

@@ -7,6 +7,7 @@
 #include "nonlinear/FormRefinement.h"
 #include "report/JsonFormat.h"
 #include "platform/Strings.h"
+#include "report/NonlinearReport.h"
 #include "report/ReportSink.h"
 
 namespace {
@@ -189,5 +190,13 @@ void RecordFormComparison(const FormComparison& comparison, ReportDocument& doc)
 {
     std::string text;
     WriteFormComparisonReport(text, comparison);
+    RecordPreparedText(doc, kReportPreparedEstimate, text);
+}
+
+void RecordRefinedForm(const RefinedForm& refined, ReportDocument& doc)
+{
+    std::string text;
+    WriteNonlinearRegressionReport(text, MakeNonlinearRegressionFigures(refined.model, refined.fit));
+    text += RefinementStartNote(refined);
     RecordPreparedText(doc, kReportPreparedEstimate, text);
 }

@@ -31,3 +31,7 @@ void RecordFormComparison(const FormComparison& comparison, ReportDocument& doc)
 // After the NONLINEAR REGRESSION report of a refined form: where its start
 // came from, when it was not the linearized fit; empty otherwise.
 std::string RefinementStartNote(const RefinedForm& refined);
+// Records a refined form's NONLINEAR REGRESSION report with that note in the
+// Results window (prepared text), as `simple --refine` and the Refine button
+// write it.
+void RecordRefinedForm(const RefinedForm& refined, ReportDocument& doc);

@@ -12,6 +12,13 @@ SessionFailure FailureOf(int id, std::string text, MsgIcon icon)
     return SessionFailure{id, std::move(text), icon, false};
 }
 
+SessionFailure RefusalOf(int id)
+{
+    SessionFailure failure = FailureOf(id);
+    failure.refused = true;
+    return failure;
+}
+
 void ShowMessages(const std::vector<KeptMessage>& messages)
 {
     for (const KeptMessage& m : messages) ShowText(m.id, m.text, m.icon);

@@ -15,12 +15,15 @@
 // Why a command gave no figures: the message the user is told, by its
 // string-table number (0 for a text the table has no entry for). Where the
 // desktop stays silent (form 10 on fewer than four rows) `silent` is set and
-// the text says why, for a front end that must say something.
+// the text says why, for a front end that must say something. `refused`
+// says the command stopped at its checks, before it changed anything: the
+// fit held is the one held before.
 struct SessionFailure {
     int id = 0;
     std::string text;
     MsgIcon icon = MsgIcon::Stop;
     bool silent = false;
+    bool refused = false;
 };
 
 template <typename Figures>
@@ -43,6 +46,8 @@ struct Outcome {
 SessionFailure FailureOf(int id, MsgIcon icon = MsgIcon::Stop);
 // A failure with a text made for it (a format filled in).
 SessionFailure FailureOf(int id, std::string text, MsgIcon icon = MsgIcon::Stop);
+// A refusal at a command's checks, with message `id`.
+SessionFailure RefusalOf(int id);
 
 // Shows `outcome`'s messages and then its failure (unless silent) through the
 // calling thread's services, as the desktop shows them one box after another.

@@ -92,7 +92,7 @@ Outcome<LinearFitFigures> CSession::FitLinear(EquationModel model, const LinearF
 {
     Outcome<LinearFitFigures> outcome;
     if (const int refusal = BuildEquationRefusal(model)) {
-        outcome.failure = FailureOf(refusal);
+        outcome.failure = RefusalOf(refusal);
         return outcome;
     }
     DropHeldFit();
@@ -108,7 +108,7 @@ Outcome<LinearFitFigures> CSession::CalculateForm(SimpleRegressionState& state, 
 {
     Outcome<LinearFitFigures> outcome;
     if (state.currentForm < 0 || state.currentForm >= kSimpleForms) {
-        outcome.failure = FailureOf(IDS_SELECT_EQUATION);
+        outcome.failure = RefusalOf(IDS_SELECT_EQUATION);
         return outcome;
     }
     const int form = state.currentForm;
@@ -136,6 +136,7 @@ Outcome<BestFormChoice> CSession::ChooseBestForm(SimpleRegressionState& state, b
     CallEngine(outcome, QuietFailure(), [&] {
         outcome.figures.canRecord =
             ::ChooseBestForm(state, m_doc.m_data, m_doc.m_analysis, byRSquare, &stopped);
+        outcome.figures.finished = true;
         return true;
     });
     outcome.figures.form = state.currentForm;
@@ -165,9 +166,20 @@ SimpleRegressionState CSession::FormState(int x, int y, int form)
     return state;
 }
 
-std::vector<FormOnYScale> CSession::FormsOnYScale(int x, int y) const
+bool CSession::AreXAndY(int x, int y) const
 {
-    std::vector<FormOnYScale> rows;
+    const int columns = m_doc.m_data.m_nCols;
+    return x >= 0 && y >= 0 && x != y && x < columns && y < columns;
+}
+
+Outcome<std::vector<FormOnYScale>> CSession::FormsOnYScale(int x, int y) const
+{
+    Outcome<std::vector<FormOnYScale>> outcome;
+    if (!AreXAndY(x, y)) {
+        outcome.failure = RefusalOf(IDS_SELECT_X_AND_Y);
+        return outcome;
+    }
+    std::vector<FormOnYScale>& rows = outcome.figures;
     for (int f = 0; f < kSimpleForms; ++f) {
         FormOnYScale row;
         row.form = f;
@@ -187,12 +199,20 @@ std::vector<FormOnYScale> CSession::FormsOnYScale(int x, int y) const
         row.yScaleStdError = onY.stdError;
         rows.push_back(row);
     }
-    return rows;
+    return outcome;
 }
 
 Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const NonlinearOptions& options) const
 {
     Outcome<RefinedForm> outcome;
+    if (!AreXAndY(x, y)) {
+        outcome.failure = RefusalOf(IDS_SELECT_X_AND_Y);
+        return outcome;
+    }
+    if (form < 0 || form >= kSimpleForms) {
+        outcome.failure = RefusalOf(IDS_SELECT_EQUATION);
+        return outcome;
+    }
     CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
         outcome.figures = RefineSimpleForm(m_doc.m_data, x, y, form, options);
         return true;
@@ -207,7 +227,7 @@ Outcome<FormComparison> CSession::CompareForms(const CDataSet& data, int x, int 
 {
     Outcome<FormComparison> outcome;
     if (x < 0 || y < 0 || x == y) {
-        outcome.failure = FailureOf(IDS_SELECT_X_AND_Y);
+        outcome.failure = RefusalOf(IDS_SELECT_X_AND_Y);
         return outcome;
     }
     CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
@@ -309,7 +329,7 @@ Outcome<std::vector<double>> CSession::NonlinearValuesAt(
         outcome.figures.push_back(found->second);
     }
     if (named.size() != model.columns.size() || outcome.figures.size() != model.columns.size())
-        outcome.failure = FailureOf(IDS_WRONG_VALUE_COUNT);
+        outcome.failure = RefusalOf(IDS_WRONG_VALUE_COUNT);
     return outcome;
 }
 
@@ -443,7 +463,7 @@ Outcome<PointEstimateState> CSession::Estimate(const EstimateInputs& inputs, con
     PointEstimateState& state = outcome.figures;
     state = inputs.state;
     if (int(values.size()) != state.count) {
-        outcome.failure = FailureOf(IDS_WRONG_VALUE_COUNT);
+        outcome.failure = RefusalOf(IDS_WRONG_VALUE_COUNT);
         return outcome;
     }
     for (int k = 0; k < state.count && k < kMaxIndependent; ++k) state.values[k] = values[size_t(k)];
@@ -470,10 +490,20 @@ Outcome<PointEstimateState> CSession::EstimateAt(const std::vector<std::pair<std
     if (values.size() != inputs.names.size() || ordered.size() != inputs.names.size()) {
         Outcome<PointEstimateState> outcome;
         outcome.figures = inputs.state;
-        outcome.failure = FailureOf(IDS_WRONG_VALUE_COUNT);
+        outcome.failure = RefusalOf(IDS_WRONG_VALUE_COUNT);
         return outcome;
     }
     return Estimate(inputs, ordered, level);
+}
+
+void CSession::BeginBuildEquation()
+{
+    m_doc.m_analysis.m_nSimpleForm = kBuildEquationForm;
+}
+
+void CSession::DropLinearFit()
+{
+    ResetRegression(m_doc.m_analysis);
 }
 
 void CSession::DropHeldFit(LinearFit linear)

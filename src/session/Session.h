@@ -60,10 +60,12 @@ struct LinearFitFigures {
 
 // What Best R^2 and Best Std Err leave: the form they chose (-1 when none
 // qualified) and whether Record may be enabled (it was the form last
-// calculated).
+// calculated). Not `finished` when a message ended the search part way:
+// nothing was chosen.
 struct BestFormChoice {
     int form = -1;
     bool canRecord = false;
+    bool finished = false;
 };
 
 // One row of the table of forms on the scale of Y (`simple --best`, the
@@ -181,12 +183,14 @@ public:
     Outcome<LinearFitFigures> FitSimpleForm(int x, int y, int form, const LinearFitOptions& options = {});
     // A fresh dialog state for X = `x`, Y = `y` and form `form` (-1 none).
     static SimpleRegressionState FormState(int x, int y, int form = -1);
-    // Every form fitted apart, each on the linearized and on Y's own scale.
-    // Holds nothing and shows nothing: a form that fails has its reason.
-    std::vector<FormOnYScale> FormsOnYScale(int x, int y) const;
+    // Every form fitted apart, each on the linearized and on Y's own scale
+    // (32803 without two different columns). Holds nothing, and a form that
+    // fails has its reason in its row.
+    Outcome<std::vector<FormOnYScale>> FormsOnYScale(int x, int y) const;
 
     // Form `form` of `y` on `x` refined by nonlinear least squares on the
-    // scale of Y; the fit held stays as it is.
+    // scale of Y (32803 without two different columns, 32804 without a
+    // form); the fit held stays as it is.
     Outcome<RefinedForm> RefineForm(int x, int y, int form, const NonlinearOptions& options = {}) const;
     // Compare Forms: all twelve refined and ranked by AICc (32803 without
     // two different columns); the fit held stays as it is. Runs on any
@@ -242,6 +246,11 @@ public:
     Outcome<PointEstimateState> EstimateAt(const std::vector<std::pair<std::string, double>>& values,
                                            double level) const;
 
+    // The Build Equation form opens: the document's fit is no simple form's.
+    void BeginBuildEquation();
+    // The Build Equation form closes and takes its linear fit with it.
+    void DropLinearFit();
+
     // The one rule every new fit follows before it starts: the fit held
     // goes, linear and nonlinear. Calculate of a simple form and the
     // searches leave the linear fit to the engine's own reset, which comes
@@ -252,5 +261,8 @@ public:
     CKeloDoc& Document() const { return m_doc; }
 
 private:
+    // Two different data columns for X and Y.
+    bool AreXAndY(int x, int y) const;
+
     CKeloDoc& m_doc;
 };

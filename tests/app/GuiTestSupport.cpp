@@ -127,11 +127,13 @@ QString PdfText(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QByteArray RunCli(const QStringList& args)
+QByteArray RunCli(const QStringList& args, QByteArray* errors)
 {
     QProcess cli;
     cli.start(QStringLiteral(TARVO_CLI), args);
     if (!cli.waitForFinished(-1))
         return "tarvo-cli did not finish";
+    if (errors)
+        *errors = cli.readAllStandardError();
     return cli.readAllStandardOutput();
 }

@@ -82,8 +82,9 @@ private:
 // Points the program's settings at a private folder for the whole run.
 void UsePrivateSettings();
 
-// What tarvo-cli writes on standard output for `args`.
-QByteArray RunCli(const QStringList& args);
+// What tarvo-cli writes on standard output for `args` (and, with `errors`,
+// on standard error).
+QByteArray RunCli(const QStringList& args, QByteArray* errors = nullptr);
 
 // Pages of a PDF written by Qt; -1 when the file cannot be read.
 int PdfPageCount(const QString& path);

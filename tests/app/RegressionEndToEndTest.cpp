@@ -10,11 +10,13 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
 #include "GuiTestSupport.h"
 #include "RegDlgDriver.h"
+#include "app/CFormsOnYScaleDlg.h"
 #include "app/CPointEstDlg.h"
 #include "app/CReportSelectDlg.h"
 #include "app/CSimpleRegDlg.h"
@@ -40,6 +42,9 @@ private slots:
     void resultsMatchTheCommandLine_data();
     void resultsMatchTheCommandLine();
     void compareFormsMatchesTheCommandLine();
+    void refineMatchesTheCommandLine();
+    void formsOnYScaleMatchTheCommandLine_data();
+    void formsOnYScaleMatchTheCommandLine();
 };
 
 void RegressionEndToEndTest::resultsMatchTheCommandLine_data()
@@ -129,6 +134,100 @@ void RegressionEndToEndTest::compareFormsMatchesTheCommandLine()
                                         "Response", "--compare"});
     QVERIFY(expected.contains("FORM COMPARISON"));
     QCOMPARE(QByteArray::fromStdString(app.ResultsView()->GetResultsText()), expected);
+}
+
+// Refine records the refined form as `simple --refine` writes it, after the
+// linearized fit's reports Record wrote; the dialog's fit stays.
+void RegressionEndToEndTest::refineMatchesTheCommandLine()
+{
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(kFixture);
+    QVERIFY(doc);
+    CTestApp::Settle();
+
+    WhenModal<CSimpleRegDlg>([&](CSimpleRegDlg& dlg) {
+        FitFirstTwo(dlg, 1);
+        WhenModal<CReportSelectDlg>([&](CReportSelectDlg& select) { Press(&select, kIdOk); });
+        Press(&dlg, kIdOk);
+        Press(&dlg, kIdRefine);
+        QVERIFY(RecordEnabled(&dlg));
+        QCOMPARE(dlg.State().lastCalculatedForm, 1);
+        Press(&dlg, kIdCancel);
+    });
+    app.Frame().OnCommand(ID_STAT_SIMPLE);
+    CTestApp::Settle();
+    QCOMPARE(doc->m_analysis.m_nSimpleForm, 1);
+    QVERIFY(!doc->m_nonlinear.HasFit());
+    QVERIFY(app.Rec().m_messages.empty());
+    QCOMPARE(app.Rec().m_nWaitDepth, 0);
+
+    const QByteArray expected = RunCli({"simple", QString::fromLatin1(kFixture), "--x", "Dose", "--y",
+                                        "Response", "--form", "1", "--refine"});
+    QVERIFY(expected.contains("NONLINEAR REGRESSION"));
+    QCOMPARE(QByteArray::fromStdString(app.ResultsView()->GetResultsText()), expected);
+}
+
+void RegressionEndToEndTest::formsOnYScaleMatchTheCommandLine_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("every form fits") << QString::fromLatin1(kFixture);
+    // A Y below 0: the log-Y forms fail, each with its reason.
+    QTest::newRow("some forms fail") << QStringLiteral(TARVO_FIXTURES "/reports/logform.txt");
+}
+
+// The table of the forms on the scale of Y holds, cell for cell, what
+// `simple --best se` prints; a form chosen there becomes the current form.
+void RegressionEndToEndTest::formsOnYScaleMatchTheCommandLine()
+{
+    QFETCH(QString, file);
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(file.toStdString());
+    QVERIFY(doc);
+    CTestApp::Settle();
+    const QString x = QString::fromStdString(doc->m_data.m_names[0]);
+    const QString y = QString::fromStdString(doc->m_data.m_names[1]);
+
+    QStringList shown;
+    WhenModal<CSimpleRegDlg>([&](CSimpleRegDlg& dlg) {
+        Choose(dlg, 0, kIdXCheck);
+        Choose(dlg, 1, kIdYCheck);
+        WhenModal<CFormsOnYScaleDlg>([&](CFormsOnYScaleDlg& table) {
+            auto* forms = table.findChild<QTableWidget*>(QStringLiteral("forms"));
+            QVERIFY(forms);
+            for (int r = 0; r < forms->rowCount(); ++r) {
+                auto cell = [&](int c) {
+                    const QTableWidgetItem* item = forms->item(r, c);
+                    return item ? item->text() : QString();
+                };
+                const QString figures = forms->columnSpan(r, 2) > 1
+                                            ? cell(2)
+                                            : QString::asprintf("%14s %14s %17s %17s", qPrintable(cell(2)),
+                                                                qPrintable(cell(3)), qPrintable(cell(4)),
+                                                                qPrintable(cell(5)));
+                shown << QString::asprintf("%-4s %-22s %s", qPrintable(cell(0)), qPrintable(cell(1)),
+                                           qPrintable(figures));
+            }
+            forms->setCurrentCell(3, 0);
+            table.findChild<QPushButton*>(QStringLiteral("choose"))->click();
+        });
+        Press(&dlg, kIdFormsOnYScale);
+        QCOMPARE(FindControlAs<QComboBox>(&dlg, kIdFormList)->currentIndex(), 3);
+        QCOMPARE(dlg.State().currentForm, 3);
+        QVERIFY(!RecordEnabled(&dlg));
+        Press(&dlg, kIdCancel);
+    });
+    app.Frame().OnCommand(ID_STAT_SIMPLE);
+    CTestApp::Settle();
+    QVERIFY(app.Rec().m_messages.empty());
+    QVERIFY(!doc->m_analysis.HasRegression());
+
+    QByteArray errors;
+    RunCli({"simple", file, "--x", x, "--y", y, "--best", "se", "--reports", "equation"}, &errors);
+    QStringList printed = QString::fromLatin1(errors).split('\n');
+    while (!printed.isEmpty() && !printed.front().startsWith(QStringLiteral("form ")))
+        printed.removeFirst();
+    QVERIFY(printed.size() > kSimpleForms);
+    QCOMPARE(shown, printed.mid(1, kSimpleForms));
 }
 
 QTEST_MAIN(RegressionEndToEndTest)

@@ -80,6 +80,7 @@ TEST_F(SessionTest, ModelsTheBuildEquationFormRefusesKeepTheFitHeld)
         ASSERT_FALSE(fit.ok()) << c.model;
         EXPECT_EQ(fit.failure->id, c.refusal) << c.model;
         EXPECT_EQ(fit.failure->text, LoadString(c.refusal)) << c.model;
+        EXPECT_TRUE(fit.failure->refused) << c.model;
         EXPECT_TRUE(m_doc.m_analysis.HasRegression()) << c.model;
         EXPECT_TRUE(m_doc.m_nonlinear.HasFit()) << c.model;
     }
@@ -226,7 +227,7 @@ TEST_F(SessionTest, TheSearchStopsAtOnceWithoutXAndY)
 TEST_F(SessionTest, FormsOnYScaleAgreeWhereYIsNotTransformed)
 {
     Open("power.txt");
-    const std::vector<FormOnYScale> rows = m_session.FormsOnYScale(0, 1);
+    const std::vector<FormOnYScale> rows = m_session.FormsOnYScale(0, 1).figures;
     ASSERT_EQ(rows.size(), size_t(kSimpleForms));
     for (int form : {0, 5, 7}) {
         const FormOnYScale& row = rows[size_t(form)];
@@ -239,10 +240,41 @@ TEST_F(SessionTest, FormsOnYScaleAgreeWhereYIsNotTransformed)
     EXPECT_FALSE(m_doc.m_analysis.HasRegression());
 }
 
+TEST_F(SessionTest, RefineAndTheTableNeedTwoColumnsAndAForm)
+{
+    Open("linear.txt");
+    HoldBothFits();
+    struct Case {
+        int x, y, form;
+        int refusal;
+    };
+    const Case cases[] = {
+        {-1, 1, 0, IDS_SELECT_X_AND_Y},
+        {1, 1, 0, IDS_SELECT_X_AND_Y},
+        {0, 7, 0, IDS_SELECT_X_AND_Y},
+        {0, 1, -1, IDS_SELECT_EQUATION},
+    };
+    for (const Case& c : cases) {
+        const auto refined = m_session.RefineForm(c.x, c.y, c.form);
+        ASSERT_FALSE(refined.ok());
+        EXPECT_EQ(refined.failure->id, c.refusal);
+        EXPECT_TRUE(refined.failure->refused);
+        if (c.refusal == IDS_SELECT_X_AND_Y) {
+            EXPECT_EQ(m_session.FormsOnYScale(c.x, c.y).failure->id, IDS_SELECT_X_AND_Y);
+        }
+    }
+    // Refining holds nothing new: the fits held stay.
+    const auto refined = m_session.RefineForm(0, 1, 1);
+    ASSERT_TRUE(refined.ok()) << refined.failure->text;
+    EXPECT_TRUE(refined->fit.ok);
+    EXPECT_TRUE(m_doc.m_analysis.HasRegression());
+    EXPECT_TRUE(m_doc.m_nonlinear.HasFit());
+}
+
 TEST_F(SessionTest, FormsOnYScaleGiveTheReasonOfAFailedForm)
 {
     Open("short.txt");
-    const std::vector<FormOnYScale> rows = m_session.FormsOnYScale(0, 1);
+    const std::vector<FormOnYScale> rows = m_session.FormsOnYScale(0, 1).figures;
     EXPECT_FALSE(rows[kTwoTermForm].fitted);
     EXPECT_EQ(rows[kTwoTermForm].reason, "needs at least 4 rows");
 }

@@ -282,6 +282,10 @@ const std::map<int, std::string>& Table()
         {IDS_FIGURE_NO_POSITIVE, "No value of %s is above 0: it cannot be shown on a log %s axis."},
         {IDS_FIGURE_WRITE_FAILED, "The figure could not be written to %s: %s"},
         {IDS_FIGURE_WRITTEN, "Figure written to %s."},
+        {IDS_FIGURE_NOT_DRAWABLE,
+         "The values of the %s axis are too large or too close together to draw: an axis spans at most 1e250 "
+         "and at least 1e-280."},
+        {IDS_FIGURE_NO_POSITIVE_PAIR, "No row has both %s and %s above 0: nothing can be shown on log axes."},
         // Safe files and figures (numbers from 53000).
         {IDS_VARIANCE_OVERFLOW,
          "Note: the variance is larger than the largest double and is shown as inf."},

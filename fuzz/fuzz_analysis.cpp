@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -90,6 +91,23 @@ void WriteFitReports(CKeloDoc& doc, const CControl& control)
     }
 }
 
+// Data are clipped in doubles before they reach a device: what is drawn
+// while a clip is set lies inside it, however far off the plot the values
+// were.
+void CheckDrawnInsideClips(const CRecordingDC& dc)
+{
+    std::optional<DCRect> clip;
+    for (const RecordedOp& op : dc.m_ops) {
+        if (op.kind == RecordedOp::Kind::Clip) {
+            clip = op.clip;
+            continue;
+        }
+        if (!clip || op.kind == RecordedOp::Kind::Text) continue;
+        for (DCPoint p : {op.a, op.b})
+            Check(p.x >= clip->left && p.x <= clip->right && p.y >= clip->top && p.y <= clip->bottom);
+    }
+}
+
 // A scatter page of the fit's own X and Y with trend line and fitted curve,
 // and the derived variables against each other.
 void DrawScatterPages(CKeloDoc& doc, const CControl& control)
@@ -120,11 +138,13 @@ void DrawScatterPages(CKeloDoc& doc, const CControl& control)
     try {
         CRecordingDC screen;
         DrawScreenPage(screen, graphs);
+        CheckDrawnInsideClips(screen);
         CRecordingDC printer(DeviceCaps{600, 600, 4800, 6600}, true);
         std::tm date{};
         date.tm_year = 126;
         date.tm_mday = 22;
         PrintGraphPage(printer, graphs, [&](int width) { return BuildReportHeader("FUZZ.TXT", width, date); });
+        CheckDrawnInsideClips(printer);
     } catch (const CUserAbort&) {
     }
 }
@@ -147,6 +167,7 @@ void DrawHistogram(CKeloDoc& doc, const CControl& control)
     try {
         CRecordingDC screen;
         DrawScreenPage(screen, graphs);
+        CheckDrawnInsideClips(screen);
     } catch (const CUserAbort&) {
     }
 }

@@ -34,6 +34,10 @@ struct FrameHost : AppHost {
     std::function<const CDocTemplate&()> resultsTemplate;
     std::function<const CDocTemplate&()> graphTemplate;
     std::function<const CDocTemplate&()> equationTemplate;
+    std::function<const CDocTemplate&()> dataTemplate;
+    // View / Data on Opening.
+    std::function<bool()> showsDataOnOpening;
+    std::function<void(bool)> setShowsDataOnOpening;
     // Opens `path` as the document, or does nothing while a data set is
     // open. Returns the document, or nullptr.
     std::function<CKeloDoc*(const std::string& path)> openDocumentFile;

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include <QString>
+
 #include "platform/DocView.h"
 
 class QMdiSubWindow;
@@ -22,9 +24,15 @@ public:
     // Whether command `id` is enabled, or nothing when the view does not
     // handle it.
     virtual std::optional<bool> CommandEnabled(int /*id*/) { return std::nullopt; }
+    // The menu text of command `id` while the view is active, where it
+    // differs from the menu's own (File / Save saves what the view holds).
+    virtual std::optional<QString> CommandText(int /*id*/) { return std::nullopt; }
     // Whether closing the view's window closes the document (the Results
     // window lives as long as its document).
     virtual bool ClosesDocument() const { return false; }
+    // Before the view's window or its document closes: asks about what the
+    // view holds unsaved; false when the user keeps it open.
+    virtual bool QueryClose() { return true; }
 
     CKeloDoc* Doc() const;
     // The child frame the view sits in, or nullptr.

@@ -13,6 +13,7 @@
 
 #include "app/AppView.h"
 #include "app/ControlIds.h"
+#include "app/DataView.h"
 #include "app/DocLifecycle.h"
 #include "app/ModalDialog.h"
 #include "app/QtEditControl.h"
@@ -260,6 +261,10 @@ void ShowRefusedFileText(CEditDataDlg& dialog, const std::string& path, bool dBa
 
 void OnEditData(CKeloDoc& doc, QWidget& parent)
 {
+    // The data set is read again from its file at the end: edits in the
+    // Data window are saved or given up first.
+    for (CViewBase* view : std::vector<CViewBase*>(doc.Views()))
+        if (auto* grid = dynamic_cast<CDataView*>(view); grid && !grid->ConfirmEdits()) return;
     CEditDataDlg dialog(&parent);
     const std::string path = doc.GetPathName();
     dialog.m_pDoc = &doc;

@@ -38,5 +38,10 @@ void CMDIGChildWnd::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    // A window holding unsaved work asks before it goes.
+    if (m_pView && m_pView->GetDocument() && !m_pView->QueryClose()) {
+        event->ignore();
+        return;
+    }
     QMdiSubWindow::closeEvent(event);
 }

@@ -18,6 +18,7 @@
 #include "app/ControlIds.h"
 #include "app/DocLifecycle.h"
 #include "app/CEqView.h"
+#include "app/DataView.h"
 #include "app/DocTemplate.h"
 #include "app/GrafView.h"
 #include "app/KeloView.h"
@@ -35,6 +36,7 @@ CKeloApp* g_pApp = nullptr;
 
 const char* const kRecentGroup = "Recent File List";
 const char* const kReadingChoicesGroup = "Reading Choices";
+const char* const kDataOnOpeningKey = "Data Window/On Opening";
 
 // A settings key for a path: its bytes in hexadecimal, since a '/' would
 // start a subgroup.
@@ -123,6 +125,9 @@ bool CKeloApp::InitInstance()
     m_pEquationTemplate = std::make_unique<CDocTemplate>(
         [](CKeloDoc& doc) -> CAppView* { return new CEqView(doc); },
         CDocTemplate::MatchKind<CEqView>());
+    m_pDataTemplate = std::make_unique<CDocTemplate>(
+        [](CKeloDoc& doc) -> CAppView* { return new CDataView(doc); },
+        CDocTemplate::MatchKind<CDataView>());
     FrameHost host = Host();
     SetAppHost(host);
     m_pMainFrame = std::make_unique<CMainFrame>(host);
@@ -140,6 +145,7 @@ int CKeloApp::ExitInstance()
     m_pResultsTemplate.reset();
     m_pGraphTemplate.reset();
     m_pEquationTemplate.reset();
+    m_pDataTemplate.reset();
     return 0;
 }
 
@@ -192,6 +198,8 @@ CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path, const DelimitedOpt
     CKeloDoc* doc = CreateDocument(true, absolute, options);
     if (!doc) return nullptr;
     StoreReadingChoices(absolute, options);
+    // The data comes into view first; the Results window is behind it.
+    if (ShowsDataOnOpening() && m_pDataTemplate) m_pMainFrame->OpenOrActivateView(*m_pDataTemplate);
     if (CMDIGChildWnd* child = m_pMainFrame->ActiveChild()) child->showMaximized();
     m_pMainFrame->UpdateCommandUI();
     return doc;
@@ -278,6 +286,13 @@ void CKeloApp::OnAppExit()
 bool CKeloApp::CloseDocument()
 {
     if (!m_pDocument) return true;
+    // A window holding unsaved work (the Data window's edits) asks first.
+    for (CViewBase* view : std::vector<CViewBase*>(m_pDocument->Views()))
+        if (auto* appView = dynamic_cast<CAppView*>(view)) {
+            bool close = false;
+            RunGuarded([&] { close = appView->QueryClose(); });
+            if (!close) return false;
+        }
     // The close may come from a window's close button, outside any command:
     // a save that fails unexpectedly keeps the document and its Results.
     bool proceed = false;
@@ -398,6 +413,9 @@ FrameHost CKeloApp::Host()
     host.resultsTemplate = [this]() -> const CDocTemplate& { return *m_pResultsTemplate; };
     host.graphTemplate = [this]() -> const CDocTemplate& { return *m_pGraphTemplate; };
     host.equationTemplate = [this]() -> const CDocTemplate& { return *m_pEquationTemplate; };
+    host.dataTemplate = [this]() -> const CDocTemplate& { return *m_pDataTemplate; };
+    host.showsDataOnOpening = [this] { return ShowsDataOnOpening(); };
+    host.setShowsDataOnOpening = [this](bool show) { SetShowsDataOnOpening(show); };
     host.openDocumentFile = [this](const std::string& path) { return OpenDocumentFile(path); };
     host.onFileNew = [this] { OnFileNew(); };
     host.onFileOpen = [this] { OnFileOpen(); };
@@ -408,6 +426,16 @@ FrameHost CKeloApp::Host()
     host.onAppAbout = [this] { OnAppAbout(); };
     host.onAppExit = [this] { OnAppExit(); };
     return host;
+}
+
+bool CKeloApp::ShowsDataOnOpening() const
+{
+    return QSettings().value(kDataOnOpeningKey, true).toBool();
+}
+
+void CKeloApp::SetShowsDataOnOpening(bool show)
+{
+    QSettings().setValue(kDataOnOpeningKey, show);
 }
 
 QPrinter& CKeloApp::Printer()

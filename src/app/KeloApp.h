@@ -45,6 +45,10 @@ public:
     void OnFileMru(int index);
     void OnFilePrintSetup();
     void OnAppAbout();
+    // Whether a data file opens with its Data window (View / Data on
+    // Opening, kept in the settings; on to begin with).
+    bool ShowsDataOnOpening() const;
+    void SetShowsDataOnOpening(bool show);
     // Closes the document and the main window; stays when the user cancels.
     void OnAppExit();
 
@@ -66,6 +70,7 @@ public:
     std::unique_ptr<CDocTemplate> m_pResultsTemplate;
     std::unique_ptr<CDocTemplate> m_pGraphTemplate;
     std::unique_ptr<CDocTemplate> m_pEquationTemplate;
+    std::unique_ptr<CDocTemplate> m_pDataTemplate;
     // No data set is open: New Data and Open Data are available.
     bool m_bNoDocument = true;
 

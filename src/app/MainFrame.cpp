@@ -89,7 +89,7 @@ const char* const kGeometryKey = "Geometry";
 
 bool IsWindowCommand(int id)
 {
-    return id == ID_VIEW_GRAPH || id == ID_VIEW_RESULTS || id == ID_VIEW_EQUATION;
+    return id == ID_VIEW_GRAPH || id == ID_VIEW_RESULTS || id == ID_VIEW_EQUATION || id == ID_VIEW_DATA;
 }
 
 } // namespace
@@ -172,6 +172,8 @@ void CMainFrame::CreateActions()
     AddAction(ID_EDIT_REDO, "&Redo");
     AddAction(ID_VIEW_TOOLBAR, "&Toolbar")->setCheckable(true);
     AddAction(ID_VIEW_STATUS_BAR, "&Status Bar")->setCheckable(true);
+    AddAction(ID_VIEW_DATA, "&Data");
+    AddAction(ID_VIEW_DATA_ON_OPEN, "Data on &Opening")->setCheckable(true);
     AddAction(ID_RECORD_INPUT_DATA, "&Record Input Data");
     AddAction(ID_STAT_DESCRIPTIVE, "&Descriptive");
     AddAction(ID_STAT_SIMPLE, "&Simple (X,Y)");
@@ -256,10 +258,13 @@ void CMainFrame::CreateMenus()
         item(m, ID_EDIT_CLEAR_ALL);
         return m;
     };
-    auto viewMenu = [&] {
+    auto viewMenu = [&](bool menu3) {
         QMenu* m = new QMenu("&View", this);
         item(m, ID_VIEW_TOOLBAR);
         item(m, ID_VIEW_STATUS_BAR);
+        m->addSeparator();
+        if (menu3) item(m, ID_VIEW_DATA);
+        item(m, ID_VIEW_DATA_ON_OPEN);
         return m;
     };
     auto helpMenu = [&] {
@@ -271,7 +276,7 @@ void CMainFrame::CreateMenus()
         return m;
     };
 
-    m_menu2 = {fileMenu(false), editMenu(false), viewMenu(), helpMenu()};
+    m_menu2 = {fileMenu(false), editMenu(false), viewMenu(false), helpMenu()};
 
     QMenu* stats = new QMenu("&Statistics", this);
     item(stats, ID_RECORD_INPUT_DATA);
@@ -292,7 +297,7 @@ void CMainFrame::CreateMenus()
     m_pWindowMenu = new QMenu("&Window", this);
     connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowMenu);
 
-    m_menu3 = {fileMenu(true), editMenu(true), viewMenu(), stats, graphs, m_pWindowMenu, helpMenu()};
+    m_menu3 = {fileMenu(true), editMenu(true), viewMenu(true), stats, graphs, m_pWindowMenu, helpMenu()};
     for (QMenu* m : m_menu2) connect(m, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
     for (QMenu* m : m_menu3) connect(m, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
@@ -483,6 +488,8 @@ std::optional<bool> CMainFrame::FrameCommandEnabled(int id)
     case ID_VIEW_GRAPH:
     case ID_VIEW_RESULTS:
     case ID_VIEW_EQUATION: return true;
+    case ID_VIEW_DATA: return m_app.document() != nullptr;
+    case ID_VIEW_DATA_ON_OPEN: return true;
     default: return std::nullopt;
     }
 }
@@ -493,6 +500,8 @@ bool CMainFrame::RunFrameCommand(int id)
     case ID_VIEW_GRAPH: OpenOrActivateView(m_app.graphTemplate()); break;
     case ID_VIEW_RESULTS: OpenOrActivateView(m_app.resultsTemplate()); break;
     case ID_VIEW_EQUATION: OpenOrActivateView(m_app.equationTemplate()); break;
+    case ID_VIEW_DATA: OpenOrActivateView(m_app.dataTemplate()); break;
+    case ID_VIEW_DATA_ON_OPEN: m_app.setShowsDataOnOpening(!m_app.showsDataOnOpening()); break;
     case ID_FILE_NEW: m_app.onFileNew(); break;
     case ID_FILE_OPEN: m_app.onFileOpen(); break;
     case ID_FILE_IMPORT: m_app.onFileImport(); break;
@@ -548,8 +557,23 @@ void CMainFrame::UpdateCommandUI()
     UpdateWindowMenu();
     for (auto& [id, action] : m_actions) action->setEnabled(IsCommandEnabled(id));
     for (auto& [id, action] : m_extraActions) action->setEnabled(IsCommandEnabled(id));
+    UpdateCommandTexts();
+    m_actions.at(ID_VIEW_DATA_ON_OPEN)->setChecked(m_app.showsDataOnOpening());
     m_actions.at(ID_VIEW_TOOLBAR)->setChecked(m_wndToolBar->isVisibleTo(this));
     m_actions.at(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisibleTo(this));
+}
+
+void CMainFrame::UpdateCommandTexts()
+{
+    // The active window may name a command its own way (the Data window's
+    // File / Save Data); the menu's own text comes back with another.
+    CAppView* view = ActiveView();
+    for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS}) {
+        QAction* action = m_actions.at(id);
+        if (!action->property("menuText").isValid()) action->setProperty("menuText", action->text());
+        const std::optional<QString> text = view ? view->CommandText(id) : std::nullopt;
+        action->setText(text ? *text : action->property("menuText").toString());
+    }
 }
 
 void CMainFrame::UpdateRecentFileMenu()

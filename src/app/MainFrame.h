@@ -77,6 +77,7 @@ private:
     void RestoreWindowGeometry();
     void StoreWindowGeometry();
     void UpdateRecentFileMenu();
+    void UpdateCommandTexts();
     void UpdateWindowMenu();
     void UpdateLockPanes();
     QAction* AddAction(int id, const char* text);

@@ -183,14 +183,14 @@ int CDBaseDataFile::ReadRecords(CArchive& ar, bool textMode)
         ++r;
         if (textMode) {
             if (i + 1 < m_nRecords) m_strEditText += "\r\n";
-            if (m_strEditText.size() >= kMaxEditLength) return 1;
+            if (m_strEditText.size() >= m_nMaxEditLength) return 1;
         }
     }
     if (!textMode) CheckValuesInRange(matrix);
     return 0;
 }
 
-int CDBaseDataFile::LoadForEdit(std::string& names, std::string& values)
+int CDBaseDataFile::LoadForEdit(std::string& names, std::string& values, uint64_t maxLength)
 {
     auto file = CFileArchive::Open(m_strPath, CArchive::Mode::Load);
     if (!file) {
@@ -202,6 +202,7 @@ int CDBaseDataFile::LoadForEdit(std::string& names, std::string& values)
     // its matrix, whether or not the edit is confirmed.
     CDataSet table;
     CDBaseDataFile reader(table);
+    reader.m_nMaxEditLength = maxLength;
     reader.ReadHeader(*file);
     if (reader.ReadRecords(*file, true) == 1) {
         ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);

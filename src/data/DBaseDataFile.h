@@ -45,10 +45,14 @@ public:
     void Write(CArchive& ar);
     // 0 with the names and values text of the table m_strDataPath, read
     // afresh, or 1 after a message. The data set is left as it is.
-    int LoadForEdit(std::string& names, std::string& values);
+    // A table whose text passes `maxLength` bytes is refused with Edit
+    // Data's message.
+    int LoadForEdit(std::string& names, std::string& values, uint64_t maxLength = kMaxEditLength);
 
     std::string m_strPath;
     std::string m_strEditText;
+    // Where ReadRecords stops making the text.
+    uint64_t m_nMaxEditLength = kMaxEditLength;
     uint16_t m_nFields = 0;
     uint16_t m_nRows = 0;
     std::array<uint8_t, kHeaderSize> m_header{};

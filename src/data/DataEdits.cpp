@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -9,10 +10,15 @@
 
 namespace {
 
-// The data set's value at a row and column, whatever its index type.
+// The data set's value at a row and column, whatever its index type; NaN
+// past what the data set holds now (it may have been emptied under the
+// edits, a file being read again).
 double SourceValue(const CDataSet& data, size_t row, size_t col)
 {
     using Index = decltype(data.m_nRows);
+    if (row >= size_t(data.m_nRows) || col >= size_t(data.m_nCols) || row >= size_t(data.theDataMatrix.Rows()) ||
+        col >= size_t(data.theDataMatrix.Cols()))
+        return std::nan("");
     return data.Value(static_cast<Index>(row), static_cast<Index>(col));
 }
 
@@ -85,10 +91,16 @@ void CDataEdits::Reset()
 
 bool CDataEdits::IsModified() const
 {
-    if (!m_cells.empty() || !m_names.empty()) return true;
     if (m_rows.size() != m_nSourceRows || !ColumnsAsLoaded()) return true;
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i] != i) return true;
+    // With the data set's rows and columns in place, only what was typed
+    // into them counts: what rows and columns added and taken away again
+    // held is kept for a redo, not shown.
+    for (const auto& [key, value] : m_cells)
+        if (IsSourceRow(Id(key >> 32)) && IsSourceCol(Id(key & 0xffffffffu))) return true;
+    for (const auto& [col, name] : m_names)
+        if (IsSourceCol(col)) return true;
     return false;
 }
 
@@ -107,9 +119,10 @@ std::optional<double> CDataEdits::Value(size_t row, size_t col) const
     if (auto it = m_cells.find(Key(r, c)); it != m_cells.end()) return it->second;
     // The data set may have been emptied under the grid (a file being read
     // again): a cell past its counts shows nothing until the grid is reset.
-    if (IsSourceRow(r) && IsSourceCol(c) && r < m_data.m_nRows && c < m_data.m_nCols &&
-        r < m_data.theDataMatrix.Rows() && c < m_data.theDataMatrix.Cols())
-        return SourceValue(m_data, r, c);
+    if (IsSourceRow(r) && IsSourceCol(c)) {
+        const double value = SourceValue(m_data, r, c);
+        if (!std::isnan(value)) return value;
+    }
     return std::nullopt;
 }
 
@@ -121,6 +134,13 @@ const std::string& CDataEdits::Name(size_t col) const
     if (auto it = m_names.find(c); it != m_names.end()) return it->second;
     if (IsSourceCol(c) && c < m_data.m_names.size()) return m_data.m_names[c];
     return kNone;
+}
+
+bool CDataEdits::IsEdited(size_t row, size_t col) const
+{
+    if (row >= m_rows.size() || col >= m_cols.size()) return false;
+    const Id r = m_rows[row], c = m_cols[col];
+    return !IsSourceRow(r) || !IsSourceCol(c) || m_cells.count(Key(r, c)) != 0;
 }
 
 std::optional<size_t> CDataEdits::SourceRow(size_t row) const

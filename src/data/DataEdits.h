@@ -35,6 +35,9 @@ public:
     // The value shown at a cell; nothing for a cell added and not yet typed.
     std::optional<double> Value(size_t row, size_t col) const;
     const std::string& Name(size_t col) const;
+    // Whether the cell differs from the data set: typed, or in a row or
+    // column added.
+    bool IsEdited(size_t row, size_t col) const;
     // The data set's row of grid row `row`, or nothing for a row added.
     std::optional<size_t> SourceRow(size_t row) const;
 

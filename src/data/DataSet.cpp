@@ -7,6 +7,7 @@
 
 void CDataSet::DeleteContents()
 {
+    ++m_nGeneration;
     m_nRows = m_nCols = 0;
     theDataMatrix.Release();
     m_strNamesLine.clear();

@@ -50,6 +50,9 @@ public:
     // The values, m_nRows x m_nCols, row-major. One data set exists at a
     // time, so the program-wide matrix is kept here.
     Matrix theDataMatrix;
+    // Counts the times the data set was emptied, so that a view over it can
+    // tell a data set read again from one merely redrawn.
+    uint64_t m_nGeneration = 0;
 };
 
 // Refuses values too large for a double, which read as infinite and would

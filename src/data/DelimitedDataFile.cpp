@@ -507,14 +507,14 @@ void CDelimitedDataFile::Read(CArchive& ar, const DelimitedOptions& options)
     m_data.m_nSkippedRows = table.skipped;
 }
 
-int CDelimitedDataFile::LoadForEdit(std::string& names, std::string& values)
+int CDelimitedDataFile::LoadForEdit(std::string& names, std::string& values, uint64_t maxLength)
 {
     auto file = CFileArchive::Open(m_data.m_strDataPath, CArchive::Mode::Load);
     if (!file) {
         ReportOpenFailure(m_data.m_strDataPath);
         return 1;
     }
-    if (file->Length() > CTextDataFile::kMaxEditLength) {
+    if (file->Length() > maxLength) {
         ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
         return 1;
     }

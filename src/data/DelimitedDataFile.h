@@ -17,6 +17,7 @@
 #include "data/Archive.h"
 #include "data/DataSet.h"
 #include "data/DelimitedDialect.h"
+#include "data/TextDataFile.h"
 
 // A record of the file as Edit Data shows it, with the bytes it came from.
 struct DelimitedSourceRow {
@@ -56,7 +57,9 @@ public:
     // 0 with the names and values text of m_strDataPath, read afresh with
     // the data set's reading choices, or 1 after a message. Keeps what the
     // writer needs to give back unedited records as they were.
-    int LoadForEdit(std::string& names, std::string& values);
+    // A file longer than `maxLength` bytes is refused with Edit Data's message.
+    int LoadForEdit(std::string& names, std::string& values,
+                    uint64_t maxLength = CTextDataFile::kMaxEditLength);
     // LoadForEdit on an open archive; a refusal shows its message and
     // throws the abort exception.
     void LoadForEdit(CArchive& ar, std::string& names, std::string& values);

@@ -136,7 +136,7 @@ void CTextDataFile::Write(CArchive& ar)
     if (m_data.m_pPendingText) ar.Write(*m_data.m_pPendingText);
 }
 
-int CTextDataFile::LoadForEdit(std::string& names, std::string& values)
+int CTextDataFile::LoadForEdit(std::string& names, std::string& values, uint64_t maxLength)
 {
     auto file = CFileArchive::Open(m_strPath, CArchive::Mode::Load);
     if (!file) {
@@ -144,7 +144,7 @@ int CTextDataFile::LoadForEdit(std::string& names, std::string& values)
         return 1;
     }
     m_nFileLength = file->Length();
-    if (m_nFileLength > kMaxEditLength) {
+    if (m_nFileLength > maxLength) {
         ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
         return 1;
     }

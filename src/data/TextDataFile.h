@@ -29,7 +29,9 @@ public:
     void Write(CArchive& ar);
     // 0 with the names and values text of the data file m_strDataPath, or 1
     // after a message.
-    int LoadForEdit(std::string& names, std::string& values);
+    // 1 after a message also for a file longer than `maxLength` bytes (Edit
+    // Data's box takes kMaxEditLength; the data grid any).
+    int LoadForEdit(std::string& names, std::string& values, uint64_t maxLength = kMaxEditLength);
 
     uint16_t m_nCols = 0;
     uint16_t m_nRows = 0;

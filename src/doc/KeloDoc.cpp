@@ -183,11 +183,11 @@ void CKeloDoc::IsDBaseFileName(const std::string& path)
     m_data.m_bDBase = HasDBaseExtension(path);
 }
 
-int CKeloDoc::LoadForEdit(std::string& names, std::string& values)
+int CKeloDoc::LoadForEdit(std::string& names, std::string& values, uint64_t maxLength)
 {
-    if (m_data.m_bDBase) return CDBaseDataFile(m_data).LoadForEdit(names, values);
-    if (m_data.m_dialect) return CDelimitedDataFile(m_data).LoadForEdit(names, values);
-    return CTextDataFile(m_data).LoadForEdit(names, values);
+    if (m_data.m_bDBase) return CDBaseDataFile(m_data).LoadForEdit(names, values, maxLength);
+    if (m_data.m_dialect) return CDelimitedDataFile(m_data).LoadForEdit(names, values, maxLength);
+    return CTextDataFile(m_data).LoadForEdit(names, values, maxLength);
 }
 
 bool CKeloDoc::WriteResultsText(CArchive& ar)

@@ -9,6 +9,7 @@
 
 #include "data/Archive.h"
 #include "data/DataSet.h"
+#include "data/TextDataFile.h"
 #include "graph/GraphPage.h"
 #include "nonlinear/NonlinearState.h"
 #include "platform/DocView.h"
@@ -49,8 +50,10 @@ public:
     static bool HasExtension(const std::string& path, const std::string& extension);
 
     // The names and values text of the data file for Edit Data, from the
-    // reader of its kind: 0 on success, 1 after a message.
-    int LoadForEdit(std::string& names, std::string& values);
+    // reader of its kind: 0 on success, 1 after a message (also for a file
+    // longer than `maxLength` bytes; the data grid takes any).
+    int LoadForEdit(std::string& names, std::string& values,
+                    uint64_t maxLength = CTextDataFile::kMaxEditLength);
 
     // Writes the whole Results text into `ar`; false when there is no Results
     // window to take it from. Calls m_resultsWriter unless overridden.

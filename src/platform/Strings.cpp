@@ -263,6 +263,14 @@ const std::map<int, std::string>& Table()
         {IDS_WEIGHTS_SIGMA_X_NOT_FINITE, "sigma of x must be a finite number in row %u, column %s!"},
         {IDS_WEIGHTS_NO_COLUMN, "There is no column %s to take the weights from!"},
 
+        // The response scale (numbers from 50000): an estimate below 0 on
+        // the sqrt(Y) scale, an interval that is two half-lines.
+        {IDS_ESTIMATE_BELOW_ZERO,
+         "The estimate is %.8g on the scale of %s, below 0,\r\n"
+         "which no square root reaches: %s is shown as 0."},
+        {IDS_INTERVAL_HALF_LINES,
+         "unbounded: the interval holds 0 on the scale of %s, so on the scale of %s it is two half-lines"},
+
         // The session's commands (numbers from 50500): why a simple form
         // failed where the desktop says nothing, and what the rows allow.
         {IDS_SESSION_FORM_NEEDS_ROWS, "needs at least 4 rows"},
@@ -275,6 +283,17 @@ const std::map<int, std::string>& Table()
 
         // The desktop: data, windows and dialogs (numbers from 52500).
         {IDS_DISCARD_DATA_EDITS, "The data has been changed.\n\nDiscard the changes?"},
+        {IDS_GRID_NOT_A_NUMBER, "'%s' is not a number; the cell keeps its value."},
+        {IDS_GRID_CELL_EMPTY,
+         "Row %u of %s has no value.\nEvery cell needs a number before the data can be saved."},
+        {IDS_GRID_SAVE_EDITS,
+         "The Data window has changes that are not saved.\n\nSave them to the data file?"},
+        {IDS_GRID_PASTE_NOT_A_NUMBER,
+         "The clipboard holds '%s' in line %u, which is not a number.\nNothing was pasted."},
+        {IDS_GRID_BAD_NAME, "A column name is one word that is not a number: '%s' cannot be one."},
+        {IDS_GRID_SAVED, "Data saved to %s"},
+        {IDS_GRID_SAVE_DATA_ITEM, "&Save Data"},
+        {IDS_GRID_SAVE_DATA_AS_ITEM, "Save Data &As..."},
 
         // Publication figures (numbers from 52000).
         {IDS_FIGURE_LEFT_OUT_ONE, "%s: 1 value at or below 0 is left out of the log %s axis."},
@@ -333,6 +352,18 @@ const std::map<int, std::string>& PromptTable()
         {32789, "Plot four graphs per page"},
         {32790, "Make a Histogram or Ogive for a column of data"},
         {32850, "Draw a figure for publication of the data and the fit"},
+        // The Data window (numbers from 52600).
+        {52600, "Show the data set in a table"},
+        {52601, "Show the Data window whenever a data file is opened"},
+        {52610, "Insert empty rows above the selected ones"},
+        {52611, "Insert empty rows below the selected ones"},
+        {52612, "Delete the selected rows"},
+        {52613, "Insert an empty column left of the selected ones"},
+        {52614, "Insert an empty column right of the selected ones"},
+        {52615, "Delete the selected columns"},
+        {52616, "Give the current column another name"},
+        {52617, "Show the rows in the order of the data file"},
+        {52618, "Copy the selection with the names of its columns"},
     };
     return table;
 }

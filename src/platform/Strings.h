@@ -162,6 +162,14 @@
     X(IDS_TABLE_WRITE_FAILED, 47000)                                          \
     /* The desktop: data, windows and dialogs (numbers from 52500). */        \
     X(IDS_DISCARD_DATA_EDITS, 52500)                                          \
+    X(IDS_GRID_NOT_A_NUMBER, 52501)                                           \
+    X(IDS_GRID_CELL_EMPTY, 52502)                                             \
+    X(IDS_GRID_SAVE_EDITS, 52503)                                             \
+    X(IDS_GRID_PASTE_NOT_A_NUMBER, 52504)                                     \
+    X(IDS_GRID_BAD_NAME, 52505)                                               \
+    X(IDS_GRID_SAVED, 52506)                                                  \
+    X(IDS_GRID_SAVE_DATA_ITEM, 52507)                                         \
+    X(IDS_GRID_SAVE_DATA_AS_ITEM, 52508)                                      \
     /* The simple forms refined and compared (numbers from 49000). */         \
     X(IDS_FORM_LINEARIZED_FAILED, 49000)                                      \
     X(IDS_FORM_NO_SEARCH_START, 49001)                                        \
@@ -194,6 +202,9 @@
     X(IDS_WEIGHTS_SIGMA_X_NEGATIVE, 51507)                                    \
     X(IDS_WEIGHTS_SIGMA_X_NOT_FINITE, 51508)                                  \
     X(IDS_WEIGHTS_NO_COLUMN, 51509)                                           \
+    /* The response scale and the forms (numbers from 50000). */             \
+    X(IDS_ESTIMATE_BELOW_ZERO, 50000)                                         \
+    X(IDS_INTERVAL_HALF_LINES, 50001)                                         \
     /* The session's commands (numbers from 50500). */                        \
     X(IDS_SESSION_FORM_NEEDS_ROWS, 50500)                                     \
     X(IDS_SESSION_FORM_DID_NOT_FIT, 50501)                                    \

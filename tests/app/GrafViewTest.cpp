@@ -299,6 +299,33 @@ private slots:
         CGrafView* view = OpenGraphPage(t, 1);
         QVERIFY(!view->ExportPageTo("/nonexistent-folder/page.png"));
         QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_EXPORT_FAILED});
+        QCOMPARE(QString::fromStdString(t.Rec().m_messages[0].text),
+                 QString("Could not write the graph to /nonexistent-folder/page.png!\r\nNo such file or directory"));
+    }
+
+    // A page whose graph could not be drawn is not exported: the file
+    // already there stays as it was.
+    void exportOfAGraphThatCannotBeDrawnKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("page.svg");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the old picture");
+        }
+        CTestApp t;
+        CKeloDoc& doc = t.NewDocument(6, 2);
+        for (unsigned i = 0; i < 6; ++i) doc.m_data.theDataMatrix(uint16_t(i), 0) = NAN;
+        SetupScatterGraph(GraphDoc{doc.m_data, doc.m_analysis, doc.m_graph}, 0, 0, 1, false, false);
+        doc.m_graph.m_nGraphsPerPage = 1;
+        t.Frame().OnFrameCommand(ID_VIEW_GRAPH);
+        auto* view = dynamic_cast<CGrafView*>(t.Frame().ActiveView());
+        QVERIFY(!view->ExportPageTo(path.toStdString()));
+        QCOMPARE(t.Rec().MessageIds(), (std::vector<int>{IDS_GRAPH_SCALE_FAILED, IDS_EXPORT_FAILED}));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the old picture"));
     }
 
     void copyPutsThePageOnTheClipboard()

@@ -41,6 +41,9 @@ void UsePrivateSettings()
 
 CTestApp::CTestApp()
 {
+    // Opening a file shows only its Results window unless a test asks for
+    // the Data window too (View / Data on Opening).
+    if (QSettings settings; !settings.contains(kDataOnOpeningSetting)) settings.setValue(kDataOnOpeningSetting, false);
     m_pModalDriver = std::make_unique<CScopedModalDriver>([this](QDialog&) {
         ++m_nUnexpectedDialogs;
         return int(QDialog::Rejected);

@@ -79,6 +79,9 @@ private:
     std::unique_ptr<CKeloApp> m_pApp;
 };
 
+// The setting of View / Data on Opening.
+inline constexpr const char* kDataOnOpeningSetting = "Data Window/On Opening";
+
 // Points the program's settings at a private folder for the whole run.
 void UsePrivateSettings();
 

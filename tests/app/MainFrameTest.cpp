@@ -243,7 +243,7 @@ private slots:
             "Recent File, -, E&xit",
             "&Edit: &Undo|Ctrl+Z, &Redo|Ctrl+Y, -, Cu&t|Ctrl+X, &Copy|Ctrl+C, &Paste|Ctrl+V, -, "
             "Input &Data, &Scatter Graph Options, -, Clear &All",
-            "&View: &Toolbar, &Status Bar",
+            "&View: &Toolbar, &Status Bar, -, &Data, Data on &Opening",
             "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Nonlinear Regression..., &Point Estimate",
             "&Graphs: Scatter>, &Histogram, -, &Figure\u2026",
             "&Window: &Cascade, &Tile, &Arrange Icons, -, &1 data.txt - Results",

@@ -32,7 +32,7 @@ bool RssAt(const NonlinearModel& model, const Matrix& data, size_t rows, const s
 {
     CModelEvaluator evaluator(model);
     std::vector<double> f(rows);
-    const ModelFailure failure = evaluator.Values({data.Data(), data.Cols(), rows}, b.data(), f.data());
+    const ModelFailure failure = evaluator.Values({data.Data(), size_t(data.Cols()), rows}, b.data(), f.data());
     if (failure) {
         error = {failure.id, LoadString(failure.id)};
         return false;

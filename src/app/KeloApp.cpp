@@ -23,8 +23,10 @@
 #include "app/GrafView.h"
 #include "app/KeloView.h"
 #include "app/MainFrame.h"
+#include "app/CScatterOptionsDlg.h"
 #include "app/ResultsSaving.h"
 #include "doc/KeloDoc.h"
+#include "graph/GraphPage.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
@@ -98,6 +100,7 @@ CKeloApp* TheApp()
 CKeloApp::CKeloApp()
 {
     g_pApp = this;
+    SetRememberedChoices(&m_choices);
 }
 
 CKeloApp::~CKeloApp()
@@ -107,6 +110,8 @@ CKeloApp::~CKeloApp()
     DestroyDocument();
     ReleaseClosedDocuments();
     m_pMainFrame.reset();
+    SetRememberedChoices(nullptr);
+    SetStartingGraphTemplate(nullptr);
     if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -114,6 +119,7 @@ bool CKeloApp::InitInstance()
 {
     InitResources();
     LoadRecentFiles();
+    LoadScatterOptions();
     SetDialogColours();
     SetStyle();
     m_pResultsTemplate = std::make_unique<CDocTemplate>(
@@ -189,12 +195,15 @@ CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path)
 
 CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path, const DelimitedOptions& options)
 {
-    if (!m_bNoDocument) return nullptr;
     // The document keeps its path for every later save: a path relative to
     // the working folder would send revised data elsewhere once a file
     // dialog has changed folders.
     const std::string absolute =
         path.empty() ? path : QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    // One data set at a time: the one open closes first, asking about what
+    // it holds unsaved; kept, nothing else happens. The same file is read
+    // afresh, as it is on disk now.
+    if (!CloseDocument()) return nullptr;
     CKeloDoc* doc = CreateDocument(true, absolute, options);
     if (!doc) return nullptr;
     StoreReadingChoices(absolute, options);
@@ -207,7 +216,7 @@ CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path, const DelimitedOpt
 
 void CKeloApp::OnFileNew()
 {
-    if (!m_bNoDocument) return;
+    if (!CloseDocument()) return;
     // The new document posts Edit Data, so a new data set starts there.
     if (CreateDocument(false, "")) m_pMainFrame->UpdateCommandUI();
 }
@@ -231,7 +240,6 @@ bool CKeloApp::DoPromptFileName(std::string& fileName, int titleId, bool open)
 
 void CKeloApp::OnFileOpen()
 {
-    if (!m_bNoDocument) return;
     std::string name;
     if (!DoPromptFileName(name, IDS_FILE_OPEN_TITLE, true)) return;
     OpenDocumentFile(name);
@@ -239,7 +247,6 @@ void CKeloApp::OnFileOpen()
 
 void CKeloApp::OnFileImport()
 {
-    if (!m_bNoDocument) return;
     ::OnFileImport(m_pMainFrame.get(), [this](const std::string& path, const DelimitedOptions& options) {
         return OpenDocumentFile(path, options);
     });
@@ -247,7 +254,6 @@ void CKeloApp::OnFileImport()
 
 void CKeloApp::OnFileNewFromClipboard()
 {
-    if (!m_bNoDocument) return;
     ::OnFileNewFromClipboard(m_pMainFrame.get(), [this](const std::string& path, const DelimitedOptions& options) {
         return OpenDocumentFile(path, options);
     });
@@ -256,7 +262,7 @@ void CKeloApp::OnFileNewFromClipboard()
 void CKeloApp::OnFileMru(int index)
 {
     const std::vector<std::string> files = m_recentFiles;
-    if (!m_bNoDocument || index < 0 || index >= static_cast<int>(files.size())) return;
+    if (index < 0 || index >= static_cast<int>(files.size())) return;
     const std::string path = files[static_cast<size_t>(index)];
     if (OpenDocumentFile(path, StoredReadingChoices(path))) return;
     // An entry that no longer opens leaves the list.

@@ -458,12 +458,14 @@ bool CMainFrame::IsCommandEnabled(int id)
 std::optional<bool> CMainFrame::FrameCommandEnabled(int id)
 {
     switch (id) {
+    // Another data set may be opened at any time; the one open closes
+    // first.
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
-    case ID_FILE_IMPORT: return m_app.noDocument();
+    case ID_FILE_IMPORT: return true;
     case ID_FILE_NEW_FROM_CLIPBOARD: {
         const std::optional<std::string> text = Services().ClipboardText();
-        return m_app.noDocument() && text && !text->empty();
+        return text && !text->empty();
     }
     case ID_FILE_MRU_FILE1:
     case ID_FILE_MRU_FILE1 + 1:
@@ -664,7 +666,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls() && m_app.noDocument()) event->acceptProposedAction();
+    if (event->mimeData()->hasUrls() && event->mimeData()->urls().first().isLocalFile())
+        event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event)
@@ -675,7 +678,7 @@ void CMainFrame::dropEvent(QDropEvent* event)
 bool CMainFrame::OpenDroppedFile(const QMimeData& mime)
 {
     const QList<QUrl> urls = mime.urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile() || !m_app.noDocument()) return false;
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return false;
     const std::string path = urls.first().toLocalFile().toStdString();
     // Opening runs message boxes; let the drag finish first.
     QTimer::singleShot(0, this, [this, path] {

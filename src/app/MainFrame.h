@@ -50,7 +50,7 @@ public:
     QToolBar* ToolBar() const { return m_wndToolBar; }
     void AddChild(CMDIGChildWnd* child);
     bool HasMenu3() const { return m_bMenu3; }
-    // A data file dropped on the window opens when no data set is open;
+    // A data file dropped on the window opens as Open Data opens it;
     // false when the drop is not taken.
     bool OpenDroppedFile(const QMimeData& mime);
     // Re-evaluates the enabling rules once the current event is handled.

@@ -257,24 +257,48 @@ private slots:
         QCOMPARE(t.Frame().Action(ID_HELP)->shortcut(), QKeySequence("F1"));
     }
 
-    void newAndOpenAreDisabledWhileADataSetIsOpen()
+    void openingAnotherFileClosesTheOpenOneFirst_data()
+    {
+        QTest::addColumn<bool>("unsavedResults");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("nothing unsaved") << false << int(MsgAnswer::Yes) << true;
+        QTest::newRow("Results given up") << true << int(MsgAnswer::No) << true;
+        QTest::newRow("Results kept") << true << int(MsgAnswer::Cancel) << false;
+    }
+
+    void openingAnotherFileClosesTheOpenOneFirst()
+    {
+        QFETCH(bool, unsavedResults);
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        CTestApp t;
+        CKeloDoc& first = t.NewDocument(3, 2);
+        QVERIFY(t.Frame().Action(ID_FILE_NEW)->isEnabled());
+        QVERIFY(t.Frame().Action(ID_FILE_OPEN)->isEnabled());
+        QVERIFY(t.Frame().Action(ID_FILE_IMPORT)->isEnabled());
+        first.SetModifiedFlag(unsavedResults);
+        t.Rec().m_answers = {MsgAnswer(answer)};
+        CKeloDoc* second = t.App().OpenDocumentFile(TARVO_SOURCE_DIR "/examples/pressure.txt");
+        t.Settle();
+        // Unsaved Results are offered for saving first, as Close does.
+        QCOMPARE(t.Rec().MessageIds(),
+                 unsavedResults ? std::vector<int>{IDS_SAVE_RESULTS_QUERY} : std::vector<int>{});
+        QCOMPARE(second != nullptr, opened);
+        QCOMPARE(t.App().Document()->GetTitle(), std::string(opened ? "pressure.txt" : "data.txt"));
+        QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 1);
+    }
+
+    void newDataClosesTheOpenOneFirst()
     {
         CTestApp t;
         t.NewDocument(3, 2);
-        QVERIFY(t.Frame().HasMenu3());
-        QVERIFY(!t.Frame().Action(ID_FILE_NEW)->isEnabled());
-        QVERIFY(!t.Frame().Action(ID_FILE_OPEN)->isEnabled());
-        // Opening anything while the data set is open does nothing.
-        QVERIFY(t.App().OpenDocumentFile(TARVO_SOURCE_DIR "/examples/pressure.txt") == nullptr);
-        t.App().OnFileNew();
-        QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 1);
-
-        t.Frame().OnCommand(ID_FILE_CLOSE);
+        CHeldEditData held(t.Rec());
+        t.Frame().OnCommand(ID_FILE_NEW);
         t.Settle();
-        QVERIFY(t.App().Document() == nullptr);
-        QVERIFY(t.Frame().Action(ID_FILE_NEW)->isEnabled());
-        QVERIFY(t.Frame().Action(ID_FILE_OPEN)->isEnabled());
-        QVERIFY(!t.Frame().HasMenu3());
+        QVERIFY(t.App().Document());
+        QCOMPARE(t.App().Document()->GetTitle(), std::string("Tarvo1"));
+        QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 1);
     }
 
     void enablingRulesFollowTheDataSet_data()
@@ -517,9 +541,13 @@ private slots:
         t.Settle();
         QVERIFY(t.App().Document());
         QCOMPARE(t.App().Document()->GetTitle(), std::string("pressure.txt"));
-        // A second drop while the data set is open is refused.
-        QVERIFY(!t.Frame().OpenDroppedFile(mime));
+        // A drop while a data set is open opens the file as Open Data
+        // does: the one open closes first.
+        QMimeData other;
+        other.setUrls({QUrl::fromLocalFile(TARVO_SOURCE_DIR "/examples/growth.txt")});
+        QVERIFY(t.Frame().OpenDroppedFile(other));
         t.Settle();
+        QCOMPARE(t.App().Document()->GetTitle(), std::string("growth.txt"));
         QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 1);
     }
 

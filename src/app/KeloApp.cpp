@@ -229,8 +229,15 @@ bool CKeloApp::DoPromptFileName(std::string& fileName, int titleId, bool open)
     prompt.defaultName = fileName;
     prompt.filters = {"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
                       "dBase Files (.dbf)|*.dbf", "All Files (*.*)|*.*"};
-    // Delimited files open as well; they are offered before All Files.
-    if (open) prompt.filters.insert(prompt.filters.end() - 1, "Delimited Files (.csv .tsv)|*.csv *.tsv");
+    if (open) {
+        // Every kind of data file at once, so that a folder of CSV files
+        // does not look empty; delimited files also on their own.
+        prompt.filters.insert(prompt.filters.begin(),
+                              "All data files (*.dat *.txt *.csv *.tsv *.dbf *.xlsx *.ods)|"
+                              "*.dat *.txt *.csv *.tsv *.dbf *.xlsx *.ods");
+        prompt.filters.insert(prompt.filters.end() - 1, "Delimited Files (.csv .tsv)|*.csv *.tsv");
+        prompt.rememberAs = "Open Data";
+    }
     prompt.confirmOverwrite = true;
     std::optional<std::string> chosen = Services().PromptFileName(prompt);
     if (!chosen) return false;

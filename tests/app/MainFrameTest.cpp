@@ -3,6 +3,7 @@
 // Results.
 #include <QAction>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QMdiArea>
@@ -35,6 +36,7 @@
 #include "app/Icons.h"
 #include "app/KeloView.h"
 #include "app/MainFrame.h"
+#include "app/QtServices.h"
 #include "doc/KeloDoc.h"
 #include "platform/Strings.h"
 
@@ -560,11 +562,35 @@ private slots:
         const FilePrompt& p = t.Rec().m_filePrompts[0];
         QVERIFY(!p.save);
         QCOMPARE(p.title, std::string("File Open"));
-        QCOMPARE(p.filters, (std::vector<std::string>{"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
-                                                      "dBase Files (.dbf)|*.dbf",
-                                                      "Delimited Files (.csv .tsv)|*.csv *.tsv",
-                                                      "All Files (*.*)|*.*"}));
+        QCOMPARE(p.filters, (std::vector<std::string>{
+                                "All data files (*.dat *.txt *.csv *.tsv *.dbf *.xlsx *.ods)|"
+                                "*.dat *.txt *.csv *.tsv *.dbf *.xlsx *.ods",
+                                "Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt", "dBase Files (.dbf)|*.dbf",
+                                "Delimited Files (.csv .tsv)|*.csv *.tsv", "All Files (*.*)|*.*"}));
+        QCOMPARE(p.selectedFilter, size_t(0));
+        QCOMPARE(p.rememberAs, std::string("Open Data"));
         QVERIFY(t.App().Document() == nullptr);
+    }
+
+    void theOpenDialogStartsWhereItWasLeft()
+    {
+        QTemporaryDir dir;
+        QFileDialog first;
+        first.setNameFilters({"All data files (*.dat *.csv)", "Delimited Files (*.csv *.tsv)"});
+        first.setDirectory(dir.path());
+        first.selectNameFilter("Delimited Files (*.csv *.tsv)");
+        StoreFileDialog(first, "Open Data");
+        QFileDialog next;
+        next.setNameFilters({"All data files (*.dat *.csv)", "Delimited Files (*.csv *.tsv)"});
+        RestoreFileDialog(next, "Open Data");
+        QCOMPARE(next.directory().absolutePath(), QDir(dir.path()).absolutePath());
+        QCOMPARE(next.selectedNameFilter(), QStringLiteral("Delimited Files (*.csv *.tsv)"));
+        // A folder that is gone leaves the dialog where it starts.
+        const QString gone = next.directory().absolutePath();
+        QVERIFY(dir.remove());
+        QFileDialog later;
+        RestoreFileDialog(later, "Open Data");
+        QVERIFY(later.directory().absolutePath() != gone);
     }
 };
 

@@ -274,6 +274,7 @@ void CKeloApp::OnFileMru(int index)
     if (OpenDocumentFile(path, StoredReadingChoices(path))) return;
     // An entry that no longer opens leaves the list.
     if (!QFileInfo::exists(QString::fromStdString(path))) {
+        LoadRecentFiles();
         std::erase(m_recentFiles, path);
         StoreRecentFiles();
     }
@@ -356,6 +357,9 @@ void CKeloApp::AddToRecentFileList(const std::string& path)
 {
     if (path.empty()) return;
     const std::string full = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    // Another Tarvo may have added files since: the list is read afresh, so
+    // that neither overwrites the other's entries.
+    LoadRecentFiles();
     std::erase(m_recentFiles, full);
     m_recentFiles.insert(m_recentFiles.begin(), full);
     if (m_recentFiles.size() > static_cast<size_t>(kRecentFileCount)) m_recentFiles.resize(kRecentFileCount);
@@ -423,6 +427,7 @@ FrameHost CKeloApp::Host()
     host.printer = [this]() -> QPrinter& { return Printer(); };
     host.noDocument = [this] { return m_bNoDocument; };
     host.recentFiles = [this]() -> const std::vector<std::string>& { return m_recentFiles; };
+    host.reloadRecentFiles = [this] { LoadRecentFiles(); };
     host.resultsTemplate = [this]() -> const CDocTemplate& { return *m_pResultsTemplate; };
     host.graphTemplate = [this]() -> const CDocTemplate& { return *m_pGraphTemplate; };
     host.equationTemplate = [this]() -> const CDocTemplate& { return *m_pEquationTemplate; };

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QPrinter>
 #include <QMimeData>
 #include <QSettings>
@@ -474,6 +475,54 @@ private slots:
         QCOMPARE(t.Frame().Action(ID_FILE_MRU_FILE1)->text(), QString("&1 /tmp/c.txt"));
         QVERIFY(t.Frame().Action(ID_FILE_MRU_FILE4)->isVisible());
         QSettings().clear();
+    }
+
+    void twoRunningTarvosKeepEachOthersRecentFiles()
+    {
+        CTestApp t;
+        t.App().AddToRecentFileList("/tmp/a.txt");
+        // Another Tarvo, running meanwhile, writes its own list.
+        {
+            QSettings other;
+            other.beginGroup("Recent File List");
+            other.setValue("File1", "/tmp/x.txt");
+            other.setValue("File2", "/tmp/a.txt");
+        }
+        t.App().AddToRecentFileList("/tmp/b.txt");
+        QCOMPARE(t.App().RecentFiles(), (std::vector<std::string>{"/tmp/b.txt", "/tmp/x.txt", "/tmp/a.txt"}));
+        // The File menu shows what the other added since.
+        {
+            QSettings other;
+            other.beginGroup("Recent File List");
+            other.setValue("File1", "/tmp/y.txt");
+        }
+        QMenu* file = t.Frame().menuBar()->actions().first()->menu();
+        emit file->aboutToShow();
+        QCOMPARE(t.Frame().Action(ID_FILE_MRU_FILE1)->text(), QString("&1 /tmp/y.txt"));
+        QSettings().clear();
+    }
+
+    void aSecondWindowOpensBesideTheFirst()
+    {
+        {
+            CTestApp t;
+            t.Frame().setGeometry(40, 30, 700, 500);
+            QVERIFY(t.Frame().close());
+        }
+        QPoint first;
+        {
+            CTestApp t;
+            QCOMPARE(t.Frame().InstanceSlot(), 0);
+            first = t.Frame().pos();
+        }
+        // Another Tarvo holds the first place.
+        QLockFile running(QFileInfo(QSettings().fileName()).absolutePath() + "/Tarvo-window-0.lock");
+        QVERIFY(running.tryLock(0));
+        CTestApp t;
+        QCOMPARE(t.Frame().InstanceSlot(), 1);
+        QVERIFY(t.Frame().pos().x() > first.x() && t.Frame().pos().y() > first.y());
+        QCOMPARE(t.Frame().size(), QSize(700, 500));
+        QSettings().remove("Main Window");
     }
 
     void openDataOpensTheChosenFileMaximized()

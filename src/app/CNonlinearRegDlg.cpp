@@ -430,12 +430,11 @@ void CNonlinearRegDlg::OnEstimate()
             return;
         }
         const NonlinearPointEstimate& estimate = estimated.figures;
-        m_pEstimateResult->setText(QStringLiteral("Predicted = %1   Confidence [%2, %3]   Prediction [%4, %5]")
-                                       .arg(estimate.predicted, 0, 'g', 8)
-                                       .arg(estimate.confidence[0], 0, 'g', 6)
-                                       .arg(estimate.confidence[1], 0, 'g', 6)
-                                       .arg(estimate.prediction[0], 0, 'g', 6)
-                                       .arg(estimate.prediction[1], 0, 'g', 6));
+        m_pEstimateResult->setText(
+            QStringLiteral("Predicted = %1   Confidence %2   Prediction %3")
+                .arg(estimate.predicted, 0, 'g', 8)
+                .arg(QString::fromStdString(FormatScaledInterval(estimate.confidence, "%.6g", "%.6g")))
+                .arg(QString::fromStdString(FormatScaledInterval(estimate.prediction, "%.6g", "%.6g"))));
         m_estimateText = FormatNonlinearPointEstimate(held.model, m_doc.m_data, values, level, estimate);
         m_pRecordEstimate->setEnabled(true);
         ShowMessages(estimated.messages);

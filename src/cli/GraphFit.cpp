@@ -27,7 +27,13 @@ int FindDataColumn(const CKeloDoc& doc, const std::string& name)
 }
 
 // The fit is drawn, not reported: two points still give a line.
-const LinearFitOptions kDrawnFit{true};
+LinearFitOptions DrawnFit()
+{
+    LinearFitOptions options;
+    options.curveOnly = true;
+    return options;
+}
+const LinearFitOptions kDrawnFit = DrawnFit();
 
 int Usage(const char* synopsis, const std::string& problem)
 {

@@ -175,8 +175,8 @@ std::optional<FigureResidualData> Residuals(CKeloDoc& doc, int x, int y, bool no
     }
     const NonlinearState& state = doc.m_nonlinear;
     for (size_t i = 0; i < state.fit.predicted.size() && i < data.m_nRows; ++i) {
-        double fitted = NAN;
-        if (!BackTransformResponse(state.model.scale, state.fit.predicted[i], fitted)) fitted = NAN;
+        const ScaledValue back = FromScale(state.model.scale, state.fit.predicted[i]);
+        const double fitted = back.defined ? back.y : NAN;
         r.x.push_back(data.theDataMatrix(uint16_t(i), uint16_t(x)));
         r.residual.push_back(data.theDataMatrix(uint16_t(i), uint16_t(y)) - fitted);
     }

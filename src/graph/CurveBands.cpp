@@ -24,17 +24,18 @@ std::array<double, 4> NonlinearBoundsAt(GraphDoc doc, double x, double level)
     NonlinearInterval interval;
     ModelError error;
     if (!NonlinearIntervalAt(state.model, state.fit, row.data(), level, interval, error)) return kNoBounds;
-    const double onScale[4] = {interval.confidenceLower, interval.confidenceUpper, interval.predictionLower,
-                               interval.predictionUpper};
+    // Each interval back on Y's scale by the response scale; where it is
+    // not bounded on both sides (two half-lines across a reciprocal's 0),
+    // there is no band to draw.
     std::array<double, 4> bounds = kNoBounds;
-    for (int k = 0; k < 4; ++k) {
-        double value = NAN;
-        if (BackTransformResponse(state.model.scale, onScale[k], value)) bounds[size_t(k)] = value;
+    const ScaledInterval intervals[2] = {
+        IntervalFromScale(state.model.scale, interval.confidenceLower, interval.confidenceUpper),
+        IntervalFromScale(state.model.scale, interval.predictionLower, interval.predictionUpper)};
+    for (size_t k = 0; k < 2; ++k) {
+        if (!intervals[k].Bounded()) continue;
+        bounds[2 * k] = intervals[k].lower;
+        bounds[2 * k + 1] = intervals[k].upper;
     }
-    // Smaller first, as the point estimate shows them (a reciprocal scale
-    // turns them round).
-    for (size_t low : {size_t(0), size_t(2)})
-        if (bounds[low] > bounds[low + 1]) std::swap(bounds[low], bounds[low + 1]);
     return bounds;
 }
 
@@ -47,11 +48,12 @@ std::array<double, 4> LinearBoundsAt(GraphDoc doc, PointEstimateState& state, do
         return kNoBounds;
     }
     std::array<double, 4> bounds = kNoBounds;
-    if (state.nResults >= 2) {
+    // An interval that is two half-lines has no band.
+    if (state.nResults >= 2 && ConfidenceOf(state).Bounded()) {
         bounds[0] = state.confidenceInterval[0];
         bounds[1] = state.confidenceInterval[1];
     }
-    if (state.nResults >= 3) {
+    if (state.nResults >= 3 && PredictionOf(state).Bounded()) {
         bounds[2] = state.predictionInterval[0];
         bounds[3] = state.predictionInterval[1];
     }

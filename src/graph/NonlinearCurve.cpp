@@ -46,10 +46,10 @@ Matrix NonlinearCurveAt(const GraphDoc& doc, const GraphDesc& desc, const std::v
         row[size_t(desc.nXCol)] = x;
         int errorId = 0;
         const double value = double(evaluator.Value(row.data(), state.fit.estimates.data(), errorId));
-        double y = 0;
-        if (errorId || !BackTransformResponse(state.model.scale, value, y))
+        const ScaledValue y = FromScale(state.model.scale, value);
+        if (errorId || !y.defined)
             return std::nullopt;
-        return y;
+        return y.y;
     };
     return SampleCurve(f, xs, yRange);
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-// The scale the left side puts the fit on.
-enum class ResponseScale { Plain, Log, Sqrt, Reciprocal };
+// The scale the left side puts the fit on (the one response-scale type).
+#include "stats/ResponseScale.h"
 
 enum class ModelOp : uint8_t {
     Constant, Column, Parameter,

@@ -1,7 +1,6 @@
 #include "nonlinear/NonlinearEstimate.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "data/DataSet.h"
 #include "platform/Strings.h"
@@ -19,17 +18,15 @@ bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearF
         row[model.columns[k]] = values[k];
     NonlinearInterval interval;
     if (!NonlinearIntervalAt(model, fit, row.data(), level, interval, error)) return false;
-    const double onScale[5] = {interval.predicted, interval.confidenceLower, interval.confidenceUpper,
-                               interval.predictionLower, interval.predictionUpper};
-    double* targets[5] = {&estimate.predicted, &estimate.confidence[0], &estimate.confidence[1],
-                          &estimate.prediction[0], &estimate.prediction[1]};
-    for (int k = 0; k < 5; ++k)
-        if (!BackTransformResponse(model.scale, onScale[k], *targets[k])) {
-            error = {IDS_TRANSFORM_UNSUITABLE, LoadString(IDS_TRANSFORM_UNSUITABLE)};
-            return false;
-        }
-    for (double* bounds : {estimate.confidence, estimate.prediction})
-        if (bounds[0] > bounds[1])
-            std::swap(bounds[0], bounds[1]);
+    const ScaledValue predicted = FromScale(model.scale, interval.predicted);
+    estimate.confidence = IntervalFromScale(model.scale, interval.confidenceLower, interval.confidenceUpper);
+    estimate.prediction = IntervalFromScale(model.scale, interval.predictionLower, interval.predictionUpper);
+    if (!predicted.defined || !estimate.confidence.defined || !estimate.prediction.defined) {
+        error = {IDS_TRANSFORM_UNSUITABLE, LoadString(IDS_TRANSFORM_UNSUITABLE)};
+        return false;
+    }
+    estimate.predicted = predicted.y;
+    estimate.predictedBelowZero = predicted.belowZero;
+    estimate.predictedOnScale = interval.predicted;
     return true;
 }

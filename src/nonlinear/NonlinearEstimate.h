@@ -11,14 +11,18 @@ class CDataSet;
 
 struct NonlinearPointEstimate {
     double predicted = 0;
-    double confidence[2] = {};      // lower, upper
-    double prediction[2] = {};
+    // Below 0 on the sqrt(Y) scale: predicted is 0, said in words.
+    bool predictedBelowZero = false;
+    double predictedOnScale = 0;
+    ScaledInterval confidence;
+    ScaledInterval prediction;
 };
 
 // The estimate of `fit` at `values` (one per column of the model's right
-// side, in model.columns order) at `level` percent. The bounds are
-// back-transformed one by one and given smaller first, as for a linear fit
-// (a reciprocal scale turns them round). False with `error` for another
+// side, in model.columns order) at `level` percent, back on Y's scale by the
+// response scale as for a linear fit: the bounds smaller first (a reciprocal
+// scale turns them round, or makes an interval across 0 two half-lines), a
+// sqrt-scale bound below 0 taken as 0. False with `error` for another
 // number of values (32800), a value the model cannot take there, or a
 // figure the inverse transform rejects (32784); nothing is shown.
 bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearFit& fit, const CDataSet& data,

@@ -847,53 +847,6 @@ NonlinearFit Failure(NonlinearFit fit, int id, const std::string& text)
 
 }  // namespace
 
-bool TransformResponse(ResponseScale scale, double y, double& value, int& errorId)
-{
-    errorId = 0;
-    switch (scale) {
-    case ResponseScale::Plain:
-        value = y;
-        return true;
-    case ResponseScale::Log:
-        if (y <= 0) {
-            errorId = y < 0 ? IDS_NLS_LOG_NEGATIVE : IDS_NLS_LOG_ZERO;
-            return false;
-        }
-        value = std::log(y);
-        return true;
-    case ResponseScale::Sqrt:
-        if (y < 0) {
-            errorId = IDS_NLS_SQRT_NEGATIVE;
-            return false;
-        }
-        value = std::sqrt(y);
-        return true;
-    case ResponseScale::Reciprocal:
-        if (y == 0) {
-            errorId = IDS_NLS_DIVIDE_BY_ZERO;
-            return false;
-        }
-        value = 1 / y;
-        return true;
-    }
-    return false;
-}
-
-bool BackTransformResponse(ResponseScale scale, double value, double& y)
-{
-    switch (scale) {
-    case ResponseScale::Plain: y = value; break;
-    case ResponseScale::Log: y = std::exp(value); break;
-    case ResponseScale::Sqrt: y = value * value; break;
-    case ResponseScale::Reciprocal:
-        if (value == 0)
-            return false;
-        y = 1 / value;
-        break;
-    }
-    return std::isfinite(y);
-}
-
 NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, size_t rows,
                                const std::vector<double>& start, const NonlinearOptions& options)
 {
@@ -941,8 +894,7 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     const size_t stride = data.Cols();
     for (size_t i = 0; i < n; ++i) {
         int errorId = 0;
-        if (!TransformResponse(model.scale, data.Data()[i * stride + model.responseColumn], response[i],
-                               errorId))
+        if (!ToScale(model.scale, data.Data()[i * stride + model.responseColumn], response[i], errorId))
             return Failure(fit, IDS_NLS_RESPONSE_NOT_FINITE,
                            EvaluationMessage(IDS_NLS_RESPONSE_NOT_FINITE, errorId, i, model.lhsText));
         mean += response[i];

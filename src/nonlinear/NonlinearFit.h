@@ -151,8 +151,3 @@ bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, c
                          double level, NonlinearInterval& interval, ModelError& error);
 // The same at observation `i` of the fit, from the gradients kept in it.
 NonlinearInterval NonlinearIntervalOf(const NonlinearFit& fit, unsigned i, double level);
-
-// The left side's value for a response y, or false with the message number.
-bool TransformResponse(ResponseScale scale, double y, double& value, int& errorId);
-// The inverse of the left side's transform: back to the scale of the data.
-bool BackTransformResponse(ResponseScale scale, double value, double& y);

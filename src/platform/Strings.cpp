@@ -263,6 +263,14 @@ const std::map<int, std::string>& Table()
         {IDS_WEIGHTS_SIGMA_X_NOT_FINITE, "sigma of x must be a finite number in row %u, column %s!"},
         {IDS_WEIGHTS_NO_COLUMN, "There is no column %s to take the weights from!"},
 
+        // The response scale (numbers from 50000): an estimate below 0 on
+        // the sqrt(Y) scale, an interval that is two half-lines.
+        {IDS_ESTIMATE_BELOW_ZERO,
+         "The estimate is %.8g on the scale of %s, below 0,\r\n"
+         "which no square root reaches: %s is shown as 0."},
+        {IDS_INTERVAL_HALF_LINES,
+         "unbounded: the interval holds 0 on the scale of %s, so on the scale of %s it is two half-lines"},
+
         // The session's commands (numbers from 50500): why a simple form
         // failed where the desktop says nothing, and what the rows allow.
         {IDS_SESSION_FORM_NEEDS_ROWS, "needs at least 4 rows"},

@@ -202,6 +202,9 @@
     X(IDS_WEIGHTS_SIGMA_X_NEGATIVE, 51507)                                    \
     X(IDS_WEIGHTS_SIGMA_X_NOT_FINITE, 51508)                                  \
     X(IDS_WEIGHTS_NO_COLUMN, 51509)                                           \
+    /* The response scale and the forms (numbers from 50000). */             \
+    X(IDS_ESTIMATE_BELOW_ZERO, 50000)                                         \
+    X(IDS_INTERVAL_HALF_LINES, 50001)                                         \
     /* The session's commands (numbers from 50500). */                        \
     X(IDS_SESSION_FORM_NEEDS_ROWS, 50500)                                     \
     X(IDS_SESSION_FORM_DID_NOT_FIT, 50501)                                    \

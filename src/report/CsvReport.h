@@ -12,6 +12,7 @@
 class CDataSet;
 struct DescriptiveStatistics;
 struct PointEstimateState;
+struct PointEstimateFigures;
 
 struct CsvCell {
     std::string text;
@@ -43,8 +44,15 @@ CsvTable AnovaCsv(const AnovaFigures& figures);
 CsvTable CorrelationCsv(const CorrelationFigures& figures);
 CsvTable ResidualsCsv(const ResidualFigures& figures);
 CsvTable IntervalsCsv(const IntervalFigures& figures);
+// A row per observation: the influence figures, DFBETAS per term, then a
+// true/false column for each mark and whether any is set.
+CsvTable InfluenceCsv(const InfluenceReportFigures& figures);
 // One row: each independent variable's value, the prediction and its intervals.
 CsvTable PointEstimateCsv(const PointEstimateState& state, const CDataSet& data);
+// The same table from the report's figures, a linear fit's or a nonlinear
+// one's: an interval that is two half-lines leaves its lower and upper
+// empty and adds its ends as _below and _above.
+CsvTable PointEstimateTable(const PointEstimateFigures& figures);
 
 // The tables of the reports the figures hold, in report order.
 std::vector<CsvTable> FitReportTables(const FitReportFigures& figures);

@@ -8,6 +8,7 @@
 #include "platform/Strings.h"
 #include "platform/TextEncoding.h"
 #include "report/FitReports.h"
+#include "report/PointEstimateReport.h"
 #include "report/ReportNames.h"
 #include "stats/DescriptiveStatistics.h"
 #include "stats/PointEstimate.h"
@@ -19,6 +20,7 @@ const char* const kConstantNames[3] = {"a", "b", "c"};
 // The blanks that continue a broken equation line.
 constexpr size_t kContinuationBlanks = 11;
 const char* const kZeroStdError = "the standard error is 0";
+const char* const kWeightZero = "weight 0: the row is left out of the fit";
 
 // A figure that is not finite for a known `cause` (none when empty).
 void SetFigure(JsonValue& object, const std::string& key, double value, const std::string& cause)
@@ -198,33 +200,121 @@ JsonValue CorrelationJson(const CorrelationFigures& f)
 
 JsonValue ResidualsJson(const ResidualFigures& f)
 {
-    return ListingJson(f.rows, "std_residual", f.stdError == 0 ? kZeroStdError : "");
+    JsonValue listing = ListingJson(f.rows, "std_residual", f.stdError == 0 ? kZeroStdError : "");
+    if (!f.weights.IsWeighted()) return listing;
+    // A weighted fit's rows carry their weight and Pearson residual; a row
+    // of weight 0 is in no figure of the fit.
+    for (size_t i = 0; i < f.rows.size() && i < listing.size(); ++i) {
+        const ResidualRow& r = f.rows[i];
+        JsonValue& row = listing[i];
+        SetJsonNumber(row, "weight", r.weight);
+        if (r.weight > 0) {
+            SetJsonNumber(row, "weighted_residual", r.weightedResidual);
+        } else {
+            row.erase("std_residual");
+            SetJsonNumber(row, "weighted_residual", NAN, kWeightZero);
+            SetJsonNumber(row, "std_residual", NAN, kWeightZero);
+        }
+    }
+    return listing;
 }
 
 JsonValue IntervalsJson(const IntervalFigures& f)
 {
-    return ListingJson(f.rows);
+    JsonValue listing = ListingJson(f.rows);
+    for (size_t i = 0; i < f.rows.size() && i < listing.size(); ++i) {
+        if (f.rows[i].hasPrediction) continue;
+        JsonValue& row = listing[i];
+        for (const char* key : {"pi_lower", "pi_upper"}) {
+            row.erase(key);
+            row.erase(std::string(key) + "_reason");
+            SetJsonNumber(row, key, NAN, kWeightZero);
+        }
+    }
+    return listing;
+}
+
+JsonValue PointEstimateJson(const PointEstimateFigures& f)
+{
+    JsonValue report = JsonValue::object();
+    report["back_transformed"] = f.scale != ResponseScale::Plain;
+    JsonValue values = JsonValue::array();
+    for (const auto& [name, number] : f.values) {
+        JsonValue value = JsonValue::object();
+        value["variable"] = Latin1ToUtf8(name);
+        SetJsonNumber(value, "value", number);
+        values.push_back(std::move(value));
+    }
+    report["values"] = std::move(values);
+    report["dependent"] = Latin1ToUtf8(f.dependent);
+    SetJsonNumber(report, "predicted", f.predicted);
+    if (f.predictedBelowZero) report["predicted_note"] = Latin1ToUtf8(BelowZeroNote(f));
+    // Two half-lines have no lower or upper bound: null with the reason,
+    // and the half-lines themselves, (-inf, below] and [above, inf).
+    const std::string halfLines = FormatString(LoadString(IDS_INTERVAL_HALF_LINES).c_str(),
+                                               ScaleLabel(f.scale, f.dependent).c_str(), f.dependent.c_str());
+    for (const auto& [prefix, interval] : {std::pair<std::string, const ScaledInterval*>{"ci", &f.confidence},
+                                           std::pair<std::string, const ScaledInterval*>{"pi", &f.prediction}}) {
+        const char* reason = interval->split ? halfLines.c_str() : nullptr;
+        SetJsonNumber(report, prefix + "_lower", interval->lower, reason);
+        SetJsonNumber(report, prefix + "_upper", interval->upper, reason);
+        if (!interval->split) continue;
+        JsonValue below = JsonValue::object(), above = JsonValue::object();
+        SetJsonNumber(below, "lower", -HUGE_VAL);
+        SetJsonNumber(below, "upper", interval->lower);
+        SetJsonNumber(above, "lower", interval->upper);
+        SetJsonNumber(above, "upper", HUGE_VAL);
+        report[prefix + "_half_lines"] = JsonValue::array({std::move(below), std::move(above)});
+    }
+    return report;
+}
+
+JsonValue InfluenceJson(const InfluenceReportFigures& f)
+{
+    const InfluenceFigures& d = f.influence;
+    JsonValue report = JsonValue::object();
+    report["from_jacobian"] = f.fromJacobian;
+    JsonValue terms = JsonValue::array();
+    for (const std::string& term : f.terms) terms.push_back(Latin1ToUtf8(term));
+    report["terms"] = std::move(terms);
+    if (d.marked > d.p) {
+        JsonValue cutoffs = JsonValue::object();
+        cutoffs["dfbetas"] = 1;
+        SetJsonNumber(cutoffs, "dffits", d.dffitsCut);
+        SetJsonNumber(cutoffs, "covratio", d.covRatioCut);
+        cutoffs["cook_f_df"] = {d.p, d.marked - d.p};
+        SetJsonNumber(cutoffs, "hat", d.hatCut);
+        report["cutoffs"] = std::move(cutoffs);
+    } else {
+        report["cutoffs"] = nullptr;
+    }
+    JsonValue rows = JsonValue::array();
+    for (const InfluenceRow& r : d.rows) {
+        JsonValue row = JsonValue::object();
+        row["obs"] = r.obs + 1;
+        for (const NamedFigure& figure : NamedFigures(r))
+            SetJsonNumber(row, figure.name, figure.value,
+                          std::isnan(figure.value) ? "leverage 1: the fit passes through the observation" : nullptr);
+        SetJsonNumbers(row, "dfbetas", r.dfbetas);
+        JsonValue flags = JsonValue::object();
+        JsonValue betas = JsonValue::array();
+        for (size_t j = 0; j < r.dfbetas.size(); ++j) betas.push_back(j < r.dfbetasFlag.size() && r.dfbetasFlag[j]);
+        flags["dfbetas"] = std::move(betas);
+        flags["dffits"] = r.dffitsFlag;
+        flags["covratio"] = r.covRatioFlag;
+        flags["cook"] = r.cookFlag;
+        flags["hat"] = r.hatFlag;
+        row["flags"] = std::move(flags);
+        row["influential"] = r.Influential();
+        rows.push_back(std::move(row));
+    }
+    report["rows"] = std::move(rows);
+    return report;
 }
 
 JsonValue PointEstimateJson(const PointEstimateState& state, const CDataSet& data)
 {
-    JsonValue report = JsonValue::object();
-    report["back_transformed"] = state.model.TransformsY();
-    JsonValue values = JsonValue::array();
-    for (int k = 0; k < state.count && k < kMaxIndependent; ++k) {
-        JsonValue value = JsonValue::object();
-        value["variable"] = Latin1ToUtf8(VariableName(data, state.variables[k]));
-        SetJsonNumber(value, "value", state.values[k]);
-        values.push_back(std::move(value));
-    }
-    report["values"] = std::move(values);
-    report["dependent"] = Latin1ToUtf8(VariableName(data, state.model.variable[0]));
-    SetJsonNumber(report, "predicted", state.predicted);
-    SetJsonNumber(report, "ci_lower", state.confidenceInterval[0]);
-    SetJsonNumber(report, "ci_upper", state.confidenceInterval[1]);
-    SetJsonNumber(report, "pi_lower", state.predictionInterval[0]);
-    SetJsonNumber(report, "pi_upper", state.predictionInterval[1]);
-    return report;
+    return PointEstimateJson(MakePointEstimateFigures(state, data));
 }
 
 void AddFitReportsJson(JsonValue& document, const FitReportFigures& f)
@@ -234,4 +324,5 @@ void AddFitReportsJson(JsonValue& document, const FitReportFigures& f)
     if (f.correlation) document["correlation"] = CorrelationJson(*f.correlation);
     if (f.residuals) document["residuals"] = ResidualsJson(*f.residuals);
     if (f.intervals) document["intervals"] = IntervalsJson(*f.intervals);
+    if (f.influence) document["influence"] = InfluenceJson(*f.influence);
 }

@@ -196,29 +196,30 @@ void WriteNonlinearIntervalReport(std::string& out, double level, const Nonlinea
 CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,
                                    const std::vector<double>& values, const NonlinearPointEstimate& estimate)
 {
-    CsvTable table{"point_estimate", {}, {}};
-    std::vector<CsvCell> row;
-    for (size_t k = 0; k < values.size() && k < model.columns.size(); ++k) {
-        table.header.push_back(VariableName(data, int(model.columns[k])));
-        row.push_back(CsvNumber(values[k]));
-    }
-    for (const char* name : {"predicted", "ci_lower", "ci_upper", "pi_lower", "pi_upper"})
-        table.header.push_back(name);
-    for (double v : {estimate.predicted, estimate.confidence[0], estimate.confidence[1], estimate.prediction[0],
-                     estimate.prediction[1]})
-        row.push_back(CsvNumber(v));
-    table.rows.push_back(std::move(row));
-    return table;
+    return PointEstimateTable(NonlinearPointEstimateFigures(model, data, values, 95, estimate));
+}
+
+PointEstimateFigures NonlinearPointEstimateFigures(const NonlinearModel& model, const CDataSet& data,
+                                                   const std::vector<double>& values, double level,
+                                                   const NonlinearPointEstimate& estimate)
+{
+    PointEstimateFigures f;
+    f.level = level;
+    f.scale = model.scale;
+    for (size_t k = 0; k < values.size() && k < model.columns.size(); ++k)
+        f.values.emplace_back(VariableName(data, int(model.columns[k])), values[k]);
+    f.dependent = ResponseName(model, data);
+    f.predicted = estimate.predicted;
+    f.predictedBelowZero = estimate.predictedBelowZero;
+    f.predictedOnScale = estimate.predictedOnScale;
+    f.confidence = estimate.confidence;
+    f.prediction = estimate.prediction;
+    return f;
 }
 
 std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,
                                          const std::vector<double>& values, double level,
                                          const NonlinearPointEstimate& estimate)
 {
-    std::vector<std::pair<std::string, double>> named;
-    for (size_t k = 0; k < values.size() && k < model.columns.size(); ++k)
-        named.emplace_back(VariableName(data, int(model.columns[k])), values[k]);
-    return FormatPointEstimateText(level, model.scale != ResponseScale::Plain, named,
-                                   ResponseName(model, data), estimate.predicted,
-                                   estimate.confidence, estimate.prediction);
+    return FormatPointEstimateText(NonlinearPointEstimateFigures(model, data, values, level, estimate));
 }

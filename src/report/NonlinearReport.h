@@ -12,6 +12,7 @@
 #include "report/AnalysisReports.h"
 #include "report/CsvReport.h"
 #include "report/JsonFormat.h"
+#include "report/PointEstimateReport.h"
 
 class CDataSet;
 
@@ -87,6 +88,10 @@ void WriteNonlinearIntervalReport(std::string& out, double level, const Nonlinea
 // prediction and its intervals.
 CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,
                                    const std::vector<double>& values, const NonlinearPointEstimate& estimate);
+// The figures of the POINT ESTIMATE report for it.
+PointEstimateFigures NonlinearPointEstimateFigures(const NonlinearModel& model, const CDataSet& data,
+                                                   const std::vector<double>& values, double level,
+                                                   const NonlinearPointEstimate& estimate);
 std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,
                                          const std::vector<double>& values, double level,
                                          const NonlinearPointEstimate& estimate);

@@ -5,33 +5,62 @@
 #include "report/ReportSink.h"
 #include "stats/PointEstimate.h"
 
-std::string FormatPointEstimateReport(const PointEstimateState& state, const CDataSet& data)
+namespace {
+
+std::string BelowZeroText(const PointEstimateFigures& f)
 {
-    std::vector<std::pair<std::string, double>> values;
-    for (int k = 0; k < state.count && k < kMaxIndependent; ++k)
-        values.emplace_back(VariableName(data, state.variables[k]), state.values[k]);
-    return FormatPointEstimateText(state.confidenceLevel, state.model.TransformsY(), values,
-                                   VariableName(data, state.model.variable[0]), state.predicted,
-                                   state.confidenceInterval, state.predictionInterval);
+    return FormatString(LoadString(IDS_ESTIMATE_BELOW_ZERO).c_str(), f.predictedOnScale,
+                        ScaleLabel(f.scale, f.dependent).c_str(), f.dependent.c_str());
 }
 
-std::string FormatPointEstimateText(double level, bool transformed,
-                                    const std::vector<std::pair<std::string, double>>& values,
-                                    const std::string& dependent, double predicted,
-                                    const double confidence[2], const double prediction[2])
+} // namespace
+
+PointEstimateFigures MakePointEstimateFigures(const PointEstimateState& state, const CDataSet& data)
+{
+    PointEstimateFigures f;
+    f.level = state.confidenceLevel;
+    f.scale = ScaleOfTransform(state.model.transform[0]);
+    for (int k = 0; k < state.count && k < kMaxIndependent; ++k)
+        f.values.emplace_back(VariableName(data, state.variables[k]), state.values[k]);
+    f.dependent = VariableName(data, state.model.variable[0]);
+    f.predicted = state.predicted;
+    f.predictedBelowZero = state.predictedBelowZero;
+    f.predictedOnScale = state.predictedOnScale;
+    f.confidence = ConfidenceOf(state);
+    f.prediction = PredictionOf(state);
+    return f;
+}
+
+std::string FormatPointEstimateReport(const PointEstimateState& state, const CDataSet& data)
+{
+    return FormatPointEstimateText(MakePointEstimateFigures(state, data));
+}
+
+std::string FormatPointEstimateText(const PointEstimateFigures& f)
 {
     std::string text = FormatString("\r\n\r\nPOINT ESTIMATE AT THE %.4g%% CONFIDENCE LEVEL\r\n\r\n",
-                                    level);
-    if (transformed)
+                                    f.level);
+    if (f.scale != ResponseScale::Plain)
         text += FormatString("NOTE: %s\r\n\r\n", LoadString(IDS_ORIGINAL_SCALE_ESTIMATE).c_str());
     text += "Point Estimate Independent Variables:\r\n";
-    for (const auto& [name, value] : values)
+    for (const auto& [name, value] : f.values)
         text += FormatString("%-10.10s = %8.8g\r\n", name.c_str(), value);
     text += "\r\n";
-    text += FormatString("Predicted %s = %-.8g\r\n", dependent.c_str(), predicted);
-    text += FormatString("Confidence Interval = [%-.6g, %.6g]\r\n", confidence[0], confidence[1]);
-    text += FormatString("Prediction Interval = [%-.6g, %.6g]\r\n", prediction[0], prediction[1]);
+    text += FormatString("Predicted %s = %-.8g\r\n", f.dependent.c_str(), f.predicted);
+    if (f.predictedBelowZero) text += "NOTE: " + BelowZeroText(f) + "\r\n";
+    text += "Confidence Interval = " + FormatScaledInterval(f.confidence) + "\r\n";
+    text += "Prediction Interval = " + FormatScaledInterval(f.prediction) + "\r\n";
     return text;
+}
+
+std::string BelowZeroNote(const PointEstimateFigures& f)
+{
+    std::string line;
+    for (char c : BelowZeroText(f)) {
+        if (c == '\r') continue;
+        line += c == '\n' ? ' ' : c;
+    }
+    return line;
 }
 
 void WritePointEstimateReport(const PointEstimateState& state, ReportDocument& doc)

@@ -95,10 +95,15 @@ Outcome<LinearFitFigures> CSession::FitLinear(EquationModel model, const LinearF
         outcome.failure = RefusalOf(refusal);
         return outcome;
     }
+    const RowWeights weights = EquationWeights(m_doc.m_data, model, options.weights);
+    if (weights.failure.Failed()) {
+        outcome.failure = FailureOf(weights.failure.id, weights.failure.text);
+        return outcome;
+    }
     DropHeldFit();
     m_doc.m_analysis.m_bCurveOnly = options.curveOnly;
     CallEngine(outcome, QuietFailure(), [&] {
-        return FitBuildEquation(m_doc.m_data.theDataMatrix, model, m_doc.m_analysis);
+        return FitBuildEquation(m_doc.m_data.theDataMatrix, model, m_doc.m_analysis, weights, options.weights);
     });
     if (outcome.ok()) outcome.figures = FiguresOf(m_doc.m_analysis);
     return outcome;
@@ -437,6 +442,7 @@ FitDescription CSession::DescribeLinearFit() const
     d.dependent = m_doc.m_data.VariableName(unsigned(analysis.m_model.variable[0]));
     d.n = r.n;
     d.df = int(r.n) - int(r.p);
+    d.weights = LinearWeightsFigures(r, m_doc.m_data.m_names);
     return d;
 }
 
@@ -449,7 +455,7 @@ EstimateInputs CSession::BeginEstimate() const
         const int column = inputs.state.variables[i];
         inputs.names.push_back(column >= 0 && size_t(column) < data.m_names.size() ? data.m_names[size_t(column)]
                                                                                    : std::string());
-        inputs.means.push_back(ColumnMean(data, column, m_doc.m_analysis.m_result));
+        inputs.means.push_back(ColumnMean(data, column, m_doc.m_analysis));
     }
     const int yColumn = inputs.state.model.variable[0];
     if (yColumn >= 0 && size_t(yColumn) < data.m_names.size()) inputs.dependent = data.m_names[size_t(yColumn)];

@@ -23,6 +23,7 @@
 #include "nonlinear/FormRefinement.h"
 #include "nonlinear/NonlinearEstimate.h"
 #include "nonlinear/NonlinearState.h"
+#include "report/WeightsReport.h"
 #include "session/Outcome.h"
 #include "stats/Analysis.h"
 #include "stats/DescriptiveStatistics.h"
@@ -47,6 +48,7 @@ struct OpenedData {
 struct LinearFitOptions {
     // The fit is drawn, not reported: two points still give a line.
     bool curveOnly = false;
+    WeightSpec weights;              // none: every row counts once
 };
 
 // What Calculate shows of a linear fit.
@@ -137,6 +139,7 @@ struct FitDescription {
     std::string dependent;
     unsigned n = 0;
     int df = 0;                      // n - p
+    WeightsFigures weights;          // none for an unweighted fit
 };
 
 // The Point Estimate dialog's start: what values it asks for.
@@ -162,9 +165,10 @@ public:
     // fewer terms.
     Outcome<EquationModel> ParseLinearModel(const std::string& text) const;
     // Calculate of the Build Equation form: two slots with the same column
-    // and transform (32794) and a model without terms (32793) are refused
-    // with the fit held left as it was; then the fit held goes and `model`
-    // is fitted in its place.
+    // and transform (32794), a model without terms (32793) and weights that
+    // cannot be used (51500 ...: the row and column named) are refused with
+    // the fit held left as it was; then the fit held goes and `model` is
+    // fitted in its place.
     Outcome<LinearFitFigures> FitLinear(EquationModel model, const LinearFitOptions& options = {});
 
     // Calculate of the Simple Linear Regression dialog over its `state`

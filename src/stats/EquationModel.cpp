@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "stats/MathHook.h"
+#include "stats/ResponseScale.h"
 
 const char* const kYTransformLabels[4] = {"(None)", "sqrt(y)", "log(y)", "1/y"};
 const char* const kXTransformLabels[8] = {"(None)", "sqrt(x)", "log(x)", "1/x",
@@ -307,25 +308,19 @@ bool BackTransform(Matrix& vector, EquationModel& model)
 {
     const int16_t code = model.transform[0];
     if (code <= 0) return true;
+    const ResponseScale scale = ScaleOfTransform(code);
     model.transformFailed = 0;
     for (uint16_t i = 0; i < vector.Rows(); ++i) {
-        double v = vector(i, 0);
-        if (code == kTransSqrt) {
-            // A square root is never negative: a value below 0 on that
-            // scale stands for y = 0, not for the square of its size.
-            v = v > 0 ? v * v : 0;
-        } else if (code == kTransLog) {
-            v = MathExp(v);
-        } else if (code == kTransInverse) {
-            v = v != 0 ? 1 / v : kMathErrorValue;
-        }
-        vector(i, 0) = v;
-        if ((code == kTransLog || code == kTransInverse) && Unsuitable(v)) {
+        // The exponential goes through the math-error hook, which tells an
+        // overflow itself before the transform's own message.
+        const ScaledValue back = FromScale(scale, vector(i, 0), MathExp);
+        if (!back.defined) {
             vector(i, 0) = kMathErrorValue;
             ShowMessage(IDS_TRANSFORM_UNSUITABLE, MsgIcon::Stop);
             model.transformFailed = 1;
             return false;
         }
+        vector(i, 0) = back.y;
     }
     return true;
 }

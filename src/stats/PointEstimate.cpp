@@ -17,15 +17,31 @@ namespace {
 constexpr double kPercent = 0.01;
 
 // Both bounds of yHat -/+ half on Y's own scale, the smaller first (a
-// reciprocal transform turns them round); false at the first bound the
-// inverse transform rejects.
-bool Interval(EquationModel& model, double yHat, double half, double bounds[2])
+// reciprocal transform turns them round, and an interval across 0 on its
+// scale becomes two half-lines); false, with the message, when a bound has
+// no value there, the lower one first.
+bool Interval(EquationModel& model, double yHat, double half, double bounds[2], bool& split)
 {
-    double low = yHat - half, high = yHat + half;
-    if (!BackTransformValue(low, model) || !BackTransformValue(high, model)) return false;
-    bounds[0] = std::min(low, high);
-    bounds[1] = std::max(low, high);
+    const ScaledInterval back =
+        IntervalFromScale(ScaleOfTransform(model.transform[0]), yHat - half, yHat + half, MathExp);
+    if (!back.defined) {
+        ShowMessage(IDS_TRANSFORM_UNSUITABLE, MsgIcon::Stop);
+        model.transformFailed = 1;
+        return false;
+    }
+    bounds[0] = back.lower;
+    bounds[1] = back.upper;
+    split = back.split;
     return true;
+}
+
+ScaledInterval Scaled(const double bounds[2], bool split)
+{
+    ScaledInterval interval;
+    interval.lower = bounds[0];
+    interval.upper = bounds[1];
+    interval.split = split;
+    return interval;
 }
 
 // The design row of the entered values: each in its column of one data row,
@@ -47,6 +63,16 @@ bool EstimateDesignRow(PointEstimateState& state, const CDataSet& data, Matrix& 
 
 } // namespace
 
+ScaledInterval ConfidenceOf(const PointEstimateState& state)
+{
+    return Scaled(state.confidenceInterval, state.confidenceSplit);
+}
+
+ScaledInterval PredictionOf(const PointEstimateState& state)
+{
+    return Scaled(state.predictionInterval, state.predictionSplit);
+}
+
 void BeginPointEstimate(PointEstimateState& state, const CAnalysis& analysis)
 {
     state.model = analysis.m_model;
@@ -62,6 +88,8 @@ bool ComputePointEstimate(PointEstimateState& state, const CDataSet& data,
 {
     const RegressionResult& r = analysis.m_result;
     state.nResults = 0;
+    state.predictedBelowZero = false;
+    state.confidenceSplit = state.predictionSplit = false;
     // With Y-terms the equation is solved for the untransformed y; under a
     // transform of Y it has no closed form.
     if (HasYTerms(state.model) && state.model.TransformsY()) {
@@ -81,6 +109,8 @@ bool ComputePointEstimate(PointEstimateState& state, const CDataSet& data,
     double predicted = yHat;
     if (!BackTransformValue(predicted, state.model)) return false;
     state.predicted = predicted;
+    state.predictedOnScale = yHat;
+    state.predictedBelowZero = FromScale(ScaleOfTransform(state.model.transform[0]), yHat).belowZero;
     state.nResults = 1;
 
     // The delta method with the fit's covariance s^2 G, u the gradient of y
@@ -91,10 +121,10 @@ bool ComputePointEstimate(PointEstimateState& state, const CDataSet& data,
     const double h = Multiply(Multiply(u, r.inverseXtX), Transpose(u))(0, 0);
     const double t = TQuantile(alpha, int(r.n) - int(r.p));
     const double w = MathSqrt(h) * r.stdError * t;
-    if (!Interval(state.model, yHat, w, state.confidenceInterval)) return false;
+    if (!Interval(state.model, yHat, w, state.confidenceInterval, state.confidenceSplit)) return false;
     state.nResults = 2;
     const double q = MathSqrt(h + 1 / (solved.denominator * solved.denominator)) * r.stdError * t;
-    if (!Interval(state.model, yHat, q, state.predictionInterval)) return false;
+    if (!Interval(state.model, yHat, q, state.predictionInterval, state.predictionSplit)) return false;
     state.nResults = 3;
     return true;
 }

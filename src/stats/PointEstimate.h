@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "stats/EquationModel.h"
+#include "stats/ResponseScale.h"
 
 class CAnalysis;
 class CDataSet;
@@ -20,10 +21,22 @@ struct PointEstimateState {
     double predicted = 0;
     double confidenceInterval[2] = {};              // lower, upper
     double predictionInterval[2] = {};
+    // On the sqrt(Y) scale an estimate below 0 has no Y: predicted is then
+    // 0, and this holds the value on that scale, for the report to say so.
+    bool predictedBelowZero = false;
+    double predictedOnScale = 0;
+    // On the 1/Y scale an interval that holds 0 is two half-lines on Y's:
+    // (-inf, lower] and [upper, inf).
+    bool confidenceSplit = false;
+    bool predictionSplit = false;
     // How many of predicted, confidence interval and prediction interval the
     // last computation completed (0 ... 3), in that order.
     int nResults = 0;
 };
+
+// The intervals as the response scale gives them.
+ScaledInterval ConfidenceOf(const PointEstimateState& state);
+ScaledInterval PredictionOf(const PointEstimateState& state);
 
 // Copies the analysis slice's model and collects its independent variables.
 void BeginPointEstimate(PointEstimateState& state, const CAnalysis& analysis);

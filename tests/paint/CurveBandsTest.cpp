@@ -3,9 +3,11 @@
 // prints there, to its printed digits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "PaintTestSupport.h"
 #include "doc/KeloDoc.h"
@@ -55,6 +57,24 @@ struct CurveBandsAgainstEstimate : ::testing::Test {
     }
 };
 
+// Row i of the bands gives the intervals the estimate's report prints; where
+// the report's interval is two half-lines (1/Y across 0) the band is not
+// drawn there.
+void ExpectBandsOfEstimate(const Matrix& bands, uint16_t i, const std::string& report, const std::string& what)
+{
+    const std::pair<const char*, uint16_t> lines[] = {{"Confidence Interval", kConfidenceLow},
+                                                      {"Prediction Interval", kPredictionLow}};
+    for (const auto& [name, low] : lines) {
+        const std::string line = ReportLine(report, name);
+        const double a = bands(i, low), b = bands(i, uint16_t(low + 1));
+        if (line.find(" and ") != std::string::npos) {
+            EXPECT_TRUE(std::isnan(a) && std::isnan(b)) << what << ": " << line;
+            continue;
+        }
+        EXPECT_EQ(FormatString("%s = [%-.6g, %.6g]", name, a, b), line) << what;
+    }
+}
+
 TEST_F(CurveBandsAgainstEstimate, LinearizedFormsAtFiveX)
 {
     // Inside the data, at its ends and beyond them; every Y transform.
@@ -71,14 +91,7 @@ TEST_F(CurveBandsAgainstEstimate, LinearizedFormsAtFiveX)
             const std::string report = RunEstimate("--x Dose --y Response --form " + std::to_string(form) +
                                                    " --at Dose=" + FormatString("%g", xs[i]) +
                                                    " --level " + level);
-            EXPECT_EQ(FormatString("Confidence Interval = [%-.6g, %.6g]", bands(i, kConfidenceLow),
-                                   bands(i, kConfidenceHigh)),
-                      ReportLine(report, "Confidence Interval"))
-                << "form " << form << " x " << xs[i];
-            EXPECT_EQ(FormatString("Prediction Interval = [%-.6g, %.6g]", bands(i, kPredictionLow),
-                                   bands(i, kPredictionHigh)),
-                      ReportLine(report, "Prediction Interval"))
-                << "form " << form << " x " << xs[i];
+            ExpectBandsOfEstimate(bands, i, report, "form " + std::to_string(form) + FormatString(" x %g", xs[i]));
         }
     }
 }
@@ -117,14 +130,7 @@ TEST_F(CurveBandsAgainstEstimate, NonlinearFitsAtFiveX)
                                         " --level 99 >'" + out + "' 2>/dev/null";
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
             const std::string report = ReadFile(out);
-            EXPECT_EQ(FormatString("Confidence Interval = [%-.6g, %.6g]", bands(i, kConfidenceLow),
-                                   bands(i, kConfidenceHigh)),
-                      ReportLine(report, "Confidence Interval"))
-                << c.model << " x " << xs[i];
-            EXPECT_EQ(FormatString("Prediction Interval = [%-.6g, %.6g]", bands(i, kPredictionLow),
-                                   bands(i, kPredictionHigh)),
-                      ReportLine(report, "Prediction Interval"))
-                << c.model << " x " << xs[i];
+            ExpectBandsOfEstimate(bands, i, report, c.model + FormatString(" x %g", xs[i]));
         }
     }
 }

@@ -5,7 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "../stats/AnalysisFixture.h"
+#include "platform/RecordingServices.h"
+#include "report/JsonReport.h"
 #include "report/NonlinearReport.h"
+#include "report/PointEstimateReport.h"
+#include "stats/PointEstimate.h"
+#include "support/ModelFit.h"
 
 namespace {
 
@@ -81,13 +86,115 @@ TEST(NonlinearReport, APointEstimateOnAReciprocalScaleIsBackTransformedAndOrdere
     ModelError error;
     ASSERT_TRUE(ComputeNonlinearPointEstimate(f.model, f.fit, data, {3.5}, 95, estimate, error));
     EXPECT_DOUBLE_EQ(estimate.predicted, 1 / (f.fit.estimates[0] + 3.5 * f.fit.estimates[1]));
-    EXPECT_LT(estimate.confidence[0], estimate.predicted);
-    EXPECT_GT(estimate.confidence[1], estimate.predicted);
-    EXPECT_LT(estimate.prediction[0], estimate.confidence[0]);
-    EXPECT_GT(estimate.prediction[1], estimate.confidence[1]);
+    EXPECT_LT(estimate.confidence.lower, estimate.predicted);
+    EXPECT_GT(estimate.confidence.upper, estimate.predicted);
+    EXPECT_LT(estimate.prediction.lower, estimate.confidence.lower);
+    EXPECT_GT(estimate.prediction.upper, estimate.confidence.upper);
     const std::string text = FormatNonlinearPointEstimate(f.model, data, {3.5}, 95, estimate);
     EXPECT_NE(text.find("NOTE: "), std::string::npos);
     EXPECT_NE(text.find("x          =      3.5\r\n"), std::string::npos) << text;
+}
+
+// The lines of the POINT ESTIMATE report from "Predicted" on.
+std::string EstimateLines(const std::string& report)
+{
+    return report.substr(report.find("\r\nPredicted ") + 2);
+}
+
+// A point estimate on a transformed Y is taken back to Y's scale by one rule,
+// whether the linear engine fitted it (Y transform of the equation model) or
+// the nonlinear one (the model's left side): the sqrt scale clamps a bound
+// below 0 to 0 and says in words when the estimate itself is below 0; an
+// interval across 0 on the 1/y scale is two half-lines. The figures are R's
+// (lm and predict of the same model on the same scale).
+TEST(ResponseScaleEstimates, BothEnginesTakeTheEstimateBackByOneRule)
+{
+    CRecordingServices rec;
+    CScopedServices services(rec);
+    struct Case {
+        std::vector<std::vector<double>> columns;   // x, y
+        std::vector<ModelSlot> linear;              // the same model for the linear engine, if it has one
+        const char* model;
+        std::vector<double> start;
+        double at;
+        const char* lines;
+    };
+    const std::vector<std::vector<double>> squareRoot = {{1, 2, 3, 4, 5, 6}, {0.1, 4, 0.2, 6, 0.3, 5}};
+    const std::vector<std::vector<double>> falling = {{1, 2, 3, 4, 5, 6}, {6.9, 4.7, 3.3, 1.9, 1.1, 0.3}};
+    const std::vector<std::vector<double>> reciprocal = {{1, 2, 3, 4, 5, 6}, {1.1, 0.45, 0.36, 0.24, 0.21, 0.15}};
+    const Case cases[] = {
+        // The lower bounds are below 0 on the sqrt scale: 0, and the
+        // interval holds its estimate.
+        {squareRoot, {{1, kTransSqrt}, {-1}, {0}}, "sqrt(y) = a + b*x", {1, 1}, 1,
+         "Predicted y = 0.66473416\r\n"
+         "Confidence Interval = [0, 8.25119]\r\n"
+         "Prediction Interval = [0, 18.6974]\r\n"},
+        // A falling line at x = 12: sqrt(y) = -1.8486555, which no y has.
+        {falling, {{1, kTransSqrt}, {-1}, {0}}, "sqrt(y) = a + b*x", {1, -1}, 12,
+         "Predicted y = 0\r\n"
+         "NOTE: The estimate is -1.8486555 on the scale of sqrt(y), below 0,\r\n"
+         "which no square root reaches: y is shown as 0.\r\n"
+         "Confidence Interval = [0, 0]\r\n"
+         "Prediction Interval = [0, 0]\r\n"},
+        // 1/y = a x at x = 0.5 (a model without an intercept, which only the
+        // nonlinear engine fits): the prediction interval on the 1/y scale is
+        // [-0.3175, 1.3523], which holds 0.
+        {reciprocal, {}, "1/y = a*x", {1}, 0.5,
+         "Predicted y = 1.9328174\r\n"
+         "Confidence Interval = [1.78228, 2.11114]\r\n"
+         "Prediction Interval = (-inf, -3.14941] and [0.739493, inf)\r\n"},
+        // 1/y = a + b x at x = 0.5: both intervals hold 0 on the 1/y scale.
+        {reciprocal, {{1, kTransInverse}, {-1}, {0}}, "1/y = a + b*x", {1, 1}, 0.5,
+         "Predicted y = 2.9034865\r\n"
+         "Confidence Interval = (-inf, -2.21823] and [0.877473, inf)\r\n"
+         "Prediction Interval = (-inf, -1.10496] and [0.627418, inf)\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        const CDataSet data = MakeDataSet({"x", "y"}, c.columns);
+
+        const Fitted f = FitOn(data, c.model, c.start);
+        NonlinearPointEstimate nonlinear;
+        ModelError error;
+        ASSERT_TRUE(ComputeNonlinearPointEstimate(f.model, f.fit, data, {c.at}, 95, nonlinear, error)) << error.text;
+        EXPECT_EQ(EstimateLines(FormatNonlinearPointEstimate(f.model, data, {c.at}, 95, nonlinear)), c.lines);
+
+        if (c.linear.empty()) continue;
+        CAnalysis analysis;
+        ASSERT_TRUE(FitModel(data, analysis, MakeModel(c.linear)));
+        PointEstimateState state;
+        BeginPointEstimate(state, analysis);
+        state.values[0] = c.at;
+        ASSERT_TRUE(ComputePointEstimate(state, data, analysis));
+        EXPECT_EQ(EstimateLines(FormatPointEstimateReport(state, data)), c.lines);
+    }
+}
+
+// The JSON of two half-lines: no lower or upper bound (null, with the
+// reason), and both half-lines; a bounded interval stays as it was.
+TEST(ResponseScaleEstimates, HalfLinesInJson)
+{
+    PointEstimateFigures f;
+    f.scale = ResponseScale::Reciprocal;
+    f.dependent = "y";
+    f.predicted = 1.9328174;
+    f.confidence = IntervalFromScale(ResponseScale::Reciprocal, 0.47, 0.56);
+    f.prediction = IntervalFromScale(ResponseScale::Reciprocal, -0.3175193, 1.3522782);
+    const nlohmann::json j = nlohmann::json::parse(PointEstimateJson(f).dump());
+    EXPECT_NEAR(j["ci_lower"].get<double>(), 1 / 0.56, 1e-15);
+    EXPECT_FALSE(j.contains("ci_half_lines"));
+    EXPECT_TRUE(j["pi_lower"].is_null());
+    EXPECT_TRUE(j["pi_upper"].is_null());
+    EXPECT_EQ(j["pi_lower_reason"],
+              "unbounded: the interval holds 0 on the scale of 1/y, so on the scale of y it is two half-lines");
+    const nlohmann::json& halves = j["pi_half_lines"];
+    ASSERT_EQ(halves.size(), 2u);
+    EXPECT_TRUE(halves[0]["lower"].is_null());
+    EXPECT_EQ(halves[0]["lower_reason"], "negative infinite");
+    EXPECT_NEAR(halves[0]["upper"].get<double>(), 1 / -0.3175193, 1e-12);
+    EXPECT_NEAR(halves[1]["lower"].get<double>(), 1 / 1.3522782, 1e-12);
+    EXPECT_TRUE(halves[1]["upper"].is_null());
+    EXPECT_EQ(halves[1]["upper_reason"], "infinite");
 }
 
 }  // namespace

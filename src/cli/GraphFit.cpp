@@ -8,7 +8,6 @@
 #include "cli/NonlinearSupport.h"
 #include "doc/KeloDoc.h"
 #include "session/Session.h"
-#include "stats/SimpleForms.h"
 
 const char* const kFitOptionNames[7] = {"x", "y", "form", "refine", "model", "nonlinear", "start"};
 

@@ -242,8 +242,6 @@ const std::map<int, std::string>& Table()
         {IDS_NLS_CONVERGED_GRADIENT, "converged: relative gradient below %g"},
         {IDS_NLS_CONVERGED_NO_REDUCTION, "converged: no step lowers the residual sum of squares"},
 
-        // Graphs (numbers from 45000): a graph holds at most 32767 points.
-        {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},
         // Machine-readable output (numbers from 47000).
         {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},
 
@@ -307,6 +305,11 @@ const std::map<int, std::string>& Table()
         {IDS_DBASE_SIZE_MISMATCH, "Data File: dBase file size does not match its record count!"},
         {IDS_SAVE_NO_READER, "%s is a pipe that no program reads from!"},
         {IDS_STDOUT_WRITE_FAILED, "Could not write standard output!"},
+
+        // Data at today's scale (numbers from 53500).
+        {IDS_DATA_TOO_MANY_VALUES,
+         "Data File: %lld rows of %lld columns are more than the %lld values a data set can hold!"},
+        {IDS_DATA_TOO_MANY_COLUMNS, "Data File: %lld columns are more than the %lld a data set can hold!"},
     };
     return table;
 }

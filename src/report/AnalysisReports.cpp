@@ -111,6 +111,7 @@ ResidualFigures ComputeResidualFigures(const CAnalysis& analysis, const CDataSet
 {
     ResidualFigures f;
     f.dependent = DependentName(analysis, data);
+    f.scale = ScaleOfTransform(analysis.m_model.transform[0]);
     f.alternate = LeverageCheck(analysis);
     f.stdError = analysis.m_result.stdError;
     const uint16_t n = ListedRows(analysis);
@@ -213,6 +214,7 @@ IntervalFigures ComputeIntervalFigures(double level, const CAnalysis& analysis, 
     const RegressionResult& r = analysis.m_result;
     IntervalFigures f;
     f.dependent = DependentName(analysis, data);
+    f.scale = ScaleOfTransform(analysis.m_model.transform[0]);
     f.level = level;
     const double alpha = (100 - level) * kPercent;
     f.t = TQuantile(alpha, int(r.n) - int(r.p));

@@ -133,12 +133,14 @@ CsvTable CorrelationCsv(const CorrelationFigures& f)
 
 namespace {
 
-// A listing: the observation number, then the row's named figures.
+// A listing: the observation number, then the row's named figures; the
+// column of the response is headed with the scale it holds (log(y)).
 template <typename Row>
-CsvTable ListingCsv(const char* name, const std::vector<Row>& rows)
+CsvTable ListingCsv(const char* name, const std::vector<Row>& rows, ResponseScale scale)
 {
     CsvTable table{name, {"obs"}, {}};
-    for (const NamedFigure& figure : NamedFigures(Row{})) table.header.push_back(figure.name);
+    for (const NamedFigure& figure : NamedFigures(Row{}))
+        table.header.push_back(std::string(figure.name) == "y" ? ScaleLabel(scale, "y") : figure.name);
     for (const Row& r : rows) {
         std::vector<CsvCell> row = {CsvInteger(r.obs)};
         for (const NamedFigure& figure : NamedFigures(r)) row.push_back(CsvNumber(figure.value));
@@ -151,12 +153,12 @@ CsvTable ListingCsv(const char* name, const std::vector<Row>& rows)
 
 CsvTable ResidualsCsv(const ResidualFigures& f)
 {
-    return ListingCsv("residuals", f.rows);
+    return ListingCsv("residuals", f.rows, f.scale);
 }
 
 CsvTable IntervalsCsv(const IntervalFigures& f)
 {
-    return ListingCsv("intervals", f.rows);
+    return ListingCsv("intervals", f.rows, f.scale);
 }
 
 CsvTable PointEstimateTable(const PointEstimateFigures& f)

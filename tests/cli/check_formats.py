@@ -457,11 +457,17 @@ def expected_tables(document):
             for row in r["rows"]:
                 rows.append([statistic, row["term"]] + row[statistic] + [""] * (p - len(row[statistic])))
         tables["correlation"] = (["statistic", "term"] + r["terms"], rows)
+    # The response's column is headed with the scale it holds, which the
+    # left side of the model names: log(y), sqrt(y), 1/y or y.
+    left = document.get("response", document.get("model", "").split("~")[0]).strip()
+    scale = next((label for prefix, label in (("log(", "log(y)"), ("sqrt(", "sqrt(y)"), ("1/", "1/y"))
+                  if left.startswith(prefix)), "y")
     for key, columns in (("residuals", ["obs", "y", "predicted", "sd_predicted", "residual", "std_residual"]),
                          ("intervals", ["obs", "y", "predicted", "ci_lower", "ci_upper", "pi_lower",
                                         "pi_upper"])):
         if key in document:
-            tables[key] = (columns, [[row[k] for k in columns] for row in document[key]])
+            header = [scale if c == "y" else c for c in columns]
+            tables[key] = (header, [[row[k] for k in columns] for row in document[key]])
     if "point_estimate" in document:
         e = document["point_estimate"]
         keys = ["predicted", "ci_lower", "ci_upper", "pi_lower", "pi_upper"]

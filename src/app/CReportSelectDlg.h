@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include "data/EditControl.h"
+#include "report/ReportState.h"
 
 class QCheckBox;
 class CQtEditControl;
@@ -32,7 +33,7 @@ public:
     // A nonlinear fit has no analysis of variance table to offer.
     bool m_bOfferAnova = true;
     // One-to-one with the document's report flags; only [1] to [5] are set.
-    std::array<uint8_t, 8> m_outputFlags{};
+    std::array<uint8_t, kReportFlagCount> m_outputFlags{};
 
 public slots:
     // The dialog's opening; runs once, when it is first shown.

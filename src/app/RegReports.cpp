@@ -17,7 +17,7 @@ ReportDocument SinkDocument(CKeloDoc& doc)
 
 } // namespace
 
-void RecordRegressionReports(CKeloDoc& doc, const std::array<uint8_t, 8>& flags, double level)
+void RecordRegressionReports(CKeloDoc& doc, const std::array<uint8_t, kReportFlagCount>& flags, double level)
 {
     doc.m_report.m_reportFlags = flags;
     ReportDocument sink = SinkDocument(doc);

@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 
+#include "report/ReportState.h"
+
 class CKeloDoc;
 struct PointEstimateState;
 
 // The choices of Select Reports to Record become the document's report
 // flags, and the reports are appended to the Results window.
-void RecordRegressionReports(CKeloDoc& doc, const std::array<uint8_t, 8>& flags, double level);
+void RecordRegressionReports(CKeloDoc& doc, const std::array<uint8_t, kReportFlagCount>& flags, double level);
 // The point estimate report of `state`.
 void RecordPointEstimate(CKeloDoc& doc, const PointEstimateState& state);
 // Compare Forms: every simple form of Y on X refined and ranked, recorded as

@@ -257,6 +257,7 @@ std::array<uint8_t, kReportFlagCount> ParseReportList(const std::string& list, b
         else if (item == "anova") flags[kReportAnova] = 1;
         else if (item == "residuals") flags[kReportResiduals] = 1;
         else if (item == "intervals") flags[kReportIntervals] = 1;
+        else if (item == "influence") flags[kReportInfluence] = 1;
         else if (item == "correlation" && offerCorrelation) flags[kReportCorrelation] = 1;
         else if (item == "correlation")
             throw CUsageError("--reports: the correlation matrix is not offered for simple forms");

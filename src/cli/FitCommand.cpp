@@ -2,18 +2,23 @@
 // and the reports Record writes.
 #include "cli/CliSupport.h"
 #include "cli/FitSupport.h"
+#include "cli/WeightOptions.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
 #include "report/ResultsWindow.h"
 
 namespace {
 
-const char* const kSynopsis = "fit FILE --model MODEL [--reports LIST] [--level L]";
+const char* const kSynopsis =
+    "fit FILE --model MODEL [--sigma COL | --weights COL] [--absolute-sigma] [--reports LIST] [--level L]";
 
 int RunFit(const std::vector<std::string>& args)
 {
     return RunCliCommand("fit", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
-        const CliArgs parsed = ParseArgs(args, {"model", "reports", "level", "format", "out-dir"});
+        std::set<std::string> known = {"model", "reports", "level", "format", "out-dir"};
+        known.insert(kWeightOptions.begin(), kWeightOptions.end());
+        known.insert(kWeightFlags.begin(), kWeightFlags.end());
+        const CliArgs parsed = ParseArgs(args, known, {}, kWeightFlags);
         output.Configure(parsed);
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
         output.SetFile(parsed.positional[0]);
@@ -27,7 +32,9 @@ int RunFit(const std::vector<std::string>& args)
             return false;
 
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
-        if (!CalculateModel(doc, parsed.Get("model"))) return false;
+        LinearFitOptions options;
+        options.weights = WeightSpecOf(parsed, doc.m_data);
+        if (!CalculateModel(doc, parsed.Get("model"), options)) return false;
         WriteFitReports(doc, output, flags, level);
         return true;
     });
@@ -47,8 +54,9 @@ const CCommandRegistration kRegistration({
     "                        Y*X  Y/X  (with Y the dependent variable)\n"
     "                        A*B  (cross product of two plain terms A and B)\n"
     "                  e.g. 'log(Yield) ~ Temp + Temp^2 + Press + Temp*Press'\n"
+    TARVO_WEIGHTS_HELP "\n"
     "  --reports LIST  comma list of equation, anova, correlation, residuals,\n"
-    "                  intervals (default equation,anova,correlation)\n"
+    "                  intervals, influence (default equation,anova,correlation)\n"
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
     "                  with at most two decimals (default 95)\n"
     TARVO_FORMAT_HELP "\n"

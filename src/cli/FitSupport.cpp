@@ -75,12 +75,14 @@ void AddFitHeader(CKeloDoc& doc, CCliOutput& output, double level)
     json["n"] = fit.n;
     json["df"] = fit.df;
     json["level"] = level;
+    AddWeightsJson(json, fit.weights);
 }
 
 size_t CountTables(const std::array<uint8_t, kReportFlagCount>& flags)
 {
     size_t count = 0;
-    for (int flag : {kReportEquation, kReportAnova, kReportCorrelation, kReportResiduals, kReportIntervals})
+    for (int flag :
+         {kReportEquation, kReportAnova, kReportCorrelation, kReportResiduals, kReportIntervals, kReportInfluence})
         count += flags[flag] ? 1 : 0;
     return count;
 }

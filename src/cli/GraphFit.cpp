@@ -8,7 +8,6 @@
 #include "cli/NonlinearSupport.h"
 #include "doc/KeloDoc.h"
 #include "session/Session.h"
-#include "stats/SimpleForms.h"
 
 const char* const kFitOptionNames[7] = {"x", "y", "form", "refine", "model", "nonlinear", "start"};
 
@@ -27,7 +26,13 @@ int FindDataColumn(const CKeloDoc& doc, const std::string& name)
 }
 
 // The fit is drawn, not reported: two points still give a line.
-const LinearFitOptions kDrawnFit{true};
+LinearFitOptions DrawnFit()
+{
+    LinearFitOptions options;
+    options.curveOnly = true;
+    return options;
+}
+const LinearFitOptions kDrawnFit = DrawnFit();
 
 int Usage(const char* synopsis, const std::string& problem)
 {

@@ -297,6 +297,13 @@ double ChiSquareProbability(double x, double nu)
     return gsl_cdf_chisq_Q(x, nu);
 }
 
+double NormalTwoSidedProbability(double z)
+{
+    if (std::isnan(z)) return z;
+    QuietGsl();
+    return 2 * gsl_cdf_ugaussian_Q(std::fabs(z));
+}
+
 double NormalTwoSidedQuantile(double alpha)
 {
     if (!(alpha > 0) || alpha > 1) return std::numeric_limits<double>::quiet_NaN();

@@ -30,6 +30,9 @@ double NormalQuantile(double p);
 // freedom, to full double precision; NaN when x is NaN or nu is not above 0.
 // Shows nothing.
 double ChiSquareProbability(double x, double nu);
+// Two-tailed P(|Z| >= |z|) for a standard normal Z, to full double
+// precision; NaN for a NaN z. Shows nothing.
+double NormalTwoSidedProbability(double z);
 // z with P(|Z| >= z) = alpha for a standard normal Z, to full double
 // precision; NaN when alpha is not in (0, 1]. Shows nothing.
 double NormalTwoSidedQuantile(double alpha);

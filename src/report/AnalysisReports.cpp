@@ -53,6 +53,40 @@ double CorrelationProbability(double r, int row, int column, uint16_t n)
     return TProbability(t, n - 2);
 }
 
+// The listing of a weighted fit: each row's confidence interval from the
+// fit's covariance, its prediction interval with the row's own weight,
+// yhat -/+ q scale sqrt(x'Gx + 1/w), none at weight 0.
+IntervalFigures WeightedIntervalFigures(IntervalFigures& f, double alpha, const CAnalysis& analysis,
+                                        const CDataSet& data)
+{
+    const RegressionResult& r = analysis.m_result;
+    f.weights = LinearWeightsFigures(r, data.m_names);
+    f.t = IntervalQuantile(r, alpha);
+    const double scale = CovarianceScale(r) * f.t;
+    const uint16_t n = ListedRows(analysis);
+    for (uint16_t i = 0; i < n; ++i) {
+        const double v = FittedVarianceFactor(analysis, i);
+        const double w = RowWeight(analysis, i);
+        IntervalRow row;
+        row.obs = i + 1;
+        row.y = analysis.m_Y(i, 0);
+        row.predicted = PredictedValue(analysis, i);
+        const double c = MathSqrt(v) * scale;
+        row.ciLow = row.predicted - c;
+        row.ciHigh = row.predicted + c;
+        row.hasPrediction = w > 0;
+        if (row.hasPrediction) {
+            const double q = MathSqrt(v + 1 / w) * scale;
+            row.piLow = row.predicted - q;
+            row.piHigh = row.predicted + q;
+        } else {
+            row.piLow = row.piHigh = std::nan("");
+        }
+        f.rows.push_back(row);
+    }
+    return f;
+}
+
 } // namespace
 
 std::array<NamedFigure, 5> NamedFigures(const ResidualRow& row)
@@ -89,6 +123,7 @@ AnovaFigures ComputeAnovaFigures(const CAnalysis& analysis, const CDataSet& data
     f.mse = r.mse;
     f.fRatio = r.fRatio;
     f.probF = r.probF;
+    f.weights = LinearWeightsFigures(r, data.m_names);
     return f;
 }
 
@@ -96,6 +131,7 @@ void WriteAnovaReport(std::string& out, const AnovaFigures& f)
 {
     out += "\r\n\r\nANALYSIS OF VARIANCE\r\n\r\n";
     out += FormatString("Dependent Variable: %s\r\n", f.dependent.c_str());
+    WriteWeightsLines(out, f.weights);
     out += "                          Sum of            Mean         F\r\n";
     out += "Source         DF         Squares          Square    Statistic     Prob > F\r\n\r\n";
     out += FormatString("%-10s%7u%16.8g%16.8g%13.5g", "Regression", f.regressionDf, f.ssr, f.msr, f.fRatio);
@@ -114,21 +150,53 @@ ResidualFigures ComputeResidualFigures(const CAnalysis& analysis, const CDataSet
     f.scale = ScaleOfTransform(analysis.m_model.transform[0]);
     f.alternate = LeverageCheck(analysis);
     f.stdError = analysis.m_result.stdError;
+    f.weights = LinearWeightsFigures(analysis.m_result, data.m_names);
     const uint16_t n = ListedRows(analysis);
     for (uint16_t i = 0; i < n; ++i) {
         f.rows.push_back({i + 1, analysis.m_Y(i, 0), PredictedValue(analysis, i), PredictedStdDev(analysis, i),
-                          ResidualValue(analysis, i), StandardizedResidual(analysis, i, f.alternate)});
+                          ResidualValue(analysis, i), StandardizedResidual(analysis, i, f.alternate),
+                          RowWeight(analysis, i), PearsonResidual(analysis, i)});
     }
     return f;
 }
 
 void WriteResidualReport(std::string& out, const ResidualFigures& f)
 {
+    if (f.weights.IsWeighted()) {
+        WriteWeightedResidualReport(out, f);
+        return;
+    }
     WriteResidualHeading(out, f.dependent);
     out.reserve(out.size() + f.rows.size() * kResidualLineLength);
     for (const ResidualRow& row : f.rows)
         WriteResidualRow(out, unsigned(row.obs - 1), row.y, row.predicted, row.sdPredicted, row.residual,
                          row.stdResidual);
+}
+
+void WriteWeightedResidualReport(std::string& out, const ResidualFigures& f)
+{
+    out += "\r\n\r\nRESIDUAL LISTING\r\n";
+    WriteWeightsLines(out, f.weights);
+    out += "\r\n";
+    out += FormatString("%-5s%13s%13s%13s%13s%13s%9s\r\n", "", "", "Predicted", "Std. Dev.", "", "Weighted",
+                        "Std.");
+    out += FormatString("%-5s%13s%13s%13s%13s%13s%9s\r\n\r\n", "Obsv", f.dependent.c_str(), "Value", "of Pred.",
+                        "Residual", "Residual", "Resid.");
+    for (const ResidualRow& row : f.rows) {
+        // "%-5d%13.7g%13.7g%13.7g%13.7g%13.7g%9.3g\r\n"
+        AppendInteger(out, row.obs, -5);
+        AppendGeneral(out, row.y, 13, 7);
+        AppendGeneral(out, row.predicted, 13, 7);
+        AppendGeneral(out, row.sdPredicted, 13, 7);
+        AppendGeneral(out, row.residual, 13, 7);
+        if (row.weight > 0) {
+            AppendGeneral(out, row.weightedResidual, 13, 7);
+            AppendGeneral(out, row.stdResidual, 9, 3);
+        } else {
+            AppendText(out, "weight 0", 13);
+        }
+        out += "\r\n";
+    }
 }
 
 void WriteResidualHeading(std::string& out, const std::string& dependent)
@@ -157,17 +225,23 @@ CorrelationFigures ComputeCorrelationFigures(const CAnalysis& analysis, const CD
     const RegressionResult& result = analysis.m_result;
     const int p = analysis.m_X.Cols();
     const uint16_t n = ListedRows(analysis);
+    // A weighted fit's rows of weight 0 are not among its observations.
+    std::vector<uint16_t> used;
+    for (uint16_t i = 0; i < n; ++i)
+        if (RowWeight(analysis, i) > 0) used.push_back(i);
 
     // Column 0 (the intercept) stands for the dependent variable. A copy is
     // changed, so the fit's X stays as it is.
-    Matrix d(n, uint16_t(p));
-    for (uint16_t i = 0; i < n; ++i) {
-        d(i, 0) = analysis.m_Y(i, 0);
-        for (uint16_t k = 1; k < p; ++k) d(i, k) = analysis.m_X(i, k);
+    Matrix d(uint16_t(used.size()), uint16_t(p));
+    for (size_t k = 0; k < used.size(); ++k) {
+        const uint16_t i = used[k];
+        d(k, 0) = analysis.m_Y(i, 0);
+        for (uint16_t j = 1; j < p; ++j) d(k, j) = analysis.m_X(i, j);
     }
     const Matrix r = CorrelationMatrix(d);
 
     CorrelationFigures f;
+    f.weights = LinearWeightsFigures(result, data.m_names);
     for (int k = 0; k < p; ++k) f.labels.push_back(FormatTermLabel(k == 0 ? 0 : k + 1, analysis, data));
     f.r.resize(size_t(p));
     f.p.resize(size_t(p));
@@ -186,6 +260,10 @@ void WriteCorrelationReport(std::string& out, const CorrelationFigures& f)
     const int p = int(f.labels.size());
     const int w = CellWidth(p);
     out += "\r\n\r\nCORRELATION COEFFICIENTS / PROBABILITY\r\n\r\n";
+    if (f.weights.IsWeighted()) {
+        WriteWeightsLines(out, f.weights);
+        out += "\r\n";
+    }
     const std::string blank = FormatString("%*.*s", w, w - 1, "          ");
     out += blank;
     for (int k = 0; k < p; ++k) out += FormatString("%*.*s", w, w - 1, f.labels[size_t(k)].c_str());
@@ -217,6 +295,7 @@ IntervalFigures ComputeIntervalFigures(double level, const CAnalysis& analysis, 
     f.scale = ScaleOfTransform(analysis.m_model.transform[0]);
     f.level = level;
     const double alpha = (100 - level) * kPercent;
+    if (r.weights.IsWeighted()) return WeightedIntervalFigures(f, alpha, analysis, data);
     f.t = TQuantile(alpha, int(r.n) - int(r.p));
     const uint16_t n = ListedRows(analysis);
     for (uint16_t i = 0; i < n; ++i) {
@@ -238,24 +317,35 @@ IntervalFigures ComputeIntervalFigures(double level, const CAnalysis& analysis, 
 
 void WriteIntervalReport(std::string& out, const IntervalFigures& f)
 {
-    WriteIntervalHeading(out, f.level, f.dependent);
+    WriteIntervalHeading(out, f.level, f.dependent, f.weights);
     out.reserve(out.size() + f.rows.size() * kIntervalLinesLength);
-    for (const IntervalRow& row : f.rows)
-        WriteIntervalRows(out, unsigned(row.obs - 1), row.y, row.predicted, row.ciLow, row.ciHigh, row.piLow,
-                          row.piHigh);
+    for (const IntervalRow& row : f.rows) {
+        if (row.hasPrediction) {
+            WriteIntervalRows(out, unsigned(row.obs - 1), row.y, row.predicted, row.ciLow, row.ciHigh, row.piLow,
+                              row.piHigh);
+            continue;
+        }
+        WriteConfidenceLine(out, unsigned(row.obs - 1), row.y, row.predicted, row.ciLow, row.ciHigh);
+        AppendText(out, "PI: none at weight 0", 45 + 20);
+        out += "\r\n";
+    }
 }
 
-void WriteIntervalHeading(std::string& out, double level, const std::string& dependent)
+void WriteIntervalHeading(std::string& out, double level, const std::string& dependent,
+                          const WeightsFigures& weights)
 {
     out += FormatString("\r\n\r\nCONFIDENCE / PREDICTION INTERVALS AT THE %.4g%% LEVEL\r\n\r\n", level);
+    if (weights.IsWeighted()) {
+        WriteWeightsLines(out, weights);
+        out += "\r\n";
+    }
     out += "                          Predicted      Confidence/Prediction Interval\r\n";
     out += FormatString("Obsv  %13s         Value                   Lower         Upper\r\n\r\n",
                         dependent.c_str());
 }
 
-void WriteIntervalRows(std::string& out, unsigned i, double y, double predicted,
-                       double confidenceLower, double confidenceUpper, double predictionLower,
-                       double predictionUpper)
+void WriteConfidenceLine(std::string& out, unsigned i, double y, double predicted, double confidenceLower,
+                         double confidenceUpper)
 {
     // "%-5d%14.8g%16.8g    CI = [%12.6g, %12.6g]\r\n"
     AppendInteger(out, int(i + 1), -5);
@@ -266,6 +356,13 @@ void WriteIntervalRows(std::string& out, unsigned i, double y, double predicted,
     out += ", ";
     AppendGeneral(out, confidenceUpper, 12, 6);
     out += "]\r\n";
+}
+
+void WriteIntervalRows(std::string& out, unsigned i, double y, double predicted,
+                       double confidenceLower, double confidenceUpper, double predictionLower,
+                       double predictionUpper)
+{
+    WriteConfidenceLine(out, i, y, predicted, confidenceLower, confidenceUpper);
     // "%45s%12.6g, %12.6g]\r\n" with "PI = ["
     AppendText(out, "PI = [", 45);
     AppendGeneral(out, predictionLower, 12, 6);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "report/WeightsReport.h"
 #include "stats/ResponseScale.h"
 
 class CAnalysis;
@@ -22,11 +23,15 @@ struct AnovaFigures {
     double ssr = 0, sse = 0, sst = 0;
     double msr = 0, mse = 0;
     double fRatio = 0, probF = 0;
+    WeightsFigures weights;   // none for an unweighted fit
 };
 
 struct ResidualRow {
     int obs = 0;  // from 1
     double y = 0, predicted = 0, sdPredicted = 0, residual = 0, stdResidual = 0;
+    // Weighted fits only: the row's weight and its Pearson residual
+    // sqrt(w) e; the standardized residual divides the latter.
+    double weight = 1, weightedResidual = 0;
 };
 
 // What the RESIDUAL LISTING shows.
@@ -36,6 +41,7 @@ struct ResidualFigures {
     // Some leverage is 1 (message 34): every standardized residual is e / s.
     bool alternate = false;
     double stdError = 0;  // s of the fit, which the standardized residuals divide by
+    WeightsFigures weights;
     std::vector<ResidualRow> rows;
 };
 
@@ -43,6 +49,7 @@ struct ResidualFigures {
 // r + 1 cells. Index 0 is the dependent variable as fitted, index k the term
 // of coefficient k.
 struct CorrelationFigures {
+    WeightsFigures weights;   // a weighted fit's rows of weight 0 are left out
     std::vector<std::string> labels;
     std::vector<std::vector<double>> r, p;
 };
@@ -50,6 +57,9 @@ struct CorrelationFigures {
 struct IntervalRow {
     int obs = 0;
     double y = 0, predicted = 0, ciLow = 0, ciHigh = 0, piLow = 0, piHigh = 0;
+    // A weighted fit's prediction interval takes the row's own sigma; a row
+    // of weight 0 has none, and no prediction interval.
+    bool hasPrediction = true;
 };
 
 // What the CONFIDENCE / PREDICTION INTERVALS listing shows.
@@ -57,7 +67,8 @@ struct IntervalFigures {
     std::string dependent;
     ResponseScale scale = ResponseScale::Plain;
     double level = 95;  // percent
-    double t = 0;       // two-sided quantile, n - p degrees of freedom
+    double t = 0;       // two-sided quantile, n - p degrees of freedom (normal when sigma is absolute)
+    WeightsFigures weights;
     std::vector<IntervalRow> rows;
 };
 
@@ -92,12 +103,22 @@ void WriteCorrelationReport(std::string& out, const CAnalysis& analysis, const C
 void WriteIntervalReport(std::string& out, double level, const CAnalysis& analysis,
                          const CDataSet& data);
 
+// The residual listing of a weighted fit: its weights, and beside the raw
+// residual the weighted (Pearson) residual sqrt(w) e, which the
+// standardized residual divides; a row of weight 0 shows "weight 0" there.
+void WriteWeightedResidualReport(std::string& out, const ResidualFigures& figures);
+
 // The pieces of the residual and interval listings, shared with the
 // listings of a nonlinear fit. `i` counts observations from 0.
 void WriteResidualHeading(std::string& out, const std::string& dependent);
 void WriteResidualRow(std::string& out, unsigned i, double y, double predicted, double stdDev,
                       double residual, double stdResidual);
-void WriteIntervalHeading(std::string& out, double level, const std::string& dependent);
+// A weighted fit's weights stand between the title and the column heads.
+void WriteIntervalHeading(std::string& out, double level, const std::string& dependent,
+                          const WeightsFigures& weights = {});
+// The first line of an observation's intervals, its confidence interval.
+void WriteConfidenceLine(std::string& out, unsigned i, double y, double predicted, double confidenceLower,
+                         double confidenceUpper);
 void WriteIntervalRows(std::string& out, unsigned i, double y, double predicted,
                        double confidenceLower, double confidenceUpper, double predictionLower,
                        double predictionUpper);

@@ -1,5 +1,6 @@
 #include "report/CsvReport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "data/DataSet.h"
 #include "platform/TextEncoding.h"
 #include "report/FitReports.h"
+#include "report/InfluenceReport.h"
 #include "report/PointEstimateReport.h"
 #include "report/ReportNames.h"
 #include "stats/DescriptiveStatistics.h"
@@ -133,6 +135,12 @@ CsvTable CorrelationCsv(const CorrelationFigures& f)
 
 namespace {
 
+// The column named `name` (the table has it).
+size_t HeaderIndex(const CsvTable& table, const std::string& name)
+{
+    return size_t(std::find(table.header.begin(), table.header.end(), name) - table.header.begin());
+}
+
 // A listing: the observation number, then the row's named figures; the
 // column of the response is headed with the scale it holds (log(y)).
 template <typename Row>
@@ -153,12 +161,30 @@ CsvTable ListingCsv(const char* name, const std::vector<Row>& rows, ResponseScal
 
 CsvTable ResidualsCsv(const ResidualFigures& f)
 {
-    return ListingCsv("residuals", f.rows, f.scale);
+    CsvTable table = ListingCsv("residuals", f.rows, f.scale);
+    if (!f.weights.IsWeighted()) return table;
+    // A weighted fit's weight and Pearson residual, empty at weight 0 with
+    // the standardized residual.
+    table.header.push_back("weight");
+    table.header.push_back("weighted_residual");
+    for (size_t i = 0; i < f.rows.size() && i < table.rows.size(); ++i) {
+        const ResidualRow& r = f.rows[i];
+        std::vector<CsvCell>& row = table.rows[i];
+        row.push_back(CsvNumber(r.weight));
+        row.push_back(r.weight > 0 ? CsvNumber(r.weightedResidual) : CsvCell{});
+        if (!(r.weight > 0)) row[HeaderIndex(table, "std_residual")] = CsvCell{};
+    }
+    return table;
 }
 
 CsvTable IntervalsCsv(const IntervalFigures& f)
 {
-    return ListingCsv("intervals", f.rows, f.scale);
+    CsvTable table = ListingCsv("intervals", f.rows, f.scale);
+    // A row of weight 0 has no prediction interval: its cells stay empty.
+    for (size_t i = 0; i < f.rows.size() && i < table.rows.size(); ++i)
+        if (!f.rows[i].hasPrediction)
+            for (const char* name : {"pi_lower", "pi_upper"}) table.rows[i][HeaderIndex(table, name)] = CsvCell{};
+    return table;
 }
 
 CsvTable PointEstimateTable(const PointEstimateFigures& f)
@@ -192,6 +218,29 @@ CsvTable PointEstimateTable(const PointEstimateFigures& f)
     return table;
 }
 
+CsvTable InfluenceCsv(const InfluenceReportFigures& f)
+{
+    const InfluenceFigures& d = f.influence;
+    CsvTable table{"influence", {"obs"}, {}};
+    for (const NamedFigure& figure : NamedFigures(InfluenceRow{})) table.header.push_back(figure.name);
+    for (size_t j = 0; j < d.p; ++j) table.header.push_back("dfbetas_" + (j < f.terms.size() ? f.terms[j] : ""));
+    for (const char* name : {"flag_hat", "flag_cook", "flag_dffits", "flag_covratio"}) table.header.push_back(name);
+    for (size_t j = 0; j < d.p; ++j)
+        table.header.push_back("flag_dfbetas_" + (j < f.terms.size() ? f.terms[j] : ""));
+    table.header.push_back("influential");
+    const auto flag = [](bool b) { return CsvCell{b ? "true" : "false", false}; };
+    for (const InfluenceRow& r : d.rows) {
+        std::vector<CsvCell> row = {CsvInteger(long(r.obs + 1))};
+        for (const NamedFigure& figure : NamedFigures(r)) row.push_back(CsvNumber(figure.value));
+        for (double v : r.dfbetas) row.push_back(CsvNumber(v));
+        for (bool b : {r.hatFlag, r.cookFlag, r.dffitsFlag, r.covRatioFlag}) row.push_back(flag(b));
+        for (size_t j = 0; j < r.dfbetas.size(); ++j) row.push_back(flag(j < r.dfbetasFlag.size() && r.dfbetasFlag[j]));
+        row.push_back(flag(r.Influential()));
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
 CsvTable PointEstimateCsv(const PointEstimateState& state, const CDataSet& data)
 {
     return PointEstimateTable(MakePointEstimateFigures(state, data));
@@ -205,5 +254,6 @@ std::vector<CsvTable> FitReportTables(const FitReportFigures& f)
     if (f.correlation) tables.push_back(CorrelationCsv(*f.correlation));
     if (f.residuals) tables.push_back(ResidualsCsv(*f.residuals));
     if (f.intervals) tables.push_back(IntervalsCsv(*f.intervals));
+    if (f.influence) tables.push_back(InfluenceCsv(*f.influence));
     return tables;
 }

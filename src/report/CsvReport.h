@@ -44,6 +44,9 @@ CsvTable AnovaCsv(const AnovaFigures& figures);
 CsvTable CorrelationCsv(const CorrelationFigures& figures);
 CsvTable ResidualsCsv(const ResidualFigures& figures);
 CsvTable IntervalsCsv(const IntervalFigures& figures);
+// A row per observation: the influence figures, DFBETAS per term, then a
+// true/false column for each mark and whether any is set.
+CsvTable InfluenceCsv(const InfluenceReportFigures& figures);
 // One row: each independent variable's value, the prediction and its intervals.
 CsvTable PointEstimateCsv(const PointEstimateState& state, const CDataSet& data);
 // The same table from the report's figures, a linear fit's or a nonlinear

@@ -9,5 +9,6 @@ FitReportFigures ComputeFitReportFigures(const std::array<uint8_t, kReportFlagCo
     if (flags[kReportCorrelation]) f.correlation = ComputeCorrelationFigures(analysis, data);
     if (flags[kReportResiduals]) f.residuals = ComputeResidualFigures(analysis, data);
     if (flags[kReportIntervals]) f.intervals = ComputeIntervalFigures(level, analysis, data);
+    if (flags[kReportInfluence]) f.influence = ComputeInfluenceReportFigures(analysis, data);
     return f;
 }

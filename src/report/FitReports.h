@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "report/AnalysisReports.h"
+#include "report/InfluenceReport.h"
 #include "report/RegressionEquationReport.h"
 #include "report/ReportSink.h"
 
@@ -20,6 +21,7 @@ struct FitReportFigures {
     std::optional<CorrelationFigures> correlation;
     std::optional<ResidualFigures> residuals;
     std::optional<IntervalFigures> intervals;
+    std::optional<InfluenceReportFigures> influence;
 };
 
 // The messages of each report show as they do when the text is recorded;

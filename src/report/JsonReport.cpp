@@ -20,6 +20,7 @@ const char* const kConstantNames[3] = {"a", "b", "c"};
 // The blanks that continue a broken equation line.
 constexpr size_t kContinuationBlanks = 11;
 const char* const kZeroStdError = "the standard error is 0";
+const char* const kWeightZero = "weight 0: the row is left out of the fit";
 
 // A figure that is not finite for a known `cause` (none when empty).
 void SetFigure(JsonValue& object, const std::string& key, double value, const std::string& cause)
@@ -199,12 +200,38 @@ JsonValue CorrelationJson(const CorrelationFigures& f)
 
 JsonValue ResidualsJson(const ResidualFigures& f)
 {
-    return ListingJson(f.rows, "std_residual", f.stdError == 0 ? kZeroStdError : "");
+    JsonValue listing = ListingJson(f.rows, "std_residual", f.stdError == 0 ? kZeroStdError : "");
+    if (!f.weights.IsWeighted()) return listing;
+    // A weighted fit's rows carry their weight and Pearson residual; a row
+    // of weight 0 is in no figure of the fit.
+    for (size_t i = 0; i < f.rows.size() && i < listing.size(); ++i) {
+        const ResidualRow& r = f.rows[i];
+        JsonValue& row = listing[i];
+        SetJsonNumber(row, "weight", r.weight);
+        if (r.weight > 0) {
+            SetJsonNumber(row, "weighted_residual", r.weightedResidual);
+        } else {
+            row.erase("std_residual");
+            SetJsonNumber(row, "weighted_residual", NAN, kWeightZero);
+            SetJsonNumber(row, "std_residual", NAN, kWeightZero);
+        }
+    }
+    return listing;
 }
 
 JsonValue IntervalsJson(const IntervalFigures& f)
 {
-    return ListingJson(f.rows);
+    JsonValue listing = ListingJson(f.rows);
+    for (size_t i = 0; i < f.rows.size() && i < listing.size(); ++i) {
+        if (f.rows[i].hasPrediction) continue;
+        JsonValue& row = listing[i];
+        for (const char* key : {"pi_lower", "pi_upper"}) {
+            row.erase(key);
+            row.erase(std::string(key) + "_reason");
+            SetJsonNumber(row, key, NAN, kWeightZero);
+        }
+    }
+    return listing;
 }
 
 JsonValue PointEstimateJson(const PointEstimateFigures& f)
@@ -242,6 +269,49 @@ JsonValue PointEstimateJson(const PointEstimateFigures& f)
     return report;
 }
 
+JsonValue InfluenceJson(const InfluenceReportFigures& f)
+{
+    const InfluenceFigures& d = f.influence;
+    JsonValue report = JsonValue::object();
+    report["from_jacobian"] = f.fromJacobian;
+    JsonValue terms = JsonValue::array();
+    for (const std::string& term : f.terms) terms.push_back(Latin1ToUtf8(term));
+    report["terms"] = std::move(terms);
+    if (d.marked > d.p) {
+        JsonValue cutoffs = JsonValue::object();
+        cutoffs["dfbetas"] = 1;
+        SetJsonNumber(cutoffs, "dffits", d.dffitsCut);
+        SetJsonNumber(cutoffs, "covratio", d.covRatioCut);
+        cutoffs["cook_f_df"] = {d.p, d.marked - d.p};
+        SetJsonNumber(cutoffs, "hat", d.hatCut);
+        report["cutoffs"] = std::move(cutoffs);
+    } else {
+        report["cutoffs"] = nullptr;
+    }
+    JsonValue rows = JsonValue::array();
+    for (const InfluenceRow& r : d.rows) {
+        JsonValue row = JsonValue::object();
+        row["obs"] = r.obs + 1;
+        for (const NamedFigure& figure : NamedFigures(r))
+            SetJsonNumber(row, figure.name, figure.value,
+                          std::isnan(figure.value) ? "leverage 1: the fit passes through the observation" : nullptr);
+        SetJsonNumbers(row, "dfbetas", r.dfbetas);
+        JsonValue flags = JsonValue::object();
+        JsonValue betas = JsonValue::array();
+        for (size_t j = 0; j < r.dfbetas.size(); ++j) betas.push_back(j < r.dfbetasFlag.size() && r.dfbetasFlag[j]);
+        flags["dfbetas"] = std::move(betas);
+        flags["dffits"] = r.dffitsFlag;
+        flags["covratio"] = r.covRatioFlag;
+        flags["cook"] = r.cookFlag;
+        flags["hat"] = r.hatFlag;
+        row["flags"] = std::move(flags);
+        row["influential"] = r.Influential();
+        rows.push_back(std::move(row));
+    }
+    report["rows"] = std::move(rows);
+    return report;
+}
+
 JsonValue PointEstimateJson(const PointEstimateState& state, const CDataSet& data)
 {
     return PointEstimateJson(MakePointEstimateFigures(state, data));
@@ -254,4 +324,5 @@ void AddFitReportsJson(JsonValue& document, const FitReportFigures& f)
     if (f.correlation) document["correlation"] = CorrelationJson(*f.correlation);
     if (f.residuals) document["residuals"] = ResidualsJson(*f.residuals);
     if (f.intervals) document["intervals"] = IntervalsJson(*f.intervals);
+    if (f.influence) document["influence"] = InfluenceJson(*f.influence);
 }

@@ -25,6 +25,11 @@ JsonValue CorrelationJson(const CorrelationFigures& figures);
 JsonValue ResidualsJson(const ResidualFigures& figures);
 // [{"obs", "y", "predicted", "ci_lower", "ci_upper", "pi_lower", "pi_upper"}, ...]
 JsonValue IntervalsJson(const IntervalFigures& figures);
+// {"from_jacobian", "terms", "cutoffs": {...} or null, "rows": [{"obs",
+// "hat", "std_residual", "student_residual", "cook", "dffits", "covratio",
+// "dfbetas": [...], "flags": {"dfbetas": [...], "dffits", "covratio",
+// "cook", "hat"}, "influential"}, ...]}
+JsonValue InfluenceJson(const InfluenceReportFigures& figures);
 JsonValue PointEstimateJson(const PointEstimateState& state, const CDataSet& data);
 // The same from the report's figures, a linear fit's or a nonlinear one's.
 JsonValue PointEstimateJson(const PointEstimateFigures& figures);

@@ -179,10 +179,29 @@ void FormatFittedEquation(const CAnalysis& analysis, const CDataSet& data, std::
     FormatFittedText(ComputeFormConstants(analysis), analysis, data, out);
 }
 
+namespace {
+
+// A simple form whose term is named after X alone in the coefficient table.
+bool TermNamedAfterX(const CAnalysis& analysis)
+{
+    const int form = analysis.m_nSimpleForm;
+    return form >= 0 && form < kSimpleForms && kSimpleFormTable[form].term == FormTerm::XName;
+}
+
+} // namespace
+
+std::string CoefficientTerm(const CAnalysis& analysis, const CDataSet& data, int k)
+{
+    const int slot = k + 1;
+    const EquationModel& model = analysis.m_model;
+    if (model.variable[slot] == kVarConstant) return "INTERCEPT";
+    if (TermNamedAfterX(analysis)) return VariableName(data, model.variable[slot]);
+    return FormatTermLabel(slot, analysis, data);
+}
+
 EquationFigures ComputeEquationFigures(const CAnalysis& analysis, const CDataSet& data)
 {
     const RegressionResult& r = analysis.m_result;
-    const EquationModel& model = analysis.m_model;
     EquationFigures f;
     f.form = analysis.m_nSimpleForm;
     f.hasFittedEquation = HasFittedEquation(f.form);
@@ -193,6 +212,7 @@ EquationFigures ComputeEquationFigures(const CAnalysis& analysis, const CDataSet
     f.correlation = MathSqrt(std::fabs(r.rSquare));
     f.adjRSquare = r.adjRSquare;
     f.stdError = r.stdError;
+    f.weights = LinearWeightsFigures(r, data.m_names);
 
     const int slots = SlotsInUse(analysis);
     const bool simple = analysis.m_nSimpleForm >= 0;
@@ -200,19 +220,13 @@ EquationFigures ComputeEquationFigures(const CAnalysis& analysis, const CDataSet
         CoefficientFigures row;
         row.estimate = Coefficient(analysis, k);
         const double g = k < r.inverseXtX.Rows() ? r.inverseXtX(uint16_t(k), uint16_t(k)) : 0.0;
-        row.stdError = MathSqrt(g) * r.stdError;
+        row.stdError = MathSqrt(g) * CovarianceScale(r);
         row.t = row.estimate / row.stdError;
-        row.p = TProbability(row.t, int(r.n) - int(r.p));
-        const int slot = k + 1;
-        const bool namedAfterX = simple && f.form < kSimpleForms && kSimpleFormTable[f.form].term == FormTerm::XName;
-        if (model.variable[slot] == kVarConstant) {
-            row.term = "INTERCEPT";
-        } else if (namedAfterX) {
-            row.term = VariableName(data, model.variable[slot]);
-        } else {
-            row.term = FormatTermLabel(slot, analysis, data);
-            if (simple) row.label = ShortTermLabel(slot, analysis, data);
-        }
+        row.p = CoefficientProbability(r, row.t);
+        row.term = CoefficientTerm(analysis, data, k);
+        // Forms 8 and 9 head their row with each name cut to fit.
+        if (simple && !TermNamedAfterX(analysis) && analysis.m_model.variable[k + 1] != kVarConstant)
+            row.label = ShortTermLabel(k + 1, analysis, data);
         f.coefficients.push_back(row);
     }
     return f;
@@ -228,6 +242,7 @@ void WriteRegressionEquationReport(std::string& out, const EquationFigures& f)
     }
     out += f.linearEquation;
     WriteFitSummary(out, f.rSquare, f.correlation, f.adjRSquare, f.stdError);
+    WriteWeightsSection(out, f.weights);
     out += "\r\n\r\nEQUATION COEFFICIENT ESTIMATES\r\n";
     out += "                                          Standard    T-Ratio\r\n";
     out += "Variable              Coefficient           Error    (Coef/SE)  Prob > |T|\r\n\r\n";

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "report/WeightsReport.h"
+
 class CAnalysis;
 class CDataSet;
 
@@ -15,7 +17,7 @@ struct CoefficientFigures {
     double estimate = 0;
     double stdError = 0;
     double t = 0;
-    double p = 0;      // two-sided, n - p degrees of freedom
+    double p = 0;      // two-sided, n - p degrees of freedom (normal when sigma is absolute)
     // The term as the text table heads its row, when not `term` itself: for
     // forms 8 and 9 (Rate/Substrate) each name cut to 8 characters.
     std::string label;
@@ -43,12 +45,16 @@ struct EquationFigures {
     double correlation = 0;         // sqrt(|R^2|)
     double adjRSquare = 0;
     double stdError = 0;
+    WeightsFigures weights;         // none for an unweighted fit
     std::vector<CoefficientFigures> coefficients;
 };
 
 // The figures of the stored fit; shows messages 32805 and 32806 as the
 // report does.
 EquationFigures ComputeEquationFigures(const CAnalysis& analysis, const CDataSet& data);
+// The name of coefficient k's term in the coefficient table: "INTERCEPT",
+// the column of a simple form, or the Build Equation form's term label.
+std::string CoefficientTerm(const CAnalysis& analysis, const CDataSet& data, int k);
 void WriteRegressionEquationReport(std::string& out, const EquationFigures& figures);
 
 // The label of model slot `slot` (0 = the dependent variable) of the

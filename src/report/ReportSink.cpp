@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "report/AnalysisReports.h"
+#include "report/InfluenceReport.h"
 #include "report/InputDataReport.h"
 #include "report/RegressionEquationReport.h"
 #include "report/ReportState.h"
@@ -47,6 +48,9 @@ void WriteReport(int flag, std::string& out, double level, ReportDocument& doc)
         break;
     case kReportIntervals:
         WriteIntervalReport(out, level, doc.analysis, doc.data);
+        break;
+    case kReportInfluence:
+        WriteInfluenceReport(out, ComputeInfluenceReportFigures(doc.analysis, doc.data));
         break;
     case kReportPreparedEstimate:
     case kReportPreparedDescriptive:

@@ -6,24 +6,13 @@
 
 #include <string>
 
+#include "report/ReportState.h"
+
 class CAnalysis;
 class CDataSet;
 class CDocumentBase;
 class CReportState;
 class IResultsWindow;
-
-// Indexes of m_reportFlags, in the order the reports are written.
-enum ReportFlag : int {
-    kReportInputData = 0,
-    kReportEquation = 1,
-    kReportAnova = 2,
-    kReportCorrelation = 3,
-    kReportResiduals = 4,
-    kReportIntervals = 5,
-    kReportPreparedEstimate = 6,     // m_pPendingText: the point estimate report
-    kReportPreparedDescriptive = 7,  // m_pPendingText: the descriptive statistics report
-    kReportFlagCount = 8,
-};
 
 // The parts of the document the sink reads and writes.
 struct ReportDocument {

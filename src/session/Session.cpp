@@ -38,6 +38,22 @@ NonlinearFitFigures FiguresOf(const NonlinearFit& fit)
     return NonlinearFitFigures{fit.s, fit.rSquare, fit.iterations};
 }
 
+// The values of `named` in the order of `names`: each name given once and no
+// other (32800 otherwise), as the Point Estimate dialog counts them.
+Outcome<std::vector<double>> InOrderOf(const std::vector<std::string>& names,
+                                       const std::vector<std::pair<std::string, double>>& named)
+{
+    Outcome<std::vector<double>> outcome;
+    for (const std::string& name : names) {
+        auto found = std::find_if(named.begin(), named.end(), [&](const auto& v) { return v.first == name; });
+        if (found == named.end()) break;
+        outcome.figures.push_back(found->second);
+    }
+    if (named.size() != names.size() || outcome.figures.size() != names.size())
+        outcome.failure = RefusalOf(IDS_WRONG_VALUE_COUNT);
+    return outcome;
+}
+
 KeptMessage NoteOf(int id)
 {
     return KeptMessage{id, LoadString(id), MsgIcon::Information};
@@ -95,10 +111,15 @@ Outcome<LinearFitFigures> CSession::FitLinear(EquationModel model, const LinearF
         outcome.failure = RefusalOf(refusal);
         return outcome;
     }
+    const RowWeights weights = EquationWeights(m_doc.m_data, model, options.weights);
+    if (weights.failure.Failed()) {
+        outcome.failure = FailureOf(weights.failure.id, weights.failure.text);
+        return outcome;
+    }
     DropHeldFit();
     m_doc.m_analysis.m_bCurveOnly = options.curveOnly;
     CallEngine(outcome, QuietFailure(), [&] {
-        return FitBuildEquation(m_doc.m_data.theDataMatrix, model, m_doc.m_analysis);
+        return FitBuildEquation(m_doc.m_data.theDataMatrix, model, m_doc.m_analysis, weights, options.weights);
     });
     if (outcome.ok()) outcome.figures = FiguresOf(m_doc.m_analysis);
     return outcome;
@@ -202,7 +223,7 @@ Outcome<std::vector<FormOnYScale>> CSession::FormsOnYScale(int x, int y) const
     return outcome;
 }
 
-Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const NonlinearOptions& options) const
+Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const NonlinearFitOptions& options) const
 {
     Outcome<RefinedForm> outcome;
     if (!AreXAndY(x, y)) {
@@ -214,7 +235,7 @@ Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const Nonlinea
         return outcome;
     }
     CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
-        outcome.figures = RefineSimpleForm(m_doc.m_data, x, y, form, options);
+        outcome.figures = RefineSimpleForm(m_doc.m_data, x, y, form, options.solver);
         return true;
     });
     if (outcome.ok() && !outcome.figures.fit.ok)
@@ -223,7 +244,7 @@ Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const Nonlinea
 }
 
 Outcome<FormComparison> CSession::CompareForms(const CDataSet& data, int x, int y,
-                                               const NonlinearOptions& options)
+                                               const NonlinearFitOptions& options)
 {
     Outcome<FormComparison> outcome;
     if (x < 0 || y < 0 || x == y) {
@@ -231,7 +252,7 @@ Outcome<FormComparison> CSession::CompareForms(const CDataSet& data, int x, int 
         return outcome;
     }
     CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
-        outcome.figures = ::CompareForms(data, x, y, options);
+        outcome.figures = ::CompareForms(data, x, y, options.solver);
         return true;
     });
     return outcome;
@@ -287,7 +308,7 @@ Outcome<NonlinearFitFigures> CSession::FitNonlinear(NonlinearState request, cons
     return outcome;
 }
 
-Outcome<NonlinearFitFigures> CSession::FitRefinedForm(int x, int y, int form, const NonlinearOptions& options)
+Outcome<NonlinearFitFigures> CSession::FitRefinedForm(int x, int y, int form, const NonlinearFitOptions& options)
 {
     DropHeldFit();
     Outcome<RefinedForm> refined = RefineForm(x, y, form, options);
@@ -319,18 +340,9 @@ const NonlinearState& CSession::HeldNonlinearFit() const
 Outcome<std::vector<double>> CSession::NonlinearValuesAt(
     const std::vector<std::pair<std::string, double>>& named) const
 {
-    Outcome<std::vector<double>> outcome;
-    const NonlinearModel& model = m_doc.m_nonlinear.model;
-    for (unsigned column : model.columns) {
-        auto found = std::find_if(named.begin(), named.end(), [&](const auto& v) {
-            return v.first == m_doc.m_data.VariableName(column);
-        });
-        if (found == named.end()) break;
-        outcome.figures.push_back(found->second);
-    }
-    if (named.size() != model.columns.size() || outcome.figures.size() != model.columns.size())
-        outcome.failure = RefusalOf(IDS_WRONG_VALUE_COUNT);
-    return outcome;
+    std::vector<std::string> names;
+    for (unsigned column : m_doc.m_nonlinear.model.columns) names.push_back(m_doc.m_data.VariableName(column));
+    return InOrderOf(names, named);
 }
 
 Outcome<NonlinearPointEstimate> CSession::EstimateNonlinear(const std::vector<double>& values, double level) const
@@ -437,6 +449,7 @@ FitDescription CSession::DescribeLinearFit() const
     d.dependent = m_doc.m_data.VariableName(unsigned(analysis.m_model.variable[0]));
     d.n = r.n;
     d.df = int(r.n) - int(r.p);
+    d.weights = LinearWeightsFigures(r, m_doc.m_data.m_names);
     return d;
 }
 
@@ -449,7 +462,7 @@ EstimateInputs CSession::BeginEstimate() const
         const int column = inputs.state.variables[i];
         inputs.names.push_back(column >= 0 && size_t(column) < data.m_names.size() ? data.m_names[size_t(column)]
                                                                                    : std::string());
-        inputs.means.push_back(ColumnMean(data, column, m_doc.m_analysis.m_result));
+        inputs.means.push_back(ColumnMean(data, column, m_doc.m_analysis));
     }
     const int yColumn = inputs.state.model.variable[0];
     if (yColumn >= 0 && size_t(yColumn) < data.m_names.size()) inputs.dependent = data.m_names[size_t(yColumn)];
@@ -481,19 +494,14 @@ Outcome<PointEstimateState> CSession::EstimateAt(const std::vector<std::pair<std
                                                  double level) const
 {
     const EstimateInputs inputs = BeginEstimate();
-    std::vector<double> ordered;
-    for (const std::string& name : inputs.names) {
-        auto found = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
-        if (found == values.end()) break;
-        ordered.push_back(found->second);
-    }
-    if (values.size() != inputs.names.size() || ordered.size() != inputs.names.size()) {
+    Outcome<std::vector<double>> ordered = InOrderOf(inputs.names, values);
+    if (!ordered.ok()) {
         Outcome<PointEstimateState> outcome;
         outcome.figures = inputs.state;
-        outcome.failure = RefusalOf(IDS_WRONG_VALUE_COUNT);
+        TakeMessages(outcome, ordered);
         return outcome;
     }
-    return Estimate(inputs, ordered, level);
+    return Estimate(inputs, ordered.figures, level);
 }
 
 void CSession::BeginBuildEquation()

@@ -2,7 +2,8 @@
 // for tarvo-cli: open a data file, describe a column, fit a linear model
 // (the Build Equation form, `fit --model`), fit a simple form (Calculate,
 // Best R^2, Best Std Err of the Simple Linear Regression dialog), refine a
-// form or compare all twelve on the scale of Y, and estimate at a point.
+// form or compare all twelve on the scale of Y, fit a nonlinear model,
+// estimate at a point, and sample the fit held with its bands (figures).
 //
 // Each command returns an Outcome: its figures, or the failure that stopped
 // it, and the messages it has for the user, all as values; the front end
@@ -11,8 +12,9 @@
 // fit replaces the fit held, linear or nonlinear, before it starts, so a
 // failed fit leaves none.
 //
-// Each fit takes an options record, empty today: weights, bounds, fixed
-// parameters and reading choices are added there, not as new arguments.
+// Each command that reads or fits takes an options record (OpenOptions,
+// LinearFitOptions, NonlinearFitOptions): reading choices, weights, bounds
+// and fixed parameters are added there, not as new arguments.
 #pragma once
 
 #include <string>
@@ -23,6 +25,7 @@
 #include "nonlinear/FormRefinement.h"
 #include "nonlinear/NonlinearEstimate.h"
 #include "nonlinear/NonlinearState.h"
+#include "report/WeightsReport.h"
 #include "session/Outcome.h"
 #include "stats/Analysis.h"
 #include "stats/DescriptiveStatistics.h"
@@ -47,6 +50,7 @@ struct OpenedData {
 struct LinearFitOptions {
     // The fit is drawn, not reported: two points still give a line.
     bool curveOnly = false;
+    WeightSpec weights;              // none: every row counts once
 };
 
 // What Calculate shows of a linear fit.
@@ -69,7 +73,7 @@ struct BestFormChoice {
 };
 
 // One row of the table of forms on the scale of Y (`simple --best`, the
-// dialog's Y Scale button): the linearized fit that the searches compare,
+// dialog's Forms on Y Scale button): the linearized fit that the searches compare,
 // and the form's own equation with its constants measured on Y itself.
 struct FormOnYScale {
     int form = 0;
@@ -137,6 +141,7 @@ struct FitDescription {
     std::string dependent;
     unsigned n = 0;
     int df = 0;                      // n - p
+    WeightsFigures weights;          // none for an unweighted fit
 };
 
 // The Point Estimate dialog's start: what values it asks for.
@@ -162,9 +167,10 @@ public:
     // fewer terms.
     Outcome<EquationModel> ParseLinearModel(const std::string& text) const;
     // Calculate of the Build Equation form: two slots with the same column
-    // and transform (32794) and a model without terms (32793) are refused
-    // with the fit held left as it was; then the fit held goes and `model`
-    // is fitted in its place.
+    // and transform (32794), a model without terms (32793) and weights that
+    // cannot be used (51500 ...: the row and column named) are refused with
+    // the fit held left as it was; then the fit held goes and `model` is
+    // fitted in its place.
     Outcome<LinearFitFigures> FitLinear(EquationModel model, const LinearFitOptions& options = {});
 
     // Calculate of the Simple Linear Regression dialog over its `state`
@@ -191,12 +197,12 @@ public:
     // Form `form` of `y` on `x` refined by nonlinear least squares on the
     // scale of Y (32803 without two different columns, 32804 without a
     // form); the fit held stays as it is.
-    Outcome<RefinedForm> RefineForm(int x, int y, int form, const NonlinearOptions& options = {}) const;
+    Outcome<RefinedForm> RefineForm(int x, int y, int form, const NonlinearFitOptions& options = {}) const;
     // Compare Forms: all twelve refined and ranked by AICc (32803 without
     // two different columns); the fit held stays as it is. Runs on any
     // thread: it reads the data set and writes nothing.
     static Outcome<FormComparison> CompareForms(const CDataSet& data, int x, int y,
-                                                const NonlinearOptions& options = {});
+                                                const NonlinearFitOptions& options = {});
 
     // A model in the model language over the document's columns; the
     // failure is the parser's message, which names the position.
@@ -212,7 +218,7 @@ public:
     // Both as one command, the fit held going first.
     Outcome<NonlinearFitFigures> FitNonlinear(NonlinearState request, const NonlinearFitOptions& options = {});
     // Form `form` refined, and held as the nonlinear fit in place of any.
-    Outcome<NonlinearFitFigures> FitRefinedForm(int x, int y, int form, const NonlinearOptions& options = {});
+    Outcome<NonlinearFitFigures> FitRefinedForm(int x, int y, int form, const NonlinearFitOptions& options = {});
     bool HoldsNonlinearFit() const;
     const NonlinearState& HeldNonlinearFit() const;
     // The values of `named` in the order of the held nonlinear fit's

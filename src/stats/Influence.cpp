@@ -34,9 +34,10 @@ void MarkInfluential(InfluenceFigures& f)
     // coefficients: the cut-offs divide by n - p.
     if (positive <= f.p) return;
     const double n = double(positive);
-    const double dffitsCut = 3 * std::sqrt(p / (n - p));
-    const double covRatioCut = 3 * p / (n - p);
-    const double hatCut = 3 * p / n;
+    f.marked = positive;
+    const double dffitsCut = f.dffitsCut = 3 * std::sqrt(p / (n - p));
+    const double covRatioCut = f.covRatioCut = 3 * p / (n - p);
+    const double hatCut = f.hatCut = 3 * p / n;
     for (InfluenceRow& row : f.rows) {
         row.dfbetasFlag.resize(row.dfbetas.size());
         for (size_t j = 0; j < row.dfbetas.size(); ++j) row.dfbetasFlag[j] = std::fabs(row.dfbetas[j]) > 1;

@@ -37,6 +37,12 @@ struct InfluenceFigures {
     size_t p = 0;                 // coefficients
     double s = 0;                 // sqrt(sum w e^2 / (n - p))
     std::vector<InfluenceRow> rows;  // the observations of weight above 0, in order
+    // The marks' cut-offs, over the m observations of leverage above 0;
+    // none is marked when m <= p.
+    size_t marked = 0;            // m
+    double dffitsCut = 0;         // 3 sqrt(p / (m - p))
+    double covRatioCut = 0;       // 3p / (m - p)
+    double hatCut = 0;            // 3p / m
 };
 
 // The design of a fit as it was solved:

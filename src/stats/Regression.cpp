@@ -257,6 +257,12 @@ double CovarianceScale(const RegressionResult& result)
     return result.weights.IsWeighted() && result.weights.absolute ? 1.0 : result.stdError;
 }
 
+double CoefficientProbability(const RegressionResult& result, double ratio)
+{
+    if (result.weights.IsWeighted() && result.weights.absolute) return NormalTwoSidedProbability(ratio);
+    return TProbability(ratio, int(result.n) - int(result.p));
+}
+
 double IntervalQuantile(const RegressionResult& result, double alpha)
 {
     if (result.weights.IsWeighted() && result.weights.absolute) return NormalTwoSidedQuantile(alpha);
@@ -356,4 +362,20 @@ double ColumnMean(const CDataSet& data, int column, const RegressionResult& resu
     double sum = 0;
     for (uint16_t i = 0; i < result.n; ++i) sum += values(i, uint16_t(column));
     return sum / result.n;
+}
+
+double ColumnMean(const CDataSet& data, int column, const CAnalysis& analysis)
+{
+    if (!IsWeighted(analysis)) return ColumnMean(data, column, analysis.m_result);
+    const Matrix& values = data.theDataMatrix;
+    const Matrix& w = analysis.m_W;
+    if (column < 0 || column >= values.Cols() || w.Rows() > values.Rows()) return 0;
+    long double sum = 0;
+    size_t used = 0;
+    for (size_t i = 0; i < w.Rows(); ++i) {
+        if (!(w(i, 0) > 0)) continue;
+        sum += values(i, size_t(column));
+        ++used;
+    }
+    return used ? double(sum / used) : 0;
 }

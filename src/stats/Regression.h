@@ -85,6 +85,9 @@ double RowWeight(const CAnalysis& analysis, uint16_t row);
 // What sqrt(G(k, k)) is multiplied by for a standard error: s, or 1 when
 // sigma is absolute.
 double CovarianceScale(const RegressionResult& result);
+// The two-sided probability of a coefficient's ratio to its standard
+// error: t with n - p degrees of freedom, or normal when sigma is absolute.
+double CoefficientProbability(const RegressionResult& result, double ratio);
 // The two-sided quantile of the intervals at significance alpha: t with
 // n - p degrees of freedom, or the normal quantile when sigma is absolute.
 double IntervalQuantile(const RegressionResult& result, double alpha);
@@ -111,3 +114,6 @@ Matrix CorrelationMatrix(const Matrix& d);
 Matrix NormalScores(uint16_t n);
 // Mean of one data-set column over the first n rows of the fit.
 double ColumnMean(const CDataSet& data, int column, const RegressionResult& result);
+// Mean of one data-set column over the rows of the analysis slice's fit:
+// those of weight above 0 for a weighted fit.
+double ColumnMean(const CDataSet& data, int column, const CAnalysis& analysis);

@@ -477,7 +477,7 @@ void CEqViewTest::recordOffersTheCorrelationMatrixTicked()
     form.Press(kIdOk);
     QVERIFY(offered);
     QVERIFY(ticked);
-    QVERIFY(doc->m_report.m_reportFlags == (std::array<uint8_t, 8>{0, 1, 1, 1, 0, 0, 0, 0}));
+    QVERIFY(doc->m_report.m_reportFlags == (std::array<uint8_t, kReportFlagCount>{0, 1, 1, 1, 0, 0, 0, 0}));
     QVERIFY(doc->IsModified());
     QVERIFY(results.Text().find("REGRESSION EQUATION") != std::string::npos);
     QVERIFY(results.Text().find("CORRELATION") != std::string::npos);

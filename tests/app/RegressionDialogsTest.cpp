@@ -84,7 +84,7 @@ void RegressionDialogsTest::reportSelectMapsTheBoxesToTheOutputFlags()
     struct Case {
         bool simple;
         bool equation, anova, residuals, intervals, correlation;
-        std::array<uint8_t, 8> flags;
+        std::array<uint8_t, kReportFlagCount> flags;
     };
     const Case cases[] = {
         {false, true, true, false, false, true, {0, 1, 1, 1, 0, 0, 0, 0}},
@@ -122,7 +122,7 @@ void RegressionDialogsTest::reportSelectKeepsABadConfidenceLevelOpen()
     QVERIFY(dlg.result() != int(QDialog::Accepted));
     QCOMPARE(m_services->m_messages.size(), size_t(1));
     QCOMPARE(QtText(m_services->m_messages[0].text), QStringLiteral("Minimum value is: 50"));
-    QVERIFY(dlg.m_outputFlags == (std::array<uint8_t, 8>{}));
+    QVERIFY(dlg.m_outputFlags == (std::array<uint8_t, kReportFlagCount>{}));
 }
 
 void RegressionDialogsTest::tickingXWithoutASelectionDoesNothing()
@@ -307,7 +307,7 @@ void RegressionDialogsTest::cancellingTheReportSelectionRecordsNothing()
     });
     dlg.OnRecord();
     QCOMPARE(results.Text(), std::string("earlier text\r\n"));
-    QVERIFY(doc->m_report.m_reportFlags == (std::array<uint8_t, 8>{1, 0, 0, 0, 0, 0, 0, 1}));
+    QVERIFY(doc->m_report.m_reportFlags == (std::array<uint8_t, kReportFlagCount>{1, 0, 0, 0, 0, 0, 0, 1}));
     QVERIFY(!doc->IsModified());
 }
 
@@ -326,7 +326,7 @@ void RegressionDialogsTest::simpleRecordNeverOffersTheCorrelationMatrix()
     });
     dlg.OnRecord();
     QVERIFY(!offered);
-    QVERIFY(doc->m_report.m_reportFlags == (std::array<uint8_t, 8>{0, 1, 1, 0, 0, 0, 0, 0}));
+    QVERIFY(doc->m_report.m_reportFlags == (std::array<uint8_t, kReportFlagCount>{0, 1, 1, 0, 0, 0, 0, 0}));
     QVERIFY(doc->IsModified());
     QVERIFY(results.Text().find("REGRESSION EQUATION") != std::string::npos);
     QVERIFY(results.Text().find("CORRELATION") == std::string::npos);

@@ -83,7 +83,7 @@ def check_shortest(case, raw):
 TITLES = [
     "INPUT DATA", "DESCRIPTIVE STATISTICS", "REGRESSION EQUATION", "ANALYSIS OF VARIANCE",
     "CORRELATION COEFFICIENTS / PROBABILITY", "RESIDUAL LISTING", "CONFIDENCE / PREDICTION INTERVALS",
-    "POINT ESTIMATE",
+    "POINT ESTIMATE", "INFLUENCE DIAGNOSTICS",
 ]
 
 
@@ -255,7 +255,17 @@ def compare_anova(c, lines, report, document):
     c.figure(rows["Regression"][5], report["p"], "%.4g", "Prob > F")
 
 
+def without_weights(lines):
+    """The lines of a report without a weighted fit's two lines and the
+    blank line after them."""
+    at = next((k for k, line in enumerate(lines) if line.startswith("Weights: ")), None)
+    if at is None:
+        return lines
+    return lines[:at] + lines[at + 3:]
+
+
 def compare_correlation(c, lines, report, document):
+    lines = without_weights(lines)
     terms = report["terms"]
     w = {10: 7, 9: 8, 8: 9}.get(len(terms), 10)
     header = lines[2].split()
@@ -274,7 +284,65 @@ def compare_correlation(c, lines, report, document):
             fail(c.case, f"correlation row {k}: {len(values)} cells printed, JSON has {len(row['r'])}")
 
 
+def compare_weights(c, title, lines, document):
+    """A weighted fit's lines under each report's title: the column, the
+    rows left out, the rule and chi-square / df (and the chi-square test
+    when sigma is absolute); none for an unweighted fit."""
+    weighted = [line for line in lines if line.startswith(("Weights: ", "Covariance: "))]
+    if "weights" not in document:
+        if weighted:
+            fail(c.case, f"{title}: weights lines without JSON weights")
+        return
+    w = document["weights"]
+    if len(weighted) != 2:
+        fail(c.case, f"{title}: {len(weighted)} weights lines, expected 2")
+        return
+    first, rule = weighted
+    column = w["column"]
+    given = (f"Weights: w = 1/{column}^2, {column} the sigma of Y; " if w["kind"] == "sigma"
+             else f"Weights: w = {column} as given; ")
+    left = w["rows_left_out"]
+    c.text(first, given + f"{left} row{'' if left == 1 else 's'} of weight 0 left out", title + " weights")
+    c.text(rule.startswith("Covariance: (X'WX)^-1, sigma absolute") or
+           rule.startswith("Covariance: (J'WJ)^-1, sigma absolute"), w["absolute"], title + " rule")
+    c.figure(rule.split(" = ")[-1], document["chi_square"] / document["chi_square_df"], "%.8g",
+             title + " chi-square / df")
+    test = [line for line in lines if line.startswith("Chi-Square = ")]
+    if test:
+        t = tokens(test)
+        c.figure(t[2], document["chi_square"], "%.8g", "chi-square")
+        c.figure(t[4], document["chi_square_df"], "%u", "chi-square df")
+        c.figure(t[-1], document["chi_square_p"], "%.4g", "P(chi-square)")
+    elif w["absolute"] and title == "REGRESSION EQUATION":
+        fail(c.case, "sigma is absolute and the equation report has no chi-square test")
+
+
+def listing_rows(lines):
+    """The rows of a listing: every line after its "Obsv" heading."""
+    start = next(k for k, line in enumerate(lines) if line.startswith("Obsv"))
+    return [line for line in lines[start + 1:] if line]
+
+
+def compare_weighted_residuals(c, lines, report):
+    rows = listing_rows(lines)
+    if len(rows) != len(report):
+        fail(c.case, f"{len(rows)} residual rows printed, JSON has {len(report)}")
+    for line, row in zip(rows, report):
+        what = f"residual row {row['obs']}"
+        zero = line.endswith("weight 0")
+        t = numbers_in([line[:-len("weight 0")] if zero else line])
+        c.figure(t[0], row["obs"], "%d", what)
+        keys = ("y", "predicted", "sd_predicted", "residual") + (() if zero else ("weighted_residual",
+                                                                                "std_residual"))
+        for printed, key in zip(t[1:], keys):
+            c.figure(printed, row[key], "%.3g" if key == "std_residual" else "%.7g", f"{what} {key}")
+        c.text(zero, row["weight"] == 0, what + " weight 0")
+
+
 def compare_residuals(c, lines, report, document):
+    if "weights" in document:
+        compare_weighted_residuals(c, lines, report)
+        return
     rows = [numbers_in([line]) for line in lines[4:] if line]
     if len(rows) != len(report):
         fail(c.case, f"{len(rows)} residual rows printed, JSON has {len(report)}")
@@ -288,7 +356,7 @@ def compare_residuals(c, lines, report, document):
 
 def compare_intervals(c, lines, report, document):
     c.text(lines[0].split()[6], "%.4g%%" % document["level"], "level")
-    rows = [line for line in lines[5:] if line]
+    rows = listing_rows(lines)
     if len(rows) != 2 * len(report):
         fail(c.case, f"{len(rows) // 2} interval rows printed, JSON has {len(report)}")
     for k, row in enumerate(report):
@@ -300,6 +368,9 @@ def compare_intervals(c, lines, report, document):
         c.figure(ci[2], row["predicted"], "%.8g", what + " predicted")
         c.figure(ci[5], row["ci_lower"], "%.6g", what + " CI lower")
         c.figure(ci[6], row["ci_upper"], "%.6g", what + " CI upper")
+        if rows[2 * k + 1].strip() == "PI: none at weight 0":
+            c.text(row["pi_lower"], None, what + " PI lower at weight 0")
+            continue
         c.figure(pi[2], row["pi_lower"], "%.6g", what + " PI lower")
         c.figure(pi[3], row["pi_upper"], "%.6g", what + " PI upper")
 
@@ -320,18 +391,65 @@ def compare_point_estimate(c, lines, report, document):
         c.figure(t[4], report[key + "_upper"], "%.6g", label + " upper")
 
 
+def compare_influence(c, lines, report, document):
+    """The table of figures, then the DFBETAS blocks; a "*" after a figure
+    is its mark."""
+    def cells(line):
+        out = []
+        for token in line[5:].replace("undefined", "nan").split():
+            out.append((token.rstrip("*"), token.endswith("*")))
+        return int(line[:5]), out
+
+    obs_lines = [k for k, line in enumerate(lines) if line.startswith("Obsv")]
+    first = [line for line in lines[obs_lines[0] + 1:] if line]
+    rows = report["rows"]
+    table = first[:len(rows)]
+    for line, row in zip(table, rows):
+        obs, t = cells(line)
+        what = f"influence row {row['obs']}"
+        c.figure(str(obs), row["obs"], "%d", what)
+        marks = {"hat": "hat", "cook": "cook", "dffits": "dffits", "covratio": "covratio"}
+        for (printed, marked), key in zip(t, ("hat", "std_residual", "student_residual", "cook", "dffits",
+                                               "covratio")):
+            c.figure(printed, row[key], "%.4g", f"{what} {key}")
+            c.text(marked, row["flags"].get(marks.get(key, ""), False), f"{what} {key} mark")
+    terms = report["terms"]
+    blocks = obs_lines[1:]
+    c.text(len(blocks), (len(terms) + 5) // 6, "DFBETAS blocks")
+    for b, at in enumerate(blocks):
+        heads = lines[at][5:].split()
+        block = terms[6 * b:6 * b + 6]
+        c.text(heads, [term[:11].strip() for term in block], f"DFBETAS block {b} terms")
+        body = [line for line in lines[at + 1:] if line][:len(rows)]
+        for line, row in zip(body, rows):
+            obs, t = cells(line)
+            for j, (printed, marked) in enumerate(t):
+                k = 6 * b + j
+                c.figure(printed, row["dfbetas"][k], "%.4g", f"influence row {row['obs']} dfbetas {k}")
+                c.text(marked, row["flags"]["dfbetas"][k], f"influence row {row['obs']} dfbetas {k} mark")
+    cut = report["cutoffs"]
+    if cut is not None:
+        rule = next(line for line in lines if line.startswith("  |DFBETAS| > 1"))
+        t = re.findall(r"> ([^ ,]+)", rule)
+        c.figure(t[1], cut["dffits"], "%.4g", "DFFITS cut-off")
+        c.figure(t[2], cut["covratio"], "%.4g", "COVRATIO cut-off")
+        cook = next(line for line in lines if line.startswith("  Cook's distance"))
+        c.text(cook.split("F(")[1].split(")")[0], "%d, %d" % tuple(cut["cook_f_df"]), "Cook's F")
+        c.figure(cook.split(" > ")[-1], cut["hat"], "%.4g", "leverage cut-off")
+
+
 REPORT_KEYS = {
     "INPUT DATA": "input_data", "DESCRIPTIVE STATISTICS": "descriptive", "REGRESSION EQUATION": "equation",
     "ANALYSIS OF VARIANCE": "anova", "CORRELATION COEFFICIENTS / PROBABILITY": "correlation",
     "RESIDUAL LISTING": "residuals", "CONFIDENCE / PREDICTION INTERVALS": "intervals",
-    "POINT ESTIMATE": "point_estimate",
+    "POINT ESTIMATE": "point_estimate", "INFLUENCE DIAGNOSTICS": "influence",
 }
 
 
 COMPARE = {
     "input_data": compare_input_data, "descriptive": compare_descriptive, "equation": compare_equation,
     "anova": compare_anova, "correlation": compare_correlation, "residuals": compare_residuals,
-    "intervals": compare_intervals, "point_estimate": compare_point_estimate,
+    "intervals": compare_intervals, "point_estimate": compare_point_estimate, "influence": compare_influence,
 }
 
 
@@ -345,6 +463,8 @@ def compare_reports(case, golden, document):
             continue
         try:
             COMPARE[key](c, lines, document[key], document)
+            if key not in ("input_data", "descriptive"):
+                compare_weights(c, title, lines, document)
         except (IndexError, KeyError, ValueError, StopIteration) as error:
             fail(case, f"{title}: the text and the JSON do not line up ({error!r})")
     keys = {REPORT_KEYS[title] for title, _ in found}
@@ -457,17 +577,35 @@ def expected_tables(document):
             for row in r["rows"]:
                 rows.append([statistic, row["term"]] + row[statistic] + [""] * (p - len(row[statistic])))
         tables["correlation"] = (["statistic", "term"] + r["terms"], rows)
+    weighted = "weights" in document
     # The response's column is headed with the scale it holds, which the
     # left side of the model names: log(y), sqrt(y), 1/y or y.
     left = document.get("response", document.get("model", "").split("~")[0]).strip()
     scale = next((label for prefix, label in (("log(", "log(y)"), ("sqrt(", "sqrt(y)"), ("1/", "1/y"))
                   if left.startswith(prefix)), "y")
-    for key, columns in (("residuals", ["obs", "y", "predicted", "sd_predicted", "residual", "std_residual"]),
+    residual_columns = ["obs", "y", "predicted", "sd_predicted", "residual", "std_residual"]
+    for key, columns in (("residuals", residual_columns + (["weight", "weighted_residual"] if weighted else [])),
                          ("intervals", ["obs", "y", "predicted", "ci_lower", "ci_upper", "pi_lower",
                                         "pi_upper"])):
         if key in document:
-            header = [scale if c == "y" else c for c in columns]
-            tables[key] = (header, [[row[k] for k in columns] for row in document[key]])
+            # A row of weight 0 has its figures of the fit empty.
+            tables[key] = ([scale if c == "y" else c for c in columns], [["" if row.get(k) is None and k + "_reason" in row and
+                                      row[k + "_reason"].startswith("weight 0") else row[k] for k in columns]
+                                     for row in document[key]])
+    if "influence" in document:
+        d = document["influence"]
+        figures = ["hat", "std_residual", "student_residual", "cook", "dffits", "covratio"]
+        header = (["obs"] + figures + ["dfbetas_" + t for t in d["terms"]] +
+                  ["flag_hat", "flag_cook", "flag_dffits", "flag_covratio"] +
+                  ["flag_dfbetas_" + t for t in d["terms"]] + ["influential"])
+        text = {True: "true", False: "false"}
+        rows = []
+        for row in d["rows"]:
+            flags = row["flags"]
+            rows.append([row["obs"]] + [row[k] for k in figures] + row["dfbetas"] +
+                        [text[flags[k]] for k in ("hat", "cook", "dffits", "covratio")] +
+                        [text[b] for b in flags["dfbetas"]] + [text[row["influential"]]])
+        tables["influence"] = (header, rows)
     if "point_estimate" in document:
         e = document["point_estimate"]
         keys = ["predicted", "ci_lower", "ci_upper", "pi_lower", "pi_upper"]

@@ -93,7 +93,7 @@ TEST(PointEstimateReport, RecordingTwiceAppendsTheReportTwice)
     WritePointEstimateReport(state, doc);
     // Only the prepared text is written: no regression report comes with it.
     EXPECT_EQ(window.Text(), text + text);
-    EXPECT_EQ(report.m_reportFlags, (std::array<uint8_t, 8>{0, 0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(report.m_reportFlags, (std::array<uint8_t, kReportFlagCount>{0, 0, 0, 0, 0, 0, 1, 0}));
     EXPECT_EQ(data.m_pPendingText, nullptr);
     EXPECT_TRUE(document.IsModified());
 }

@@ -100,7 +100,7 @@ TEST_F(ReportSinkTest, RecordPreparedTextSetsOnlyItsFlag)
     ReportDocument doc = Doc();
     RecordPreparedText(doc, kReportPreparedDescriptive, "\r\nREPORT\r\n");
     EXPECT_EQ(m_window.Text(), "\r\nREPORT\r\n");
-    EXPECT_EQ(m_report.m_reportFlags, (std::array<uint8_t, 8>{0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(m_report.m_reportFlags, (std::array<uint8_t, kReportFlagCount>{0, 0, 0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(m_data.m_pPendingText, nullptr);
 }
 

@@ -335,6 +335,42 @@ TEST_F(SessionTest, DescribeGivesTheColumnsStatistics)
 
 namespace {
 
+std::string WeightsFile(const std::string& name)
+{
+    return std::string(TARVO_FIXTURES) + "/weights/" + name;
+}
+
+// A weighted Build Equation fit: its weights described for the reports;
+// weights that cannot be used are refused as a value, the fit held kept.
+TEST_F(SessionTest, FitLinearWeighsByTheColumnAndRefusesBadWeights)
+{
+    ASSERT_TRUE(m_session.Open(WeightsFile("stackloss-weights.txt")).ok());
+    const auto model = m_session.ParseLinearModel("Loss ~ Air + Water + Acid");
+    ASSERT_TRUE(model.ok());
+    LinearFitOptions options;
+    options.weights = {WeightKind::Weight, 4, false};
+    const auto fitted = m_session.FitLinear(*model, options);
+    ASSERT_TRUE(fitted.ok());
+    EXPECT_EQ(fitted->n, 20u);
+    const FitDescription held = m_session.DescribeLinearFit();
+    EXPECT_EQ(held.df, 16);
+    EXPECT_EQ(held.weights.column, "w");
+    EXPECT_EQ(held.weights.rowsLeftOut, 1u);
+
+    // The response as the weights: refused, the weighted fit still held.
+    options.weights.column = 3;
+    const auto refused = m_session.FitLinear(*model, options);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.failure->id, IDS_WEIGHTS_COLUMN_IN_MODEL);
+    EXPECT_EQ(refused.failure->text, "Column Loss cannot give the weights: it is a variable of the equation!");
+    EXPECT_TRUE(m_session.HoldsLinearFit());
+    EXPECT_EQ(m_session.DescribeLinearFit().weights.column, "w");
+}
+
+} // namespace
+
+namespace {
+
 NonlinearState Request(const CSession& session, const std::string& text, std::vector<double> start)
 {
     NonlinearState request;

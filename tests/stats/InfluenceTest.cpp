@@ -13,6 +13,7 @@
 #include "platform/RecordingServices.h"
 #include "stats/Regression.h"
 #include "support/RReference.h"
+#include "support/WeightedFit.h"
 
 namespace {
 
@@ -35,21 +36,10 @@ const InfluenceCase kCases[] = {
 
 bool FitCase(const InfluenceCase& c, CAnalysis& a)
 {
-    const FixtureTable t = ReadFixtureTable(WeightsFixture(c.file));
-    if (t.columns.empty()) return false;
-    const CDataSet data = MakeDataSet(t.names, t.columns);
-    EquationModel m;
-    m.SelectSlot(0);
-    m.SetVariable(c.y);
-    m.SelectSlot(1);
-    m.SetVariable(kVarConstant);
-    for (size_t k = 0; k < c.terms.size(); ++k) {
-        m.SelectSlot(int(k) + 2);
-        m.SetVariable(c.terms[k]);
-    }
-    m.Finish();
-    const RowWeights w = EquationWeights(data, m, c.weights);
-    return !w.failure.Failed() && FitBuildEquation(data.theDataMatrix, m, a, w, c.weights);
+    const CDataSet data = ReadWeightsData(c.file);
+    const EquationModel m = LinearModel(c.y, c.terms);
+    if (!c.weights.IsWeighted()) return FitBuildEquation(data.theDataMatrix, m, a);
+    return FitWeighted(data, m, c.weights, a);
 }
 
 template <typename Get>

@@ -15,6 +15,7 @@
 #include "stats/Regression.h"
 #include "support/NistCertified.h"
 #include "support/RReference.h"
+#include "support/WeightedFit.h"
 
 namespace {
 
@@ -36,36 +37,12 @@ const WeightedCase kCases[] = {
     {"multi", "stackloss-weights.txt", 3, {0, 1, 2}, WeightKind::Weight, 4},
 };
 
-CDataSet ReadData(const std::string& file)
-{
-    const FixtureTable t = ReadFixtureTable(WeightsFixture(file));
-    if (t.columns.empty()) return {};
-    return MakeDataSet(t.names, t.columns);
-}
-
-EquationModel LinearModel(int16_t y, const std::vector<int16_t>& terms)
-{
-    EquationModel m;
-    m.SelectSlot(0);
-    m.SetVariable(y);
-    m.SelectSlot(1);
-    m.SetVariable(kVarConstant);
-    for (size_t k = 0; k < terms.size(); ++k) {
-        m.SelectSlot(int(k) + 2);
-        m.SetVariable(terms[k]);
-    }
-    m.Finish();
-    return m;
-}
+CDataSet ReadData(const std::string& file) { return ReadWeightsData(file); }
 
 // The model fitted with the case's weights; false when refused or failed.
 bool FitCase(const WeightedCase& c, const CDataSet& data, bool absolute, CAnalysis& a)
 {
-    const EquationModel model = LinearModel(c.y, c.terms);
-    const WeightSpec spec{c.kind, c.column, absolute};
-    const RowWeights weights = EquationWeights(data, model, spec);
-    EXPECT_FALSE(weights.failure.Failed()) << weights.failure.text;
-    return !weights.failure.Failed() && FitBuildEquation(data.theDataMatrix, model, a, weights, spec);
+    return FitWeighted(data, LinearModel(c.y, c.terms), {c.kind, c.column, absolute}, a);
 }
 
 std::vector<double> Column(const Matrix& m)

@@ -1,0 +1,23 @@
+#include "cli/WeightOptions.h"
+
+#include "cli/CliSupport.h"
+#include "data/DataSet.h"
+
+const std::set<std::string> kWeightOptions = {"sigma", "weights"};
+const std::set<std::string> kWeightFlags = {"absolute-sigma"};
+
+WeightSpec WeightSpecOf(const CliArgs& parsed, const CDataSet& data)
+{
+    const bool sigma = parsed.Has("sigma"), weights = parsed.Has("weights");
+    if (sigma && weights) throw CUsageError("--sigma and --weights cannot be given together");
+    WeightSpec spec;
+    spec.absolute = parsed.Has("absolute-sigma");
+    if (!sigma && !weights) {
+        if (spec.absolute) throw CUsageError("--absolute-sigma needs --sigma or --weights");
+        return spec;
+    }
+    spec.kind = sigma ? WeightKind::Sigma : WeightKind::Weight;
+    const char* option = sigma ? "--sigma" : "--weights";
+    spec.column = FindColumn(data, parsed.Get(sigma ? "sigma" : "weights"), option);
+    return spec;
+}

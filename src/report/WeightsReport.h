@@ -1,0 +1,50 @@
+// What every report of a weighted fit says about its weights: the column
+// and how it was read, the rows of weight 0 left out, the rule that scaled
+// the covariance, and the chi-square of the weighted residuals. An
+// unweighted fit has none of it, and its reports stay as they were.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/JsonFormat.h"
+#include "stats/Weights.h"
+
+struct RegressionResult;
+
+struct WeightsFigures {
+    std::string column;           // the column's name
+    WeightKind kind = WeightKind::None;
+    bool absolute = false;        // sigma in absolute units
+    bool jacobian = false;        // a nonlinear fit: J'WJ in place of X'WX
+    unsigned rowsLeftOut = 0;     // rows of weight 0
+    double chiSquare = 0;         // sum w r^2
+    unsigned chiSquareDf = 0;     // n - p
+    double chiSquareP = 0;        // P(chi-square(df) >= chiSquare)
+
+    bool IsWeighted() const { return kind != WeightKind::None; }
+};
+
+// The figures of the analysis slice's linear fit; `names` the data set's.
+WeightsFigures LinearWeightsFigures(const RegressionResult& result, const std::vector<std::string>& names);
+
+// The weights' line and the rule's line, which every report of a weighted
+// fit carries under its heading:
+//   "Weights: w = 1/sd^2, sd the sigma of Y; 0 rows of weight 0 left out"
+//   "Covariance: s^2 (X'WX)^-1 with t quantiles; Chi-Square/DF = 0.88501548"
+// or, when sigma is absolute,
+//   "Covariance: (X'WX)^-1, sigma absolute, normal quantiles; Chi-Square/DF = 0.88501548"
+// Nothing for an unweighted fit.
+void WriteWeightsLines(std::string& out, const WeightsFigures& figures);
+// The same, and the chi-square test of the fit's goodness when sigma is
+// absolute:
+//   "Chi-Square = 8.8501548 on 10 DF, P(> Chi-Square) = 0.5464"
+// ("P(> Chi-Square) < .0001" below 0.0001)
+// for the reports that summarize a fit (the regression equation and the
+// nonlinear fit).
+void WriteWeightsSection(std::string& out, const WeightsFigures& figures);
+
+// Adds to a JSON document "weights": {column, kind ("sigma" | "weight"),
+// absolute, rows_left_out}, "chi_square", "chi_square_df" and, when sigma
+// is absolute, "chi_square_p". Nothing for an unweighted fit.
+void AddWeightsJson(JsonValue& document, const WeightsFigures& figures);

@@ -14,6 +14,7 @@
 #include "report/RegressionEquationReport.h"
 #include "numeric/Probability.h"
 #include "report/ReportNames.h"
+#include "stats/DescriptiveStatistics.h"
 
 namespace {
 
@@ -37,6 +38,13 @@ std::string NonlinearStopText(const NonlinearSummary& summary)
         return LoadString(IDS_NLS_CONVERGED_NO_REDUCTION);
     }
 }
+
+namespace {
+
+const char* const kNoCorrelation =
+    "not defined: R^2 is below 0 (the fit is worse than the mean), or the fitted values do not vary";
+
+} // namespace
 
 std::string ParameterRoleText(ParameterRole role)
 {
@@ -62,7 +70,8 @@ NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& 
     f.converged = fit.converged;
     f.stopReason = NonlinearStopText(fit.summary);
     f.rSquare = fit.rSquare;
-    f.correlation = std::sqrt(std::fabs(fit.rSquare));
+    f.correlationDefined = fit.rSquare >= 0 && Correlation(fit.response, fit.predicted, f.correlation);
+    if (!f.correlationDefined) f.correlation = NAN;
     f.adjRSquare = fit.adjRSquare;
     f.s = fit.s;
     f.rss = fit.rss;
@@ -120,27 +129,27 @@ void WriteWrapped(std::string& out, const std::string& text, size_t indent, size
 }
 
 // PARAMETER ESTIMATES: estimate, standard error, t, p and the Wald
-// interval at the level, in 78 characters; a held parameter shows its value
+// interval at the level, in 78 characters (10 + 14 + 12 + 9 + 9 + 12 + 12); a held parameter shows its value
 // and why it is held.
 void WriteParameterTable(std::string& out, const NonlinearRegressionFigures& f)
 {
     out += "\r\n\r\nPARAMETER ESTIMATES\r\n";
     const std::string level = FormatString("%.4g%% Confidence Interval", f.level);
-    out += FormatString("%-10s%15s%12s%9s%8s%24s\r\n", "", "", "Standard", "T-Ratio", "", level.c_str());
-    out += FormatString("%-10s%15s%12s%9s%8s%12s%12s\r\n\r\n", "Parameter", "Estimate", "Error", "(Est/SE)",
+    out += FormatString("%-10s%14s%12s%9s%9s%24s\r\n", "", "", "Standard", "T-Ratio", "", level.c_str());
+    out += FormatString("%-10s%14s%12s%9s%9s%12s%12s\r\n\r\n", "Parameter", "Estimate", "Error", "(Est/SE)",
                         "P > |T|", "Lower", "Upper");
     for (const NonlinearParameterFigures& parameter : f.parameters) {
         if (parameter.role != ParameterRole::Estimated) {
-            out += FormatString("%-10s%15.9g  %s\r\n", parameter.name.c_str(), parameter.estimate,
+            out += FormatString("%-10s%14.9g  %s\r\n", parameter.name.c_str(), parameter.estimate,
                                 ParameterRoleText(parameter.role).c_str());
             continue;
         }
-        out += FormatString("%-10s%15.9g%12.6g%9.4g", parameter.name.c_str(), parameter.estimate,
+        out += FormatString("%-10s%14.9g%12.6g%9.4g", parameter.name.c_str(), parameter.estimate,
                             parameter.stdError, parameter.t);
         if (parameter.p < 0.0001)   // as the coefficient tables print it
-            out += FormatString("%8s", "< .0001");
+            out += FormatString("%9s", "< .0001");
         else
-            out += FormatString("%8.4g", parameter.p);
+            out += FormatString("%9.4g", parameter.p);
         out += FormatString("%12.6g%12.6g\r\n", parameter.lower, parameter.upper);
     }
 }
@@ -236,7 +245,7 @@ void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionF
     out += FormatString("\r\nLeast squares on the scale of %s: %u observations, %u parameters, "
                         "%u iterations (%s)\r\n",
                         f.response.c_str(), f.n, f.p, f.iterations, f.stopReason.c_str());
-    WriteFitSummary(out, f.rSquare, f.correlation, f.adjRSquare, f.s);
+    WriteFitSummary(out, f.rSquare, f.correlation, f.adjRSquare, f.s, f.correlationDefined);
     if (f.aiccDefined)
         out += FormatString("Residual SS  = %14.8g   AICc               = %14.8g\r\n", f.rss, f.aicc);
     else
@@ -306,6 +315,7 @@ JsonValue NonlinearRegressionJson(const NonlinearRegressionFigures& f)
     SetJsonNumber(j, "rss", f.rss);
     SetJsonNumber(j, "s", f.s);
     SetJsonNumber(j, "r2", f.rSquare);
+    SetJsonNumber(j, "r", f.correlation, f.correlationDefined ? nullptr : kNoCorrelation);
     SetJsonNumber(j, "adj_r2", f.adjRSquare);
     SetJsonNumber(j, "aicc", f.aicc, f.aiccDefined ? nullptr : "not defined when n <= p + 2");
     j["iterations"] = f.iterations;
@@ -345,7 +355,9 @@ ResidualFigures MakeNonlinearResidualFigures(const NonlinearModel& model, const 
                                              const CDataSet& data)
 {
     ResidualFigures f;
-    f.dependent = ResponseName(model, data);
+    // Headed with the scale the columns hold: log(rate), not rate.
+    f.dependent = ScaleLabel(model.scale, ResponseName(model, data));
+    f.scale = model.scale;
     f.alternate = std::any_of(fit.leverage.begin(), fit.leverage.end(), [](double h) { return h >= 1; });
     f.stdError = fit.s;
     f.rows.reserve(fit.n);
@@ -359,7 +371,8 @@ IntervalFigures MakeNonlinearIntervalFigures(double level, const NonlinearModel&
                                              const CDataSet& data)
 {
     IntervalFigures f;
-    f.dependent = ResponseName(model, data);
+    f.dependent = ScaleLabel(model.scale, ResponseName(model, data));
+    f.scale = model.scale;
     f.level = level;
     f.rows.reserve(fit.n);
     for (unsigned i = 0; i < fit.n; ++i) {

@@ -307,6 +307,8 @@ const std::map<int, std::string>& Table()
         {IDS_DBASE_SIZE_MISMATCH, "Data File: dBase file size does not match its record count!"},
         {IDS_SAVE_NO_READER, "%s is a pipe that no program reads from!"},
         {IDS_STDOUT_WRITE_FAILED, "Could not write standard output!"},
+        // tarvo-cli's two programs (numbers from 54000).
+        {IDS_DRAWING_PROGRAM_FAILED, "The program that draws pages, %s, could not be started: %s"},
     };
     return table;
 }

@@ -223,7 +223,9 @@
     X(IDS_NOT_REGULAR_FILE, 53001)                                            \
     X(IDS_DBASE_SIZE_MISMATCH, 53002)                                         \
     X(IDS_SAVE_NO_READER, 53003)                                              \
-    X(IDS_STDOUT_WRITE_FAILED, 53004)
+    X(IDS_STDOUT_WRITE_FAILED, 53004)                                         \
+    /* tarvo-cli's two programs (numbers from 54000). */                      \
+    X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

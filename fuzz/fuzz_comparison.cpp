@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     CDataSet data;
     data.m_names = {"x", "y"};
     data.m_nCols = 2;
-    data.m_nRows = uint16_t(rows);
+    data.m_nRows = int64_t(rows);
     data.theDataMatrix.Resize(data.m_nRows, 2);
-    for (uint16_t i = 0; i < data.m_nRows; ++i)
-        for (uint16_t j = 0; j < 2; ++j) data.theDataMatrix(i, j) = static_cast<int8_t>(bytes[i * 2 + j]) / 8.0;
+    for (int64_t i = 0; i < data.m_nRows; ++i)
+        for (int64_t j = 0; j < 2; ++j) data.theDataMatrix(i, j) = static_cast<int8_t>(bytes[i * 2 + j]) / 8.0;
 
     CRecordingServices quiet;
     CScopedServices scope(quiet);

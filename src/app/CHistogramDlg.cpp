@@ -116,11 +116,11 @@ int CHistogramDlg::DoModal()
     return RunModalDialog(*this);
 }
 
-int CHistogramDlg::DefaultBars(uint16_t rows)
+int CHistogramDlg::DefaultBars(int64_t rows)
 {
     static const int kCandidates[] = {3, 5, 7, 9, 11, 14};
     for (int bars : kCandidates)
-        if (uint32_t(rows) < (uint32_t(1) << bars))
+        if (rows < (int64_t(1) << bars))
             return bars;
     return 17;
 }

@@ -38,7 +38,7 @@ public:
     void accept() override;
 
     // The bar count preselected for `rows` observations.
-    static int DefaultBars(uint16_t rows);
+    static int DefaultBars(int64_t rows);
 
     QListWidget* VariableList() const { return m_pList; }
     CProgramCheckBox* XBox() const { return m_pX; }

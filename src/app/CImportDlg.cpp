@@ -181,7 +181,7 @@ void CImportDlg::UpdatePreview()
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
             auto* item = new QTableWidgetItem(QString::fromStdString(
-                FormatString("%.9g", data.Value(uint16_t(i), uint16_t(j)))));
+                FormatString("%.9g", data.Value(i, j))));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_pPreview->setItem(i, j, item);
         }

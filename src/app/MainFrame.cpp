@@ -184,6 +184,7 @@ void CMainFrame::CreateActions()
     AddAction(ID_GRAPH_SCATTER_TWO, "&Two");
     AddAction(ID_GRAPH_SCATTER_FOUR, "&Four");
     AddAction(ID_GRAPH_HISTOGRAM, "&Histogram");
+    AddAction(ID_GRAPH_FIGURE, "&Figure\u2026");
     AddAction(ID_WINDOW_CASCADE, "&Cascade");
     AddAction(ID_WINDOW_TILE_HORZ, "&Tile");
     AddAction(ID_WINDOW_ARRANGE, "&Arrange Icons");
@@ -291,6 +292,8 @@ void CMainFrame::CreateMenus()
     item(scatter, ID_GRAPH_SCATTER_TWO);
     item(scatter, ID_GRAPH_SCATTER_FOUR);
     item(graphs, ID_GRAPH_HISTOGRAM);
+    graphs->addSeparator();
+    item(graphs, ID_GRAPH_FIGURE);
     m_pWindowMenu = new QMenu("&Window", this);
     connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowMenu);
 

@@ -205,7 +205,7 @@ ReportDocument ReportsOf(CKeloDoc& doc)
 int FindColumn(const CDataSet& data, const std::string& name, const std::string& option)
 {
     int found = -1;
-    for (size_t j = 0; j < data.m_names.size() && j < data.m_nCols; ++j) {
+    for (size_t j = 0; j < data.m_names.size() && int64_t(j) < data.m_nCols; ++j) {
         if (data.m_names[j] != name) continue;
         if (found >= 0) throw CUsageError(option + ": column name '" + name + "' is not unique in the file");
         found = int(j);

@@ -106,8 +106,8 @@ bool ForEachToken(const std::string& text, Visit visit)
 // deleted, which is never tested).
 bool PassesSkipTest(CDataField& field)
 {
-    uint16_t length = static_cast<uint16_t>(field.m_strText.size());
-    uint16_t& state = field.m_pEntry->nState;
+    const int64_t length = int64_t(field.m_strText.size());
+    int64_t& state = field.m_pEntry->nState;
     if (length == 0) {
         state = 0;
         return false;
@@ -274,8 +274,7 @@ void RecordInitialLengths(IEditDialog* dialog, CDataTable& table)
         IEditControl* control = dialog ? dialog->GetEditControl(entry.nId) : nullptr;
         if (!control)
             InternalError(IDS_INTERNAL_BAD_EDIT_ID);
-        entry.nState = static_cast<uint16_t>(
-            std::min<size_t>(control->GetText().size(), UINT16_MAX));
+        entry.nState = int64_t(control->GetText().size());
     }
 }
 
@@ -308,7 +307,7 @@ void CNumberField::SetText(const std::string& text)
     m_dNumber = ConvertToken(text);
 }
 
-CNumberListField::CNumberListField(uint16_t id, uint16_t nExpected)
+CNumberListField::CNumberListField(uint16_t id, int64_t nExpected)
     : CNumberField(id), m_nExpected(nExpected)
 {
     m_bList = true;
@@ -415,7 +414,7 @@ int CheckNumberList(const std::string& text, bool bReport, CNumberListField& fie
             return 0;
     }
     field.m_pEntry->nState = 1;
-    field.m_nLines = static_cast<uint16_t>(std::min(line, int(UINT16_MAX)));
+    field.m_nLines = line;
     return 1;
 }
 
@@ -439,8 +438,8 @@ bool DDX_Number(CDataExchange& dx, uint16_t id, double& value)
     return true;
 }
 
-bool DDX_NumberList(CDataExchange& dx, uint16_t id, std::string& text, uint16_t& nLines,
-                    uint16_t nExpected)
+bool DDX_NumberList(CDataExchange& dx, uint16_t id, std::string& text, int64_t& nLines,
+                    int64_t nExpected)
 {
     CNumberListField field(id, nExpected);
     if (dx.m_bSaveAndValidate) {

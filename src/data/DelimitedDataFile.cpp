@@ -156,8 +156,8 @@ struct DelimitedTable {
     DelimitedDialect dialect;
     std::vector<std::string> names;
     std::vector<double> values;     // row-major, the rows kept
-    uint32_t rows = 0;
-    uint32_t skipped = 0;
+    size_t rows = 0;
+    size_t skipped = 0;
     DelimitedSource source;
 };
 
@@ -223,7 +223,7 @@ void CTableReader::ReadHeader()
         Reject(IDS_CSV_QUOTES, RowNumber(parse.errorRecord));
     }
     m_records = std::move(parse.records);
-    if (parse.tooLarge) Reject(IDS_TOO_LARGE_FOR_MATRIX);
+    if (parse.tooLarge) CheckDataSetShape(CDataSet::kMaxValues + 1, 1);
     if (parse.fieldTooLong) {
         const size_t r = parse.errorRecord;
         if (r == 0 && m_t.dialect.header) Reject(IDS_NAME_TOO_LONG);
@@ -311,7 +311,7 @@ void CTableReader::ReadRows()
     const DelimitedDialect& d = m_t.dialect;
     const size_t firstColumn = d.indexColumn ? 1 : 0;
     const size_t nCols = m_nFields - firstColumn;
-    if (nCols > CTextDataFile::kMaxNames) Reject(IDS_TOO_MANY_COLUMNS);
+    CheckDataSetShape(0, nCols);
     // The names row's field over data column c.
     const size_t nameOffset = d.indexColumn && d.indexNamed ? 1 : 0;
     for (size_t c = 0; c < nCols; ++c)
@@ -360,7 +360,7 @@ void CTableReader::ReadRows()
             ++m_t.skipped;
         } else {
             ++m_t.rows;
-            if (uint64_t(m_t.rows) * nCols >= 65536) Reject(IDS_TOO_LARGE_FOR_MATRIX);
+            CheckDataSetShape(m_t.rows, nCols);
             m_t.values.insert(m_t.values.end(), values.begin(), values.end());
         }
         m_t.source.rows.push_back(std::move(source));
@@ -381,7 +381,7 @@ DelimitedTable CTableReader::Read()
 
 std::string ReadAll(CArchive& ar)
 {
-    if (ar.Length() > CDelimitedDataFile::kMaxFileLength) Reject(IDS_CSV_TOO_LARGE);
+    if (ar.Length() > std::string().max_size()) Reject(IDS_CSV_TOO_LARGE);
     std::string bytes(static_cast<size_t>(ar.Length()), '\0');
     ar.Seek(0);
     bytes.resize(ar.Read(bytes.data(), bytes.size()));
@@ -494,8 +494,8 @@ void CDelimitedDataFile::Read(CArchive& ar, const DelimitedOptions& options)
     m_bClassicShape = HasClassicShape(bytes);
     DelimitedTable table = CTableReader(bytes, options).Read();
 
-    const uint16_t nCols = static_cast<uint16_t>(table.names.size());
-    m_data.m_nRows = static_cast<uint16_t>(table.rows);
+    const size_t nCols = table.names.size();
+    m_data.m_nRows = table.rows;
     m_data.m_nCols = nCols;
     m_data.theDataMatrix.Resize(m_data.m_nRows, nCols);
     std::copy(table.values.begin(), table.values.end(), m_data.theDataMatrix.Data());

@@ -14,7 +14,7 @@
 
 namespace {
 
-[[noreturn]] void RejectRow(int id, uint32_t row)
+[[noreturn]] void RejectRow(int id, int64_t row)
 {
     AbortWithText(id, FormatString(LoadString(id).c_str(), unsigned(row)));
 }
@@ -52,10 +52,10 @@ void CTextDataFile::ValidateNames(const std::string& line)
     }
     if (nLetters < nNames) AbortWithMessage(IDS_NAMES_APPEAR_NUMERIC);
     if (nNames > kMaxNames) AbortWithMessage(IDS_TOO_MANY_COLUMNS);
-    m_nCols = static_cast<uint16_t>(nNames);
+    m_nCols = int64_t(nNames);
 }
 
-void CTextDataFile::ValidateRow(const std::string& line, uint32_t row)
+void CTextDataFile::ValidateRow(const std::string& line, int64_t row)
 {
     if (line.empty()) RejectRow(IDS_ROW_BLANK, row);
     CTokenScanner scanner(line);
@@ -67,7 +67,7 @@ void CTextDataFile::ValidateRow(const std::string& line, uint32_t row)
             RejectRow(IDS_ROW_NON_NUMERIC, row);
         ++nTokens;
     }
-    if (nTokens != m_nCols) RejectRow(IDS_ROW_COLUMN_COUNT, row);
+    if (int64_t(nTokens) != m_nCols) RejectRow(IDS_ROW_COLUMN_COUNT, row);
 }
 
 void CTextDataFile::Validate(CArchive& ar)
@@ -80,18 +80,16 @@ void CTextDataFile::Validate(CArchive& ar)
     if (line.empty()) AbortWithMessage(IDS_FIRST_ROW_BLANK);
     ValidateNames(line);
 
-    // Counted in 32 bits, so a file of more than 65535 rows cannot wrap
-    // round to a small count.
-    uint32_t nRows = 0;
+    int64_t nRows = 0;
     while (reader.ReadLine(line) != 0) {
         ++nRows;
         if (reader.LineTooLong()) RejectRow(IDS_ROW_TOO_LONG, nRows);
         ValidateRow(line, nRows);
     }
     if (nRows < 2) AbortWithMessage(IDS_NOT_ENOUGH_DATA);
-    if (uint64_t(nRows) * m_nCols >= 65536) AbortWithMessage(IDS_TOO_LARGE_FOR_MATRIX);
+    CheckDataSetShape(nRows, m_nCols);
 
-    m_nRows = static_cast<uint16_t>(nRows);
+    m_nRows = nRows;
     m_data.m_nRows = m_nRows;
     m_data.m_nCols = m_nCols;
     reader.Rewind();
@@ -114,15 +112,15 @@ void CTextDataFile::Read(CArchive& ar)
     m_data.ClearNames();
     CTokenScanner names(line);
     std::string_view name;
-    while (names.NextToken(name) && m_data.m_names.size() < m_nCols)
+    while (names.NextToken(name) && std::ssize(m_data.m_names) < m_nCols)
         m_data.m_names.emplace_back(name.substr(0, kMaxStoredNameLength));
-    while (m_data.m_names.size() < m_nCols) m_data.m_names.emplace_back();
+    while (std::ssize(m_data.m_names) < m_nCols) m_data.m_names.emplace_back();
 
-    for (uint16_t i = 0; i < m_nRows; ++i) {
+    for (int64_t i = 0; i < m_nRows; ++i) {
         if (reader.ReadLine(line) == 0) break;
         CTokenScanner scanner(line);
         std::string_view token;
-        for (uint16_t j = 0; j < m_nCols && scanner.NextToken(token); ++j)
+        for (int64_t j = 0; j < m_nCols && scanner.NextToken(token); ++j)
             matrix(i, j) = ConvertToken(token);
     }
     CheckValuesInRange(matrix);

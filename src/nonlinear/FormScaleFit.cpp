@@ -20,7 +20,7 @@ FormScaleFit FitFormOnYScale(const CDataSet& data, int x, int y, int form, const
     if (n <= p) return result;
 
     long double sum = 0;
-    for (unsigned i = 0; i < n; ++i) sum += data.Value(uint16_t(i), uint16_t(y));
+    for (unsigned i = 0; i < n; ++i) sum += data.Value(i, y);
     const double mean = double(sum / n);
     CModelEvaluator evaluator(model);
     long double sse = 0, sst = 0;
@@ -29,7 +29,7 @@ FormScaleFit FitFormOnYScale(const CDataSet& data, int x, int y, int form, const
         int errorId = 0;
         const double predicted = double(evaluator.Value(row, constants.data(), errorId));
         if (errorId || !std::isfinite(predicted)) return result;
-        const double yi = data.Value(uint16_t(i), uint16_t(y));
+        const double yi = data.Value(i, y);
         sse += (long double)(yi - predicted) * (yi - predicted);
         sst += (long double)(yi - mean) * (yi - mean);
     }

@@ -156,8 +156,6 @@
     X(IDS_NLS_NO_START, 48044)                                                \
     X(IDS_NLS_NO_MINIMUM, 48045)                                              \
     X(IDS_NLS_SOLUTION_NOT_FINITE, 48046)                                     \
-    /* Graphs (numbers from 45000). */                                        \
-    X(IDS_GRAPH_FIRST_POINTS, 45000)                                          \
     /* Machine-readable output (numbers from 47000). */                       \
     X(IDS_TABLE_WRITE_FAILED, 47000)                                          \
     /* The desktop: data, windows and dialogs (numbers from 52500). */        \
@@ -218,12 +216,19 @@
     X(IDS_FIGURE_LEFT_OUT, 52001)                                             \
     X(IDS_FIGURE_NO_POSITIVE, 52002)                                          \
     X(IDS_FIGURE_WRITE_FAILED, 52003)                                         \
+    X(IDS_FIGURE_WRITTEN, 52004)                                              \
+    X(IDS_FIGURE_NOT_DRAWABLE, 52005)                                         \
+    X(IDS_FIGURE_NO_POSITIVE_PAIR, 52006)                                     \
     /* Safe files and figures (numbers from 53000). */                        \
     X(IDS_VARIANCE_OVERFLOW, 53000)                                           \
     X(IDS_NOT_REGULAR_FILE, 53001)                                            \
     X(IDS_DBASE_SIZE_MISMATCH, 53002)                                         \
     X(IDS_SAVE_NO_READER, 53003)                                              \
     X(IDS_STDOUT_WRITE_FAILED, 53004)                                         \
+    /* Data at today's scale: sizes, readers, names, encodings and */        \
+    /* spreadsheets (numbers from 53500). */                                  \
+    X(IDS_DATA_TOO_MANY_VALUES, 53500)                                        \
+    X(IDS_DATA_TOO_MANY_COLUMNS, 53501)                                       \
     /* tarvo-cli's two programs (numbers from 54000). */                      \
     X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 

@@ -70,10 +70,10 @@ std::string FormatCsv(const CsvTable& table)
 CsvTable InputDataCsv(const CDataSet& data)
 {
     CsvTable table{"input_data", {}, {}};
-    for (uint16_t j = 0; j < data.m_nCols; ++j) table.header.push_back(VariableName(data, j));
-    for (uint16_t i = 0; i < data.m_nRows; ++i) {
+    for (int64_t j = 0; j < data.m_nCols; ++j) table.header.push_back(VariableName(data, j));
+    for (int64_t i = 0; i < data.m_nRows; ++i) {
         std::vector<CsvCell> row;
-        for (uint16_t j = 0; j < data.m_nCols; ++j) row.push_back(CsvNumber(data.Value(i, j)));
+        for (int64_t j = 0; j < data.m_nCols; ++j) row.push_back(CsvNumber(data.Value(i, j)));
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -8,7 +8,7 @@
 struct DescriptiveStatistics {
     const Matrix* data = nullptr;  // the data set's values; not owned
     int16_t column = 0;
-    uint16_t n = 0;
+    int64_t n = 0;
     double minimum = 0;
     double maximum = 0;
     double mean = 0;

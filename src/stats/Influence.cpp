@@ -133,10 +133,10 @@ InfluenceFigures LinearInfluence(const CAnalysis& analysis)
     const Matrix& x = analysis.m_X;
     const Matrix& g = analysis.m_result.inverseXtX;
     const size_t rows = std::min<size_t>(x.Rows(), analysis.m_result.fitted.Rows());
-    if (x.IsEmpty() || g.Rows() != x.Cols() || analysis.m_Y.Rows() < rows) return {};
+    if (x.IsEmpty() || g.Rows() != x.Cols() || size_t(analysis.m_Y.Rows()) < rows) return {};
     std::vector<double> e(rows), w;
-    for (size_t i = 0; i < rows; ++i) e[i] = ResidualValue(analysis, uint16_t(i));
-    if (analysis.m_result.weights.IsWeighted() && analysis.m_W.Rows() == rows)
+    for (size_t i = 0; i < rows; ++i) e[i] = ResidualValue(analysis, i);
+    if (analysis.m_result.weights.IsWeighted() && size_t(analysis.m_W.Rows()) == rows)
         w.assign(analysis.m_W.Data(), analysis.m_W.Data() + rows);
     return ComputeInfluence(x.Data(), rows, x.Cols(), w.empty() ? nullptr : w.data(), e.data(), g.Data());
 }

@@ -37,7 +37,7 @@ private slots:
 
 namespace {
 
-void SetData(CKeloDoc& doc, uint16_t rows)
+void SetData(CKeloDoc& doc, int64_t rows)
 {
     doc.m_data.m_names = {"Height", "Weight"};
     doc.m_data.m_nCols = 2;
@@ -84,7 +84,7 @@ void CHistogramDlgTest::barCountFollowsTheRowCount()
     QFETCH(int, rows);
     QFETCH(QString, bars);
     CKeloDoc doc;
-    SetData(doc, uint16_t(rows));
+    SetData(doc, int64_t(rows));
     CHistogramDlg dlg(doc);
     dlg.OnInitDialog();
     QCOMPARE(dlg.BarsList()->currentText(), bars);

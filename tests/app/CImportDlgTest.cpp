@@ -137,7 +137,7 @@ void CImportDlgTest::importLoadsWhatThePreviewShows()
     QCOMPARE(int(doc->m_data.m_nRows), 3);
     QCOMPARE(doc->m_data.m_nSkippedRows, 1u);
     QStringList loaded;
-    for (uint16_t i = 0; i < doc->m_data.m_nRows; ++i) loaded << QString::number(doc->m_data.Value(i, 1));
+    for (int64_t i = 0; i < doc->m_data.m_nRows; ++i) loaded << QString::number(doc->m_data.Value(i, 1));
     QCOMPARE(loaded, shown);
     QVERIFY(doc->m_data.m_readOptions.skipMissing);
     QVERIFY(!t.Frame().Action(ID_FILE_IMPORT)->isEnabled());

@@ -245,7 +245,7 @@ private slots:
             "Input &Data, &Scatter Graph Options, -, Clear &All",
             "&View: &Toolbar, &Status Bar, -, &Data, Data on &Opening",
             "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Nonlinear Regression..., &Point Estimate",
-            "&Graphs: Scatter>, &Histogram",
+            "&Graphs: Scatter>, &Histogram, -, &Figure\u2026",
             "&Window: &Cascade, &Tile, &Arrange Icons, -, &1 data.txt - Results",
             "&Help: &Contents, &Using Help, -, &About Tarvo...",
         };
@@ -313,6 +313,7 @@ private slots:
             {ID_STAT_POINT_ESTIMATE, pointEstimate},
             {ID_EDIT_DATA, true},               {ID_SCATTER_OPTIONS, true},
             {ID_STAT_DESCRIPTIVE, true},        {ID_GRAPH_HISTOGRAM, true},
+            {ID_GRAPH_FIGURE, record},
         };
         for (auto [id, expected] : rules) {
             const DocCommand* cmd = FindDocCommand(id);

@@ -154,8 +154,8 @@ TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
          "Data File: entry too long in row 2!"},
         {"name too long", "x," + std::string(80, 'n') + "\n1,2\n3,4\n", {}, IDS_NAME_TOO_LONG,
          "Data File: a name in the first row is too long!"},
-        {"128 columns", CsvTable(2, 128), {}, IDS_TOO_MANY_COLUMNS, "Data File: too many columns (at most 127)!"},
-        {"517 x 127", CsvTable(517, 127), {}, IDS_TOO_LARGE_FOR_MATRIX, "Data File: too large for matrix!"},
+        {"32001 columns", CsvTable(2, 32001), {}, IDS_DATA_TOO_MANY_COLUMNS,
+         "Data File: 32001 columns are more than the 32000 a data set can hold!"},
     };
     for (const auto& c : cases) {
         LoadOutcome out = LoadDelimitedBytes(c.bytes, c.options);
@@ -167,6 +167,16 @@ TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
         EXPECT_TRUE(out.data.m_names.empty()) << c.what;
         EXPECT_FALSE(out.data.m_dialect) << c.what;
     }
+}
+
+TEST(DelimitedDataFile, ReadsPastWhatSixteenBitCountsHeld)
+{
+    LoadOutcome wide = LoadDelimitedBytes(CsvTable(3, 10000));
+    ASSERT_TRUE(wide.ok);
+    EXPECT_EQ(wide.data.m_nCols, 10000);
+    LoadOutcome tall = LoadDelimitedBytes(CsvTable(70000, 2));
+    ASSERT_TRUE(tall.ok);
+    EXPECT_EQ(tall.data.m_nRows, 70000);
 }
 
 TEST(DelimitedDataFile, SaysHowItReadTheFile)

@@ -21,7 +21,7 @@ namespace {
 struct AcceptCase {
     const char* what;
     std::string bytes;
-    uint16_t rows, cols;
+    int64_t rows, cols;
     std::vector<std::string> names;
     std::vector<double> values;  // row-major
 };
@@ -122,9 +122,6 @@ TEST(TextDataFile, RejectsWithOneMessageInTheOrderOfTheChecks)
         {"value too long", "X\r\n1\r\n" + longToken, IDS_ENTRY_TOO_LONG,
          "Data File: entry too long in row 2!"},
         {"128 names", Table(2, 128), IDS_TOO_MANY_COLUMNS, "Data File: too many columns (at most 127)!"},
-        {"517 x 127", Table(517, 127), IDS_TOO_LARGE_FOR_MATRIX, "Data File: too large for matrix!"},
-        // A 16-bit row count would wrap round to 1 here.
-        {"65537 rows", Table(65537, 1), IDS_TOO_LARGE_FOR_MATRIX, "Data File: too large for matrix!"},
         // Blanks as names give no columns; blank rows then pass, but the
         // matrix cannot be dimensioned.
         {"no names at all", "   \r\n \r\n \r\n", IDS_MATRIX_INDEX, "Matrix: index is minus or zero"},
@@ -145,10 +142,15 @@ TEST(TextDataFile, RejectsWithOneMessageInTheOrderOfTheChecks)
 
 TEST(TextDataFile, AcceptsTheLimitsThemselves)
 {
-    LoadOutcome big = LoadTextBytes(Table(516, 127));
+    LoadOutcome big = LoadTextBytes(Table(517, 127));
     ASSERT_TRUE(big.ok);
-    EXPECT_EQ(big.data.m_nRows, 516);
+    EXPECT_EQ(big.data.m_nRows, 517);
     EXPECT_EQ(big.data.m_nCols, 127);
+    // Past what 16-bit counts held: the values of a file, not a 16-bit
+    // matrix, limit the data set.
+    LoadOutcome tall = LoadTextBytes(Table(65537, 1));
+    ASSERT_TRUE(tall.ok);
+    EXPECT_EQ(tall.data.m_nRows, 65537);
 
     const std::string name79(kMaxTokenLength, 'N');
     const std::string value79 = "1" + std::string(kMaxTokenLength - 1, '0');

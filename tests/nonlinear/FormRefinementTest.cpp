@@ -35,7 +35,7 @@ void GaussNewtonExponential(const CDataSet& data, double& a, double& b)
 {
     for (int iteration = 0; iteration < 200; ++iteration) {
         long double jj00 = 0, jj01 = 0, jj11 = 0, jr0 = 0, jr1 = 0;
-        for (uint16_t i = 0; i < data.m_nRows; ++i) {
+        for (int64_t i = 0; i < data.m_nRows; ++i) {
             const long double x = data.Value(i, 0), y = data.Value(i, 1);
             const long double e = std::exp((long double)b * x);
             const long double r = y - a * e;
@@ -78,7 +78,7 @@ TEST_F(FormRefinement, RefinedExponentialBeatsItsLinearizationAndMatchesGaussNew
     // The linearized constants' sum of squares on the scale of Y.
     const double a0 = r.start[0], b0 = r.start[1];
     long double linearRss = 0;
-    for (uint16_t i = 0; i < data.m_nRows; ++i) {
+    for (int64_t i = 0; i < data.m_nRows; ++i) {
         const double e = data.Value(i, 1) - a0 * std::exp(b0 * data.Value(i, 0));
         linearRss += (long double)e * e;
     }
@@ -206,8 +206,8 @@ double LinearizedValue(int f, const std::vector<double>& c, double x)
     row(0, 1) = 1;
     Matrix design, unused;
     if (!BuildDesign(row, model, true, design, unused)) return NAN;
-    Matrix b(uint16_t(c.size()), 1);
-    for (size_t k = 0; k < c.size(); ++k) b(uint16_t(k), 0) = c[k];
+    Matrix b(int64_t(c.size()), 1);
+    for (size_t k = 0; k < c.size(); ++k) b(int64_t(k), 0) = c[k];
     double y = SolveForY(model, b, design, 0).value;
     if (!BackTransformValue(y, model)) return NAN;
     return y;

@@ -164,10 +164,10 @@ TEST_F(EquationTextTest, OnlyFormsWithTheirOwnEquationShowTheLinearizedHeading)
                                                                          : std::vector<double>{1, 2});
         RegressionResult& r = m_analysis.m_result;
         r.n = 10;
-        r.p = uint16_t(r.coefficients.Rows());
+        r.p = int64_t(r.coefficients.Rows());
         r.inverseXtX.Resize(r.p, r.p);
         r.inverseXtX.Fill(0);
-        for (uint16_t k = 0; k < r.p; ++k) r.inverseXtX(k, k) = 1;
+        for (int64_t k = 0; k < r.p; ++k) r.inverseXtX(k, k) = 1;
         r.stdError = 1;
         std::string out;
         WriteRegressionEquationReport(out, m_analysis, m_data);
@@ -193,7 +193,7 @@ TEST_F(EquationTextTest, CoefficientRowsLabelTermsOfABuildEquationFit)
     r.p = 5;
     r.inverseXtX.Resize(5, 5);
     r.inverseXtX.Fill(0);
-    for (uint16_t k = 0; k < 5; ++k) r.inverseXtX(k, k) = 1;
+    for (int64_t k = 0; k < 5; ++k) r.inverseXtX(k, k) = 1;
     r.stdError = 1;
     std::string out;
     WriteRegressionEquationReport(out, m_analysis, m_data);

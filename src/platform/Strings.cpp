@@ -315,6 +315,8 @@ const std::map<int, std::string>& Table()
         {IDS_DATA_TOO_MANY_VALUES,
          "Data File: %lld rows of %lld columns are more than the %lld values a data set can hold!"},
         {IDS_DATA_TOO_MANY_COLUMNS, "Data File: %lld columns are more than the %lld a data set can hold!"},
+        // tarvo-cli's two programs (numbers from 54000).
+        {IDS_DRAWING_PROGRAM_FAILED, "The program that draws pages, %s, could not be started: %s"},
     };
     return table;
 }

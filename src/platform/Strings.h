@@ -228,7 +228,9 @@
     /* Data at today's scale: sizes, readers, names, encodings and */        \
     /* spreadsheets (numbers from 53500). */                                  \
     X(IDS_DATA_TOO_MANY_VALUES, 53500)                                        \
-    X(IDS_DATA_TOO_MANY_COLUMNS, 53501)
+    X(IDS_DATA_TOO_MANY_COLUMNS, 53501)                                       \
+    /* tarvo-cli's two programs (numbers from 54000). */                      \
+    X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

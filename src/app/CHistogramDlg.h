@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "app/RememberedChoices.h"
+
 class CKeloDoc;
 class CProgramCheckBox;
 class QCheckBox;
@@ -58,6 +60,11 @@ public:
     bool m_bRelative = false;
     bool m_bOgive = false;
     int m_nBars = 0;
+
+    // The histogram last plotted, shown again where the data set has its
+    // variable; none for a dialog that starts as the data set suggests.
+    const RememberedHistogram* m_pRemembered = nullptr;
+    RememberedHistogram Choices() const;
 
 private:
     void OnSelectionChanged();

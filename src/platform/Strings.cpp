@@ -297,6 +297,11 @@ const std::map<int, std::string>& Table()
         {IDS_FIGURE_LEFT_OUT, "%s: %d values at or below 0 are left out of the log %s axis."},
         {IDS_FIGURE_NO_POSITIVE, "No value of %s is above 0: it cannot be shown on a log %s axis."},
         {IDS_FIGURE_WRITE_FAILED, "The figure could not be written to %s: %s"},
+        {IDS_FIGURE_WRITTEN, "Figure written to %s."},
+        {IDS_FIGURE_NOT_DRAWABLE,
+         "The values of the %s axis are too large or too close together to draw: an axis spans at most 1e250 "
+         "and at least 1e-280."},
+        {IDS_FIGURE_NO_POSITIVE_PAIR, "No row has both %s and %s above 0: nothing can be shown on log axes."},
         // Safe files and figures (numbers from 53000).
         {IDS_VARIANCE_OVERFLOW,
          "Note: the variance is larger than the largest double and is shown as inf."},
@@ -353,6 +358,7 @@ const std::map<int, std::string>& PromptTable()
         {32788, "Plot two graphs per page"},
         {32789, "Plot four graphs per page"},
         {32790, "Make a Histogram or Ogive for a column of data"},
+        {32850, "Draw a figure for publication of the data and the fit"},
         // The Data window (numbers from 52600).
         {52600, "Show the data set in a table"},
         {52601, "Show the Data window whenever a data file is opened"},

@@ -215,6 +215,9 @@
     X(IDS_FIGURE_LEFT_OUT, 52001)                                             \
     X(IDS_FIGURE_NO_POSITIVE, 52002)                                          \
     X(IDS_FIGURE_WRITE_FAILED, 52003)                                         \
+    X(IDS_FIGURE_WRITTEN, 52004)                                              \
+    X(IDS_FIGURE_NOT_DRAWABLE, 52005)                                         \
+    X(IDS_FIGURE_NO_POSITIVE_PAIR, 52006)                                     \
     /* Safe files and figures (numbers from 53000). */                        \
     X(IDS_VARIANCE_OVERFLOW, 53000)                                           \
     X(IDS_NOT_REGULAR_FILE, 53001)                                            \

@@ -147,6 +147,7 @@ ResidualFigures ComputeResidualFigures(const CAnalysis& analysis, const CDataSet
 {
     ResidualFigures f;
     f.dependent = DependentName(analysis, data);
+    f.scale = ScaleOfTransform(analysis.m_model.transform[0]);
     f.alternate = LeverageCheck(analysis);
     f.stdError = analysis.m_result.stdError;
     f.weights = LinearWeightsFigures(analysis.m_result, data.m_names);
@@ -291,6 +292,7 @@ IntervalFigures ComputeIntervalFigures(double level, const CAnalysis& analysis, 
     const RegressionResult& r = analysis.m_result;
     IntervalFigures f;
     f.dependent = DependentName(analysis, data);
+    f.scale = ScaleOfTransform(analysis.m_model.transform[0]);
     f.level = level;
     const double alpha = (100 - level) * kPercent;
     if (r.weights.IsWeighted()) return WeightedIntervalFigures(f, alpha, analysis, data);

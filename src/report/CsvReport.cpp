@@ -141,12 +141,14 @@ size_t HeaderIndex(const CsvTable& table, const std::string& name)
     return size_t(std::find(table.header.begin(), table.header.end(), name) - table.header.begin());
 }
 
-// A listing: the observation number, then the row's named figures.
+// A listing: the observation number, then the row's named figures; the
+// column of the response is headed with the scale it holds (log(y)).
 template <typename Row>
-CsvTable ListingCsv(const char* name, const std::vector<Row>& rows)
+CsvTable ListingCsv(const char* name, const std::vector<Row>& rows, ResponseScale scale)
 {
     CsvTable table{name, {"obs"}, {}};
-    for (const NamedFigure& figure : NamedFigures(Row{})) table.header.push_back(figure.name);
+    for (const NamedFigure& figure : NamedFigures(Row{}))
+        table.header.push_back(std::string(figure.name) == "y" ? ScaleLabel(scale, "y") : figure.name);
     for (const Row& r : rows) {
         std::vector<CsvCell> row = {CsvInteger(r.obs)};
         for (const NamedFigure& figure : NamedFigures(r)) row.push_back(CsvNumber(figure.value));
@@ -159,7 +161,7 @@ CsvTable ListingCsv(const char* name, const std::vector<Row>& rows)
 
 CsvTable ResidualsCsv(const ResidualFigures& f)
 {
-    CsvTable table = ListingCsv("residuals", f.rows);
+    CsvTable table = ListingCsv("residuals", f.rows, f.scale);
     if (!f.weights.IsWeighted()) return table;
     // A weighted fit's weight and Pearson residual, empty at weight 0 with
     // the standardized residual.
@@ -177,7 +179,7 @@ CsvTable ResidualsCsv(const ResidualFigures& f)
 
 CsvTable IntervalsCsv(const IntervalFigures& f)
 {
-    CsvTable table = ListingCsv("intervals", f.rows);
+    CsvTable table = ListingCsv("intervals", f.rows, f.scale);
     // A row of weight 0 has no prediction interval: its cells stay empty.
     for (size_t i = 0; i < f.rows.size() && i < table.rows.size(); ++i)
         if (!f.rows[i].hasPrediction)

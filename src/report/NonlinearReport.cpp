@@ -12,6 +12,7 @@
 #include "report/PointEstimateReport.h"
 #include "report/RegressionEquationReport.h"
 #include "report/ReportNames.h"
+#include "stats/DescriptiveStatistics.h"
 
 namespace {
 
@@ -36,6 +37,13 @@ std::string NonlinearStopText(const NonlinearSummary& summary)
     }
 }
 
+namespace {
+
+const char* const kNoCorrelation =
+    "not defined: R^2 is below 0 (the fit is worse than the mean), or the fitted values do not vary";
+
+} // namespace
+
 NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& model,
                                                           const NonlinearFit& fit)
 {
@@ -50,7 +58,8 @@ NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& 
     f.converged = fit.converged;
     f.stopReason = NonlinearStopText(fit.summary);
     f.rSquare = fit.rSquare;
-    f.correlation = std::sqrt(std::fabs(fit.rSquare));
+    f.correlationDefined = fit.rSquare >= 0 && Correlation(fit.response, fit.predicted, f.correlation);
+    if (!f.correlationDefined) f.correlation = NAN;
     f.adjRSquare = fit.adjRSquare;
     f.s = fit.s;
     f.rss = fit.rss;
@@ -72,7 +81,7 @@ void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionF
     out += FormatString("\r\nLeast squares on the scale of %s: %u observations, %u parameters, "
                         "%u iterations (%s)\r\n",
                         f.response.c_str(), f.n, f.p, f.iterations, f.stopReason.c_str());
-    WriteFitSummary(out, f.rSquare, f.correlation, f.adjRSquare, f.s);
+    WriteFitSummary(out, f.rSquare, f.correlation, f.adjRSquare, f.s, f.correlationDefined);
     if (f.aiccDefined)
         out += FormatString("Residual SS  = %14.8g   AICc               = %14.8g\r\n", f.rss, f.aicc);
     else
@@ -106,6 +115,7 @@ JsonValue NonlinearRegressionJson(const NonlinearRegressionFigures& f)
     SetJsonNumber(j, "rss", f.rss);
     SetJsonNumber(j, "s", f.s);
     SetJsonNumber(j, "r2", f.rSquare);
+    SetJsonNumber(j, "r", f.correlation, f.correlationDefined ? nullptr : kNoCorrelation);
     SetJsonNumber(j, "adj_r2", f.adjRSquare);
     SetJsonNumber(j, "aicc", f.aicc, f.aiccDefined ? nullptr : "not defined when n <= p + 2");
     j["iterations"] = f.iterations;
@@ -133,7 +143,9 @@ ResidualFigures MakeNonlinearResidualFigures(const NonlinearModel& model, const 
                                              const CDataSet& data)
 {
     ResidualFigures f;
-    f.dependent = ResponseName(model, data);
+    // Headed with the scale the columns hold: log(rate), not rate.
+    f.dependent = ScaleLabel(model.scale, ResponseName(model, data));
+    f.scale = model.scale;
     f.alternate = std::any_of(fit.leverage.begin(), fit.leverage.end(), [](double h) { return h >= 1; });
     f.stdError = fit.s;
     f.rows.reserve(fit.n);
@@ -147,7 +159,8 @@ IntervalFigures MakeNonlinearIntervalFigures(double level, const NonlinearModel&
                                              const CDataSet& data)
 {
     IntervalFigures f;
-    f.dependent = ResponseName(model, data);
+    f.dependent = ScaleLabel(model.scale, ResponseName(model, data));
+    f.scale = model.scale;
     f.level = level;
     f.rows.reserve(fit.n);
     for (unsigned i = 0; i < fit.n; ++i) {

@@ -36,7 +36,11 @@ struct NonlinearRegressionFigures {
     bool converged = false;
     std::string stopReason;
     double rSquare = 0;
-    double correlation = 0;         // sqrt |R^2|
+    // R = corr(y, yhat) on the scale of the fit; not defined where R^2 is
+    // below 0 (the fit is worse than the mean) or the fitted values do not
+    // vary.
+    double correlation = 0;
+    bool correlationDefined = false;
     double adjRSquare = 0;
     double s = 0;
     double rss = 0;

@@ -257,9 +257,13 @@ void WriteRegressionEquationReport(std::string& out, const CAnalysis& analysis,
     WriteRegressionEquationReport(out, ComputeEquationFigures(analysis, data));
 }
 
-void WriteFitSummary(std::string& out, double rSquare, double r, double adjRSquare, double stdError)
+void WriteFitSummary(std::string& out, double rSquare, double r, double adjRSquare, double stdError,
+                     bool rDefined)
 {
-    out += FormatString("\r\nR Square     = %14.8g   Correlation Coef R = %14.8g\r\n", rSquare, r);
+    if (rDefined)
+        out += FormatString("\r\nR Square     = %14.8g   Correlation Coef R = %14.8g\r\n", rSquare, r);
+    else
+        out += FormatString("\r\nR Square     = %14.8g   Correlation Coef R = %14s\r\n", rSquare, "undefined");
     out += FormatString("Adj R Square = %14.8g   Standard Error     = %14.8g\r\n", adjRSquare,
                         stdError);
 }

@@ -116,3 +116,26 @@ DescriptiveStatistics ComputeDescriptiveStatistics(const Matrix& data, int16_t c
     Interval(ds, 99, ds.ci99Low, ds.ci99High);
     return ds;
 }
+
+bool Correlation(const std::vector<double>& a, const std::vector<double>& b, double& r)
+{
+    const size_t n = a.size();
+    if (n < 2 || b.size() != n) return false;
+    long double meanA = 0, meanB = 0;
+    for (size_t i = 0; i < n; ++i) {
+        meanA += a[i];
+        meanB += b[i];
+    }
+    meanA /= n;
+    meanB /= n;
+    long double saa = 0, sbb = 0, sab = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const long double da = a[i] - meanA, db = b[i] - meanB;
+        saa += da * da;
+        sbb += db * db;
+        sab += da * db;
+    }
+    if (!(saa > 0 && sbb > 0) || !std::isfinite(double(saa)) || !std::isfinite(double(sbb))) return false;
+    r = double(sab / sqrtl(saa * sbb));
+    return std::isfinite(r);
+}

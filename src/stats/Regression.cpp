@@ -160,6 +160,8 @@ RowWeights EquationWeights(const CDataSet& data, const EquationModel& model, con
     RowWeights weights = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, ModelColumns(model));
     if (weights.failure.Failed() || !spec.IsWeighted()) return weights;
     weights.failure = CheckWeightedRows(weights.w.size() - weights.rowsLeftOut, size_t(model.slotCount - 1));
+    // Refused weights are none, as for every other refusal.
+    if (weights.failure.Failed()) weights.w.clear();
     return weights;
 }
 

@@ -153,7 +153,8 @@ void CImportDlgTest::importLoadsWhatThePreviewShows()
     for (int64_t i = 0; i < doc->m_data.m_nRows; ++i) loaded << QString::number(doc->m_data.Value(i, 1));
     QCOMPARE(loaded, shown);
     QVERIFY(doc->m_data.m_readOptions.skipMissing);
-    QVERIFY(!t.Frame().Action(ID_FILE_IMPORT)->isEnabled());
+    // Another file can be imported at once; the one open closes first.
+    QVERIFY(t.Frame().Action(ID_FILE_IMPORT)->isEnabled());
 
     // Its recent-file entry reads it the same way again.
     QVERIFY(t.App().CloseDocument());

@@ -197,4 +197,59 @@ TEST(ResponseScaleEstimates, HalfLinesInJson)
     EXPECT_EQ(halves[1]["upper_reason"], "infinite");
 }
 
+// "Correlation Coef R" of a nonlinear fit is corr(y, yhat) on the scale of
+// the fit, not sqrt|R^2|: where R^2 is below 0 (a line through the origin
+// for data far from it) R is undefined and R^2 printed as computed. The
+// figures are R's (cor of y and the fitted values of nls; 1 - RSS/SST).
+TEST(NonlinearReport, CorrelationIsThatOfYAndTheFittedValues)
+{
+    struct Case {
+        std::vector<std::vector<double>> columns;
+        const char* model;
+        std::vector<double> start;
+        const char* line;
+        bool defined;
+    };
+    const std::vector<double> time = {0.4, 0.8, 1.2, 1.6, 2.0, 2.4, 2.8, 3.2, 3.6, 4.0, 4.4, 4.8,
+                                      5.2, 5.6, 6.0, 6.4, 6.8, 7.2, 7.6, 8.0, 8.4, 8.8, 9.2, 9.6};
+    const std::vector<double> count = {3.7448, 4.0816, 4.7709, 4.8131, 6.9524, 7.8114, 10.8433, 9.2317,
+                                       16.5473, 9.9997, 17.5253, 21.8227, 23.6973, 27.0044, 32.9792, 39.8844,
+                                       47.4569, 51.0617, 63.0301, 72.5783, 87.9663, 100.5367, 119.1322, 141.2191};
+    const Case cases[] = {
+        {{time, count}, "y = a*exp(b*x)", {3, 0.4},
+         "R Square     =     0.99821389   Correlation Coef R =     0.99910746\r\n", true},
+        {{{1, 2, 3, 4, 5, 6}, {10, 10.4, 10.9, 11.2, 11.8, 12.1}}, "y = a*x", {1},
+         "R Square     =     -31.666081   Correlation Coef R =      undefined\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        const CDataSet data = MakeDataSet({"x", "y"}, c.columns);
+        const Fitted f = FitOn(data, c.model, c.start);
+        const NonlinearRegressionFigures figures = MakeNonlinearRegressionFigures(f.model, f.fit);
+        std::string text;
+        WriteNonlinearRegressionReport(text, figures);
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        const auto j = nlohmann::json::parse(FormatNonlinearRegressionJson(figures));
+        EXPECT_EQ(j["r"].is_null(), !c.defined);
+        if (!c.defined) {
+            EXPECT_NE(j["r_reason"].get<std::string>().find("R^2 is below 0"), std::string::npos);
+        }
+    }
+}
+
+// The listings of a fit on a transformed scale are headed with that scale,
+// in the text and in the CSV's response column.
+TEST(NonlinearReport, ListingsOnATransformedScaleSayWhichScale)
+{
+    const CDataSet data = MakeDataSet({"conc", "rate"}, {{1, 2, 3, 4, 5}, {2.1, 3.9, 8.2, 15.8, 33}});
+    const Fitted f = FitOn(data, "log(rate) = a + b*conc", {0, 1});
+    std::string text;
+    WriteNonlinearResidualReport(text, f.model, f.fit, data);
+    WriteNonlinearIntervalReport(text, 95, f.model, f.fit, data);
+    EXPECT_NE(text.find("Obsv      log(rate)         Value      of Predicted"), std::string::npos) << text;
+    EXPECT_NE(text.find("Obsv      log(rate)         Value                   Lower"), std::string::npos) << text;
+    EXPECT_EQ(ResidualsCsv(MakeNonlinearResidualFigures(f.model, f.fit, data)).header[1], "log(y)");
+    EXPECT_EQ(IntervalsCsv(MakeNonlinearIntervalFigures(95, f.model, f.fit, data)).header[1], "log(y)");
+}
+
 }  // namespace

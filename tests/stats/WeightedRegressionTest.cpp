@@ -243,6 +243,7 @@ TEST(WeightedRegression, TooFewWeightedRowsAreRefused)
     EXPECT_EQ(w.failure.id, 51506);
     EXPECT_EQ(w.failure.text, "Only 4 rows have a weight above 0: too few to fit 4 coefficients!");
     EXPECT_EQ(w.rowsLeftOut, 17u);
+    EXPECT_TRUE(w.w.empty());
 }
 
 TEST(WeightedRegression, EveryWeightZeroFailsAsTooFewObservations)

@@ -232,7 +232,9 @@
     X(IDS_NOT_A_NUMBER_AT, 53503)                                             \
     X(IDS_NOT_A_NUMBER_CELL, 53504)                                           \
     X(IDS_CSV_ROW_NUMBERS_LEFT_OUT, 53505)                                    \
-    X(IDS_NOT_A_NUMBER_ON_LINE, 53506)
+    X(IDS_NOT_A_NUMBER_ON_LINE, 53506)                                        \
+    /* tarvo-cli's two programs (numbers from 54000). */                      \
+    X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

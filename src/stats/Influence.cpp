@@ -43,8 +43,10 @@ void MarkInfluential(InfluenceFigures& f)
         for (size_t j = 0; j < row.dfbetas.size(); ++j) row.dfbetasFlag[j] = std::fabs(row.dfbetas[j]) > 1;
         row.dffitsFlag = std::fabs(row.dffits) > dffitsCut;
         row.covRatioFlag = std::fabs(1 - row.covRatio) > covRatioCut;
-        // pf(D, p, n - p) > 0.5 is an upper tail below 0.5.
-        row.cookFlag = std::isfinite(row.cook) && FProbability(row.cook, p, n - p) < 0.5;
+        // pf(D, p, n - p) > 0.5 is an upper tail below 0.5. A distance below
+        // 0 (a leverage rounded below 0 in a nearly singular fit) has
+        // pf = 0, as R has it, and is no argument of the F tail.
+        row.cookFlag = std::isfinite(row.cook) && row.cook > 0 && FProbability(row.cook, p, n - p) < 0.5;
         row.hatFlag = row.hat > hatCut;
     }
 }

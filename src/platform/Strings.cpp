@@ -240,6 +240,14 @@ const std::map<int, std::string>& Table()
         {IDS_NLS_CONVERGED_STEP, "converged: relative step below %g"},
         {IDS_NLS_CONVERGED_GRADIENT, "converged: relative gradient below %g"},
         {IDS_NLS_CONVERGED_NO_REDUCTION, "converged: no step lowers the residual sum of squares"},
+        {IDS_NLS_PROFILE_NO_FIT, "open: no fit with %s beyond %.6g (%s)"},
+        {IDS_NLS_PROFILE_AT_BOUND, "open: %s reaches its bound %.6g first"},
+        {IDS_NLS_PROFILE_LEVELS_OFF,
+         "open: the sum of squares levels off; with %s at %.6g it is still within the level"},
+        {IDS_NLS_PROFILE_CANCELLED, "open: the profile of %s was cancelled at %.6g"},
+        {IDS_NLS_ROLE_FIXED, "fixed"},
+        {IDS_NLS_ROLE_AT_BOUND, "at its bound"},
+        {IDS_NLS_PROGRESS, "Fitting: %u iterations, residual SS %.8g, %.0f s"},
 
         // Machine-readable output (numbers from 47000).
         {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},

@@ -188,6 +188,13 @@
     X(IDS_NLS_CONVERGED_STEP, 51040)                                          \
     X(IDS_NLS_CONVERGED_GRADIENT, 51041)                                      \
     X(IDS_NLS_CONVERGED_NO_REDUCTION, 51042)                                  \
+    X(IDS_NLS_PROFILE_NO_FIT, 51050)                                          \
+    X(IDS_NLS_PROFILE_AT_BOUND, 51051)                                        \
+    X(IDS_NLS_PROFILE_LEVELS_OFF, 51052)                                      \
+    X(IDS_NLS_PROFILE_CANCELLED, 51053)                                       \
+    X(IDS_NLS_ROLE_FIXED, 51060)                                              \
+    X(IDS_NLS_ROLE_AT_BOUND, 51061)                                           \
+    X(IDS_NLS_PROGRESS, 51070)                                                \
     /* Weights and influence (numbers from 51500). */                         \
     X(IDS_WEIGHTS_SIGMA_NOT_POSITIVE, 51500)                                  \
     X(IDS_WEIGHTS_NEGATIVE, 51501)                                            \

@@ -2,6 +2,7 @@
 // the model language, its reports as text or the fit as JSON.
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "cli/CliSupport.h"
@@ -17,8 +18,10 @@
 namespace {
 
 const char* const kSynopsis =
-    "nonlinear FILE --model MODEL --start NAME=VALUE,... [--reports LIST] [--level L]\n"
-    "              [--at NAME=VALUE,...] [--format text|json|csv [--out-dir DIR]]";
+    "nonlinear FILE --model MODEL --start NAME=VALUE,... [--bounds NAME=LO:HI,...]\n"
+    "              [--fix NAME,...] [--max-iterations N] [--ci wald|profile]\n"
+    "              [--reports LIST] [--level L] [--at NAME=VALUE,...]\n"
+    "              [--format text|json|csv [--out-dir DIR]]";
 
 NonlinearReportChoice ParseNonlinearReports(const std::string& list)
 {
@@ -31,6 +34,7 @@ NonlinearReportChoice ParseNonlinearReports(const std::string& list)
         if (item == "equation") choice.equation = true;
         else if (item == "residuals") choice.residuals = true;
         else if (item == "intervals") choice.intervals = true;
+        else if (item == "correlation") choice.correlation = true;
         else throw CUsageError("--reports: unknown report '" + item + "'");
         any = true;
     }
@@ -41,22 +45,33 @@ NonlinearReportChoice ParseNonlinearReports(const std::string& list)
 int RunNonlinear(const std::vector<std::string>& args)
 {
     return RunCliCommand("nonlinear", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
-        const CliArgs parsed =
-            ParseArgs(args, {"model", "start", "reports", "level", "at", "format", "out-dir"});
+        const CliArgs parsed = ParseArgs(args, {"model", "start", "bounds", "fix", "max-iterations", "ci", "reports",
+                                                "level", "at", "format", "out-dir"});
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
         if (!parsed.Has("model")) throw CUsageError("--model gives the equation");
         if (!parsed.Has("start")) throw CUsageError("--start gives the start value of every parameter");
         output.Configure(parsed);
         const bool json = output.Format() == OutputFormat::Json;
-        if (json && (parsed.Has("reports") || parsed.Has("at") || parsed.Has("level")))
-            throw CUsageError("--format json writes the fit alone; --reports, --level and --at go with text and csv");
+        if (json && parsed.Has("reports"))
+            throw CUsageError("--format json writes the whole fit; --reports goes with text and csv");
         // The fit's JSON is a document of its own.
         if (json) output.LeaveToCommand();
         const NonlinearReportChoice choice =
             ParseNonlinearReports(parsed.Has("reports") ? parsed.Get("reports") : "equation");
-        output.CheckTableCount(size_t(choice.equation) + size_t(choice.residuals) + size_t(choice.intervals) +
-                               size_t(parsed.Has("at")));
+        if (!json)
+            output.CheckTableCount(size_t(choice.equation || choice.correlation) + size_t(choice.residuals) +
+                                   size_t(choice.intervals) + size_t(parsed.Has("at")));
+        bool profile = false;
+        if (parsed.Has("ci")) {
+            const std::string& ci = parsed.Get("ci");
+            if (ci != "wald" && ci != "profile") throw CUsageError("--ci: 'wald' or 'profile', not '" + ci + "'");
+            profile = ci == "profile";
+        }
         const auto startValues = ParseNamedValues(parsed.Get("start"), "--start");
+        NonlinearCliRequest request;
+        if (parsed.Has("bounds")) request.bounds = ParseBounds(parsed.Get("bounds"));
+        if (parsed.Has("fix")) request.fixed = ParseNames(parsed.Get("fix"), "--fix");
+        if (parsed.Has("max-iterations")) request.maxIterations = ParseIterations(parsed.Get("max-iterations"));
         std::vector<std::pair<std::string, double>> atValues;
         if (parsed.Has("at")) atValues = ParseNamedValues(parsed.Get("at"), "--at");
         double level = 95;
@@ -65,7 +80,7 @@ int RunNonlinear(const std::vector<std::string>& args)
             return false;
 
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
-        if (!CalculateNonlinear(doc, parsed.Get("model"), startValues)) return false;
+        if (!CalculateNonlinear(doc, parsed.Get("model"), startValues, request)) return false;
         CSession session(doc);
         const CDataSet& data = doc.m_data;
         const auto& model = session.HeldNonlinearFit().model;
@@ -77,12 +92,30 @@ int RunNonlinear(const std::vector<std::string>& args)
             if (!ShowCliOutcome(ordered)) return false;
             point = ordered.figures;
         }
+        std::vector<ProfileInterval> intervals;
+        if (profile) {
+            NonlinearOptions options;
+            options.maxIterations = request.maxIterations;
+            const auto profiled = session.ProfileNonlinear(level, options);
+            if (!ShowCliOutcome(profiled)) return false;
+            intervals = profiled.figures;
+        }
+        const NonlinearRegressionFigures figures =
+            MakeNonlinearRegressionFigures(model, fit, level, profile ? &intervals : nullptr);
+        std::optional<NonlinearPointEstimate> estimate;
+        if (!atValues.empty()) {
+            const auto estimated = session.EstimateNonlinear(point, level);
+            if (!ShowCliOutcome(estimated)) return false;
+            estimate = estimated.figures;
+        }
         if (json) {
-            std::cout << FormatNonlinearRegressionJson(MakeNonlinearRegressionFigures(model, fit));
+            JsonValue document = NonlinearRegressionJson(figures);
+            if (estimate) document["point_estimate"] = NonlinearPointEstimateJson(model, data, point, level, *estimate);
+            std::cout << document.dump(2) << "\n";
             return true;
         }
         if (output.Format() == OutputFormat::Csv) {
-            if (choice.equation) output.AddTable(NonlinearCoefficientsCsv(MakeNonlinearRegressionFigures(model, fit)));
+            if (choice.equation || choice.correlation) output.AddTable(NonlinearCoefficientsCsv(figures));
             if (choice.residuals) {
                 const ResidualFigures residuals = MakeNonlinearResidualFigures(model, fit, data);
                 // As the text listing does, say once that s stands in for s_e.
@@ -90,19 +123,11 @@ int RunNonlinear(const std::vector<std::string>& args)
                 output.AddTable(ResidualsCsv(residuals));
             }
             if (choice.intervals) output.AddTable(IntervalsCsv(MakeNonlinearIntervalFigures(level, model, fit, data)));
-            if (!atValues.empty()) {
-                const auto estimate = session.EstimateNonlinear(point, level);
-                if (!ShowCliOutcome(estimate)) return false;
-                output.AddTable(NonlinearPointEstimateCsv(model, data, point, estimate.figures));
-            }
+            if (estimate) output.AddTable(NonlinearPointEstimateCsv(model, data, point, *estimate));
             return true;
         }
-        std::string text = FormatNonlinearReports(model, fit, data, choice, level);
-        if (!atValues.empty()) {
-            const auto estimate = session.EstimateNonlinear(point, level);
-            if (!ShowCliOutcome(estimate)) return false;
-            text += FormatNonlinearPointEstimate(model, data, point, level, estimate.figures);
-        }
+        std::string text = FormatNonlinearReports(model, fit, data, choice, level, profile ? &intervals : nullptr);
+        if (estimate) text += FormatNonlinearPointEstimate(model, data, point, level, *estimate);
         ReportDocument reports = ReportsOf(doc);
         RecordPreparedText(reports, kReportPreparedEstimate, text);
         return true;
@@ -118,23 +143,39 @@ const CCommandRegistration kRegistration({
     "  --model MODEL   'LHS = EXPR'. LHS: a column Y, log(Y), sqrt(Y) or 1/Y.\n"
     "                  EXPR: numbers, columns (`Name with blanks` in backquotes),\n"
     "                  parameters (every other name), + - * / ^ ** ( ),\n"
-    "                  exp log ln log10 sqrt abs sin cos tan atan, pi.\n"
+    "                  exp log ln log10 sqrt abs sin cos tan asin acos atan\n"
+    "                  sinh cosh tanh asinh acosh atanh erf erfc lgamma,\n"
+    "                  atan2(y, x) min(a, b) max(a, b), pi.\n"
     "                  e.g. 'y = b1*(1-exp(-b2*x))'\n"
     "  --start LIST    NAME=VALUE for every parameter, e.g. b1=500,b2=1e-4\n"
-    "  --reports LIST  comma list of equation, residuals, intervals (default\n"
-    "                  equation)\n"
+    "  --bounds LIST   NAME=LO:HI for parameters kept within bounds (-inf, inf\n"
+    "                  for an open side), e.g. K=0:1,Vm=0:inf; a parameter that\n"
+    "                  ends on its bound is held there (\"at its bound\")\n"
+    "  --fix LIST      NAME,... held at their start values (\"fixed\"); the\n"
+    "                  degrees of freedom are n - the parameters not fixed\n"
+    "  --max-iterations N\n"
+    "                  iterations of each solver run (default 1000)\n"
+    "  --ci KIND       wald (default): estimate -/+ t SE in PARAMETER ESTIMATES;\n"
+    "                  profile: also profile-likelihood intervals, each end\n"
+    "                  solved by refits, an open end with its reason\n"
+    "  --reports LIST  comma list of equation, correlation, residuals,\n"
+    "                  intervals (default equation)\n"
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
     "                  with at most two decimals (default 95)\n"
     "  --at LIST       NAME=VALUE for every column of EXPR: adds the POINT\n"
-    "                  ESTIMATE report at that point\n"
+    "                  ESTIMATE report at that point, with the standard error\n"
+    "                  of the fit there\n"
     TARVO_FORMAT_HELP "\n"
-    "                  json is the fit alone: estimates, standard errors, t, p,\n"
-    "                  RSS, s, R^2, AICc, covariance; csv writes the tables of\n"
-    "                  --reports (coefficients, residuals, intervals) and of\n"
-    "                  --at (point_estimate) in the columns of the linear fits'.\n"
+    "                  json is the whole fit: estimates, standard errors, t, p,\n"
+    "                  intervals, RSS, s, R^2, AICc, the solver's summary,\n"
+    "                  covariance, correlation, and the point estimate of --at;\n"
+    "                  csv writes the tables of --reports (coefficients,\n"
+    "                  residuals, intervals) and of --at (point_estimate) in the\n"
+    "                  columns of the linear fits'.\n"
     "\n"
     "A fit that fails (no convergence, a value the model cannot take, parameters\n"
-    "that cannot be told apart) is a message and exit code 1.",
+    "that cannot be told apart or have no effect) is a message and exit code 1.\n"
+    "A fit that runs over a second tells its progress on standard error.",
     RunNonlinear,
 });
 

@@ -345,6 +345,18 @@ Outcome<std::vector<double>> CSession::NonlinearValuesAt(
     return InOrderOf(names, named);
 }
 
+Outcome<std::vector<ProfileInterval>> CSession::ProfileNonlinear(double level, const NonlinearOptions& options) const
+{
+    Outcome<std::vector<ProfileInterval>> outcome;
+    const NonlinearState& held = m_doc.m_nonlinear;
+    CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
+        outcome.figures = ProfileIntervals(held.model, m_doc.m_data.theDataMatrix, m_doc.m_data.m_nRows,
+                                           held.fit, level, options);
+        return true;
+    });
+    return outcome;
+}
+
 Outcome<NonlinearPointEstimate> CSession::EstimateNonlinear(const std::vector<double>& values, double level) const
 {
     Outcome<NonlinearPointEstimate> outcome;

@@ -25,6 +25,7 @@
 #include "nonlinear/FormRefinement.h"
 #include "nonlinear/NonlinearEstimate.h"
 #include "nonlinear/NonlinearState.h"
+#include "nonlinear/ProfileIntervals.h"
 #include "report/WeightsReport.h"
 #include "session/Outcome.h"
 #include "stats/Analysis.h"
@@ -228,6 +229,10 @@ public:
     // of its columns) at `level` percent; note 32808 is among the messages
     // when its left side is transformed.
     Outcome<NonlinearPointEstimate> EstimateNonlinear(const std::vector<double>& values, double level) const;
+    // Profile-likelihood intervals of every parameter of the nonlinear fit
+    // held, at `level` percent: each point a refit of the other parameters,
+    // within the fit's bounds, with `options`' iterations and cancel flag.
+    Outcome<std::vector<ProfileInterval>> ProfileNonlinear(double level, const NonlinearOptions& options = {}) const;
 
     // What fit the document holds, and on which columns.
     HeldFitSummary HeldFit() const;

@@ -509,6 +509,7 @@ def check_json_case(options, validator, name, code, args):
 # each must hold to the schema as the golden test holds it to its bytes.
 GOLDEN_DOCUMENTS = [
     "nonlinear-misra1a-json",      # nonlinear --format json
+    "nonlinear-puromycin-at-json", # with --at: the point estimate and se_fit
     "simple-growth-compare-json",  # simple --compare --format json
     "simple-growth-refine-json",   # simple --form N --refine --format json
     "simple-logform-refine-json",  # the same where the linearized fit failed

@@ -34,8 +34,10 @@ std::string RunEstimate(const std::string& args)
 // The line of the report that begins with `label`, without its line end.
 std::string ReportLine(const std::string& report, const std::string& label)
 {
-    const size_t at = report.find(label);
-    if (at == std::string::npos) return "(no " + label + ")";
+    // The line that starts with the label (a heading may hold it too).
+    const size_t before = report.rfind("\n" + label);
+    if (before == std::string::npos) return "(no " + label + ")";
+    const size_t at = before + 1;
     return report.substr(at, report.find("\r\n", at) - at);
 }
 

@@ -25,10 +25,17 @@ struct RememberedHistogram {
     int bars = 0;
 };
 
+struct RememberedModel {
+    std::string text;                          // as typed, whether it parsed or not
+    std::map<std::string, std::string> starts;  // start values by parameter name
+};
+
 struct CRememberedChoices {
     // The graphs of a page, by graphs per page (1, 2 or 4).
     std::map<int, std::array<RememberedGraph, 4>> scatter;
     RememberedHistogram histogram;
+    // The Nonlinear Regression dialog's model and start values.
+    RememberedModel nonlinear;
 };
 
 // The choices of the running application; a dialog made on its own (in a

@@ -171,6 +171,12 @@ int CDBaseDataFile::ReadRecords(CArchive& ar, bool textMode)
             if (!FieldValue(record.data() + offset, m_widths[j], value))
                 AbortWithText(IDS_ROW_NON_NUMERIC,
                               FormatString(LoadString(IDS_ROW_NON_NUMERIC).c_str(), unsigned(r) + 1));
+            // Its characters may all be a number's and still not make one
+            // ("1.2.3", "-").
+            if (!value.empty() && !IsWholeNumber(value))
+                AbortWithText(IDS_NOT_A_NUMBER_CELL,
+                              FormatString(LoadString(IDS_NOT_A_NUMBER_CELL).c_str(), unsigned(r) + 1,
+                                           unsigned(j) + 1, QuotedCellText(value).c_str()));
             offset += m_widths[j];
             if (textMode) {
                 m_strEditText += value;

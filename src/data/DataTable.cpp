@@ -384,7 +384,14 @@ int CheckNumberList(const std::string& text, bool bReport, CNumberListField& fie
         }
         unsigned count = 0;
         bool outOfRange = false;
+        std::string notANumber;
         const bool numbersPassed = ForEachToken(lineText, [&](const std::string& token) {
+            // A lone minus or "1.2.3" would be saved, and then refused by
+            // the reader: a value is one whole number.
+            if (!IsWholeNumber(token)) {
+                notANumber = token;
+                return false;
+            }
             field.SetText(token);
             // Too large for a double: it would be saved and read back as
             // infinite. The line's own message says which row it is.
@@ -394,6 +401,17 @@ int CheckNumberList(const std::string& text, bool bReport, CNumberListField& fie
             ++count;
             return true;
         });
+        if (!notANumber.empty()) {
+            if (bReport)
+                ShowText(IDS_NOT_A_NUMBER_ON_LINE,
+                         FormatString(LoadString(IDS_ON_LINE_FORMAT).c_str(),
+                                      FormatString(LoadString(IDS_NOT_A_NUMBER_ON_LINE).c_str(),
+                                                   QuotedCellText(notANumber).c_str())
+                                          .c_str(),
+                                      line),
+                         MsgIcon::None);
+            return 0;
+        }
         if (outOfRange) {
             if (bReport)
                 ShowText(IDS_NUMBER_OUT_OF_RANGE,

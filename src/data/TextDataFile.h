@@ -40,7 +40,8 @@ public:
 
 private:
     void ValidateNames(const std::string& line);
-    void ValidateRow(const std::string& line, int64_t row);
+    // `editorLine`: the line an editor shows the row on.
+    void ValidateRow(const std::string& line, int64_t row, int64_t editorLine);
 
     CDataSet& m_data;
 };

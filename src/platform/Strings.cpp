@@ -141,7 +141,6 @@ const std::map<int, std::string>& Table()
         {IDS_CSV_QUOTES_FIRST_ROW, "Data File: unbalanced quotes in the first row!"},
         {IDS_CSV_QUOTES, "Data File: unbalanced quotes in row %u!"},
         {IDS_CSV_FIELD_COUNT, "Data File: row %u has %u values, the first row %u!"},
-        {IDS_CSV_NOT_A_NUMBER, "Data File: not a number in row %u, column %u!"},
         {IDS_CSV_MISSING_VALUE, "Data File: missing value in row %u, column %u!"},
         {IDS_CSV_OUT_OF_RANGE, "Data File: number out of range in row %u, column %u!"},
         {IDS_CSV_DECIMAL_COMMA_WITH_COMMA,
@@ -323,6 +322,11 @@ const std::map<int, std::string>& Table()
         {IDS_DATA_TOO_MANY_VALUES,
          "Data File: %lld rows of %lld columns are more than the %lld values a data set can hold!"},
         {IDS_DATA_TOO_MANY_COLUMNS, "Data File: %lld columns are more than the %lld a data set can hold!"},
+        {IDS_LINE_ENDS_WITH_CR, "Data File: line %u ends with a carriage return alone!"},
+        {IDS_NOT_A_NUMBER_AT, "Data File: not a number in row %u (line %u), column %u: '%s'!"},
+        {IDS_NOT_A_NUMBER_CELL, "Data File: not a number in row %u, column %u: '%s'!"},
+        {IDS_CSV_ROW_NUMBERS_LEFT_OUT, "; row numbers in column 1 left out"},
+        {IDS_NOT_A_NUMBER_ON_LINE, "Not a number: '%s'"},
         // tarvo-cli's two programs (numbers from 54000).
         {IDS_DRAWING_PROGRAM_FAILED, "The program that draws pages, %s, could not be started: %s"},
     };

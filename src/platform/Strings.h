@@ -103,7 +103,6 @@
     X(IDS_CSV_QUOTES_FIRST_ROW, 41501)                                        \
     X(IDS_CSV_QUOTES, 41502)                                                  \
     X(IDS_CSV_FIELD_COUNT, 41503)                                             \
-    X(IDS_CSV_NOT_A_NUMBER, 41504)                                            \
     X(IDS_CSV_MISSING_VALUE, 41505)                                           \
     X(IDS_CSV_OUT_OF_RANGE, 41506)                                            \
     X(IDS_CSV_DECIMAL_COMMA_WITH_COMMA, 41507)                                \
@@ -236,6 +235,11 @@
     /* spreadsheets (numbers from 53500). */                                  \
     X(IDS_DATA_TOO_MANY_VALUES, 53500)                                        \
     X(IDS_DATA_TOO_MANY_COLUMNS, 53501)                                       \
+    X(IDS_LINE_ENDS_WITH_CR, 53502)                                           \
+    X(IDS_NOT_A_NUMBER_AT, 53503)                                             \
+    X(IDS_NOT_A_NUMBER_CELL, 53504)                                           \
+    X(IDS_CSV_ROW_NUMBERS_LEFT_OUT, 53505)                                    \
+    X(IDS_NOT_A_NUMBER_ON_LINE, 53506)                                        \
     /* tarvo-cli's two programs (numbers from 54000). */                      \
     X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 

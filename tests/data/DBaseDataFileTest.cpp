@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -55,14 +56,24 @@ TEST(DBaseDataFile, ReadsFieldsOfEitherPaddingAndOddContents)
         {"blanks inside", " 1 2 . 5", 12.5},
         {"all blanks", "        ", 0},
         {"exponent", "  1.5e3 ", 1500},
-        // The characters of a value, as in a text file's token.
-        {"a lone sign", "   -    ", 0},
     };
     for (const auto& c : cases) {
         std::vector<std::string> records = {" " + c.field, " " + c.field};
         LoadOutcome out = LoadDBaseBytes(MakeDBaseTable({{"V", 8}}, records));
         ASSERT_TRUE(out.ok) << c.what;
         EXPECT_EQ(out.data.theDataMatrix(0, 0), c.value) << c.what;
+    }
+}
+
+TEST(DBaseDataFile, RefusesAFieldOfNumberCharactersThatIsNoNumber)
+{
+    for (const char* field : {"   -    ", "1.2.3   ", "  1e    "}) {
+        LoadOutcome out = LoadDBaseBytes(MakeDBaseTable({{"V", 8}}, {"        1", std::string(" ") + field}));
+        EXPECT_FALSE(out.ok) << field;
+        ASSERT_EQ(out.messages.size(), 1u) << field;
+        std::string value(field);
+        value.erase(std::remove(value.begin(), value.end(), ' '), value.end());
+        EXPECT_EQ(out.messages[0].text, "Data File: not a number in row 2, column 1: '" + value + "'!");
     }
 }
 
@@ -346,7 +357,7 @@ TEST(DBaseDataFile, WritesTheDescribedLayout)
 TEST(DBaseDataFile, WrittenTablesReadBack)
 {
     const std::string bytes =
-        WriteTable("LONGERTHANTEN\tB", "1e5\t-3\r\n+.5 -\r\n-0.125 7\r\n");
+        WriteTable("LONGERTHANTEN\tB", "1e5\t-3\r\n+.5 0\r\n-0.125 7\r\n");
     EXPECT_EQ(bytes.substr(32, 11), std::string("LONGERTHAN\0", 11));
     LoadOutcome out = LoadDBaseBytes(bytes);
     ASSERT_TRUE(out.ok);

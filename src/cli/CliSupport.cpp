@@ -85,7 +85,7 @@ CMessageLog*& CommandLog()
 }
 
 const std::set<std::string> kLoadingOptions = {"sep", "decimal", "no-header", "skip-missing",
-                                               "keep-first-column"};
+                                               "keep-first-column", "sheet"};
 const std::set<std::string> kLoadingFlags = {"no-header", "skip-missing", "keep-first-column"};
 
 // The loading options of a parsed command line.
@@ -109,6 +109,10 @@ DelimitedOptions ReadLoadingOptions(const CliArgs& parsed)
     o.noHeader = parsed.Has("no-header");
     o.skipMissing = parsed.Has("skip-missing");
     o.keepFirstColumn = parsed.Has("keep-first-column");
+    if (parsed.Has("sheet")) {
+        o.sheet = parsed.Get("sheet");
+        if (o.sheet.empty()) throw CUsageError("--sheet takes the name or the number of a sheet");
+    }
     return o;
 }
 
@@ -128,7 +132,11 @@ const char* const kLoadingOptionsHelp =
     "                                    the INPUT DATA report\n"
     "  --keep-first-column               an unnamed first column of row\n"
     "                                    numbers (R's row names, pandas'\n"
-    "                                    index) stays a column, named C1";
+    "                                    index) stays a column, named C1\n"
+    "A workbook (.xlsx, .ods) is known by its content; the first sheet holding\n"
+    "a table is read, its first row the names, unless\n"
+    "  --sheet NAME|N                    names the sheet, by its name or by its\n"
+    "                                    number from 1";
 
 CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
                   const std::set<std::string>& repeatable, const std::set<std::string>& flags)

@@ -15,6 +15,7 @@ void CDataSet::DeleteContents()
     m_strDataPath.clear();
     m_bSavingData = false;
     m_dialect.reset();
+    m_sheet.reset();
     m_nSkippedRows = 0;
     m_pDelimitedSource.reset();
 }

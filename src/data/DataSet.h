@@ -14,6 +14,15 @@
 
 struct DelimitedSource;
 
+// What the spreadsheet reader read: which sheet of which kind of workbook,
+// and what it left out or converted, for its note.
+struct SheetRead {
+    bool ods = false;
+    std::string sheet;
+    bool indexColumn = false;   // a first column of row numbers left out
+    std::string notes;          // "; column 'sample' holds text; left out" ...
+};
+
 class CDataSet {
 public:
     // The most columns a data set holds: variable codes are 16-bit and
@@ -49,6 +58,8 @@ public:
     // The dialect of a file the delimited reader read; none for a
     // blank-separated text file or a table.
     std::optional<DelimitedDialect> m_dialect;
+    // The sheet a workbook was read from; none for any other file.
+    std::optional<SheetRead> m_sheet;
     // Rows with missing values left out on request.
     int64_t m_nSkippedRows = 0;
     // The file as Edit Data loaded it, for saving the revised data.

@@ -483,6 +483,11 @@ bool ParseDelimitedNumber(std::string_view field, bool decimalComma, double& val
     return true;
 }
 
+bool IsMissingField(std::string_view field)
+{
+    return IsMissing(field);
+}
+
 std::optional<std::string> ReadDelimitedBytes(const std::string& path)
 {
     auto file = CFileArchive::Open(path, CArchive::Mode::Load);

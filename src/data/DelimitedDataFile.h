@@ -79,5 +79,9 @@ std::optional<std::string> ReadDelimitedBytes(const std::string& path);
 // with decimal comma, 120 rows".
 std::string DescribeDelimitedRead(const CDataSet& data);
 
+// Whether a field stands for a missing value: empty, or a token that
+// spreadsheets and R write for one.
+bool IsMissingField(std::string_view field);
+
 // The whole-field number of a delimited file; false when `field` is not one.
 bool ParseDelimitedNumber(std::string_view field, bool decimalComma, double& value);

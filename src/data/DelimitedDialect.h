@@ -17,6 +17,9 @@ struct DelimitedOptions {
     bool skipMissing = false;
     // An unnamed first column of row numbers stays a column of the data set.
     bool keepFirstColumn = false;
+    // The sheet of a workbook, by name or by number from 1; empty for the
+    // first sheet holding a table.
+    std::string sheet;
 
     // Whether the blank-separated text reader may be tried first: only when
     // nothing is asked of the file that it cannot mean.

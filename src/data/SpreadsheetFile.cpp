@@ -163,7 +163,8 @@ std::vector<std::string> WorkbookSheetNames(std::string_view bytes)
     const WorkbookKind kind = DetectWorkbookKind(bytes);
     if (kind != WorkbookKind::Xlsx && kind != WorkbookKind::Ods) return names;
     try {
-        for (const WorkbookSheet& s : CWorkbook::Open(bytes, kind)->Sheets()) names.push_back(s.name);
+        const std::unique_ptr<CWorkbook> book = CWorkbook::Open(bytes, kind);
+        for (const WorkbookSheet& s : book->Sheets()) names.push_back(s.name);
     } catch (const std::runtime_error&) {
         names.clear();
     }

@@ -151,7 +151,7 @@ void CSheetTableReader::ReadNames()
         m_columns[cells[k].col - minCol].name = name;
     }
     m_nFirstDataCell = k;
-    if (anyName && allNumbers) Reject(IDS_NAMES_APPEAR_NUMERIC);
+    if (anyName && allNumbers) AbortWithMessage(IDS_NAMES_APPEAR_NUMERIC);
 }
 
 void CSheetTableReader::ClassifyColumns()
@@ -250,7 +250,7 @@ void CSheetTableReader::ReadRows()
         ++m_t.rows;
     }
     CheckDataSetShape(int64_t(m_t.rows), int64_t(nCols));
-    if (m_t.rows < 2) Reject(IDS_NOT_ENOUGH_DATA);
+    if (m_t.rows < 2) AbortWithMessage(IDS_NOT_ENOUGH_DATA);
     if (emptyRows != 0) m_t.notes += FormatString(LoadString(IDS_SHEET_EMPTY_ROWS).c_str(), unsigned(emptyRows));
 }
 

@@ -19,7 +19,7 @@ template <typename... Args>
 
 std::string ReadAllBytes(CArchive& ar)
 {
-    if (ar.Length() > std::string().max_size()) Reject(IDS_CSV_TOO_LARGE);
+    if (ar.Length() > std::string().max_size()) AbortWithMessage(IDS_CSV_TOO_LARGE);
     std::string bytes(static_cast<size_t>(ar.Length()), '\0');
     ar.Seek(0);
     bytes.resize(ar.Read(bytes.data(), bytes.size()));
@@ -102,7 +102,7 @@ std::string JoinSheetNames(const std::vector<std::string>& names)
 void CSpreadsheetFile::Read(CArchive& ar, const DelimitedOptions& options, const WorkbookLimits& limits)
 {
     const std::string bytes = ReadAllBytes(ar);
-    const WorkbookKind kind = DetectWorkbookKind(bytes);
+    const WorkbookKind kind = DetectWorkbookKind(bytes, limits);
     if (kind != WorkbookKind::Xlsx && kind != WorkbookKind::Ods) RefuseKind(kind);
     SheetTable table;
     std::string sheetName;

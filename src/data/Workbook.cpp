@@ -30,7 +30,7 @@ bool HasWorkbookSignature(std::string_view start)
            start.substr(0, 8) == kCompoundSignature;
 }
 
-WorkbookKind DetectWorkbookKind(std::string_view bytes)
+WorkbookKind DetectWorkbookKind(std::string_view bytes, const WorkbookLimits& limits)
 {
     if (bytes.substr(0, 8) == kCompoundSignature) {
         if (HoldsStreamName(bytes, "EncryptedPackage")) return WorkbookKind::Encrypted;
@@ -40,7 +40,6 @@ WorkbookKind DetectWorkbookKind(std::string_view bytes)
     if (!HasWorkbookSignature(bytes)) return WorkbookKind::None;
     const auto package = CZipPackage::Open(bytes);
     if (!package) return WorkbookKind::OtherZip;
-    const WorkbookLimits limits;
     if (IsXlsxPackage(*package, limits)) return WorkbookKind::Xlsx;
     if (IsOdsPackage(*package, limits)) return WorkbookKind::Ods;
     return WorkbookKind::OtherZip;

@@ -29,8 +29,6 @@ enum class WorkbookKind : uint8_t {
 // Whether the first bytes of a file are those of a zip archive or of a
 // compound file: the readers of text and dBase never take such a file.
 bool HasWorkbookSignature(std::string_view start);
-// The kind of the whole file `bytes`.
-WorkbookKind DetectWorkbookKind(std::string_view bytes);
 
 // What a reader may take from one file before it refuses: the bytes of one
 // part once inflated, and the cells of one sheet (repeated cells of an ods
@@ -40,6 +38,9 @@ struct WorkbookLimits {
     uint64_t maxPartBytes = uint64_t(4) << 30;
     uint64_t maxCells = uint64_t(1) << 31;
 };
+
+// The kind of the whole file `bytes`, reading no part past the limits.
+WorkbookKind DetectWorkbookKind(std::string_view bytes, const WorkbookLimits& limits = {});
 
 // A workbook that cannot be read: a damaged zip, a part missing or not
 // well-formed XML, a cell outside any sheet. `what` says which.

@@ -4,6 +4,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/FitSupport.h"
+#include "cli/WeightOptions.h"
 #include "platform/Strings.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
@@ -16,6 +17,7 @@ namespace {
 
 const char* const kSynopsis =
     "simple FILE --x COL --y COL (--form N [--refine] | --best r2 | --best se | --compare)\n"
+    "              [--sigma COL | --weights COL] [--absolute-sigma]\n"
     "              [--reports LIST] [--level L] [--format text|json|csv [--out-dir DIR]]";
 
 // Compare Forms of the Simple Linear Regression dialog: every form refined
@@ -71,9 +73,13 @@ int ParseForm(const std::string& text)
 int RunSimple(const std::vector<std::string>& args)
 {
     return RunCliCommand("simple", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
-        const CliArgs parsed = ParseArgs(
-            args, {"x", "y", "form", "best", "compare", "refine", "reports", "level", "format", "out-dir"}, {},
-            {"compare", "refine"});
+        std::set<std::string> known = {"x", "y", "form", "best", "compare", "refine", "reports", "level",
+                                       "format", "out-dir"};
+        known.insert(kWeightOptions.begin(), kWeightOptions.end());
+        known.insert(kWeightFlags.begin(), kWeightFlags.end());
+        std::set<std::string> flagOptions = {"compare", "refine"};
+        flagOptions.insert(kWeightFlags.begin(), kWeightFlags.end());
+        const CliArgs parsed = ParseArgs(args, known, {}, flagOptions);
         output.Configure(parsed);
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
         output.SetFile(parsed.positional[0]);
@@ -112,7 +118,12 @@ int RunSimple(const std::vector<std::string>& args)
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");
         const int y = FindColumn(doc.m_data, parsed.Get("y"), "--y");
-        const bool fitted = form >= 0 ? CalculateSimple(doc, x, y, form) : CalculateBest(doc, x, y, byRSquare);
+        LinearFitOptions options;
+        options.weights = WeightSpecOf(parsed, doc.m_data);
+        if (options.weights.IsWeighted() && (form < 0 || refine))
+            throw CUsageError("--sigma and --weights go with --form N alone");
+        const bool fitted =
+            form >= 0 ? CalculateSimple(doc, x, y, form, options) : CalculateBest(doc, x, y, byRSquare);
         // Refused X and Y (32803) are not refused twice by the refinement.
         if (!fitted && (!refine || x == y)) return false;
         if (fitted) WriteFitReports(doc, output, flags, level);
@@ -154,8 +165,12 @@ std::string SimpleHelp()
     "                  Akaike weights and linearized R^2, then the forms that\n"
     "                  could not be fitted, one line each. As the dialog's\n"
     "                  Compare Forms button records it.\n"
-    "  --reports LIST  comma list of equation, anova, residuals, intervals\n"
-    "                  (default equation,anova)\n"
+    TARVO_WEIGHTS_HELP "\n"
+    "                  Each form is weighted on its own linearized scale: sigma\n"
+    "                  goes through the form's transform g of Y, |g'(y)| sigma\n"
+    "                  (sigma / y for the forms in ln y).\n"
+    "  --reports LIST  comma list of equation, anova, residuals, intervals,\n"
+    "                  influence (default equation,anova)\n"
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
     "                  with at most two decimals (default 95)\n"
     TARVO_FORMAT_HELP "\n"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "doc/KeloDoc.h"
 #include "graph/CurveBands.h"
@@ -41,6 +42,30 @@ NonlinearFitFigures FiguresOf(const NonlinearFit& fit)
 KeptMessage NoteOf(int id)
 {
     return KeptMessage{id, LoadString(id), MsgIcon::Information};
+}
+
+// The simple-form dialog's state takes the weights of `options`: refused
+// (with the state left as it was) when they cannot weight Y on X with
+// `coefficients` coefficients. Other weights than the state's make its
+// per-form figures and searches stale.
+std::optional<SessionFailure> TakeFormWeights(SimpleRegressionState& state, const LinearFitOptions& options,
+                                              const CDataSet& data, size_t coefficients)
+{
+    const WeightSpec& spec = options.weights;
+    if (spec.IsWeighted()) {
+        std::vector<int> columns;
+        for (int column : {state.xVariable, state.yVariable})
+            if (column >= 0) columns.push_back(column);
+        RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, columns);
+        if (!rows.failure.Failed())
+            rows.failure = CheckWeightedRows(rows.w.size() - rows.rowsLeftOut, coefficients);
+        if (rows.failure.Failed()) return FailureOf(rows.failure.id, rows.failure.text);
+    }
+    if (!(state.weights == spec)) {
+        ResetFormResults(state);
+        state.weights = spec;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -117,6 +142,11 @@ Outcome<LinearFitFigures> CSession::CalculateForm(SimpleRegressionState& state, 
         return outcome;
     }
     const int form = state.currentForm;
+    const size_t coefficients = size_t(kSimpleFormTable[form].xTerms) + 1;
+    if (auto refused = TakeFormWeights(state, options, m_doc.m_data, coefficients)) {
+        outcome.failure = std::move(refused);
+        return outcome;
+    }
     DropHeldFit(LinearFit::LeaveToEngine);
     m_doc.m_analysis.m_bCurveOnly = options.curveOnly;
     const std::string quiet = FormatString(LoadString(IDS_SESSION_FORM_FAILED).c_str(), form,
@@ -132,6 +162,10 @@ Outcome<BestFormChoice> CSession::ChooseBestForm(SimpleRegressionState& state, b
                                                  const LinearFitOptions& options)
 {
     Outcome<BestFormChoice> outcome;
+    if (auto refused = TakeFormWeights(state, options, m_doc.m_data, 2)) {
+        outcome.failure = std::move(refused);
+        return outcome;
+    }
     const int held = byRSquare ? state.bestRSquareForm : state.bestStdErrorForm;
     // A search fits every form in turn: nothing calculated before it is held
     // afterwards.
@@ -463,7 +497,7 @@ EstimateInputs CSession::BeginEstimate() const
 }
 
 Outcome<PointEstimateState> CSession::Estimate(const EstimateInputs& inputs, const std::vector<double>& values,
-                                               double level) const
+                                               double level, const PointWeight& point) const
 {
     Outcome<PointEstimateState> outcome;
     PointEstimateState& state = outcome.figures;
@@ -472,19 +506,30 @@ Outcome<PointEstimateState> CSession::Estimate(const EstimateInputs& inputs, con
         outcome.failure = RefusalOf(IDS_WRONG_VALUE_COUNT);
         return outcome;
     }
+    const bool weighted = m_doc.m_analysis.m_result.weights.IsWeighted();
+    if (point.IsGiven() && !weighted) {
+        outcome.failure = FailureOf(IDS_WEIGHTS_POINT_UNWEIGHTED);
+        return outcome;
+    }
+    if (const InputFailure refused = CheckPointWeight(point); refused.Failed()) {
+        outcome.failure = FailureOf(refused.id, refused.text);
+        return outcome;
+    }
     for (int k = 0; k < state.count && k < kMaxIndependent; ++k) state.values[k] = values[size_t(k)];
     state.confidenceLevel = level;
+    state.newPoint = point;
     CallEngine(outcome, QuietFailure(), [&] {
         if (!ComputePointEstimate(state, m_doc.m_data, m_doc.m_analysis)) return false;
         // Shown after the results, so it is the last message.
         ShowOriginalScaleNote(state);
         return true;
     });
+    if (outcome.ok() && state.predictionNeedsWeight) outcome.messages.push_back(NoteOf(IDS_WEIGHTS_PI_NEEDS_SIGMA));
     return outcome;
 }
 
 Outcome<PointEstimateState> CSession::EstimateAt(const std::vector<std::pair<std::string, double>>& values,
-                                                 double level) const
+                                                 double level, const PointWeight& point) const
 {
     const EstimateInputs inputs = BeginEstimate();
     std::vector<double> ordered;
@@ -499,7 +544,7 @@ Outcome<PointEstimateState> CSession::EstimateAt(const std::vector<std::pair<std
         outcome.failure = RefusalOf(IDS_WRONG_VALUE_COUNT);
         return outcome;
     }
-    return Estimate(inputs, ordered, level);
+    return Estimate(inputs, ordered, level, point);
 }
 
 void CSession::BeginBuildEquation()

@@ -243,12 +243,15 @@ public:
     // variable of `inputs`, in their order (32800 for another count), at
     // `level` percent. After a stop the figures hold what was reached
     // (nResults); note 32808 is among the messages when Y is transformed.
+    // A weighted fit's prediction interval takes `point`, the new point's
+    // sigma or weight (51511, 51512 when not above 0; 51513 for an
+    // unweighted fit); without it there is none, and note 51510 says why.
     Outcome<PointEstimateState> Estimate(const EstimateInputs& inputs, const std::vector<double>& values,
-                                         double level) const;
+                                         double level, const PointWeight& point = {}) const;
     // The same with the values named by their columns, in any order; 32800
     // unless they name exactly the independent variables.
     Outcome<PointEstimateState> EstimateAt(const std::vector<std::pair<std::string, double>>& values,
-                                           double level) const;
+                                           double level, const PointWeight& point = {}) const;
 
     // The Build Equation form opens: the document's fit is no simple form's.
     void BeginBuildEquation();

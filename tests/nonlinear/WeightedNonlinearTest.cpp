@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "nonlinear/EffectiveVariance.h"
 #include "nonlinear/FormRefinement.h"
+#include "nonlinear/ModelEvaluator.h"
 #include "nonlinear/NonlinearFit.h"
 #include "nonlinear/NonlinearInfluence.h"
 #include "platform/RecordingServices.h"
@@ -123,6 +125,51 @@ TEST(WeightedNonlinear, InfluenceFromTheJacobianAsInfluenceMeasures)
     ExpectAllDigits(b1, RValues("nls.w.infl.dfbetas1"), kDigits, "DFBETAS K");
     EXPECT_TRUE(f.rows[0].cookFlag);
     EXPECT_TRUE(f.rows[0].Influential());
+}
+
+} // namespace
+
+namespace {
+
+// Errors in conc and in rate: R's nls refitted with the weights
+// 1/(sdrate^2 + (f'(conc) sdconc)^2) of its last estimates until they
+// settle to 1e-12 (reference.R); to 9 digits, and the rounds within one.
+TEST(WeightedNonlinear, EffectiveVarianceAsRefittedNls)
+{
+    const CDataSet data = ReadWeightsData("puromycin-sigma.txt");
+    NonlinearModel model;
+    ModelError error;
+    ASSERT_TRUE(ParseNonlinearModel(kMichaelisMenten, data.m_names, model, error)) << error.text;
+    std::vector<double> sy, sx;
+    for (uint16_t i = 0; i < data.m_nRows; ++i) {
+        sy.push_back(data.theDataMatrix(i, 2));
+        sx.push_back(data.theDataMatrix(i, 3));
+    }
+    const EffectiveVarianceFit ev =
+        FitEffectiveVariance(model, data.theDataMatrix, data.m_nRows, {200, 0.1}, {}, sy, sx, 0);
+    ASSERT_TRUE(ev.fit.ok) << ev.fit.error.text;
+    EXPECT_TRUE(ev.settled);
+    EXPECT_NEAR(double(ev.rounds), RValue("effvar.rounds"), 1);
+    ExpectAllDigits(ev.fit.estimates, RValues("effvar.est"), 9, "estimates");
+    ExpectAllDigits(ev.fit.stdErrors, RValues("effvar.se"), 9, "standard errors");
+    ExpectAllDigits(ev.fit.weights, RValues("effvar.w"), 9, "weights");
+    ExpectDigits(ev.fit.rss, RValue("effvar.wrss"), 9, "weighted RSS");
+}
+
+// The slope in x against the model's derivative in closed form.
+TEST(WeightedNonlinear, SlopeInXAsTheDerivative)
+{
+    const CDataSet data = ReadWeightsData("puromycin-sigma.txt");
+    NonlinearModel model;
+    ModelError error;
+    ASSERT_TRUE(ParseNonlinearModel(kMichaelisMenten, data.m_names, model, error));
+    CModelEvaluator evaluator(model);
+    const std::vector<double> b = {210.0, 0.062};
+    for (uint16_t i = 0; i < data.m_nRows; ++i) {
+        const double x = data.theDataMatrix(i, 0);
+        const double exact = b[0] * b[1] / ((b[1] + x) * (b[1] + x));
+        EXPECT_NEAR(ModelSlopeInX(evaluator, data.theDataMatrix, i, 0, b) / exact, 1, 1e-10) << x;
+    }
 }
 
 } // namespace

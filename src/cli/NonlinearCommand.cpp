@@ -6,6 +6,8 @@
 
 #include "cli/CliSupport.h"
 #include "cli/NonlinearSupport.h"
+#include "cli/WeightOptions.h"
+#include "report/JsonReport.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
@@ -18,7 +20,9 @@ namespace {
 
 const char* const kSynopsis =
     "nonlinear FILE --model MODEL --start NAME=VALUE,... [--reports LIST] [--level L]\n"
-    "              [--at NAME=VALUE,...] [--format text|json|csv [--out-dir DIR]]";
+    "              [--sigma COL [--sigma-x COL] | --weights COL] [--absolute-sigma]\n"
+    "              [--at NAME=VALUE,... [--sigma-at S | --weight-at W]]\n"
+    "              [--format text|json|csv [--out-dir DIR]]";
 
 NonlinearReportChoice ParseNonlinearReports(const std::string& list)
 {
@@ -31,6 +35,7 @@ NonlinearReportChoice ParseNonlinearReports(const std::string& list)
         if (item == "equation") choice.equation = true;
         else if (item == "residuals") choice.residuals = true;
         else if (item == "intervals") choice.intervals = true;
+        else if (item == "influence") choice.influence = true;
         else throw CUsageError("--reports: unknown report '" + item + "'");
         any = true;
     }
@@ -41,21 +46,28 @@ NonlinearReportChoice ParseNonlinearReports(const std::string& list)
 int RunNonlinear(const std::vector<std::string>& args)
 {
     return RunCliCommand("nonlinear", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
-        const CliArgs parsed =
-            ParseArgs(args, {"model", "start", "reports", "level", "at", "format", "out-dir"});
+        std::set<std::string> known = {"model", "start", "reports", "level", "at", "format", "out-dir",
+                                       "sigma-x", "sigma-at", "weight-at"};
+        known.insert(kWeightOptions.begin(), kWeightOptions.end());
+        known.insert(kWeightFlags.begin(), kWeightFlags.end());
+        const CliArgs parsed = ParseArgs(args, known, {}, kWeightFlags);
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
         if (!parsed.Has("model")) throw CUsageError("--model gives the equation");
         if (!parsed.Has("start")) throw CUsageError("--start gives the start value of every parameter");
         output.Configure(parsed);
         const bool json = output.Format() == OutputFormat::Json;
-        if (json && (parsed.Has("reports") || parsed.Has("at") || parsed.Has("level")))
-            throw CUsageError("--format json writes the fit alone; --reports, --level and --at go with text and csv");
-        // The fit's JSON is a document of its own.
-        if (json) output.LeaveToCommand();
         const NonlinearReportChoice choice =
             ParseNonlinearReports(parsed.Has("reports") ? parsed.Get("reports") : "equation");
+        // The fit's JSON may add its influence diagnostics, nothing else.
+        if (json && (choice.residuals || choice.intervals || parsed.Has("at") || parsed.Has("level")))
+            throw CUsageError("--format json writes the fit alone (and its influence with --reports influence); "
+                              "--level and --at go with text and csv");
+        // The fit's JSON is a document of its own.
+        if (json) output.LeaveToCommand();
         output.CheckTableCount(size_t(choice.equation) + size_t(choice.residuals) + size_t(choice.intervals) +
-                               size_t(parsed.Has("at")));
+                               size_t(choice.influence) + size_t(parsed.Has("at")));
+        const PointWeight pointWeight = PointWeightOf(parsed);
+        if (pointWeight.IsGiven() && !parsed.Has("at")) throw CUsageError("--sigma-at and --weight-at go with --at");
         const auto startValues = ParseNamedValues(parsed.Get("start"), "--start");
         std::vector<std::pair<std::string, double>> atValues;
         if (parsed.Has("at")) atValues = ParseNamedValues(parsed.Get("at"), "--at");
@@ -65,7 +77,15 @@ int RunNonlinear(const std::vector<std::string>& args)
             return false;
 
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
-        if (!CalculateNonlinear(doc, parsed.Get("model"), startValues)) return false;
+        NonlinearFitOptions fitOptions;
+        fitOptions.weights = WeightSpecOf(parsed, doc.m_data);
+        if (parsed.Has("sigma-x")) {
+            if (!parsed.Has("sigma")) throw CUsageError("--sigma-x needs --sigma, the sigma of Y");
+            fitOptions.sigmaXColumn = FindColumn(doc.m_data, parsed.Get("sigma-x"), "--sigma-x");
+        }
+        if (pointWeight.IsGiven() && !fitOptions.weights.IsWeighted())
+            throw CUsageError("--sigma-at and --weight-at go with --sigma or --weights");
+        if (!CalculateNonlinear(doc, parsed.Get("model"), startValues, fitOptions)) return false;
         CSession session(doc);
         const CDataSet& data = doc.m_data;
         const auto& model = session.HeldNonlinearFit().model;
@@ -78,11 +98,14 @@ int RunNonlinear(const std::vector<std::string>& args)
             point = ordered.figures;
         }
         if (json) {
-            std::cout << FormatNonlinearRegressionJson(MakeNonlinearRegressionFigures(model, fit));
+            JsonValue document = NonlinearRegressionJson(MakeNonlinearRegressionFigures(model, fit, data.m_names));
+            if (choice.influence) document["influence"] = InfluenceJson(MakeNonlinearInfluenceFigures(model, fit, data));
+            std::cout << document.dump(2) + "\n";
             return true;
         }
         if (output.Format() == OutputFormat::Csv) {
-            if (choice.equation) output.AddTable(NonlinearCoefficientsCsv(MakeNonlinearRegressionFigures(model, fit)));
+            if (choice.equation)
+                output.AddTable(NonlinearCoefficientsCsv(MakeNonlinearRegressionFigures(model, fit, data.m_names)));
             if (choice.residuals) {
                 const ResidualFigures residuals = MakeNonlinearResidualFigures(model, fit, data);
                 // As the text listing does, say once that s stands in for s_e.
@@ -90,8 +113,9 @@ int RunNonlinear(const std::vector<std::string>& args)
                 output.AddTable(ResidualsCsv(residuals));
             }
             if (choice.intervals) output.AddTable(IntervalsCsv(MakeNonlinearIntervalFigures(level, model, fit, data)));
+            if (choice.influence) output.AddTable(InfluenceCsv(MakeNonlinearInfluenceFigures(model, fit, data)));
             if (!atValues.empty()) {
-                const auto estimate = session.EstimateNonlinear(point, level);
+                const auto estimate = session.EstimateNonlinear(point, level, pointWeight);
                 if (!ShowCliOutcome(estimate)) return false;
                 output.AddTable(NonlinearPointEstimateCsv(model, data, point, estimate.figures));
             }
@@ -99,9 +123,9 @@ int RunNonlinear(const std::vector<std::string>& args)
         }
         std::string text = FormatNonlinearReports(model, fit, data, choice, level);
         if (!atValues.empty()) {
-            const auto estimate = session.EstimateNonlinear(point, level);
+            const auto estimate = session.EstimateNonlinear(point, level, pointWeight);
             if (!ShowCliOutcome(estimate)) return false;
-            text += FormatNonlinearPointEstimate(model, data, point, level, estimate.figures);
+            text += FormatNonlinearPointEstimate(model, data, point, level, estimate.figures, &fit);
         }
         ReportDocument reports = ReportsOf(doc);
         RecordPreparedText(reports, kReportPreparedEstimate, text);
@@ -121,12 +145,20 @@ const CCommandRegistration kRegistration({
     "                  exp log ln log10 sqrt abs sin cos tan atan, pi.\n"
     "                  e.g. 'y = b1*(1-exp(-b2*x))'\n"
     "  --start LIST    NAME=VALUE for every parameter, e.g. b1=500,b2=1e-4\n"
-    "  --reports LIST  comma list of equation, residuals, intervals (default\n"
-    "                  equation)\n"
+    "  --reports LIST  comma list of equation, residuals, intervals, influence\n"
+    "                  (default equation; influence from the Jacobian at the\n"
+    "                  solution)\n"
+    TARVO_WEIGHTS_HELP "\n"
+    "  --sigma-x COL   column COL holds the sigma of x (the model's one column\n"
+    "                  on the right side), with --sigma for Y: errors in x by\n"
+    "                  effective variance, w = 1/(sigma_y^2 + (f'(x) sigma_x)^2),\n"
+    "                  refitted until the estimates settle (1e-12, at most 100\n"
+    "                  rounds)\n"
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
     "                  with at most two decimals (default 95)\n"
     "  --at LIST       NAME=VALUE for every column of EXPR: adds the POINT\n"
     "                  ESTIMATE report at that point\n"
+    TARVO_POINT_WEIGHT_HELP "\n"
     TARVO_FORMAT_HELP "\n"
     "                  json is the fit alone: estimates, standard errors, t, p,\n"
     "                  RSS, s, R^2, AICc, covariance; csv writes the tables of\n"

@@ -29,7 +29,7 @@ std::vector<double> StartValues(const NonlinearModel& model,
 } // namespace
 
 bool CalculateNonlinear(CKeloDoc& doc, const std::string& text,
-                        const std::vector<std::pair<std::string, double>>& starts)
+                        const std::vector<std::pair<std::string, double>>& starts, const NonlinearFitOptions& options)
 {
     CSession session(doc);
     session.DropHeldFit();
@@ -39,5 +39,5 @@ bool CalculateNonlinear(CKeloDoc& doc, const std::string& text,
     request.modelText = text;
     request.model = parsed.figures;
     request.start = StartValues(request.model, starts);
-    return ShowCliOutcome(session.FitNonlinear(std::move(request)));
+    return ShowCliOutcome(session.FitNonlinear(std::move(request), options));
 }

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "session/Session.h"
+
 class CKeloDoc;
 
 // Parses `model` against the document's columns, takes each parameter's
@@ -13,4 +15,5 @@ class CKeloDoc;
 // parameter, is a usage error) and fits. On success the document holds the
 // fit (m_nonlinear) in place of any other; false after the message.
 bool CalculateNonlinear(CKeloDoc& doc, const std::string& model,
-                        const std::vector<std::pair<std::string, double>>& starts);
+                        const std::vector<std::pair<std::string, double>>& starts,
+                        const NonlinearFitOptions& options = {});

@@ -77,6 +77,10 @@ EffectiveVarianceFit FitEffectiveVariance(const NonlinearModel& model, const Mat
     }
     CModelEvaluator evaluator(model);
     NonlinearOptions round = options;
+    // Each round is a weighted fit of its own.
+    round.sigmaY.clear();
+    round.sigmaX.clear();
+    round.weightSpec.kind = WeightKind::Sigma;
     round.weights = Weights(evaluator, data, rows, xColumn, sigmaOnScale, sigmaX, nullptr);
     result.fit = FitNonlinearModel(model, data, rows, start, round);
     while (result.fit.ok && result.rounds < kEffectiveVarianceRounds) {

@@ -10,6 +10,7 @@
 #include <gsl/gsl_linalg.h>
 #include <gsl/gsl_multifit_nlinear.h>
 
+#include "nonlinear/EffectiveVariance.h"
 #include "nonlinear/ModelEvaluator.h"
 #include "numeric/Probability.h"
 #include "platform/Strings.h"
@@ -902,6 +903,16 @@ NonlinearFit Failure(NonlinearFit fit, int id, const std::string& text)
 NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, size_t rows,
                                const std::vector<double>& start, const NonlinearOptions& options)
 {
+    if (!options.sigmaX.empty()) {
+        EffectiveVarianceFit ev =
+            FitEffectiveVariance(model, data, rows, start, options, options.sigmaY, options.sigmaX,
+                                 unsigned(std::max(options.xColumn, 0)));
+        ev.fit.xColumn = options.xColumn;
+        ev.fit.sigmaXColumn = options.sigmaXColumn;
+        ev.fit.effectiveRounds = ev.rounds;
+        ev.fit.effectiveSettled = ev.settled;
+        return ev.fit;
+    }
     QuietGsl();
     NonlinearFit fit;
     fit.n = unsigned(rows);
@@ -936,6 +947,7 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     }
     fit.weights = weights;
     fit.absoluteSigma = !weights.empty() && options.absoluteSigma;
+    if (!weights.empty()) fit.weightSpec = options.weightSpec;
     const unsigned observed = fit.Observations();
     if (free + 1 > observed)
         return Failure(fit, IDS_NLS_TOO_FEW_OBSERVATIONS,

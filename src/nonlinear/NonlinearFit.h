@@ -14,6 +14,7 @@
 #include "nonlinear/ModelParser.h"
 #include "nonlinear/ParameterMap.h"
 #include "numeric/Matrix.h"
+#include "stats/Weights.h"
 
 // How far a fit has come, told after every iteration of the solver.
 struct NonlinearProgress {
@@ -36,6 +37,15 @@ struct NonlinearOptions {
     // Sigma in absolute units: the covariance is (J'WJ)^-1, not rescaled by
     // s^2, and the probabilities and intervals are normal.
     bool absoluteSigma = false;
+    // Where the weights came from, for the reports (the fit keeps it).
+    WeightSpec weightSpec;
+    // Errors in x by effective variance (EffectiveVariance.h): sigma of Y
+    // and sigma of x of every row, x the data column `xColumn`; the fit then
+    // weighs the rows itself, and `weights` is not read. `sigmaXColumn`
+    // names the column of sigma of x for the reports.
+    std::vector<double> sigmaY, sigmaX;
+    int xColumn = -1;
+    int sigmaXColumn = -1;
 };
 
 // How the solver ended, as a solver library reports it; report/ puts it in
@@ -114,6 +124,13 @@ struct NonlinearFit {
     unsigned rowsLeftOut = 0;
     bool absoluteSigma = false;
     double chiSquareP = 0;
+    WeightSpec weightSpec;              // where the weights came from
+    // Errors in x by effective variance: the columns of x and of its sigma,
+    // the refits after the first, and whether the estimates settled.
+    int xColumn = -1;
+    int sigmaXColumn = -1;
+    unsigned effectiveRounds = 0;
+    bool effectiveSettled = false;
 
     // Per observation, on the scale of the left side.
     std::vector<double> response;

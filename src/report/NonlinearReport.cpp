@@ -7,6 +7,7 @@
 #include "data/DataSet.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "nonlinear/NonlinearInfluence.h"
 #include "report/AnalysisReports.h"
 #include "report/JsonFormat.h"
 #include "report/PointEstimateReport.h"
@@ -37,13 +38,15 @@ std::string NonlinearStopText(const NonlinearSummary& summary)
 }
 
 NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& model,
-                                                          const NonlinearFit& fit)
+                                                          const NonlinearFit& fit,
+                                                          const std::vector<std::string>& names)
 {
     NonlinearRegressionFigures f;
     f.model = model.text;
     f.fittedEquation = SubstituteEstimates(model, fit.estimates);
     f.response = model.lhsText;
-    f.n = fit.n;
+    f.n = fit.Observations();
+    f.weights = NonlinearWeightsFigures(fit, names);
     f.p = fit.p;
     f.df = fit.df;
     f.iterations = fit.iterations;
@@ -77,6 +80,7 @@ void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionF
         out += FormatString("Residual SS  = %14.8g   AICc               = %14.8g\r\n", f.rss, f.aicc);
     else
         out += FormatString("Residual SS  = %14.8g   AICc               = %14s\r\n", f.rss, "n/a");
+    WriteWeightsSection(out, f.weights);
     out += "\r\n\r\nPARAMETER ESTIMATES\r\n";
     out += "                                          Standard    T-Ratio\r\n";
     out += "Parameter             Coefficient           Error     (Est/SE)  Prob > |T|\r\n\r\n";
@@ -112,6 +116,7 @@ JsonValue NonlinearRegressionJson(const NonlinearRegressionFigures& f)
     j["converged"] = f.converged;
     j["stop_reason"] = Latin1ToUtf8(f.stopReason);
     SetJsonMatrix(j, "covariance", f.covariance, f.p);
+    AddWeightsJson(j, f.weights);
     return j;
 }
 
@@ -136,10 +141,16 @@ ResidualFigures MakeNonlinearResidualFigures(const NonlinearModel& model, const 
     f.dependent = ResponseName(model, data);
     f.alternate = std::any_of(fit.leverage.begin(), fit.leverage.end(), [](double h) { return h >= 1; });
     f.stdError = fit.s;
+    f.weights = NonlinearWeightsFigures(fit, data.m_names);
     f.rows.reserve(fit.n);
-    for (unsigned i = 0; i < fit.n; ++i)
-        f.rows.push_back({int(i + 1), fit.response[i], fit.predicted[i],
-                          fit.s * std::sqrt(std::fabs(fit.leverage[i])), fit.residuals[i], fit.stdResiduals[i]});
+    for (unsigned i = 0; i < fit.n; ++i) {
+        // A weighted fit's leverage is w g'(J'WJ)^-1 g: the fitted value's
+        // own standard deviation is sqrt(g'Cg).
+        const double sd = fit.IsWeighted() ? NonlinearIntervalOf(fit, i, 95).stdDev
+                                           : fit.s * std::sqrt(std::fabs(fit.leverage[i]));
+        f.rows.push_back({int(i + 1), fit.response[i], fit.predicted[i], sd, fit.residuals[i], fit.stdResiduals[i],
+                          fit.Weight(i), std::sqrt(fit.Weight(i)) * fit.residuals[i]});
+    }
     return f;
 }
 
@@ -149,11 +160,15 @@ IntervalFigures MakeNonlinearIntervalFigures(double level, const NonlinearModel&
     IntervalFigures f;
     f.dependent = ResponseName(model, data);
     f.level = level;
+    f.weights = NonlinearWeightsFigures(fit, data.m_names);
     f.rows.reserve(fit.n);
     for (unsigned i = 0; i < fit.n; ++i) {
         const NonlinearInterval interval = NonlinearIntervalOf(fit, i, level);
-        f.rows.push_back({int(i + 1), fit.response[i], interval.predicted, interval.confidenceLower,
-                          interval.confidenceUpper, interval.predictionLower, interval.predictionUpper});
+        IntervalRow row{int(i + 1), fit.response[i], interval.predicted, interval.confidenceLower,
+                        interval.confidenceUpper, interval.predictionLower, interval.predictionUpper};
+        row.hasPrediction = interval.hasPrediction;
+        if (!row.hasPrediction) row.piLow = row.piHigh = NAN;
+        f.rows.push_back(row);
     }
     return f;
 }
@@ -164,11 +179,13 @@ std::string FormatNonlinearReports(const NonlinearModel& model, const NonlinearF
 {
     std::string text;
     if (choice.equation)
-        WriteNonlinearRegressionReport(text, MakeNonlinearRegressionFigures(model, fit));
+        WriteNonlinearRegressionReport(text, MakeNonlinearRegressionFigures(model, fit, data.m_names));
     if (choice.residuals)
         WriteNonlinearResidualReport(text, model, fit, data);
     if (choice.intervals)
         WriteNonlinearIntervalReport(text, level, model, fit, data);
+    if (choice.influence)
+        WriteInfluenceReport(text, MakeNonlinearInfluenceFigures(model, fit, data));
     return text;
 }
 
@@ -176,8 +193,12 @@ void WriteNonlinearResidualReport(std::string& out, const NonlinearModel& model,
                                   const NonlinearFit& fit, const CDataSet& data)
 {
     const ResidualFigures f = MakeNonlinearResidualFigures(model, fit, data);
-    WriteResidualHeading(out, f.dependent);
     if (f.alternate) ShowMessage(IDS_ALTERNATE_STD_RESIDUALS, MsgIcon::Information);
+    if (f.weights.IsWeighted()) {
+        WriteWeightedResidualReport(out, f);
+        return;
+    }
+    WriteResidualHeading(out, f.dependent);
     for (const ResidualRow& row : f.rows)
         WriteResidualRow(out, unsigned(row.obs - 1), row.y, row.predicted, row.sdPredicted, row.residual,
                          row.stdResidual);
@@ -186,11 +207,20 @@ void WriteNonlinearResidualReport(std::string& out, const NonlinearModel& model,
 void WriteNonlinearIntervalReport(std::string& out, double level, const NonlinearModel& model,
                                   const NonlinearFit& fit, const CDataSet& data)
 {
-    const IntervalFigures f = MakeNonlinearIntervalFigures(level, model, fit, data);
-    WriteIntervalHeading(out, level, f.dependent);
-    for (const IntervalRow& row : f.rows)
-        WriteIntervalRows(out, unsigned(row.obs - 1), row.y, row.predicted, row.ciLow, row.ciHigh, row.piLow,
-                          row.piHigh);
+    WriteIntervalReport(out, MakeNonlinearIntervalFigures(level, model, fit, data));
+}
+
+InfluenceReportFigures MakeNonlinearInfluenceFigures(const NonlinearModel& model, const NonlinearFit& fit,
+                                                     const CDataSet& data)
+{
+    InfluenceReportFigures f;
+    f.dependent = ResponseName(model, data);
+    f.fromJacobian = true;
+    f.weights = NonlinearWeightsFigures(fit, data.m_names);
+    f.influence = NonlinearInfluence(fit);
+    for (unsigned j = 0; j < fit.p; ++j)
+        if (!fit.Held(j)) f.terms.push_back(fit.names[j]);
+    return f;
 }
 
 CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,
@@ -201,7 +231,7 @@ CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& 
 
 PointEstimateFigures NonlinearPointEstimateFigures(const NonlinearModel& model, const CDataSet& data,
                                                    const std::vector<double>& values, double level,
-                                                   const NonlinearPointEstimate& estimate)
+                                                   const NonlinearPointEstimate& estimate, const NonlinearFit* fit)
 {
     PointEstimateFigures f;
     f.level = level;
@@ -214,12 +244,14 @@ PointEstimateFigures NonlinearPointEstimateFigures(const NonlinearModel& model, 
     f.predictedOnScale = estimate.predictedOnScale;
     f.confidence = estimate.confidence;
     f.prediction = estimate.prediction;
+    f.predictionNeedsWeight = estimate.predictionNeedsWeight;
+    if (fit) f.weights = NonlinearWeightsFigures(*fit, data.m_names);
     return f;
 }
 
 std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,
                                          const std::vector<double>& values, double level,
-                                         const NonlinearPointEstimate& estimate)
+                                         const NonlinearPointEstimate& estimate, const NonlinearFit* fit)
 {
-    return FormatPointEstimateText(NonlinearPointEstimateFigures(model, data, values, level, estimate));
+    return FormatPointEstimateText(NonlinearPointEstimateFigures(model, data, values, level, estimate, fit));
 }

@@ -11,8 +11,10 @@
 #include "nonlinear/NonlinearFit.h"
 #include "report/AnalysisReports.h"
 #include "report/CsvReport.h"
+#include "report/InfluenceReport.h"
 #include "report/JsonFormat.h"
 #include "report/PointEstimateReport.h"
+#include "report/WeightsReport.h"
 
 class CDataSet;
 
@@ -44,14 +46,17 @@ struct NonlinearRegressionFigures {
     bool aiccDefined = false;
     std::vector<NonlinearParameterFigures> parameters;
     std::vector<double> covariance; // p x p, row-major
+    WeightsFigures weights;         // none for an unweighted fit
 };
 
 // What held where the solver stopped, in words: "converged: relative step
 // below 1e-15"; empty for a fit that did not converge.
 std::string NonlinearStopText(const NonlinearSummary& summary);
 
+// `names` (the data set's) name the columns of a weighted fit's weights.
 NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& model,
-                                                          const NonlinearFit& fit);
+                                                          const NonlinearFit& fit,
+                                                          const std::vector<std::string>& names = {});
 
 // The house text of the report, CR LF line ends.
 void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionFigures& figures);
@@ -67,6 +72,7 @@ struct NonlinearReportChoice {
     bool equation = true;
     bool residuals = false;
     bool intervals = false;
+    bool influence = false;
 };
 std::string FormatNonlinearReports(const NonlinearModel& model, const NonlinearFit& fit,
                                    const CDataSet& data, const NonlinearReportChoice& choice,
@@ -84,14 +90,21 @@ void WriteNonlinearResidualReport(std::string& out, const NonlinearModel& model,
 void WriteNonlinearIntervalReport(std::string& out, double level, const NonlinearModel& model,
                                   const NonlinearFit& fit, const CDataSet& data);
 
+// The INFLUENCE DIAGNOSTICS of a nonlinear fit, from its Jacobian at the
+// solution, a row of DFBETAS per parameter estimated.
+InfluenceReportFigures MakeNonlinearInfluenceFigures(const NonlinearModel& model, const NonlinearFit& fit,
+                                                     const CDataSet& data);
+
 // One row as the linear fits' point_estimate table: each column's value, the
 // prediction and its intervals.
 CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,
                                    const std::vector<double>& values, const NonlinearPointEstimate& estimate);
-// The figures of the POINT ESTIMATE report for it.
+// The figures of the POINT ESTIMATE report for it; `fit`, when given, for
+// the weights of a weighted fit.
 PointEstimateFigures NonlinearPointEstimateFigures(const NonlinearModel& model, const CDataSet& data,
                                                    const std::vector<double>& values, double level,
-                                                   const NonlinearPointEstimate& estimate);
+                                                   const NonlinearPointEstimate& estimate,
+                                                   const NonlinearFit* fit = nullptr);
 std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,
                                          const std::vector<double>& values, double level,
-                                         const NonlinearPointEstimate& estimate);
+                                         const NonlinearPointEstimate& estimate, const NonlinearFit* fit = nullptr);

@@ -211,32 +211,38 @@ bool CSession::AreXAndY(int x, int y) const
     return x >= 0 && y >= 0 && x != y && x < columns && y < columns;
 }
 
-Outcome<std::vector<FormOnYScale>> CSession::FormsOnYScale(int x, int y) const
+Outcome<std::vector<FormOnYScale>> CSession::FormsOnYScale(int x, int y, const WeightSpec& weights) const
 {
     Outcome<std::vector<FormOnYScale>> outcome;
     if (!AreXAndY(x, y)) {
         outcome.failure = RefusalOf(IDS_SELECT_X_AND_Y);
         return outcome;
     }
-    std::vector<FormOnYScale>& rows = outcome.figures;
+    const CDataSet& data = m_doc.m_data;
+    const RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, weights, {x, y});
+    if (rows.failure.Failed()) {
+        outcome.failure = FailureOf(rows.failure.id, rows.failure.text);
+        return outcome;
+    }
+    std::vector<FormOnYScale>& table = outcome.figures;
     for (int f = 0; f < kSimpleForms; ++f) {
         FormOnYScale row;
         row.form = f;
         CAnalysis scratch;
-        const LinearizedForm linear = FitLinearizedForm(m_doc.m_data, x, y, f, scratch);
+        const LinearizedForm linear = FitLinearizedForm(m_doc.m_data, x, y, f, scratch, weights);
         row.fitted = linear.ok;
         if (!linear.ok) {
             row.reason = linear.failure.empty() ? QuietFormReason(f) : linear.failure;
-            rows.push_back(row);
+            table.push_back(row);
             continue;
         }
         row.rSquare = linear.rSquare;
         row.stdError = linear.stdError;
-        const FormScaleFit onY = FitFormOnYScale(m_doc.m_data, x, y, f, linear);
+        const FormScaleFit onY = FitFormOnYScale(m_doc.m_data, x, y, f, linear, rows.w);
         row.onYScale = onY.ok;
         row.yScaleRSquare = onY.rSquare;
         row.yScaleStdError = onY.stdError;
-        rows.push_back(row);
+        table.push_back(row);
     }
     return outcome;
 }
@@ -285,12 +291,62 @@ Outcome<NonlinearModel> CSession::ParseNonlinear(const std::string& text) const
     return outcome;
 }
 
+Outcome<NonlinearOptions> CSession::WeighNonlinear(const CDataSet& data, const std::vector<int>& modelColumns,
+                                                  int xColumn, const WeightSpec& spec, int sigmaXColumn,
+                                                  NonlinearOptions options)
+{
+    Outcome<NonlinearOptions> outcome;
+    const auto refuse = [&](const InputFailure& f) {
+        outcome.failure = FailureOf(f.id, f.text);
+        return outcome;
+    };
+    if (sigmaXColumn >= 0) {
+        if (spec.kind != WeightKind::Sigma) return refuse({IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA, LoadString(IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA)});
+        if (xColumn < 0) return refuse({IDS_WEIGHTS_SIGMA_X_ONE_X, LoadString(IDS_WEIGHTS_SIGMA_X_ONE_X)});
+        std::vector<int> taken = modelColumns;
+        taken.push_back(spec.column);
+        const InputFailure x = CheckSigmaX(data.theDataMatrix, data.m_names, data.m_nRows, sigmaXColumn, taken);
+        if (x.Failed()) return refuse(x);
+    }
+    const RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, modelColumns);
+    if (rows.failure.Failed()) return refuse(rows.failure);
+    options.weightSpec = spec;
+    options.absoluteSigma = spec.IsWeighted() && spec.absolute;
+    if (sigmaXColumn >= 0) {
+        options.sigmaY.clear();
+        options.sigmaX.clear();
+        for (uint16_t i = 0; i < data.m_nRows; ++i) {
+            options.sigmaY.push_back(data.theDataMatrix(i, uint16_t(spec.column)));
+            options.sigmaX.push_back(data.theDataMatrix(i, uint16_t(sigmaXColumn)));
+        }
+        options.xColumn = xColumn;
+        options.sigmaXColumn = sigmaXColumn;
+    } else {
+        options.weights = rows.w;
+    }
+    outcome.figures = std::move(options);
+    return outcome;
+}
+
 Outcome<NonlinearState> CSession::RunNonlinearFit(const CDataSet& data, NonlinearState request,
-                                                  const NonlinearFitOptions& options)
+                                                  const NonlinearFitOptions& requested)
 {
     Outcome<NonlinearState> outcome;
     outcome.figures = std::move(request);
     NonlinearState& state = outcome.figures;
+    NonlinearFitOptions options = requested;
+    if (options.weights.IsWeighted() || options.sigmaXColumn >= 0) {
+        std::vector<int> columns = {int(state.model.responseColumn)};
+        for (unsigned c : state.model.columns) columns.push_back(int(c));
+        const int x = state.model.columns.size() == 1 ? int(state.model.columns[0]) : -1;
+        Outcome<NonlinearOptions> weighed =
+            WeighNonlinear(data, columns, x, options.weights, options.sigmaXColumn, options.solver);
+        if (!weighed.ok()) {
+            TakeMessages(outcome, weighed);
+            return outcome;
+        }
+        options.solver = std::move(weighed.figures);
+    }
     const NonlinearFitFunction fit = options.fit ? options.fit : FitNonlinearModel;
     // A fit shows nothing; a probability function that cannot go on shows
     // its message and aborts, and that message is then the failure.
@@ -372,17 +428,29 @@ Outcome<std::vector<double>> CSession::NonlinearValuesAt(
     return outcome;
 }
 
-Outcome<NonlinearPointEstimate> CSession::EstimateNonlinear(const std::vector<double>& values, double level) const
+Outcome<NonlinearPointEstimate> CSession::EstimateNonlinear(const std::vector<double>& values, double level,
+                                                            const PointWeight& point) const
 {
     Outcome<NonlinearPointEstimate> outcome;
     const NonlinearState& held = m_doc.m_nonlinear;
+    if (point.IsGiven() && !held.fit.IsWeighted()) {
+        outcome.failure = FailureOf(IDS_WEIGHTS_POINT_UNWEIGHTED);
+        return outcome;
+    }
+    if (const InputFailure refused = CheckPointWeight(point); refused.Failed()) {
+        outcome.failure = FailureOf(refused.id, refused.text);
+        return outcome;
+    }
     ModelError error;
     CallEngine(outcome, QuietFailure(), [&] {
-        if (ComputeNonlinearPointEstimate(held.model, held.fit, m_doc.m_data, values, level, outcome.figures, error))
+        if (ComputeNonlinearPointEstimate(held.model, held.fit, m_doc.m_data, values, level, outcome.figures, error,
+                                          point))
             return true;
         outcome.failure = FailureOf(error.id, error.text);
         return false;
     });
+    if (outcome.ok() && outcome.figures.predictionNeedsWeight)
+        outcome.messages.push_back(NoteOf(IDS_WEIGHTS_PI_NEEDS_SIGMA));
     if (outcome.ok() && held.model.scale != ResponseScale::Plain)
         outcome.messages.push_back(NoteOf(IDS_ORIGINAL_SCALE_ESTIMATE));
     return outcome;

@@ -518,6 +518,8 @@ GOLDEN_DOCUMENTS = [
     "simple-growth-compare-json",  # simple --compare --format json
     "simple-growth-refine-json",   # simple --form N --refine --format json
     "simple-logform-refine-json",  # the same where the linearized fit failed
+    "nonlinear-weighted-json",     # a weighted fit with its influence
+    "simple-weighted-compare-json",  # every form weighted
 ]
 
 

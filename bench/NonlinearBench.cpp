@@ -77,7 +77,7 @@ int ReferenceF(const gsl_vector* x, void* params, gsl_vector* f)
     auto& r = *static_cast<Reference*>(params);
     for (size_t i = 0; i < f->size; ++i) {
         int errorId = 0;
-        const double y = r.problem->data(uint16_t(i), uint16_t(r.problem->model.responseColumn));
+        const double y = r.problem->data(int64_t(i), int64_t(r.problem->model.responseColumn));
         const long double value = r.evaluator->Value(Row(*r.problem, i), x->data, errorId);
         gsl_vector_set(f, i, errorId ? 1e100 : double(value - y));
     }

@@ -27,27 +27,27 @@ struct Problem {
     std::vector<double> columnMajorX;
 };
 
-const Problem& GetProblem(uint16_t n, uint16_t p)
+const Problem& GetProblem(int64_t n, int64_t p)
 {
-    static std::map<std::pair<uint16_t, uint16_t>, Problem> problems;
+    static std::map<std::pair<int64_t, int64_t>, Problem> problems;
     auto it = problems.find({n, p});
     if (it != problems.end()) return it->second;
     std::mt19937_64 rng(n * 977u + p);
     std::uniform_real_distribution<double> uniform(-1, 1);
     Problem problem{Matrix(n, p), Matrix(n, 1), {}};
-    for (uint16_t i = 0; i < n; ++i) {
-        for (uint16_t j = 0; j < p; ++j) problem.x(i, j) = uniform(rng);
+    for (int64_t i = 0; i < n; ++i) {
+        for (int64_t j = 0; j < p; ++j) problem.x(i, j) = uniform(rng);
         problem.y(i, 0) = uniform(rng);
     }
     problem.columnMajorX.resize(size_t(n) * p);
-    for (uint16_t j = 0; j < p; ++j)
-        for (uint16_t i = 0; i < n; ++i) problem.columnMajorX[size_t(j) * n + i] = problem.x(i, j);
+    for (int64_t j = 0; j < p; ++j)
+        for (int64_t i = 0; i < n; ++i) problem.columnMajorX[size_t(j) * n + i] = problem.x(i, j);
     return problems.emplace(std::make_pair(n, p), std::move(problem)).first->second;
 }
 
 void BM_SvdLeastSquares(benchmark::State& state)
 {
-    const Problem& problem = GetProblem(uint16_t(state.range(0)), uint16_t(state.range(1)));
+    const Problem& problem = GetProblem(int64_t(state.range(0)), int64_t(state.range(1)));
     Matrix b, g;
     for (auto _ : state) {
         SvdLeastSquares(problem.x, problem.y, b, g);
@@ -60,7 +60,7 @@ void BM_Dgelss(benchmark::State& state)
 {
     const lapack_int n = lapack_int(state.range(0));
     const lapack_int p = lapack_int(state.range(1));
-    const Problem& problem = GetProblem(uint16_t(n), uint16_t(p));
+    const Problem& problem = GetProblem(int64_t(n), int64_t(p));
     std::vector<double> a(problem.columnMajorX.size());
     std::vector<double> rhs(static_cast<size_t>(n)), s(static_cast<size_t>(p));
     lapack_int rank = 0;
@@ -82,7 +82,7 @@ const std::vector<std::vector<int64_t>> kSizes = {{6553, 10}, {1000, 3}, {20, 2}
 
 // The largest difference between the two solvers' coefficients, relative to
 // the largest coefficient: both must be solving the same problem.
-double Disagreement(uint16_t n, uint16_t p)
+double Disagreement(int64_t n, int64_t p)
 {
     const Problem& problem = GetProblem(n, p);
     Matrix b, g;
@@ -92,7 +92,7 @@ double Disagreement(uint16_t n, uint16_t p)
     lapack_int rank = 0;
     LAPACKE_dgelss(LAPACK_COL_MAJOR, n, p, 1, a.data(), n, rhs.data(), n, s.data(), -1, &rank);
     double largest = 0, difference = 0;
-    for (uint16_t j = 0; j < p; ++j) {
+    for (int64_t j = 0; j < p; ++j) {
         largest = std::max(largest, std::fabs(rhs[j]));
         difference = std::max(difference, std::fabs(b(j, 0) - rhs[j]));
     }
@@ -121,7 +121,7 @@ public:
             std::printf("%-12s %14.0f %14.0f %10.2f %12.1e\n",
                         (std::to_string(size[0]) + " x " + std::to_string(size[1])).c_str(),
                         ours->second, theirs->second, ours->second / theirs->second,
-                        Disagreement(uint16_t(size[0]), uint16_t(size[1])));
+                        Disagreement(int64_t(size[0]), int64_t(size[1])));
         }
     }
 private:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "data/DataSet.h"
 
@@ -18,9 +19,9 @@ inline void Check(bool condition)
 inline void CheckLoaded(const CDataSet& data)
 {
     Check(data.m_nRows >= 2 && data.m_nCols >= 1);
-    Check(uint32_t(data.m_nRows) * data.m_nCols <= 65535);
-    Check(data.m_names.size() == data.m_nCols);
+    Check(data.m_nCols <= CDataSet::kMaxColumns && data.m_nRows <= CDataSet::kMaxValues / data.m_nCols);
+    Check(std::ssize(data.m_names) == data.m_nCols);
     Check(data.theDataMatrix.Rows() == data.m_nRows && data.theDataMatrix.Cols() == data.m_nCols);
-    for (uint32_t k = 0; k < data.theDataMatrix.Size(); ++k)
+    for (int64_t k = 0; k < data.theDataMatrix.Size(); ++k)
         Check(std::isfinite(data.theDataMatrix.Data()[k]));
 }

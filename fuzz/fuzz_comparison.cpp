@@ -1,9 +1,9 @@
 // Feeds bytes to the comparison of the twelve simple forms: two to a row,
 // they become X and Y (small values with zeros and negatives, so that
 // logarithms, reciprocals and powers can fail). Every form must end fitted
-// or failed with a reason on one line, the ranking must follow AICc with
-// weights summing to 100 %, and the report must keep to 78 characters a
-// line. Nothing is shown.
+// or failed with a reason on one line, the ranking of the families of one
+// curve must follow AICc with weights summing to 100 %, and the report must
+// keep to 78 characters a line. Nothing is shown.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     CDataSet data;
     data.m_names = {"x", "y"};
     data.m_nCols = 2;
-    data.m_nRows = uint16_t(rows);
+    data.m_nRows = int64_t(rows);
     data.theDataMatrix.Resize(data.m_nRows, 2);
-    for (uint16_t i = 0; i < data.m_nRows; ++i)
-        for (uint16_t j = 0; j < 2; ++j) data.theDataMatrix(i, j) = static_cast<int8_t>(bytes[i * 2 + j]) / 8.0;
+    for (int64_t i = 0; i < data.m_nRows; ++i)
+        for (int64_t j = 0; j < 2; ++j) data.theDataMatrix(i, j) = static_cast<int8_t>(bytes[i * 2 + j]) / 8.0;
 
     CRecordingServices quiet;
     CScopedServices scope(quiet);
@@ -62,10 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     Check(c.best == (c.ranked.empty() ? -1 : c.ranked.front().form));
     double total = 0;
     bool anyAicc = false;
+    // The families of one curve follow AICc by the form that stands for
+    // each, its other forms after it with no weight of their own.
+    const ComparedForm* previous = nullptr;
+    const ComparedForm* standing = nullptr;
     for (size_t i = 0; i < c.ranked.size(); ++i) {
         const ComparedForm& f = c.ranked[i];
         Check(std::isfinite(f.rss) && f.rss >= 0 && std::isfinite(f.s));
-        if (i > 0 && f.hasAicc) Check(c.ranked[i - 1].hasAicc && c.ranked[i - 1].aicc <= f.aicc);
+        Check(!f.family.empty() && f.family.front() == (f.standsForFamily ? f.form : standing->form));
+        if (!f.standsForFamily) {
+            Check(standing && f.rank == standing->rank && f.weight == 0 && f.rss >= standing->rss * (1 - 1e-9));
+            continue;
+        }
+        Check(f.rank == (previous ? previous->rank + 1 : 1));
+        if (previous && f.hasAicc) Check(previous->hasAicc && previous->aicc <= f.aicc);
+        previous = standing = &f;
         if (f.hasAicc) {
             Check(std::isfinite(f.weight) && f.weight >= 0 && f.deltaAicc >= 0);
             total += f.weight;

@@ -130,7 +130,7 @@ const Target kTargets[] = {
 // as the dialogs wire them.
 class CFakeDialog : public IEditDialog {
 public:
-    explicit CFakeDialog(uint16_t expected)
+    explicit CFakeDialog(int64_t expected)
     {
         for (const Target& t : kTargets) {
             auto& edit = m_controls[t.id] = std::make_unique<CFakeEdit>(t.list);
@@ -156,12 +156,12 @@ public:
     CFakeEdit& Edit(uint16_t id) { return *m_controls.at(id); }
 
 private:
-    std::map<uint16_t, std::unique_ptr<CFakeEdit>> m_controls;
+    std::map<int64_t, std::unique_ptr<CFakeEdit>> m_controls;
 };
 
 // Every number of a text the confirmation passed lies within the values'
 // limits, with `expected` numbers on each line when that is not 0.
-void CheckPassedList(const std::string& text, uint16_t expected)
+void CheckPassedList(const std::string& text, int64_t expected)
 {
     const DataLimitRow& limits = DataLimits[kLimitsValues];
     size_t pos = 0;
@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     CRecordingServices quiet;
     CScopedServices scope(quiet);
     const Target& target = kTargets[bytes[0] % 4];
-    const uint16_t expected = uint16_t((bytes[0] >> 2) % 12);
+    const int64_t expected = int64_t((bytes[0] >> 2) % 12);
 
     CFakeDialog dialog(expected);
     CFakeEdit& edit = dialog.Edit(target.id);
@@ -226,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     CDataExchange dx(dialog, true);
     if (target.list) {
         std::string text;
-        uint16_t lines = 0;
+        int64_t lines = 0;
         const bool passed = DDX_NumberList(dx, target.id, text, lines, expected);
         Check(passed != dx.m_bFailed);
         if (passed) {

@@ -37,8 +37,8 @@ const CDataSet& FixedData()
             {1, 0.5, 20, 1, 3},   {2.5, 1, 21, 1.5, 0}, {3, 2, 19, 2, -1},  {4.5, 3, 25, 2.5, 2},
             {5, 4, 22, 3, 1e-3},  {7, 5, 30, 3.5, 8},   {8, 6, 18, 4, 5},   {9.5, 8, 27, 0, 9},
         };
-        for (uint16_t i = 0; i < 8; ++i)
-            for (uint16_t j = 0; j < 5; ++j) d.theDataMatrix(i, j) = values[i][j];
+        for (int64_t i = 0; i < 8; ++i)
+            for (int64_t j = 0; j < 5; ++j) d.theDataMatrix(i, j) = values[i][j];
         return d;
     }();
     return data;

@@ -35,11 +35,11 @@ CDataSet MakeData(const uint8_t* bytes, size_t size)
         bytes = kDefault;
         rows = sizeof kDefault / 3;
     }
-    d.m_nRows = uint16_t(rows);
+    d.m_nRows = int64_t(rows);
     d.theDataMatrix.Resize(d.m_nRows, 3);
     // Small values with zeros and negatives, so that domains can fail.
-    for (uint16_t i = 0; i < d.m_nRows; ++i)
-        for (uint16_t j = 0; j < 3; ++j)
+    for (int64_t i = 0; i < d.m_nRows; ++i)
+        for (int64_t j = 0; j < 3; ++j)
             d.theDataMatrix(i, j) = static_cast<int8_t>(bytes[i * 3 + j]) / 8.0;
     return d;
 }

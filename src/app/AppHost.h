@@ -30,6 +30,8 @@ struct FrameHost : AppHost {
     // No data set is open: New Data and Open Data are available.
     std::function<bool()> noDocument;
     std::function<const std::vector<std::string>&()> recentFiles;
+    // Reads the list again, with what other running Tarvos added.
+    std::function<void()> reloadRecentFiles;
     // The templates of the Results, Graph and Build Equation windows.
     std::function<const CDocTemplate&()> resultsTemplate;
     std::function<const CDocTemplate&()> graphTemplate;

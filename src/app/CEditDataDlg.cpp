@@ -152,8 +152,8 @@ bool CEditDataDlg::DoDataExchange(bool save)
         m_pNames->setMaxLength(std::max<int>(kMaxNames, int(names.size())));
         m_pNames->setText(names);
     } else {
-        m_nColsShown = static_cast<uint16_t>(m_pCols->text().toUShort());
-        m_nRowsShown = static_cast<uint16_t>(m_pRows->text().toUShort());
+        m_nColsShown = m_pCols->text().toLongLong();
+        m_nRowsShown = m_pRows->text().toLongLong();
         m_strNames = ToBytes(m_pNames->text(), m_pValuesControl->IsUtf8());
     }
     CDataExchange dx(*this, save);
@@ -191,7 +191,7 @@ void CEditDataDlg::reject()
 
 void CEditDataDlg::OnNamesChanged()
 {
-    m_nColsShown = static_cast<uint16_t>(CountTokens(ToBytes(m_pNames->text(), m_pValuesControl->IsUtf8())));
+    m_nColsShown = int64_t(CountTokens(ToBytes(m_pNames->text(), m_pValuesControl->IsUtf8())));
     m_pCols->setText(QString::number(m_nColsShown));
     m_bChanged = true;
 }
@@ -248,12 +248,12 @@ void ShowRefusedFileText(CEditDataDlg& dialog, const std::string& path, bool dBa
             dialog.m_strNames = first.substr(0, CEditDataDlg::kMaxNames);
         }
     }
-    dialog.m_nColsShown = static_cast<uint16_t>(CountTokens(dialog.m_strNames));
+    dialog.m_nColsShown = int64_t(CountTokens(dialog.m_strNames));
     CMemoryArchive text(dialog.m_strValues);
     CFileLineReader lines(text);
     std::string line;
-    uint16_t rows = 0;
-    while (lines.ReadLine(line) != 0 && rows < UINT16_MAX) ++rows;
+    int64_t rows = 0;
+    while (lines.ReadLine(line) != 0) ++rows;
     dialog.m_nRowsShown = rows;
 }
 

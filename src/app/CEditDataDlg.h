@@ -62,8 +62,8 @@ public:
     QPushButton* OkButton() const { return m_pOk; }
     CQtEditControl& ValuesControl() const { return *m_pValuesControl; }
 
-    uint16_t m_nColsShown = 0;
-    uint16_t m_nRowsShown = 0;
+    int64_t m_nColsShown = 0;
+    int64_t m_nRowsShown = 0;
     std::string m_strNames;
     CKeloDoc* m_pDoc = nullptr;
     bool m_bChanged = false;

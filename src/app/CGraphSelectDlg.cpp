@@ -199,6 +199,51 @@ void CGraphSelectDlg::OnInitDialog()
         for (const char* name : kDerivedVariableNames)
             m_pList->addItem(QString::fromLatin1(name));
     FitListToNames(m_pList, kNamesListWidth * fontMetrics().averageCharWidth());
+    if (m_pRemembered)
+        RestoreChoices(*m_pRemembered);
+}
+
+void CGraphSelectDlg::RestoreChoices(const std::array<RememberedGraph, 4>& page)
+{
+    const int shown = m_nLayout == 1 ? 1 : m_nLayout == 2 ? 2 : 4;
+    auto rowOf = [this](const std::string& name) -> int16_t {
+        if (name.empty()) return -1;
+        const QList<QListWidgetItem*> found = m_pList->findItems(QString::fromStdString(name), Qt::MatchExactly);
+        return found.isEmpty() ? int16_t(-1) : int16_t(m_pList->row(found.first()));
+    };
+    // Each choice is made as a click would make it, so the boxes a graph
+    // offers follow the same rules.
+    for (int g = 0; g < shown; ++g) {
+        const RememberedGraph& graph = page[size_t(g)];
+        for (bool xAxis : {true, false}) {
+            m_nSel = rowOf(xAxis ? graph.x : graph.y);
+            if (m_nSel >= 0) OnAxisClicked(g, xAxis);
+        }
+        GraphControls& c = m_controls[size_t(g)];
+        if (c.trend->isEnabled()) c.trend->setChecked(graph.trend);
+        if (c.fitted->isEnabled() && graph.fitted) {
+            c.fitted->setChecked(true);
+            OnFittedToggled(g);
+            if (c.bands->isEnabled()) c.bands->setChecked(graph.bands);
+        }
+    }
+    m_nSel = -1;
+}
+
+std::array<RememberedGraph, 4> CGraphSelectDlg::Choices() const
+{
+    std::array<RememberedGraph, 4> page;
+    auto nameOf = [this](int16_t row) {
+        return row >= 0 && row < m_pList->count() ? m_pList->item(row)->text().toStdString() : std::string();
+    };
+    for (size_t g = 0; g < 4; ++g) {
+        page[g].x = nameOf(m_graph[g].nX);
+        page[g].y = nameOf(m_graph[g].nY);
+        page[g].trend = m_graph[g].bTrend != 0;
+        page[g].fitted = m_graph[g].bFitted != 0;
+        page[g].bands = m_graph[g].bBands != 0;
+    }
+    return page;
 }
 
 void CGraphSelectDlg::OnSelectionChanged()
@@ -272,8 +317,11 @@ void CGraphSelectDlg::accept()
         ShowMessage(IDS_GRAPH_DATA_INCOMPLETE, MsgIcon::Stop);
         return;
     }
-    if ((m_nFitY >= -1 && m_bFitYTransformed) || (m_nCurveY >= 0 && m_bCurveYTransformed))
-        ShowMessage(IDS_ORIGINAL_SCALE_GRAPH, MsgIcon::Information);
+    // Said in the status bar, not in a box to be clicked away at every plot.
+    if ((m_nFitY >= -1 && m_bFitYTransformed) || (m_nCurveY >= 0 && m_bCurveYTransformed)) {
+        QString note = QString::fromStdString(LoadString(IDS_ORIGINAL_SCALE_GRAPH)).simplified();
+        Services().StatusNote(note.toStdString());
+    }
     QDialog::accept();
 }
 
@@ -293,7 +341,11 @@ void OnGraphScatter(CKeloDoc& doc, QWidget& parent, int16_t layout)
         dialog.m_nCurveY = int16_t(nonlinear.model.responseColumn);
         dialog.m_bCurveYTransformed = nonlinear.model.scale != ResponseScale::Plain;
     }
+    // The page last plotted in this layout comes back.
+    std::array<RememberedGraph, 4>& remembered = RememberedChoices().scatter[layout];
+    dialog.m_pRemembered = &remembered;
     if (dialog.DoModal() == QDialog::Accepted) {
+        remembered = dialog.Choices();
         // Cleared only now: after a cancel, slot 0 still describes the
         // ogive page and must be drawn as one.
         doc.m_graph.m_bHistOgive = 0;

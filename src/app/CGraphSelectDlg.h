@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include "app/RememberedChoices.h"
+
 class CKeloDoc;
 class CProgramCheckBox;
 class QCheckBox;
@@ -85,8 +87,14 @@ public:
     int16_t m_nCurveY = -2;
     bool m_bCurveYTransformed = false;
     std::array<GraphChoice, 4> m_graph{};
+    // The page last plotted with this layout, shown again where the data
+    // set has its variables; none for a dialog that starts empty.
+    const std::array<RememberedGraph, 4>* m_pRemembered = nullptr;
+    // The choices as names, for the next run.
+    std::array<RememberedGraph, 4> Choices() const;
 
 private:
+    void RestoreChoices(const std::array<RememberedGraph, 4>& page);
     void OnSelectionChanged();
     void OnAxisClicked(int g, bool xAxis);
     void OnFittedToggled(int g);

@@ -116,11 +116,11 @@ int CHistogramDlg::DoModal()
     return RunModalDialog(*this);
 }
 
-int CHistogramDlg::DefaultBars(uint16_t rows)
+int CHistogramDlg::DefaultBars(int64_t rows)
 {
     static const int kCandidates[] = {3, 5, 7, 9, 11, 14};
     for (int bars : kCandidates)
-        if (uint32_t(rows) < (uint32_t(1) << bars))
+        if (rows < (int64_t(1) << bars))
             return bars;
     return 17;
 }
@@ -136,6 +136,33 @@ void CHistogramDlg::OnInitDialog()
     m_pBars->setCurrentIndex(
         m_pBars->findText(QString::number(DefaultBars(m_pDoc->m_data.m_nRows))));
     m_pFrequency->setChecked(true);
+    if (m_pRemembered && m_pRemembered->set) {
+        const RememberedHistogram& h = *m_pRemembered;
+        const QList<QListWidgetItem*> found = m_pList->findItems(QString::fromStdString(h.variable), Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            m_nSel = m_pList->row(found.first());
+            OnXClicked();
+            m_nSel = -1;
+        }
+        QRadioButton* kinds[] = {m_pFrequency, m_pRelative, m_pOgive};
+        if (h.kind >= 0 && h.kind < 3) {
+            kinds[h.kind]->setChecked(true);
+            OnKindClicked(h.kind == 2);
+        }
+        m_pNormal->setChecked(h.normal);
+        if (const int bars = m_pBars->findText(QString::number(h.bars)); bars >= 0) m_pBars->setCurrentIndex(bars);
+    }
+}
+
+RememberedHistogram CHistogramDlg::Choices() const
+{
+    RememberedHistogram h;
+    h.set = true;
+    h.variable = m_nVar >= 0 && m_nVar < m_pList->count() ? m_pList->item(m_nVar)->text().toStdString() : "";
+    h.kind = m_bOgive ? 2 : m_bRelative ? 1 : 0;
+    h.normal = m_bNormal;
+    h.bars = m_nBars;
+    return h;
 }
 
 void CHistogramDlg::OnSelectionChanged()
@@ -185,7 +212,10 @@ void CHistogramDlg::accept()
 void OnGraphHistogram(CKeloDoc& doc, QWidget& parent)
 {
     CHistogramDlg dialog(doc, &parent);
+    RememberedHistogram& remembered = RememberedChoices().histogram;
+    dialog.m_pRemembered = &remembered;
     if (dialog.DoModal() == QDialog::Accepted) {
+        remembered = dialog.Choices();
         CGraphPage& page = doc.m_graph;
         page.m_bHistNormalCurve = dialog.m_bNormal;
         page.m_nHistVariable = int16_t(dialog.m_nVar);

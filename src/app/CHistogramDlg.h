@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "app/RememberedChoices.h"
+
 class CKeloDoc;
 class CProgramCheckBox;
 class QCheckBox;
@@ -38,7 +40,7 @@ public:
     void accept() override;
 
     // The bar count preselected for `rows` observations.
-    static int DefaultBars(uint16_t rows);
+    static int DefaultBars(int64_t rows);
 
     QListWidget* VariableList() const { return m_pList; }
     CProgramCheckBox* XBox() const { return m_pX; }
@@ -58,6 +60,11 @@ public:
     bool m_bRelative = false;
     bool m_bOgive = false;
     int m_nBars = 0;
+
+    // The histogram last plotted, shown again where the data set has its
+    // variable; none for a dialog that starts as the data set suggests.
+    const RememberedHistogram* m_pRemembered = nullptr;
+    RememberedHistogram Choices() const;
 
 private:
     void OnSelectionChanged();

@@ -89,8 +89,11 @@ CImportDlg::CImportDlg(std::string bytes, const QString& source, QWidget* parent
     m_pHeader->setChecked(true);
     m_pSkipMissing = new QCheckBox(QStringLiteral("S&kip rows with missing values (empty, NA, NaN, ?)"), this);
     m_pSkipMissing->setObjectName(QStringLiteral("skipMissing"));
+    m_pKeepFirstColumn = new QCheckBox(QStringLiteral("Keep an unnamed first column of &row numbers"), this);
+    m_pKeepFirstColumn->setObjectName(QStringLiteral("keepFirstColumn"));
     choices->addRow(QString(), m_pHeader);
     choices->addRow(QString(), m_pSkipMissing);
+    choices->addRow(QString(), m_pKeepFirstColumn);
     layout->addLayout(choices);
 
     m_pPreview = new QTableWidget(this);
@@ -121,6 +124,7 @@ CImportDlg::CImportDlg(std::string bytes, const QString& source, QWidget* parent
     connect(m_pDecimal, &QComboBox::currentIndexChanged, this, changed);
     connect(m_pHeader, &QCheckBox::toggled, this, changed);
     connect(m_pSkipMissing, &QCheckBox::toggled, this, changed);
+    connect(m_pKeepFirstColumn, &QCheckBox::toggled, this, changed);
     resize(640, 480);
     UpdatePreview();
 }
@@ -132,6 +136,7 @@ DelimitedOptions CImportDlg::Options() const
     o.decimal = kDecimals[std::max(0, m_pDecimal->currentIndex())];
     o.noHeader = !m_pHeader->isChecked();
     o.skipMissing = m_pSkipMissing->isChecked();
+    o.keepFirstColumn = m_pKeepFirstColumn->isChecked();
     return o;
 }
 
@@ -144,6 +149,7 @@ void CImportDlg::SetOptions(const DelimitedOptions& options)
         if (kDecimals[i] == options.decimal) m_pDecimal->setCurrentIndex(i);
     m_pHeader->setChecked(!options.noHeader);
     m_pSkipMissing->setChecked(options.skipMissing);
+    m_pKeepFirstColumn->setChecked(options.keepFirstColumn);
     m_bUpdating = false;
     UpdatePreview();
 }
@@ -181,7 +187,7 @@ void CImportDlg::UpdatePreview()
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
             auto* item = new QTableWidgetItem(QString::fromStdString(
-                FormatString("%.9g", data.Value(uint16_t(i), uint16_t(j)))));
+                FormatString("%.9g", data.Value(i, j))));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_pPreview->setItem(i, j, item);
         }

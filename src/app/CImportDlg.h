@@ -35,6 +35,7 @@ public:
     QComboBox* DecimalBox() const { return m_pDecimal; }
     QCheckBox* HeaderBox() const { return m_pHeader; }
     QCheckBox* SkipMissingBox() const { return m_pSkipMissing; }
+    QCheckBox* KeepFirstColumnBox() const { return m_pKeepFirstColumn; }
     QTableWidget* Preview() const { return m_pPreview; }
     QLabel* StatusLabel() const { return m_pStatus; }
     QPushButton* OkButton() const { return m_pOk; }
@@ -50,6 +51,7 @@ private:
     QComboBox* m_pDecimal;
     QCheckBox* m_pHeader;
     QCheckBox* m_pSkipMissing;
+    QCheckBox* m_pKeepFirstColumn;
     QTableWidget* m_pPreview;
     QLabel* m_pStatus;
     QPushButton* m_pOk;

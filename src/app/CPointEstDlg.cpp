@@ -242,12 +242,11 @@ void CPointEstDlg::ShowResults()
 {
     if (m_state.nResults >= 1)
         m_pPredicted->setText(QtText(FormatString("%.8g", m_state.predicted)));
+    // As the report prints them: two half-lines where 1/Y's interval holds 0.
     if (m_state.nResults >= 2)
-        m_pConfidenceInterval->setText(QtText(FormatString(
-            "[%-.6g, %.6g]", m_state.confidenceInterval[0], m_state.confidenceInterval[1])));
+        m_pConfidenceInterval->setText(QtText(FormatScaledInterval(ConfidenceOf(m_state))));
     if (m_state.nResults >= 3)
-        m_pPredictionInterval->setText(QtText(FormatString(
-            "[%-.6g, %.6g]", m_state.predictionInterval[0], m_state.predictionInterval[1])));
+        m_pPredictionInterval->setText(QtText(FormatScaledInterval(PredictionOf(m_state))));
 }
 
 void CPointEstDlg::OnRecord()

@@ -52,7 +52,7 @@ private:
     PointEstimateState m_recorded;
     double m_dConfidence = 95.0;
     std::string m_strValues;
-    uint16_t m_nValues = 0;
+    int64_t m_nValues = 0;
     int m_bMultiValue = 0;
 
     QLineEdit* m_pConfidence;

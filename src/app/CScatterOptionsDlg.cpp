@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include "app/ModalDialog.h"
 #include "app/QtEditControl.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
+#include "graph/GraphPage.h"
 
 namespace {
 
@@ -160,6 +162,45 @@ void CScatterOptionsDlg::accept()
     QDialog::accept();
 }
 
+namespace {
+
+const char* const kScatterGroup = "Scatter Graph Options";
+
+} // namespace
+
+void LoadScatterOptions()
+{
+    QSettings settings;
+    settings.beginGroup(kScatterGroup);
+    GraphDesc options = [] {
+        SetStartingGraphTemplate(nullptr);
+        return DefaultGraphTemplate();
+    }();
+    // Only values the dialog itself could have set are taken.
+    const int point = settings.value("PointSize", options.nPointSize).toInt();
+    const int xInc = settings.value("XIncrements", options.nXIncrements).toInt();
+    const int yInc = settings.value("YIncrements", options.nYIncrements).toInt();
+    const double level = settings.value("BandLevel", options.dBandLevel).toDouble();
+    if (point == 0 || point == 1) options.nPointSize = int16_t(point);
+    if (xInc >= 2 && xInc <= 10) options.nXIncrements = int16_t(xInc);
+    if (yInc >= 2 && yInc <= 10) options.nYIncrements = int16_t(yInc);
+    if (level >= 50 && level <= 99.99) options.dBandLevel = level;
+    options.bGrid = settings.value("Grid", options.bGrid != 0).toBool() ? 1 : 0;
+    SetStartingGraphTemplate(&options);
+}
+
+void StoreScatterOptions(const GraphDesc& options)
+{
+    QSettings settings;
+    settings.beginGroup(kScatterGroup);
+    settings.setValue("PointSize", int(options.nPointSize));
+    settings.setValue("Grid", options.bGrid != 0);
+    settings.setValue("XIncrements", int(options.nXIncrements));
+    settings.setValue("YIncrements", int(options.nYIncrements));
+    settings.setValue("BandLevel", options.dBandLevel);
+    LoadScatterOptions();
+}
+
 void OnScatterOptions(CKeloDoc& doc, QWidget& parent)
 {
     GraphDesc& options = doc.m_graph.m_graphTemplate;
@@ -178,5 +219,6 @@ void OnScatterOptions(CKeloDoc& doc, QWidget& parent)
     options.nXIncrements = int16_t(dialog.m_nXIncIndex + 2);
     options.nYIncrements = int16_t(dialog.m_nYIncIndex + 2);
     options.dBandLevel = dialog.m_dBandLevel;
+    StoreScatterOptions(options);
     doc.UpdateAllViews(nullptr);
 }

@@ -79,3 +79,9 @@ private:
 // new scatter graphs; graphs on the page keep theirs until the next Scatter
 // command.
 void OnScatterOptions(CKeloDoc& doc, QWidget& parent);
+
+struct GraphDesc;
+// The options new data sets start with, kept in the settings between
+// sessions: read them (at start), or keep `options` as the new ones.
+void LoadScatterOptions();
+void StoreScatterOptions(const GraphDesc& options);

@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 
 #include "app/CFormsOnYScaleDlg.h"
 #include "app/CReportSelectDlg.h"
@@ -26,7 +29,11 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     setWindowTitle(QStringLiteral("Simple Linear Regression (X, Y)"));
     ShowGrayedText(this);
     const CDialogUnits du(font());
-    setFixedSize(du.Size(283, 197));
+    // The template's size is the least it takes; larger, the list of
+    // variables grows and the rest moves along.
+    setMinimumSize(du.Size(283, 214));
+    resize(minimumSize());
+    setSizeGripEnabled(true);
 
     auto* variablesLabel = PlaceControl<QLabel>(this, du, 0, "variablesLabel", 10, 7, 47, 9);
     variablesLabel->setText(QStringLiteral("Variables"));
@@ -89,6 +96,22 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     close->setText(QStringLiteral("Close"));
     // Return presses the focused button, and Calculate from anywhere else.
     calculate->setDefault(true);
+    // Compare Forms runs beside the window; after half a second a busy bar
+    // and Cancel show in the row kept for them.
+    m_pCompare = compare;
+    m_pBusy = PlaceControl<QProgressBar>(this, du, 0, "busy", 62, 198, 166, 10);
+    m_pBusy->setRange(0, 0);
+    m_pBusy->hide();
+    m_pCancelCompare = PlaceControl<QPushButton>(this, du, 0, "cancelCompare", 235, 196, 41, 14);
+    m_pCancelCompare->setText(QStringLiteral("Cancel"));
+    m_pCancelCompare->hide();
+    m_pBusyTimer = new QTimer(this);
+    m_pBusyTimer->setSingleShot(true);
+    connect(m_pBusyTimer, &QTimer::timeout, this, [this] { ShowBusy(true); });
+    connect(m_pCancelCompare, &QPushButton::clicked, this, [this] { m_cancel = true; });
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        m_placed.emplace_back(child, child->geometry());
+    m_placedList = m_pVariables->geometry();
 
     // The selection, not the current row: a list that gets the focus makes
     // its first row current without selecting it.
@@ -106,6 +129,29 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     connect(yScale, &QPushButton::clicked, this, &CSimpleRegDlg::OnFormsOnYScale);
     connect(m_pRecord, &QPushButton::clicked, this, &CSimpleRegDlg::OnRecord);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CSimpleRegDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const int dw = std::max(0, width() - minimumWidth());
+    const int dh = std::max(0, height() - minimumHeight());
+    const int listRight = m_placedList.right();
+    for (const auto& [widget, rect] : m_placed) {
+        if (!widget) continue;
+        if (widget == m_pVariables)
+            widget->setGeometry(rect.adjusted(0, 0, dw, dh));
+        else if (rect.left() > listRight)
+            widget->setGeometry(rect.translated(dw, 0));
+    }
+}
+
+void CSimpleRegDlg::FitToNames()
+{
+    // Wide enough that the list shows its longest name whole, as far as the
+    // screen allows; the rest of the dialog keeps its size.
+    const int wanted = m_pVariables->minimumWidth() - m_placedList.width();
+    if (wanted > 0) resize(std::max(width(), minimumWidth() + wanted), height());
 }
 
 void CSimpleRegDlg::showEvent(QShowEvent* event)
@@ -127,8 +173,11 @@ void CSimpleRegDlg::OnInitDialog()
     m_pVariables->setCurrentRow(-1);
     m_nSelected = -1;
     m_state = SimpleRegressionState();
-    for (const SimpleForm& form : kSimpleFormTable)
-        m_pForms->addItem(QString::fromLatin1(form.name));
+    // Numbered as the form comparison and tarvo-cli's --form number them.
+    for (int i = 0; i < kSimpleForms; ++i)
+        m_pForms->addItem(QtText(FormatString("%d  %s", i, kSimpleFormTable[i].name)));
+    FitListToNames(m_pVariables, kNamesListWidth * fontMetrics().averageCharWidth());
+    FitToNames();
     m_pForms->setCurrentIndex(-1);
     ResetFormResults(m_state);
     m_pRecord->setEnabled(false);
@@ -152,7 +201,7 @@ void CSimpleRegDlg::ChooseVariable(CProgramCheckBox* box, QLineEdit* name, int& 
         variable = -1;
     } else {
         box->setChecked(true);
-        name->setText(m_pVariables->item(m_nSelected)->text());
+        ShowName(name, m_pVariables->item(m_nSelected)->text());
         variable = m_nSelected;
     }
     ResetFormResults(m_state);
@@ -233,9 +282,96 @@ void CSimpleRegDlg::OnBestStdErr()
     ShowBestForm(false);
 }
 
+CSimpleRegDlg::~CSimpleRegDlg()
+{
+    StopComparison();
+}
+
+void CSimpleRegDlg::StopComparison()
+{
+    if (!m_pWorker)
+        return;
+    m_cancel = true;
+    m_pWorker->wait();
+    // Given up: its end is not shown.
+    disconnect(m_pWorker, nullptr, this, nullptr);
+    delete m_pWorker;
+    m_pWorker = nullptr;
+    m_pComparison.reset();
+    m_pBusyTimer->stop();
+    ShowBusy(false);
+    m_pCompare->setEnabled(true);
+}
+
+void CSimpleRegDlg::reject()
+{
+    StopComparison();
+    QDialog::reject();
+}
+
+void CSimpleRegDlg::ShowBusy(bool busy)
+{
+    m_pBusy->setVisible(busy);
+    m_pCancelCompare->setVisible(busy);
+    m_pCancelCompare->setEnabled(busy);
+    if (busy)
+        m_pCancelCompare->setFocus();
+}
+
 void CSimpleRegDlg::OnCompareForms()
 {
-    RunGuarded([&] { RecordFormComparison(m_doc, m_state.xVariable, m_state.yVariable); });
+    if (m_pWorker)
+        return;
+    // Twelve nonlinear fits may take seconds: they run on a thread of their
+    // own, reading only the data set, while the dialog stays alive.
+    m_pComparison = std::make_unique<Outcome<FormComparison>>();
+    Outcome<FormComparison>* comparison = m_pComparison.get();
+    m_cancel = false;
+    NonlinearFitOptions options;
+    options.solver.cancel = &m_cancel;
+    const CDataSet* data = &m_doc.m_data;
+    const int x = m_state.xVariable, y = m_state.yVariable;
+    const CompareFunction compare = m_compare ? m_compare : CompareFunction(&CSession::CompareForms);
+    // Without two different columns nothing is fitted: the session's refusal
+    // is shown at once.
+    if (x < 0 || y < 0 || x == y) {
+        *comparison = compare(*data, x, y, options);
+        OnComparisonDone();
+        return;
+    }
+    m_pWorker = QThread::create([comparison, data, x, y, options, compare] {
+        try {
+            *comparison = compare(*data, x, y, options);
+        } catch (...) {
+            comparison->failure.emplace();
+            comparison->failure->id = IDS_OUT_OF_MEMORY;
+        }
+    });
+    connect(m_pWorker, &QThread::finished, this, &CSimpleRegDlg::OnComparisonDone);
+    m_pCompare->setEnabled(false);
+    m_pBusyTimer->start(m_nBusyDelayMs);
+    m_pWorker->start();
+}
+
+void CSimpleRegDlg::OnComparisonDone()
+{
+    m_pBusyTimer->stop();
+    ShowBusy(false);
+    m_pCompare->setEnabled(true);
+    if (m_pWorker) {
+        m_pWorker->wait();
+        delete m_pWorker;
+        m_pWorker = nullptr;
+    }
+    std::unique_ptr<Outcome<FormComparison>> comparison = std::move(m_pComparison);
+    const bool cancelled = m_cancel.exchange(false);
+    emit comparisonFinished();
+    // Cancelled: the user knows, and nothing is recorded.
+    if (cancelled || !comparison)
+        return;
+    ShowOutcome(*comparison);
+    if (comparison->ok())
+        RunGuarded([&] { RecordFormComparisonReport(m_doc, comparison->figures); });
 }
 
 void CSimpleRegDlg::OnRefine()

@@ -6,6 +6,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <QRect>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "session/Session.h"
 
@@ -14,12 +22,25 @@ class CProgramCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
+class QThread;
+class QTimer;
 
 class CSimpleRegDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CSimpleRegDlg(CKeloDoc& doc, QWidget* parent = nullptr);
+    ~CSimpleRegDlg() override;
+
+    // How long Compare Forms runs before the busy bar and Cancel appear.
+    int m_nBusyDelayMs = 500;
+    // The comparison Compare Forms runs on its thread (none: the session's);
+    // tests put in one that takes its time.
+    using CompareFunction =
+        std::function<Outcome<FormComparison>(const CDataSet&, int, int, const NonlinearFitOptions&)>;
+    CompareFunction m_compare;
+    bool IsComparing() const { return m_pWorker != nullptr; }
 
     const SimpleRegressionState& State() const { return m_state; }
 
@@ -44,13 +65,23 @@ public slots:
     void OnFormsOnYScale();
     void OnRecord();
 
+signals:
+    // Compare Forms has ended, whichever way.
+    void comparisonFinished();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void reject() override;
 
 private:
     void ChooseVariable(CProgramCheckBox* box, QLineEdit* name, int& variable);
     void ShowCachedResults();
     void ShowBestForm(bool byRSquare);
+    void FitToNames();
+    void ShowBusy(bool busy);
+    void OnComparisonDone();
+    void StopComparison();
 
     CKeloDoc& m_doc;
     bool m_bInitialized = false;
@@ -68,4 +99,15 @@ private:
     QLineEdit* m_pStdError;
     QLineEdit* m_pRSquare;
     QPushButton* m_pRecord;
+    QPushButton* m_pCompare;
+    QProgressBar* m_pBusy;
+    QPushButton* m_pCancelCompare;
+    QTimer* m_pBusyTimer;
+    QThread* m_pWorker = nullptr;
+    std::atomic<bool> m_cancel{false};
+    std::unique_ptr<Outcome<FormComparison>> m_pComparison;
+    // Where the template puts each control; a larger dialog is laid out from
+    // these.
+    std::vector<std::pair<QPointer<QWidget>, QRect>> m_placed;
+    QRect m_placedList;
 };

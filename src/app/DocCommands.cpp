@@ -2,6 +2,7 @@
 
 #include "app/CDescStatsDlg.h"
 #include "app/CEditDataDlg.h"
+#include "app/CFigureDlg.h"
 #include "app/CGraphSelectDlg.h"
 #include "app/CHistogramDlg.h"
 #include "app/CScatterOptionsDlg.h"
@@ -51,6 +52,7 @@ const std::vector<DocCommand> kDocCommands = {
     {ID_GRAPH_SCATTER_TWO, OnGraphScatterTwo, HasSeveralColumns},
     {ID_GRAPH_SCATTER_FOUR, OnGraphScatterFour, HasSeveralColumns},
     {ID_GRAPH_HISTOGRAM, OnGraphHistogram, nullptr},
+    {ID_GRAPH_FIGURE, OnGraphFigure, HasRows},
     {ID_FILE_SAVE, SaveResults, ResultsModified},
     {ID_FILE_SAVE_AS, SaveResultsAs, ResultsChanged},
 };

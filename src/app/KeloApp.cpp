@@ -23,8 +23,10 @@
 #include "app/GrafView.h"
 #include "app/KeloView.h"
 #include "app/MainFrame.h"
+#include "app/CScatterOptionsDlg.h"
 #include "app/ResultsSaving.h"
 #include "doc/KeloDoc.h"
+#include "graph/GraphPage.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
@@ -98,6 +100,7 @@ CKeloApp* TheApp()
 CKeloApp::CKeloApp()
 {
     g_pApp = this;
+    SetRememberedChoices(&m_choices);
 }
 
 CKeloApp::~CKeloApp()
@@ -107,6 +110,8 @@ CKeloApp::~CKeloApp()
     DestroyDocument();
     ReleaseClosedDocuments();
     m_pMainFrame.reset();
+    SetRememberedChoices(nullptr);
+    SetStartingGraphTemplate(nullptr);
     if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -114,6 +119,7 @@ bool CKeloApp::InitInstance()
 {
     InitResources();
     LoadRecentFiles();
+    LoadScatterOptions();
     SetDialogColours();
     SetStyle();
     m_pResultsTemplate = std::make_unique<CDocTemplate>(
@@ -189,12 +195,15 @@ CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path)
 
 CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path, const DelimitedOptions& options)
 {
-    if (!m_bNoDocument) return nullptr;
     // The document keeps its path for every later save: a path relative to
     // the working folder would send revised data elsewhere once a file
     // dialog has changed folders.
     const std::string absolute =
         path.empty() ? path : QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    // One data set at a time: the one open closes first, asking about what
+    // it holds unsaved; kept, nothing else happens. The same file is read
+    // afresh, as it is on disk now.
+    if (!CloseDocument()) return nullptr;
     CKeloDoc* doc = CreateDocument(true, absolute, options);
     if (!doc) return nullptr;
     StoreReadingChoices(absolute, options);
@@ -207,7 +216,7 @@ CKeloDoc* CKeloApp::OpenDocumentFile(const std::string& path, const DelimitedOpt
 
 void CKeloApp::OnFileNew()
 {
-    if (!m_bNoDocument) return;
+    if (!CloseDocument()) return;
     // The new document posts Edit Data, so a new data set starts there.
     if (CreateDocument(false, "")) m_pMainFrame->UpdateCommandUI();
 }
@@ -220,8 +229,15 @@ bool CKeloApp::DoPromptFileName(std::string& fileName, int titleId, bool open)
     prompt.defaultName = fileName;
     prompt.filters = {"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
                       "dBase Files (.dbf)|*.dbf", "All Files (*.*)|*.*"};
-    // Delimited files open as well; they are offered before All Files.
-    if (open) prompt.filters.insert(prompt.filters.end() - 1, "Delimited Files (.csv .tsv)|*.csv *.tsv");
+    if (open) {
+        // Every kind of data file at once, so that a folder of CSV files
+        // does not look empty; delimited files also on their own.
+        prompt.filters.insert(prompt.filters.begin(),
+                              "All data files (*.dat *.txt *.csv *.tsv *.dbf *.xlsx *.ods)|"
+                              "*.dat *.txt *.csv *.tsv *.dbf *.xlsx *.ods");
+        prompt.filters.insert(prompt.filters.end() - 1, "Delimited Files (.csv .tsv)|*.csv *.tsv");
+        prompt.rememberAs = "Open Data";
+    }
     prompt.confirmOverwrite = true;
     std::optional<std::string> chosen = Services().PromptFileName(prompt);
     if (!chosen) return false;
@@ -231,7 +247,6 @@ bool CKeloApp::DoPromptFileName(std::string& fileName, int titleId, bool open)
 
 void CKeloApp::OnFileOpen()
 {
-    if (!m_bNoDocument) return;
     std::string name;
     if (!DoPromptFileName(name, IDS_FILE_OPEN_TITLE, true)) return;
     OpenDocumentFile(name);
@@ -239,7 +254,6 @@ void CKeloApp::OnFileOpen()
 
 void CKeloApp::OnFileImport()
 {
-    if (!m_bNoDocument) return;
     ::OnFileImport(m_pMainFrame.get(), [this](const std::string& path, const DelimitedOptions& options) {
         return OpenDocumentFile(path, options);
     });
@@ -247,7 +261,6 @@ void CKeloApp::OnFileImport()
 
 void CKeloApp::OnFileNewFromClipboard()
 {
-    if (!m_bNoDocument) return;
     ::OnFileNewFromClipboard(m_pMainFrame.get(), [this](const std::string& path, const DelimitedOptions& options) {
         return OpenDocumentFile(path, options);
     });
@@ -256,11 +269,12 @@ void CKeloApp::OnFileNewFromClipboard()
 void CKeloApp::OnFileMru(int index)
 {
     const std::vector<std::string> files = m_recentFiles;
-    if (!m_bNoDocument || index < 0 || index >= static_cast<int>(files.size())) return;
+    if (index < 0 || index >= static_cast<int>(files.size())) return;
     const std::string path = files[static_cast<size_t>(index)];
     if (OpenDocumentFile(path, StoredReadingChoices(path))) return;
     // An entry that no longer opens leaves the list.
     if (!QFileInfo::exists(QString::fromStdString(path))) {
+        LoadRecentFiles();
         std::erase(m_recentFiles, path);
         StoreRecentFiles();
     }
@@ -343,6 +357,9 @@ void CKeloApp::AddToRecentFileList(const std::string& path)
 {
     if (path.empty()) return;
     const std::string full = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    // Another Tarvo may have added files since: the list is read afresh, so
+    // that neither overwrites the other's entries.
+    LoadRecentFiles();
     std::erase(m_recentFiles, full);
     m_recentFiles.insert(m_recentFiles.begin(), full);
     if (m_recentFiles.size() > static_cast<size_t>(kRecentFileCount)) m_recentFiles.resize(kRecentFileCount);
@@ -410,6 +427,7 @@ FrameHost CKeloApp::Host()
     host.printer = [this]() -> QPrinter& { return Printer(); };
     host.noDocument = [this] { return m_bNoDocument; };
     host.recentFiles = [this]() -> const std::vector<std::string>& { return m_recentFiles; };
+    host.reloadRecentFiles = [this] { LoadRecentFiles(); };
     host.resultsTemplate = [this]() -> const CDocTemplate& { return *m_pResultsTemplate; };
     host.graphTemplate = [this]() -> const CDocTemplate& { return *m_pGraphTemplate; };
     host.equationTemplate = [this]() -> const CDocTemplate& { return *m_pEquationTemplate; };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ChildFrame.h"
+#include "app/RememberedChoices.h"
 #include "data/DelimitedDialect.h"
 
 struct FrameHost;
@@ -78,6 +79,8 @@ private:
     // A new document with its Results window; nullptr when it cannot be made.
     CKeloDoc* CreateDocument(bool open, const std::string& path, const DelimitedOptions& options = {});
 
+    // What the dialogs remember while the program runs.
+    CRememberedChoices m_choices;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CKeloDoc> m_pDocument;
     // Closed documents with their windows, kept until the current event is

@@ -5,7 +5,10 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLockFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -184,6 +187,7 @@ void CMainFrame::CreateActions()
     AddAction(ID_GRAPH_SCATTER_TWO, "&Two");
     AddAction(ID_GRAPH_SCATTER_FOUR, "&Four");
     AddAction(ID_GRAPH_HISTOGRAM, "&Histogram");
+    AddAction(ID_GRAPH_FIGURE, "&Figure\u2026");
     AddAction(ID_WINDOW_CASCADE, "&Cascade");
     AddAction(ID_WINDOW_TILE_HORZ, "&Tile");
     AddAction(ID_WINDOW_ARRANGE, "&Arrange Icons");
@@ -291,12 +295,20 @@ void CMainFrame::CreateMenus()
     item(scatter, ID_GRAPH_SCATTER_TWO);
     item(scatter, ID_GRAPH_SCATTER_FOUR);
     item(graphs, ID_GRAPH_HISTOGRAM);
+    graphs->addSeparator();
+    item(graphs, ID_GRAPH_FIGURE);
     m_pWindowMenu = new QMenu("&Window", this);
     connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowMenu);
 
     m_menu3 = {fileMenu(true), editMenu(true), viewMenu(true), stats, graphs, m_pWindowMenu, helpMenu()};
     for (QMenu* m : m_menu2) connect(m, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
     for (QMenu* m : m_menu3) connect(m, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    // The File menus list the files other running Tarvos opened too.
+    for (QMenu* m : {m_menu2.front(), m_menu3.front()})
+        connect(m, &QMenu::aboutToShow, this, [this] {
+            if (m_app.reloadRecentFiles) m_app.reloadRecentFiles();
+            UpdateRecentFileMenu();
+        });
 }
 
 void CMainFrame::CreateToolBar()
@@ -458,12 +470,14 @@ bool CMainFrame::IsCommandEnabled(int id)
 std::optional<bool> CMainFrame::FrameCommandEnabled(int id)
 {
     switch (id) {
+    // Another data set may be opened at any time; the one open closes
+    // first.
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
-    case ID_FILE_IMPORT: return m_app.noDocument();
+    case ID_FILE_IMPORT: return true;
     case ID_FILE_NEW_FROM_CLIPBOARD: {
         const std::optional<std::string> text = Services().ClipboardText();
-        return m_app.noDocument() && text && !text->empty();
+        return text && !text->empty();
     }
     case ID_FILE_MRU_FILE1:
     case ID_FILE_MRU_FILE1 + 1:
@@ -634,15 +648,52 @@ void CMainFrame::RestoreWindowGeometry()
     QSettings settings;
     settings.beginGroup(kWindowGroup);
     const QByteArray saved = settings.value(kGeometryKey).toByteArray();
-    if (!saved.isEmpty() && restoreGeometry(saved)) return;
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        resize(DefaultSize(QRect(0, 0, 1280, 800)));
-        return;
+    if (saved.isEmpty() || !restoreGeometry(saved)) {
+        QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (!screen) {
+            resize(DefaultSize(QRect(0, 0, 1280, 800)));
+            return;
+        }
+        const QRect available = screen->availableGeometry();
+        resize(DefaultSize(available));
+        move(available.center() - rect().center());
     }
-    const QRect available = screen->availableGeometry();
-    resize(DefaultSize(available));
-    move(available.center() - rect().center());
+    OffsetFromOtherInstances();
+}
+
+void CMainFrame::OffsetFromOtherInstances()
+{
+    // Each running Tarvo holds one numbered lock beside the settings; the
+    // n-th opens n steps down and to the right, so that a second window
+    // never hides the first.
+    const QString folder = QFileInfo(QSettings().fileName()).absolutePath();
+    QDir().mkpath(folder);
+    constexpr int kSlots = 16;
+    int slot = 0;
+    for (; slot < kSlots; ++slot) {
+        auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/Tarvo-window-%1.lock").arg(slot));
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            m_pInstanceLock = std::move(lock);
+            break;
+        }
+    }
+    if (slot == 0 || slot == kSlots) return;
+    const int step = 2 * fontMetrics().height();
+    QPoint place = pos() + QPoint(step, step) * slot;
+    if (const QScreen* screen = this->screen()) {
+        // Kept on the screen: past its lower right it starts again at the top left.
+        const QRect available = screen->availableGeometry();
+        if (place.x() + width() > available.right() || place.y() + height() > available.bottom())
+            place = available.topLeft() + QPoint(step, step) * (slot % 4);
+    }
+    move(place);
+}
+
+int CMainFrame::InstanceSlot() const
+{
+    if (!m_pInstanceLock) return -1;
+    return QFileInfo(m_pInstanceLock->fileName()).baseName().section('-', -1).toInt();
 }
 
 void CMainFrame::StoreWindowGeometry()
@@ -664,7 +715,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls() && m_app.noDocument()) event->acceptProposedAction();
+    if (event->mimeData()->hasUrls() && event->mimeData()->urls().first().isLocalFile())
+        event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event)
@@ -675,7 +727,7 @@ void CMainFrame::dropEvent(QDropEvent* event)
 bool CMainFrame::OpenDroppedFile(const QMimeData& mime)
 {
     const QList<QUrl> urls = mime.urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile() || !m_app.noDocument()) return false;
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return false;
     const std::string path = urls.first().toLocalFile().toStdString();
     // Opening runs message boxes; let the drag finish first.
     QTimer::singleShot(0, this, [this, path] {

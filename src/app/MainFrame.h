@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,7 @@ class CDocTemplate;
 class CKeloDoc;
 class CMDIGChildWnd;
 class QAction;
+class QLockFile;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -50,7 +52,7 @@ public:
     QToolBar* ToolBar() const { return m_wndToolBar; }
     void AddChild(CMDIGChildWnd* child);
     bool HasMenu3() const { return m_bMenu3; }
-    // A data file dropped on the window opens when no data set is open;
+    // A data file dropped on the window opens as Open Data opens it;
     // false when the drop is not taken.
     bool OpenDroppedFile(const QMimeData& mime);
     // Re-evaluates the enabling rules once the current event is handled.
@@ -59,6 +61,9 @@ public:
     // of the room `available`, and at least what the Build Equation form
     // needs, as far as the screen allows.
     QSize DefaultSize(const QRect& available) const;
+    // Which of the running Tarvo windows this is, counted from 0 (the first
+    // opens where the window was left, the others offset from it).
+    int InstanceSlot() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +80,7 @@ private:
     void CreateStatusBar();
     void ShowMenu(bool menu3);
     void RestoreWindowGeometry();
+    void OffsetFromOtherInstances();
     void StoreWindowGeometry();
     void UpdateRecentFileMenu();
     void UpdateCommandTexts();
@@ -98,4 +104,5 @@ private:
     QLabel* m_lockPanes[3] = {};
     bool m_bMenu3 = false;
     bool m_bUpdatePending = false;
+    std::unique_ptr<QLockFile> m_pInstanceLock;
 };

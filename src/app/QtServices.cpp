@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
 #include <QHeaderView>
 #include <QTreeView>
 #include <QMessageBox>
@@ -38,6 +40,24 @@ QString QtFileFilter(const std::string& entry)
     QString pattern = QString::fromStdString(entry.substr(bar + 1));
     if (pattern == "*.*") pattern = "*";
     return QString::fromStdString(entry.substr(0, bar)) + " (" + pattern + ")";
+}
+
+void RestoreFileDialog(QFileDialog& dialog, const std::string& name)
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("File Dialogs/") + QString::fromStdString(name));
+    const QString folder = settings.value(QStringLiteral("Folder")).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+    const QString filter = settings.value(QStringLiteral("Filter")).toString();
+    if (dialog.nameFilters().contains(filter)) dialog.selectNameFilter(filter);
+}
+
+void StoreFileDialog(const QFileDialog& dialog, const std::string& name)
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("File Dialogs/") + QString::fromStdString(name));
+    settings.setValue(QStringLiteral("Folder"), dialog.directory().absolutePath());
+    settings.setValue(QStringLiteral("Filter"), dialog.selectedNameFilter());
 }
 
 MsgAnswer CQtServices::MessageBox(int, const std::string& text, MsgIcon icon,
@@ -98,6 +118,7 @@ std::optional<std::string> CQtServices::PromptFileName(const FilePrompt& prompt)
         useSuffix(dialog.selectedNameFilter());
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, useSuffix);
     }
+    if (!prompt.rememberAs.empty()) RestoreFileDialog(dialog, prompt.rememberAs);
     if (!prompt.defaultName.empty()) dialog.selectFile(QString::fromStdString(prompt.defaultName));
     // Wide enough for the file list's dates to show whole.
     FitToScreen(dialog, QSize(800, 480));
@@ -110,6 +131,7 @@ std::optional<std::string> CQtServices::PromptFileName(const FilePrompt& prompt)
     bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     QApplication::restoreOverrideCursor();
     if (!ok) return std::nullopt;
+    if (!prompt.rememberAs.empty()) StoreFileDialog(dialog, prompt.rememberAs);
     return dialog.selectedFiles().first().toStdString();
 }
 

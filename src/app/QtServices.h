@@ -32,3 +32,10 @@ private:
 // A filter entry of a file prompt as the file dialog takes it. An entry
 // "Name|*.ext" shows Name and matches *.ext; any other entry is passed on.
 QString QtFileFilter(const std::string& entry);
+
+class QFileDialog;
+// The folder and filter last chosen in file prompts named `name` (a
+// FilePrompt's rememberAs), from the settings; a folder gone or a filter not
+// offered is passed over.
+void RestoreFileDialog(QFileDialog& dialog, const std::string& name);
+void StoreFileDialog(const QFileDialog& dialog, const std::string& name);

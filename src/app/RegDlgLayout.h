@@ -61,7 +61,7 @@ void ShowName(QLineEdit* field, const QString& name);
 // every item carries its whole name as a tooltip.
 void FitListToNames(QListWidget* list, int maxWidth);
 // How wide a list of names grows, in average characters.
-inline constexpr int kNamesListWidth = 32;
+inline constexpr int kNamesListWidth = 40;
 
 // The control of `root` tagged with `id`, or nullptr.
 QWidget* FindControl(QWidget* root, int id);

@@ -45,6 +45,12 @@ void RecordFormComparison(CKeloDoc& doc, int x, int y)
     RecordFormComparison(comparison.figures, sink);
 }
 
+void RecordFormComparisonReport(CKeloDoc& doc, const FormComparison& comparison)
+{
+    ReportDocument sink = SinkDocument(doc);
+    RecordFormComparison(comparison, sink);
+}
+
 void RecordRefinedForm(CKeloDoc& doc, int x, int y, int form)
 {
     Outcome<RefinedForm> refined;

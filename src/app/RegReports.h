@@ -7,6 +7,8 @@
 
 #include "report/ReportState.h"
 
+struct FormComparison;
+
 class CKeloDoc;
 struct PointEstimateState;
 
@@ -18,6 +20,8 @@ void RecordPointEstimate(CKeloDoc& doc, const PointEstimateState& state);
 // Compare Forms: every simple form of Y on X refined and ranked, recorded as
 // the FORM COMPARISON report. The document's fit is left as it was.
 void RecordFormComparison(CKeloDoc& doc, int x, int y);
+// Records a comparison already made (Compare Forms, off the window thread).
+void RecordFormComparisonReport(CKeloDoc& doc, const FormComparison& comparison);
 // Refine: form `form` of Y on X refined on the scale of Y, recorded as its
 // NONLINEAR REGRESSION report. The document's fit is left as it was.
 void RecordRefinedForm(CKeloDoc& doc, int x, int y, int form);

@@ -84,8 +84,9 @@ CMessageLog*& CommandLog()
     return log;
 }
 
-const std::set<std::string> kLoadingOptions = {"sep", "decimal", "no-header", "skip-missing"};
-const std::set<std::string> kLoadingFlags = {"no-header", "skip-missing"};
+const std::set<std::string> kLoadingOptions = {"sep", "decimal", "no-header", "skip-missing",
+                                               "keep-first-column"};
+const std::set<std::string> kLoadingFlags = {"no-header", "skip-missing", "keep-first-column"};
 
 // The loading options of a parsed command line.
 DelimitedOptions ReadLoadingOptions(const CliArgs& parsed)
@@ -107,6 +108,7 @@ DelimitedOptions ReadLoadingOptions(const CliArgs& parsed)
     }
     o.noHeader = parsed.Has("no-header");
     o.skipMissing = parsed.Has("skip-missing");
+    o.keepFirstColumn = parsed.Has("keep-first-column");
     return o;
 }
 
@@ -123,7 +125,10 @@ const char* const kLoadingOptionsHelp =
     "                                    columns are named C1, C2, ...\n"
     "  --skip-missing                    rows with a missing value (empty, NA,\n"
     "                                    NaN, ?) are left out, and counted in\n"
-    "                                    the INPUT DATA report";
+    "                                    the INPUT DATA report\n"
+    "  --keep-first-column               an unnamed first column of row\n"
+    "                                    numbers (R's row names, pandas'\n"
+    "                                    index) stays a column, named C1";
 
 CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
                   const std::set<std::string>& repeatable, const std::set<std::string>& flags)
@@ -205,7 +210,7 @@ ReportDocument ReportsOf(CKeloDoc& doc)
 int FindColumn(const CDataSet& data, const std::string& name, const std::string& option)
 {
     int found = -1;
-    for (size_t j = 0; j < data.m_names.size() && j < data.m_nCols; ++j) {
+    for (size_t j = 0; j < data.m_names.size() && int64_t(j) < data.m_nCols; ++j) {
         if (data.m_names[j] != name) continue;
         if (found >= 0) throw CUsageError(option + ": column name '" + name + "' is not unique in the file");
         found = int(j);

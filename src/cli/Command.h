@@ -12,7 +12,9 @@ struct CliCommand {
     const char* name;
     const char* synopsis;   // "data FILE", shown in the usage text
     const char* help;       // the --help text of the subcommand
-    int (*run)(const std::vector<std::string>& args);  // arguments after the name
+    // The arguments after the name. Null in the front program for a
+    // command that draws: the drawing program runs it (DrawingProgram.h).
+    int (*run)(const std::vector<std::string>& args);
 };
 
 class CCommandRegistration {
@@ -21,3 +23,7 @@ public:
 };
 
 const std::vector<CliCommand>& RegisteredCommands();
+
+// The whole program over the registered commands: usage, --help, --version,
+// the command's run, and standard output closed with its errors told.
+int CliMain(int argc, char** argv);

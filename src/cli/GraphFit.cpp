@@ -8,7 +8,6 @@
 #include "cli/NonlinearSupport.h"
 #include "doc/KeloDoc.h"
 #include "session/Session.h"
-#include "stats/SimpleForms.h"
 
 const char* const kFitOptionNames[7] = {"x", "y", "form", "refine", "model", "nonlinear", "start"};
 
@@ -18,7 +17,7 @@ namespace {
 int FindDataColumn(const CKeloDoc& doc, const std::string& name)
 {
     const CDataSet& data = doc.m_data;
-    for (uint16_t i = 0; i < data.m_nCols && i < data.m_names.size(); ++i)
+    for (int64_t i = 0; i < data.m_nCols && i < std::ssize(data.m_names); ++i)
         if (data.m_names[i] == name) return i;
     char* end = nullptr;
     const long number = std::strtol(name.c_str(), &end, 10);

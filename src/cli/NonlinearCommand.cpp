@@ -2,6 +2,7 @@
 // the model language, its reports as text or the fit as JSON.
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "cli/CliSupport.h"
@@ -19,9 +20,10 @@
 namespace {
 
 const char* const kSynopsis =
-    "nonlinear FILE --model MODEL --start NAME=VALUE,... [--reports LIST] [--level L]\n"
+    "nonlinear FILE --model MODEL --start NAME=VALUE,... [--bounds NAME=LO:HI,...]\n"
+    "              [--fix NAME,...] [--max-iterations N] [--ci wald|profile]\n"
     "              [--sigma COL [--sigma-x COL] | --weights COL] [--absolute-sigma]\n"
-    "              [--at NAME=VALUE,... [--sigma-at S | --weight-at W]]\n"
+    "              [--reports LIST] [--level L] [--at NAME=VALUE,... [--sigma-at S | --weight-at W]]\n"
     "              [--format text|json|csv [--out-dir DIR]]";
 
 NonlinearReportChoice ParseNonlinearReports(const std::string& list)
@@ -35,6 +37,7 @@ NonlinearReportChoice ParseNonlinearReports(const std::string& list)
         if (item == "equation") choice.equation = true;
         else if (item == "residuals") choice.residuals = true;
         else if (item == "intervals") choice.intervals = true;
+        else if (item == "correlation") choice.correlation = true;
         else if (item == "influence") choice.influence = true;
         else throw CUsageError("--reports: unknown report '" + item + "'");
         any = true;
@@ -46,8 +49,8 @@ NonlinearReportChoice ParseNonlinearReports(const std::string& list)
 int RunNonlinear(const std::vector<std::string>& args)
 {
     return RunCliCommand("nonlinear", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
-        std::set<std::string> known = {"model", "start", "reports", "level", "at", "format", "out-dir",
-                                       "sigma-x", "sigma-at", "weight-at"};
+        std::set<std::string> known = {"model", "start", "bounds", "fix", "max-iterations", "ci", "reports",
+                                       "level", "at", "format", "out-dir", "sigma-x", "sigma-at", "weight-at"};
         known.insert(kWeightOptions.begin(), kWeightOptions.end());
         known.insert(kWeightFlags.begin(), kWeightFlags.end());
         const CliArgs parsed = ParseArgs(args, known, {}, kWeightFlags);
@@ -58,17 +61,29 @@ int RunNonlinear(const std::vector<std::string>& args)
         const bool json = output.Format() == OutputFormat::Json;
         const NonlinearReportChoice choice =
             ParseNonlinearReports(parsed.Has("reports") ? parsed.Get("reports") : "equation");
-        // The fit's JSON may add its influence diagnostics, nothing else.
-        if (json && (choice.residuals || choice.intervals || parsed.Has("at") || parsed.Has("level")))
-            throw CUsageError("--format json writes the fit alone (and its influence with --reports influence); "
-                              "--level and --at go with text and csv");
+        // The whole fit's JSON may add its influence diagnostics alone.
+        if (json && parsed.Has("reports") && (choice.equation || choice.correlation || choice.residuals ||
+                                              choice.intervals || !choice.influence))
+            throw CUsageError("--format json writes the whole fit; --reports goes with text and csv "
+                              "(with json only 'influence')");
         // The fit's JSON is a document of its own.
         if (json) output.LeaveToCommand();
-        output.CheckTableCount(size_t(choice.equation) + size_t(choice.residuals) + size_t(choice.intervals) +
-                               size_t(choice.influence) + size_t(parsed.Has("at")));
+        if (!json)
+            output.CheckTableCount(size_t(choice.equation || choice.correlation) + size_t(choice.residuals) +
+                                   size_t(choice.intervals) + size_t(choice.influence) + size_t(parsed.Has("at")));
         const PointWeight pointWeight = PointWeightOf(parsed);
         if (pointWeight.IsGiven() && !parsed.Has("at")) throw CUsageError("--sigma-at and --weight-at go with --at");
+        bool profile = false;
+        if (parsed.Has("ci")) {
+            const std::string& ci = parsed.Get("ci");
+            if (ci != "wald" && ci != "profile") throw CUsageError("--ci: 'wald' or 'profile', not '" + ci + "'");
+            profile = ci == "profile";
+        }
         const auto startValues = ParseNamedValues(parsed.Get("start"), "--start");
+        NonlinearCliRequest request;
+        if (parsed.Has("bounds")) request.bounds = ParseBounds(parsed.Get("bounds"));
+        if (parsed.Has("fix")) request.fixed = ParseNames(parsed.Get("fix"), "--fix");
+        if (parsed.Has("max-iterations")) request.maxIterations = ParseIterations(parsed.Get("max-iterations"));
         std::vector<std::pair<std::string, double>> atValues;
         if (parsed.Has("at")) atValues = ParseNamedValues(parsed.Get("at"), "--at");
         double level = 95;
@@ -77,15 +92,14 @@ int RunNonlinear(const std::vector<std::string>& args)
             return false;
 
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
-        NonlinearFitOptions fitOptions;
-        fitOptions.weights = WeightSpecOf(parsed, doc.m_data);
+        request.weights = WeightSpecOf(parsed, doc.m_data);
         if (parsed.Has("sigma-x")) {
             if (!parsed.Has("sigma")) throw CUsageError("--sigma-x needs --sigma, the sigma of Y");
-            fitOptions.sigmaXColumn = FindColumn(doc.m_data, parsed.Get("sigma-x"), "--sigma-x");
+            request.sigmaXColumn = FindColumn(doc.m_data, parsed.Get("sigma-x"), "--sigma-x");
         }
-        if (pointWeight.IsGiven() && !fitOptions.weights.IsWeighted())
+        if (pointWeight.IsGiven() && !request.weights.IsWeighted())
             throw CUsageError("--sigma-at and --weight-at go with --sigma or --weights");
-        if (!CalculateNonlinear(doc, parsed.Get("model"), startValues, fitOptions)) return false;
+        if (!CalculateNonlinear(doc, parsed.Get("model"), startValues, request)) return false;
         CSession session(doc);
         const CDataSet& data = doc.m_data;
         const auto& model = session.HeldNonlinearFit().model;
@@ -97,15 +111,31 @@ int RunNonlinear(const std::vector<std::string>& args)
             if (!ShowCliOutcome(ordered)) return false;
             point = ordered.figures;
         }
+        std::vector<ProfileInterval> intervals;
+        if (profile) {
+            NonlinearOptions options;
+            options.maxIterations = request.maxIterations;
+            const auto profiled = session.ProfileNonlinear(level, options);
+            if (!ShowCliOutcome(profiled)) return false;
+            intervals = profiled.figures;
+        }
+        const NonlinearRegressionFigures figures =
+            MakeNonlinearRegressionFigures(model, fit, level, profile ? &intervals : nullptr, data.m_names);
+        std::optional<NonlinearPointEstimate> estimate;
+        if (!atValues.empty()) {
+            const auto estimated = session.EstimateNonlinear(point, level, pointWeight);
+            if (!ShowCliOutcome(estimated)) return false;
+            estimate = estimated.figures;
+        }
         if (json) {
-            JsonValue document = NonlinearRegressionJson(MakeNonlinearRegressionFigures(model, fit, data.m_names));
+            JsonValue document = NonlinearRegressionJson(figures);
+            if (estimate) document["point_estimate"] = NonlinearPointEstimateJson(model, data, point, level, *estimate);
             if (choice.influence) document["influence"] = InfluenceJson(MakeNonlinearInfluenceFigures(model, fit, data));
-            std::cout << document.dump(2) + "\n";
+            std::cout << document.dump(2) << "\n";
             return true;
         }
         if (output.Format() == OutputFormat::Csv) {
-            if (choice.equation)
-                output.AddTable(NonlinearCoefficientsCsv(MakeNonlinearRegressionFigures(model, fit, data.m_names)));
+            if (choice.equation || choice.correlation) output.AddTable(NonlinearCoefficientsCsv(figures));
             if (choice.residuals) {
                 const ResidualFigures residuals = MakeNonlinearResidualFigures(model, fit, data);
                 // As the text listing does, say once that s stands in for s_e.
@@ -114,19 +144,11 @@ int RunNonlinear(const std::vector<std::string>& args)
             }
             if (choice.intervals) output.AddTable(IntervalsCsv(MakeNonlinearIntervalFigures(level, model, fit, data)));
             if (choice.influence) output.AddTable(InfluenceCsv(MakeNonlinearInfluenceFigures(model, fit, data)));
-            if (!atValues.empty()) {
-                const auto estimate = session.EstimateNonlinear(point, level, pointWeight);
-                if (!ShowCliOutcome(estimate)) return false;
-                output.AddTable(NonlinearPointEstimateCsv(model, data, point, estimate.figures));
-            }
+            if (estimate) output.AddTable(NonlinearPointEstimateCsv(model, data, point, *estimate));
             return true;
         }
-        std::string text = FormatNonlinearReports(model, fit, data, choice, level);
-        if (!atValues.empty()) {
-            const auto estimate = session.EstimateNonlinear(point, level, pointWeight);
-            if (!ShowCliOutcome(estimate)) return false;
-            text += FormatNonlinearPointEstimate(model, data, point, level, estimate.figures, &fit);
-        }
+        std::string text = FormatNonlinearReports(model, fit, data, choice, level, profile ? &intervals : nullptr);
+        if (estimate) text += FormatNonlinearPointEstimate(model, data, point, level, *estimate, &fit);
         ReportDocument reports = ReportsOf(doc);
         RecordPreparedText(reports, kReportPreparedEstimate, text);
         return true;
@@ -142,12 +164,24 @@ const CCommandRegistration kRegistration({
     "  --model MODEL   'LHS = EXPR'. LHS: a column Y, log(Y), sqrt(Y) or 1/Y.\n"
     "                  EXPR: numbers, columns (`Name with blanks` in backquotes),\n"
     "                  parameters (every other name), + - * / ^ ** ( ),\n"
-    "                  exp log ln log10 sqrt abs sin cos tan atan, pi.\n"
+    "                  exp log ln log10 sqrt abs sin cos tan asin acos atan\n"
+    "                  sinh cosh tanh asinh acosh atanh erf erfc lgamma,\n"
+    "                  atan2(y, x) min(a, b) max(a, b), pi.\n"
     "                  e.g. 'y = b1*(1-exp(-b2*x))'\n"
     "  --start LIST    NAME=VALUE for every parameter, e.g. b1=500,b2=1e-4\n"
-    "  --reports LIST  comma list of equation, residuals, intervals, influence\n"
-    "                  (default equation; influence from the Jacobian at the\n"
-    "                  solution)\n"
+    "  --bounds LIST   NAME=LO:HI for parameters kept within bounds (-inf, inf\n"
+    "                  for an open side), e.g. K=0:1,Vm=0:inf; a parameter that\n"
+    "                  ends on its bound is held there (\"at its bound\")\n"
+    "  --fix LIST      NAME,... held at their start values (\"fixed\"); the\n"
+    "                  degrees of freedom are n - the parameters not fixed\n"
+    "  --max-iterations N\n"
+    "                  iterations of each solver run (default 1000)\n"
+    "  --ci KIND       wald (default): estimate -/+ t SE in PARAMETER ESTIMATES;\n"
+    "                  profile: also profile-likelihood intervals, each end\n"
+    "                  solved by refits, an open end with its reason\n"
+    "  --reports LIST  comma list of equation, correlation, residuals,\n"
+    "                  intervals, influence (default equation; influence from\n"
+    "                  the Jacobian at the solution, also with json)\n"
     TARVO_WEIGHTS_HELP "\n"
     "  --sigma-x COL   column COL holds the sigma of x (the model's one column\n"
     "                  on the right side), with --sigma for Y: errors in x by\n"
@@ -157,16 +191,20 @@ const CCommandRegistration kRegistration({
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
     "                  with at most two decimals (default 95)\n"
     "  --at LIST       NAME=VALUE for every column of EXPR: adds the POINT\n"
-    "                  ESTIMATE report at that point\n"
+    "                  ESTIMATE report at that point, with the standard error\n"
+    "                  of the fit there\n"
     TARVO_POINT_WEIGHT_HELP "\n"
     TARVO_FORMAT_HELP "\n"
-    "                  json is the fit alone: estimates, standard errors, t, p,\n"
-    "                  RSS, s, R^2, AICc, covariance; csv writes the tables of\n"
-    "                  --reports (coefficients, residuals, intervals) and of\n"
-    "                  --at (point_estimate) in the columns of the linear fits'.\n"
+    "                  json is the whole fit: estimates, standard errors, t, p,\n"
+    "                  intervals, RSS, s, R^2, AICc, the solver's summary,\n"
+    "                  covariance, correlation, and the point estimate of --at;\n"
+    "                  csv writes the tables of --reports (coefficients,\n"
+    "                  residuals, intervals) and of --at (point_estimate) in the\n"
+    "                  columns of the linear fits'.\n"
     "\n"
     "A fit that fails (no convergence, a value the model cannot take, parameters\n"
-    "that cannot be told apart) is a message and exit code 1.",
+    "that cannot be told apart or have no effect) is a message and exit code 1.\n"
+    "A fit that runs over a second tells its progress on standard error.",
     RunNonlinear,
 });
 

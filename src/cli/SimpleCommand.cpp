@@ -23,7 +23,7 @@ const char* const kSynopsis =
 // Compare Forms of the Simple Linear Regression dialog: every form refined
 // and ranked, recorded as the FORM COMPARISON report (or its JSON on
 // standard output, or its table). The document's own fit is left as it was.
-bool CompareAllForms(CKeloDoc& doc, CCliOutput& output, int x, int y, const NonlinearOptions& options)
+bool CompareAllForms(CKeloDoc& doc, CCliOutput& output, int x, int y, const NonlinearFitOptions& options)
 {
     const auto compared = CSession::CompareForms(doc.m_data, x, y, options);
     if (!ShowCliOutcome(compared)) return false;
@@ -46,14 +46,14 @@ bool CompareAllForms(CKeloDoc& doc, CCliOutput& output, int x, int y, const Nonl
 // reports (in the JSON, its nonlinear fit under "nonlinear" beside them,
 // with "start" saying where the refinement started). A linearized fit that
 // failed has shown its message; the refinement then starts from the search.
-bool RefineForm(CKeloDoc& doc, CCliOutput& output, int x, int y, int form, const NonlinearOptions& options)
+bool RefineForm(CKeloDoc& doc, CCliOutput& output, int x, int y, int form, const NonlinearFitOptions& options)
 {
     const auto refinement = CSession(doc).RefineForm(x, y, form, options);
     if (!ShowCliOutcome(refinement)) return false;
     const auto& refined = refinement.figures;
     if (output.Format() == OutputFormat::Json) {
         JsonValue nonlinear =
-            NonlinearRegressionJson(MakeNonlinearRegressionFigures(refined.model, refined.fit, doc.m_data.m_names));
+            NonlinearRegressionJson(MakeNonlinearRegressionFigures(refined.model, refined.fit, 95, nullptr, doc.m_data.m_names));
         nonlinear["start"] = refined.searchedStart ? "search" : "linearized";
         output.Document()["nonlinear"] = std::move(nonlinear);
         return true;
@@ -64,20 +64,16 @@ bool RefineForm(CKeloDoc& doc, CCliOutput& output, int x, int y, int form, const
 }
 
 // The weights of the fits on the scale of Y (--refine, --compare): the rows'
-// weights of Y, or with --sigma-x errors in x by effective variance. False
-// after the message of weights that cannot be used.
-bool WeighRefinement(CKeloDoc& doc, const CliArgs& parsed, int x, int y, NonlinearOptions& options)
+// weights of Y, or with --sigma-x errors in x by effective variance.
+NonlinearFitOptions RefinementWeights(CKeloDoc& doc, const CliArgs& parsed)
 {
-    const WeightSpec spec = WeightSpecOf(parsed, doc.m_data);
-    int sigmaX = -1;
+    NonlinearFitOptions options;
+    options.weights = WeightSpecOf(parsed, doc.m_data);
     if (parsed.Has("sigma-x")) {
         if (!parsed.Has("sigma")) throw CUsageError("--sigma-x needs --sigma, the sigma of Y");
-        sigmaX = FindColumn(doc.m_data, parsed.Get("sigma-x"), "--sigma-x");
+        options.sigmaXColumn = FindColumn(doc.m_data, parsed.Get("sigma-x"), "--sigma-x");
     }
-    auto weighed = CSession::WeighNonlinear(doc.m_data, {y, x}, x, spec, sigmaX, {});
-    if (!ShowCliOutcome(weighed)) return false;
-    options = std::move(weighed.figures);
-    return true;
+    return options;
 }
 
 int ParseForm(const std::string& text)
@@ -114,9 +110,7 @@ int RunSimple(const std::vector<std::string>& args)
             if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
             const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");
             const int y = FindColumn(doc.m_data, parsed.Get("y"), "--y");
-            NonlinearOptions refined;
-            if (!WeighRefinement(doc, parsed, x, y, refined)) return false;
-            return CompareAllForms(doc, output, x, y, refined);
+            return CompareAllForms(doc, output, x, y, RefinementWeights(doc, parsed));
         }
         const bool refine = parsed.Has("refine");
         if (refine && !parsed.Has("form")) throw CUsageError("--refine refines the form of --form N");
@@ -143,8 +137,7 @@ int RunSimple(const std::vector<std::string>& args)
         options.weights = WeightSpecOf(parsed, doc.m_data);
         if (parsed.Has("sigma-x") && !refine)
             throw CUsageError("--sigma-x goes with --refine and --compare, the fits on the scale of Y");
-        NonlinearOptions refined;
-        if (refine && !WeighRefinement(doc, parsed, x, y, refined)) return false;
+        const NonlinearFitOptions refined = RefinementWeights(doc, parsed);
         const bool fitted =
             form >= 0 ? CalculateSimple(doc, x, y, form, options) : CalculateBest(doc, x, y, byRSquare, options);
         // Refused X and Y (32803) are not refused twice by the refinement.

@@ -30,9 +30,9 @@ struct CsvParse {
     bool tooLarge = false;          // more fields than any data set can use
 };
 
-// Fields beyond this many end the parse: rows x columns of a data set are at
-// most 65535, so a file holding more is refused before it fills the memory.
-constexpr size_t kMaxCsvFields = size_t(1) << 20;
+// Fields beyond this many end the parse: no data set holds more values, so
+// a file holding more is refused before it fills the memory.
+constexpr size_t kMaxCsvFields = size_t(2147483647);
 
 // Parses `text` with `separator`, stopping after `maxRecords` non-empty
 // records (0: no limit) or at the first field longer than `maxField` bytes.

@@ -87,7 +87,6 @@ void CDBaseDataFile::CheckHeaderSizes(uint64_t fileLength)
     // The records end the file, with at most an end-of-file byte after
     // them: a file that runs on is not the table its header describes.
     if (fileLength > end + 1) AbortWithMessage(IDS_DBASE_SIZE_MISMATCH);
-    if (m_nRecords > kMaxRecords) AbortWithMessage(IDS_DBASE_TOO_MANY_RECORDS);
 }
 
 uint32_t CDBaseDataFile::CountValidRecords(CArchive& ar)
@@ -107,7 +106,7 @@ void CDBaseDataFile::ReadFieldDescriptors(CArchive& ar)
     m_data.ClearNames();
     m_widths.clear();
     uint32_t fieldBytes = 0;
-    for (uint16_t k = 0; k < m_nFields; ++k) {
+    for (int64_t k = 0; k < m_nFields; ++k) {
         uint8_t descriptor[kDescriptorSize];
         ReadAt(ar, kHeaderSize + uint64_t(k) * kDescriptorSize, descriptor, sizeof descriptor);
         if (descriptor[11] != 'N') AbortWithMessage(IDS_DBASE_NON_NUMERIC_FIELD);
@@ -136,16 +135,16 @@ void CDBaseDataFile::ReadHeader(CArchive& ar)
     m_nHeaderLength = Get16(&m_header[8]);
     m_nRecordLength = Get16(&m_header[10]);
     CheckHeaderSizes(ar.Length());
-    m_nFields = uint16_t((m_nHeaderLength - kHeaderSize) / kDescriptorSize);
+    m_nFields = (m_nHeaderLength - kHeaderSize) / kDescriptorSize;
 
     const uint32_t rows = CountValidRecords(ar);
-    if (uint64_t(rows) * m_nFields >= 65536) AbortWithMessage(IDS_TOO_LARGE_FOR_MATRIX);
+    CheckDataSetShape(rows, m_nFields);
     if (rows < 2) AbortWithMessage(IDS_NOT_ENOUGH_DATA);
 
     ReadFieldDescriptors(ar);
 
     ar.Seek(0);
-    m_nRows = uint16_t(rows);
+    m_nRows = rows;
     m_data.m_nRows = m_nRows;
     m_data.m_nCols = m_nFields;
 }
@@ -161,17 +160,23 @@ int CDBaseDataFile::ReadRecords(CArchive& ar, bool textMode)
     }
     std::vector<char> record(m_nRecordLength);
     std::string value;
-    uint16_t r = 0;
+    int64_t r = 0;
     for (uint32_t i = 0; i < m_nRecords; ++i) {
         ReadAt(ar, m_nHeaderLength + uint64_t(i) * m_nRecordLength, record.data(), record.size());
         if (record[0] == '*') continue;
         // The file may have changed on disk since ReadHeader counted the rows.
         if (!textMode && r >= m_nRows) AbortWithMessage(IDS_DBASE_DAMAGED);
         size_t offset = 1;
-        for (uint16_t j = 0; j < m_nFields; ++j) {
+        for (int64_t j = 0; j < m_nFields; ++j) {
             if (!FieldValue(record.data() + offset, m_widths[j], value))
                 AbortWithText(IDS_ROW_NON_NUMERIC,
                               FormatString(LoadString(IDS_ROW_NON_NUMERIC).c_str(), unsigned(r) + 1));
+            // Its characters may all be a number's and still not make one
+            // ("1.2.3", "-").
+            if (!value.empty() && !IsWholeNumber(value))
+                AbortWithText(IDS_NOT_A_NUMBER_CELL,
+                              FormatString(LoadString(IDS_NOT_A_NUMBER_CELL).c_str(), unsigned(r) + 1,
+                                           unsigned(j) + 1, QuotedCellText(value).c_str()));
             offset += m_widths[j];
             if (textMode) {
                 m_strEditText += value;
@@ -313,6 +318,6 @@ void CDBaseDataFile::Write(CArchive& ar)
     }
     const char endOfFile = char(kEndOfFile);
     ar.Write(&endOfFile, 1);
-    m_nFields = uint16_t(fields);
-    m_nRows = uint16_t(std::min<uint32_t>(layout.records, 0xFFFF));
+    m_nFields = fields;
+    m_nRows = layout.records;
 }

@@ -25,7 +25,6 @@ class CDBaseDataFile {
 public:
     static constexpr size_t kHeaderSize = 32;
     static constexpr size_t kDescriptorSize = 32;
-    static constexpr uint32_t kMaxRecords = 65535;
     static constexpr size_t kMaxEditLength = 29500;
     // Limits of the writer: one line of the values text, one value.
     static constexpr size_t kMaxWriteLine = 511;
@@ -53,8 +52,8 @@ public:
     std::string m_strEditText;
     // Where ReadRecords stops making the text.
     uint64_t m_nMaxEditLength = kMaxEditLength;
-    uint16_t m_nFields = 0;
-    uint16_t m_nRows = 0;
+    int64_t m_nFields = 0;
+    int64_t m_nRows = 0;
     std::array<uint8_t, kHeaderSize> m_header{};
     std::vector<uint16_t> m_widths;
     // The date written into a new table; today's when not set.

@@ -36,11 +36,22 @@ const std::string& CDataSet::VariableName(unsigned index) const
 
 void CheckValuesInRange(const Matrix& values)
 {
-    for (uint16_t i = 0; i < values.Rows(); ++i) {
-        for (uint16_t j = 0; j < values.Cols(); ++j) {
-            if (std::isfinite(values(i, j))) continue;
-            AbortWithText(IDS_NUMBER_OUT_OF_RANGE,
-                          FormatString(LoadString(IDS_NUMBER_OUT_OF_RANGE).c_str(), unsigned(i) + 1));
-        }
+    const int64_t cols = values.Cols();
+    for (int64_t k = 0, n = values.Size(); k < n; ++k) {
+        if (std::isfinite(values.Data()[k])) continue;
+        AbortWithText(IDS_NUMBER_OUT_OF_RANGE,
+                      FormatString(LoadString(IDS_NUMBER_OUT_OF_RANGE).c_str(), unsigned(k / cols + 1)));
     }
+}
+
+void CheckDataSetShape(int64_t rows, int64_t cols)
+{
+    if (cols > CDataSet::kMaxColumns)
+        AbortWithText(IDS_DATA_TOO_MANY_COLUMNS,
+                      FormatString(LoadString(IDS_DATA_TOO_MANY_COLUMNS).c_str(), (long long)cols,
+                                   (long long)CDataSet::kMaxColumns));
+    if (!FitsMatrix(rows, cols) || rows * cols > CDataSet::kMaxValues)
+        AbortWithText(IDS_DATA_TOO_MANY_VALUES,
+                      FormatString(LoadString(IDS_DATA_TOO_MANY_VALUES).c_str(), (long long)rows, (long long)cols,
+                                   (long long)CDataSet::kMaxValues));
 }

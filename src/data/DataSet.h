@@ -16,12 +16,18 @@ struct DelimitedSource;
 
 class CDataSet {
 public:
+    // The most columns a data set holds: variable codes are 16-bit and
+    // signed, with the four derived variables after the columns.
+    static constexpr int64_t kMaxColumns = 32000;
+    // The most values, rows x columns: what one Matrix holds.
+    static constexpr int64_t kMaxValues = Matrix::kMaxElements;
+
     // Empties the data set (everything but m_bDBase, m_readOptions and
     // m_pPendingText).
     void DeleteContents();
     void ClearNames();
 
-    double Value(uint16_t row, uint16_t col) const { return theDataMatrix(row, col); }
+    double Value(int64_t row, int64_t col) const { return theDataMatrix(row, col); }
 
     // Variable `index`: a data column below m_nCols, then the four derived
     // variables of a fit ("Predicted Y", "Residuals", "Std. Residuals",
@@ -31,8 +37,8 @@ public:
 
     std::string m_strNamesLine;
     std::vector<std::string> m_names;
-    uint16_t m_nRows = 0;
-    uint16_t m_nCols = 0;
+    int64_t m_nRows = 0;
+    int64_t m_nCols = 0;
     std::string m_strDataPath;
     bool m_bDBase = false;
     bool m_bSavingData = false;
@@ -44,7 +50,7 @@ public:
     // blank-separated text file or a table.
     std::optional<DelimitedDialect> m_dialect;
     // Rows with missing values left out on request.
-    uint32_t m_nSkippedRows = 0;
+    int64_t m_nSkippedRows = 0;
     // The file as Edit Data loaded it, for saving the revised data.
     std::shared_ptr<const DelimitedSource> m_pDelimitedSource;
     // The values, m_nRows x m_nCols, row-major. One data set exists at a
@@ -54,6 +60,10 @@ public:
     // tell a data set read again from one merely redrawn.
     uint64_t m_nGeneration = 0;
 };
+
+// Refuses a data set of `rows` x `cols` values that no data set can hold,
+// with the message that names the limit it passes, then the abort exception.
+void CheckDataSetShape(int64_t rows, int64_t cols);
 
 // Refuses values too large for a double, which read as infinite and would
 // turn every figure computed from them into inf or nan: message 41100 with

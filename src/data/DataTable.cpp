@@ -106,8 +106,8 @@ bool ForEachToken(const std::string& text, Visit visit)
 // deleted, which is never tested).
 bool PassesSkipTest(CDataField& field)
 {
-    uint16_t length = static_cast<uint16_t>(field.m_strText.size());
-    uint16_t& state = field.m_pEntry->nState;
+    const int64_t length = int64_t(field.m_strText.size());
+    int64_t& state = field.m_pEntry->nState;
     if (length == 0) {
         state = 0;
         return false;
@@ -274,8 +274,7 @@ void RecordInitialLengths(IEditDialog* dialog, CDataTable& table)
         IEditControl* control = dialog ? dialog->GetEditControl(entry.nId) : nullptr;
         if (!control)
             InternalError(IDS_INTERNAL_BAD_EDIT_ID);
-        entry.nState = static_cast<uint16_t>(
-            std::min<size_t>(control->GetText().size(), UINT16_MAX));
+        entry.nState = int64_t(control->GetText().size());
     }
 }
 
@@ -308,7 +307,7 @@ void CNumberField::SetText(const std::string& text)
     m_dNumber = ConvertToken(text);
 }
 
-CNumberListField::CNumberListField(uint16_t id, uint16_t nExpected)
+CNumberListField::CNumberListField(uint16_t id, int64_t nExpected)
     : CNumberField(id), m_nExpected(nExpected)
 {
     m_bList = true;
@@ -385,7 +384,14 @@ int CheckNumberList(const std::string& text, bool bReport, CNumberListField& fie
         }
         unsigned count = 0;
         bool outOfRange = false;
+        std::string notANumber;
         const bool numbersPassed = ForEachToken(lineText, [&](const std::string& token) {
+            // A lone minus or "1.2.3" would be saved, and then refused by
+            // the reader: a value is one whole number.
+            if (!IsWholeNumber(token)) {
+                notANumber = token;
+                return false;
+            }
             field.SetText(token);
             // Too large for a double: it would be saved and read back as
             // infinite. The line's own message says which row it is.
@@ -395,6 +401,17 @@ int CheckNumberList(const std::string& text, bool bReport, CNumberListField& fie
             ++count;
             return true;
         });
+        if (!notANumber.empty()) {
+            if (bReport)
+                ShowText(IDS_NOT_A_NUMBER_ON_LINE,
+                         FormatString(LoadString(IDS_ON_LINE_FORMAT).c_str(),
+                                      FormatString(LoadString(IDS_NOT_A_NUMBER_ON_LINE).c_str(),
+                                                   QuotedCellText(notANumber).c_str())
+                                          .c_str(),
+                                      line),
+                         MsgIcon::None);
+            return 0;
+        }
         if (outOfRange) {
             if (bReport)
                 ShowText(IDS_NUMBER_OUT_OF_RANGE,
@@ -415,7 +432,7 @@ int CheckNumberList(const std::string& text, bool bReport, CNumberListField& fie
             return 0;
     }
     field.m_pEntry->nState = 1;
-    field.m_nLines = static_cast<uint16_t>(std::min(line, int(UINT16_MAX)));
+    field.m_nLines = line;
     return 1;
 }
 
@@ -439,8 +456,8 @@ bool DDX_Number(CDataExchange& dx, uint16_t id, double& value)
     return true;
 }
 
-bool DDX_NumberList(CDataExchange& dx, uint16_t id, std::string& text, uint16_t& nLines,
-                    uint16_t nExpected)
+bool DDX_NumberList(CDataExchange& dx, uint16_t id, std::string& text, int64_t& nLines,
+                    int64_t nExpected)
 {
     CNumberListField field(id, nExpected);
     if (dx.m_bSaveAndValidate) {

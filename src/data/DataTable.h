@@ -31,7 +31,7 @@ struct DataTableEntry {
     uint16_t nLimits;    // row of DataLimits
     // While typing, the control's last text length; after a range check, 1
     // if the value passed and 0 if not.
-    uint16_t nState;
+    int64_t nState;
     uint16_t bRequired;  // 1: an empty control is an error
 };
 
@@ -111,10 +111,10 @@ public:
 
 class CNumberListField : public CNumberField {
 public:
-    CNumberListField(uint16_t id, uint16_t nExpected);
+    CNumberListField(uint16_t id, int64_t nExpected);
 
-    uint16_t m_nExpected;   // numbers per line, 0 = any
-    uint16_t m_nLines = 0;  // set by a full check that passes
+    int64_t m_nExpected;    // numbers per line, 0 = any
+    int64_t m_nLines = 0;   // set by a full check that passes
 };
 
 // The number a typed text stands for: the standard decimal conversion of
@@ -154,5 +154,5 @@ public:
 
 // Both return false when the exchange failed (saving only).
 bool DDX_Number(CDataExchange& dx, uint16_t id, double& value);
-bool DDX_NumberList(CDataExchange& dx, uint16_t id, std::string& text, uint16_t& nLines,
-                    uint16_t nExpected);
+bool DDX_NumberList(CDataExchange& dx, uint16_t id, std::string& text, int64_t& nLines,
+                    int64_t nExpected);

@@ -156,8 +156,8 @@ struct DelimitedTable {
     DelimitedDialect dialect;
     std::vector<std::string> names;
     std::vector<double> values;     // row-major, the rows kept
-    uint32_t rows = 0;
-    uint32_t skipped = 0;
+    size_t rows = 0;
+    size_t skipped = 0;
     DelimitedSource source;
 };
 
@@ -179,6 +179,9 @@ private:
     bool HasRowNumbers(size_t fields, uint32_t& start, bool& quoted) const;
     void ReadRows();
     uint32_t RowNumber(size_t record) const { return uint32_t(m_t.dialect.header ? record : record + 1); }
+    // The line an editor shows the byte at `offset` on: every LF, CR LF and
+    // lone CR before it ends a line.
+    uint32_t EditorLine(size_t offset) const;
     std::string Bytes(const CsvRecord& r) const { return std::string(m_text.substr(r.begin, r.end - r.begin)); }
     // The bytes between record `k` and the next one (or the end).
     std::string LineEnd(size_t k) const
@@ -194,7 +197,18 @@ private:
     std::vector<size_t> m_nextBegin;   // where the record after each one begins
     size_t m_nFields = 0;
     size_t m_nFirstData = 0;
+    // A first column kept whose name the names row leaves out.
+    bool m_bUnnamedFirst = false;
 };
+
+uint32_t CTableReader::EditorLine(size_t offset) const
+{
+    uint32_t line = 1;
+    const std::string_view before = m_text.substr(0, std::min(offset, m_text.size()));
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] == '\n' || (before[i] == '\r' && (i + 1 >= m_text.size() || m_text[i + 1] != '\n'))) ++line;
+    return line;
+}
 
 void CTableReader::ChooseDialect()
 {
@@ -223,7 +237,7 @@ void CTableReader::ReadHeader()
         Reject(IDS_CSV_QUOTES, RowNumber(parse.errorRecord));
     }
     m_records = std::move(parse.records);
-    if (parse.tooLarge) Reject(IDS_TOO_LARGE_FOR_MATRIX);
+    if (parse.tooLarge) CheckDataSetShape(CDataSet::kMaxValues + 1, 1);
     if (parse.fieldTooLong) {
         const size_t r = parse.errorRecord;
         if (r == 0 && m_t.dialect.header) Reject(IDS_NAME_TOO_LONG);
@@ -286,6 +300,11 @@ void CTableReader::FindIndexColumn()
     } else {
         return;
     }
+    if (m_options.keepFirstColumn) {
+        m_bUnnamedFirst = !d.indexNamed;
+        d.indexNamed = true;
+        return;
+    }
     d.indexColumn = true;
     d.indexStart = start;
     d.quotedIndex = quoted;
@@ -311,12 +330,15 @@ void CTableReader::ReadRows()
     const DelimitedDialect& d = m_t.dialect;
     const size_t firstColumn = d.indexColumn ? 1 : 0;
     const size_t nCols = m_nFields - firstColumn;
-    if (nCols > CTextDataFile::kMaxNames) Reject(IDS_TOO_MANY_COLUMNS);
+    CheckDataSetShape(0, nCols);
     // The names row's field over data column c.
     const size_t nameOffset = d.indexColumn && d.indexNamed ? 1 : 0;
-    for (size_t c = 0; c < nCols; ++c)
-        m_t.names.push_back(d.header ? CleanName(m_records[0].fields[c + nameOffset].text, c)
-                                     : "C" + std::to_string(c + 1));
+    for (size_t c = 0; c < nCols; ++c) {
+        if (!d.header || (m_bUnnamedFirst && c == 0))
+            m_t.names.push_back("C" + std::to_string(c + 1));
+        else
+            m_t.names.push_back(CleanName(m_records[0].fields[c + nameOffset - (m_bUnnamedFirst ? 1 : 0)].text, c));
+    }
 
     for (size_t r = m_nFirstData; r < m_records.size(); ++r) {
         const CsvRecord& record = m_records[r];
@@ -346,7 +368,8 @@ void CTableReader::ReadRows()
                 // "1,5" quoted in a comma-separated file cannot be told from 1 and 5.
                 if (d.separator == ',' && ParseDelimitedNumber(text, true, value))
                     Reject(IDS_CSV_DECIMAL_COMMA_IN_ROW, row, column);
-                Reject(IDS_CSV_NOT_A_NUMBER, row, column);
+                Reject(IDS_NOT_A_NUMBER_AT, row, EditorLine(record.begin), column,
+                       QuotedCellText(text).c_str());
             }
             if (std::isinf(value)) Reject(IDS_CSV_OUT_OF_RANGE, row, column);
             values.push_back(value);
@@ -360,7 +383,7 @@ void CTableReader::ReadRows()
             ++m_t.skipped;
         } else {
             ++m_t.rows;
-            if (uint64_t(m_t.rows) * nCols >= 65536) Reject(IDS_TOO_LARGE_FOR_MATRIX);
+            CheckDataSetShape(m_t.rows, nCols);
             m_t.values.insert(m_t.values.end(), values.begin(), values.end());
         }
         m_t.source.rows.push_back(std::move(source));
@@ -381,7 +404,7 @@ DelimitedTable CTableReader::Read()
 
 std::string ReadAll(CArchive& ar)
 {
-    if (ar.Length() > CDelimitedDataFile::kMaxFileLength) Reject(IDS_CSV_TOO_LARGE);
+    if (ar.Length() > std::string().max_size()) Reject(IDS_CSV_TOO_LARGE);
     std::string bytes(static_cast<size_t>(ar.Length()), '\0');
     ar.Seek(0);
     bytes.resize(ar.Read(bytes.data(), bytes.size()));
@@ -481,6 +504,7 @@ std::string DescribeDelimitedRead(const CDataSet& data)
                                     DescribeDialect(*data.m_dialect).c_str(), unsigned(data.m_nRows));
     if (data.m_nSkippedRows != 0)
         text += FormatString(LoadString(IDS_CSV_ROWS_SKIPPED).c_str(), unsigned(data.m_nSkippedRows));
+    if (data.m_dialect->indexColumn) text += LoadString(IDS_CSV_ROW_NUMBERS_LEFT_OUT);
     return text;
 }
 
@@ -494,8 +518,8 @@ void CDelimitedDataFile::Read(CArchive& ar, const DelimitedOptions& options)
     m_bClassicShape = HasClassicShape(bytes);
     DelimitedTable table = CTableReader(bytes, options).Read();
 
-    const uint16_t nCols = static_cast<uint16_t>(table.names.size());
-    m_data.m_nRows = static_cast<uint16_t>(table.rows);
+    const size_t nCols = table.names.size();
+    m_data.m_nRows = table.rows;
     m_data.m_nCols = nCols;
     m_data.theDataMatrix.Resize(m_data.m_nRows, nCols);
     std::copy(table.values.begin(), table.values.end(), m_data.theDataMatrix.Data());

@@ -42,9 +42,6 @@ struct DelimitedSource {
 
 class CDelimitedDataFile {
 public:
-    // A delimited file is read whole; larger ones cannot be data sets.
-    static constexpr uint64_t kMaxFileLength = uint64_t(32) << 20;
-
     explicit CDelimitedDataFile(CDataSet& data);
 
     // Reads the file with the given choices (Auto detects). On success the

@@ -15,6 +15,8 @@ struct DelimitedOptions {
     CsvDecimal decimal = CsvDecimal::Auto;
     bool noHeader = false;
     bool skipMissing = false;
+    // An unnamed first column of row numbers stays a column of the data set.
+    bool keepFirstColumn = false;
 
     // Whether the blank-separated text reader may be tried first: only when
     // nothing is asked of the file that it cannot mean.

@@ -42,10 +42,20 @@ void CFileLineReader::AppendRun(std::string& line, const char* run, size_t count
     line.append(run, keep);
 }
 
+char CFileLineReader::ByteAt(uint64_t position)
+{
+    const uint64_t saved = m_nPosition;
+    m_nPosition = position;
+    const bool ok = FillChunk();
+    m_nPosition = saved;
+    return ok ? m_chunk[position - m_nChunkStart] : '\0';
+}
+
 uint64_t CFileLineReader::ReadLine(std::string& line)
 {
     line.clear();
     m_bTooLong = false;
+    m_bLoneCr = false;
     if (m_nPosition >= m_nLength) {
         Rewind();
         return 0;
@@ -66,7 +76,13 @@ uint64_t CFileLineReader::ReadLine(std::string& line)
         AppendRun(line, begin, count, nLength, bZeroSeen);
         m_nPosition += count;
         if (cr) {
-            // The byte after a CR is taken to be LF and skipped.
+            // The byte after a CR is taken to be LF and skipped. Skipping a
+            // CR, a blank or a tab loses nothing of the next line; any other
+            // byte is part of it.
+            if (m_nPosition + 1 < m_nLength) {
+                const char next = ByteAt(m_nPosition + 1);
+                if (next != '\n' && next != '\r' && next != ' ' && next != '\t') m_bLoneCr = true;
+            }
             m_nPosition += 2;
             if (m_nPosition > m_nLength) m_nPosition = m_nLength;
             break;

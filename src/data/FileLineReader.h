@@ -25,6 +25,10 @@ public:
     // Whether the line last read had more than kMaxLineLength characters;
     // `line` then holds only its first kMaxLineLength.
     bool LineTooLong() const { return m_bTooLong; }
+    // Whether the byte skipped after the CR that ended the line last read was
+    // part of the next line (not a line feed, CR, blank or tab): the file's
+    // lines end with a CR alone, and the next line has lost its first byte.
+    bool EndedByLoneCr() const { return m_bLoneCr; }
     void Rewind();
 
     uint64_t Position() const { return m_nPosition; }
@@ -34,6 +38,8 @@ private:
     // Makes the chunk hold the byte at the position; false at the end of
     // the file.
     bool FillChunk();
+    // The byte at `position`, which is below the length.
+    char ByteAt(uint64_t position);
     // Adds `count` bytes of the line to `line`, within the line's limits.
     void AppendRun(std::string& line, const char* run, size_t count, size_t& nLength, bool& bZeroSeen);
 
@@ -41,6 +47,7 @@ private:
     uint64_t m_nPosition = 0;
     uint64_t m_nLength;
     bool m_bTooLong = false;
+    bool m_bLoneCr = false;
     // Bytes read ahead from the archive, starting at file offset m_nChunkStart.
     char m_chunk[4096];
     uint64_t m_nChunkStart = 0;

@@ -1,5 +1,6 @@
 #include "data/TextDataFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -14,12 +15,24 @@
 
 namespace {
 
-[[noreturn]] void RejectRow(int id, uint32_t row)
+[[noreturn]] void RejectRow(int id, int64_t row)
 {
     AbortWithText(id, FormatString(LoadString(id).c_str(), unsigned(row)));
 }
 
+[[noreturn]] void RejectLoneCr(int64_t editorLine)
+{
+    AbortWithText(IDS_LINE_ENDS_WITH_CR, FormatString(LoadString(IDS_LINE_ENDS_WITH_CR).c_str(), unsigned(editorLine)));
+}
+
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The lines an editor counts in `line`: a line feed inside a line of this
+// format separates values, but an editor starts a new line there.
+int64_t EditorLines(std::string_view line)
+{
+    return 1 + int64_t(std::count(line.begin(), line.end(), '\n'));
+}
 
 } // namespace
 
@@ -52,10 +65,10 @@ void CTextDataFile::ValidateNames(const std::string& line)
     }
     if (nLetters < nNames) AbortWithMessage(IDS_NAMES_APPEAR_NUMERIC);
     if (nNames > kMaxNames) AbortWithMessage(IDS_TOO_MANY_COLUMNS);
-    m_nCols = static_cast<uint16_t>(nNames);
+    m_nCols = int64_t(nNames);
 }
 
-void CTextDataFile::ValidateRow(const std::string& line, uint32_t row)
+void CTextDataFile::ValidateRow(const std::string& line, int64_t row, int64_t editorLine)
 {
     if (line.empty()) RejectRow(IDS_ROW_BLANK, row);
     CTokenScanner scanner(line);
@@ -63,11 +76,17 @@ void CTextDataFile::ValidateRow(const std::string& line, uint32_t row)
     size_t nTokens = 0;
     while (scanner.NextToken(token)) {
         if (token.size() > kMaxTokenLength) RejectRow(IDS_ENTRY_TOO_LONG, row);
-        if (!IsNumericToken(token))
-            RejectRow(IDS_ROW_NON_NUMERIC, row);
         ++nTokens;
+        // A value is one whole number: "2024-01-15" is not 2024, nor a lone
+        // minus 0.
+        if (!IsWholeNumber(token)) {
+            const int64_t tokenLine = editorLine + EditorLines(line.substr(0, size_t(token.data() - line.data()))) - 1;
+            AbortWithText(IDS_NOT_A_NUMBER_AT, FormatString(LoadString(IDS_NOT_A_NUMBER_AT).c_str(), unsigned(row),
+                                                            unsigned(tokenLine), unsigned(nTokens),
+                                                            QuotedCellText(token).c_str()));
+        }
     }
-    if (nTokens != m_nCols) RejectRow(IDS_ROW_COLUMN_COUNT, row);
+    if (int64_t(nTokens) != m_nCols) RejectRow(IDS_ROW_COLUMN_COUNT, row);
 }
 
 void CTextDataFile::Validate(CArchive& ar)
@@ -77,21 +96,26 @@ void CTextDataFile::Validate(CArchive& ar)
     // An empty file counts as a blank line 1.
     reader.ReadLine(line);
     if (reader.LineTooLong()) AbortWithMessage(IDS_FIRST_ROW_TOO_LONG);
+    // A line that ends with a CR alone loses the first byte of the next one:
+    // such a file is not of this format, and the delimited reader takes it.
+    int64_t editorLine = 1;
+    if (reader.EndedByLoneCr()) RejectLoneCr(editorLine);
     if (line.empty()) AbortWithMessage(IDS_FIRST_ROW_BLANK);
     ValidateNames(line);
 
-    // Counted in 32 bits, so a file of more than 65535 rows cannot wrap
-    // round to a small count.
-    uint32_t nRows = 0;
-    while (reader.ReadLine(line) != 0) {
+    int64_t nRows = 0;
+    while (true) {
+        editorLine += EditorLines(line);
+        if (reader.ReadLine(line) == 0) break;
         ++nRows;
         if (reader.LineTooLong()) RejectRow(IDS_ROW_TOO_LONG, nRows);
-        ValidateRow(line, nRows);
+        if (reader.EndedByLoneCr()) RejectLoneCr(editorLine);
+        ValidateRow(line, nRows, editorLine);
     }
     if (nRows < 2) AbortWithMessage(IDS_NOT_ENOUGH_DATA);
-    if (uint64_t(nRows) * m_nCols >= 65536) AbortWithMessage(IDS_TOO_LARGE_FOR_MATRIX);
+    CheckDataSetShape(nRows, m_nCols);
 
-    m_nRows = static_cast<uint16_t>(nRows);
+    m_nRows = nRows;
     m_data.m_nRows = m_nRows;
     m_data.m_nCols = m_nCols;
     reader.Rewind();
@@ -114,15 +138,15 @@ void CTextDataFile::Read(CArchive& ar)
     m_data.ClearNames();
     CTokenScanner names(line);
     std::string_view name;
-    while (names.NextToken(name) && m_data.m_names.size() < m_nCols)
+    while (names.NextToken(name) && std::ssize(m_data.m_names) < m_nCols)
         m_data.m_names.emplace_back(name.substr(0, kMaxStoredNameLength));
-    while (m_data.m_names.size() < m_nCols) m_data.m_names.emplace_back();
+    while (std::ssize(m_data.m_names) < m_nCols) m_data.m_names.emplace_back();
 
-    for (uint16_t i = 0; i < m_nRows; ++i) {
+    for (int64_t i = 0; i < m_nRows; ++i) {
         if (reader.ReadLine(line) == 0) break;
         CTokenScanner scanner(line);
         std::string_view token;
-        for (uint16_t j = 0; j < m_nCols && scanner.NextToken(token); ++j)
+        for (int64_t j = 0; j < m_nCols && scanner.NextToken(token); ++j)
             matrix(i, j) = ConvertToken(token);
     }
     CheckValuesInRange(matrix);

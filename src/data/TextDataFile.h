@@ -33,14 +33,15 @@ public:
     // Data's box takes kMaxEditLength; the data grid any).
     int LoadForEdit(std::string& names, std::string& values, uint64_t maxLength = kMaxEditLength);
 
-    uint16_t m_nCols = 0;
-    uint16_t m_nRows = 0;
+    int64_t m_nCols = 0;
+    int64_t m_nRows = 0;
     uint64_t m_nFileLength = 0;
     std::string m_strPath;
 
 private:
     void ValidateNames(const std::string& line);
-    void ValidateRow(const std::string& line, uint32_t row);
+    // `editorLine`: the line an editor shows the row on.
+    void ValidateRow(const std::string& line, int64_t row, int64_t editorLine);
 
     CDataSet& m_data;
 };

@@ -76,6 +76,53 @@ bool IsNumericToken(std::string_view token)
     return true;
 }
 
+bool IsWholeNumber(std::string_view token)
+{
+    size_t i = 0;
+    const size_t n = token.size();
+    if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < n && IsDigit(token[i])) ++i, ++digits;
+    if (i < n && token[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(token[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+        size_t exponent = 0;
+        while (i < n && IsDigit(token[i])) ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == n;
+}
+
+bool ParseNumberToken(std::string_view token, double& value)
+{
+    if (!IsWholeNumber(token)) return false;
+    value = 0;
+    ParseDouble(token, value);
+    return true;
+}
+
+std::string QuotedCellText(std::string_view text)
+{
+    constexpr size_t kShown = 40;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        out += c < 0x20 || c == 0x7F ? '?' : char(c);
+    }
+    if (text.size() > kShown) {
+        // Not inside a character of UTF-8: its continuation bytes go too.
+        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+        out += "...";
+    }
+    return out;
+}
+
 double ConvertToken(std::string_view token)
 {
     size_t start = 0;

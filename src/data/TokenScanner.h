@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Tokens longer than this are refused by the readers.
@@ -32,6 +33,18 @@ size_t CountTokens(std::string_view text);
 // Whether every character of `token` is one a value may hold:
 // "0123456789.-+eE". An empty token passes.
 bool IsNumericToken(std::string_view token);
+
+// Whether `token` is one whole number as the data files write it: an
+// optional sign, digits with an optional decimal point (at least one digit),
+// then optionally an exponent letter e or E, an optional sign and at least
+// one digit. "1.2.3", "1e", "-", "." and "2024-01-15" are not.
+bool IsWholeNumber(std::string_view token);
+// The correctly rounded double of a token that IsWholeNumber; false for any
+// other token. A magnitude past the doubles reads as infinite.
+bool ParseNumberToken(std::string_view token, double& value);
+// A cell's text as a message quotes it: control characters as '?', and
+// cut after 40 characters with "...".
+std::string QuotedCellText(std::string_view text);
 
 // The standard decimal conversion of the longest valid prefix (optional
 // sign, digits with an optional decimal point, an optional exponent); 0 when

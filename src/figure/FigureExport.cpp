@@ -5,7 +5,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +14,7 @@
 
 #include "figure/Figure.h"
 #include "figure/SvgPaintDevice.h"
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -123,21 +123,11 @@ QByteArray FigureSvg(const CFigure& figure)
 
 bool WriteFileWhole(const std::string& path, const QByteArray& bytes, std::string& error)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        error = file.errorString().toStdString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    // The program's one rule for saving: links saved through, devices and
+    // pipes written into, never replaced.
+    const SaveResult saved = WriteFileSafely(path, std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (!saved) error = DescribeSaveFailure(saved);
+    return bool(saved);
 }
 
 bool WriteFigure(const CFigure& figure, const std::string& path, int dpi, std::string& error)

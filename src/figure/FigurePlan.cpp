@@ -146,6 +146,19 @@ AxisTicks ChooseTicks(const Extent& e, const AxisLimits& limits, bool log, int t
     return ChooseAxisTicks(r);
 }
 
+// The plot draws an axis no wider than 1e250, no narrower than 1e-280,
+// with its ends inside +-1e250.
+bool Drawable(const AxisTicks& t, bool log)
+{
+    const double lo = t.low, hi = t.high;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi)) return false;
+    if (lo <= -1e250 || hi >= 1e250 || !(hi - lo > 1e-280) || !(hi - lo < 1e250)) return false;
+    if (log && !(lo > 0)) return false;
+    if (lo > 0 && !std::isfinite(hi / lo)) return false;
+    if (hi < 0 && !std::isfinite(lo / hi)) return false;
+    return true;
+}
+
 // Where in the plot (0 ... 1 across and up) a value lies.
 double Fraction(double v, const PlannedAxis& axis)
 {
@@ -257,9 +270,18 @@ FigurePlan PlanFigure(const FigureOptions& o, const FigureInput& input)
         shownPoints += s.x.size();
     }
     if (shownPoints == 0 && !input.series.empty()) {
-        const bool y = o.logY && !plan.series[0].leftOutX;
-        const std::string name = y ? input.series[0].name : input.series[0].xName;
-        plan.error = FormatString(LoadString(IDS_FIGURE_NO_POSITIVE).c_str(), name.c_str(), y ? "Y" : "X");
+        // Name the axis that has nothing above 0, or say that no row has
+        // both above 0.
+        const FigureSeriesData& s = input.series[0];
+        auto anyPositive = [](const std::vector<double>& v) {
+            return std::any_of(v.begin(), v.end(), [](double x) { return x > 0 && std::isfinite(x); });
+        };
+        const bool xNone = o.logX && !anyPositive(s.x), yNone = o.logY && !anyPositive(s.y);
+        if (xNone || yNone)
+            plan.error = FormatString(LoadString(IDS_FIGURE_NO_POSITIVE).c_str(), (yNone ? s.name : s.xName).c_str(),
+                                      yNone ? "Y" : "X");
+        else
+            plan.error = FormatString(LoadString(IDS_FIGURE_NO_POSITIVE_PAIR).c_str(), s.xName.c_str(), s.name.c_str());
         return plan;
     }
 
@@ -301,6 +323,12 @@ FigurePlan PlanFigure(const FigureOptions& o, const FigureInput& input)
     if (o.residuals && input.residuals) plotHeight *= 0.72;
     plan.x.ticks = ChooseTicks(ex, o.xLimits, o.logX, TargetLabels(plotWidth, 5 * pt));
     plan.y.ticks = ChooseTicks(ey, o.yLimits, o.logY, TargetLabels(plotHeight, 3.5 * pt));
+    for (const auto& [axis, name] : {std::pair{&plan.x, "X"}, std::pair{&plan.y, "Y"}}) {
+        if (!Drawable(axis->ticks, axis->log)) {
+            plan.error = FormatString(LoadString(IDS_FIGURE_NOT_DRAWABLE).c_str(), name);
+            return plan;
+        }
+    }
 
     // Titles: free text, or the columns' names.
     const FigureSeriesData* first = input.series.empty() ? nullptr : &input.series[0];
@@ -340,6 +368,10 @@ FigurePlan PlanFigure(const FigureOptions& o, const FigureInput& input)
         symmetric.Add(m, false);
         PlannedAxis axis;
         axis.ticks = ChooseTicks(symmetric, AxisLimits{}, false, 3);
+        if (!Drawable(axis.ticks, false)) {
+            plan.error = FormatString(LoadString(IDS_FIGURE_NOT_DRAWABLE).c_str(), "residual");
+            return plan;
+        }
         axis.title = "Residual";
         plan.residualY = axis;
         plan.residuals = r;

@@ -25,7 +25,7 @@ constexpr int kCurveSamples = 241;
 std::vector<double> Column(const CDataSet& data, int column)
 {
     std::vector<double> v(data.m_nRows);
-    for (uint16_t i = 0; i < data.m_nRows; ++i) v[i] = data.theDataMatrix(i, uint16_t(column));
+    for (int64_t i = 0; i < data.m_nRows; ++i) v[i] = data.theDataMatrix(i, column);
     return v;
 }
 
@@ -74,7 +74,7 @@ std::vector<double> CurveXs(const std::vector<double>& x, bool logX)
 GraphDesc FitGraph(const CKeloDoc& doc, int x, int y)
 {
     GraphDesc d;
-    d.nPoints = int16_t(std::min<int>(doc.m_data.m_nRows, kMaxGraphPoints));
+    d.nPoints = doc.m_data.m_nRows;
     d.pXData = &doc.m_data.theDataMatrix;
     d.pYData = &doc.m_data.theDataMatrix;
     d.nXCol = int16_t(x);
@@ -167,18 +167,18 @@ std::optional<FigureResidualData> Residuals(CKeloDoc& doc, int x, int y, bool no
         GraphDoc graphs{doc.m_data, doc.m_analysis, doc.m_graph, &doc.m_nonlinear};
         const Matrix v = ComputeDerivedVariable(graphs, data.m_nCols + kResiduals);
         if (v.IsEmpty()) return std::nullopt;
-        for (uint16_t i = 0; i < v.Rows(); ++i) {
-            r.x.push_back(data.theDataMatrix(i, uint16_t(x)));
+        for (int64_t i = 0; i < v.Rows(); ++i) {
+            r.x.push_back(data.theDataMatrix(i, x));
             r.residual.push_back(v(i, 0));
         }
         return r;
     }
     const NonlinearState& state = doc.m_nonlinear;
-    for (size_t i = 0; i < state.fit.predicted.size() && i < data.m_nRows; ++i) {
+    for (size_t i = 0; i < state.fit.predicted.size() && int64_t(i) < data.m_nRows; ++i) {
         const ScaledValue back = FromScale(state.model.scale, state.fit.predicted[i]);
         const double fitted = back.defined ? back.y : NAN;
-        r.x.push_back(data.theDataMatrix(uint16_t(i), uint16_t(x)));
-        r.residual.push_back(data.theDataMatrix(uint16_t(i), uint16_t(y)) - fitted);
+        r.x.push_back(data.theDataMatrix(i, x));
+        r.residual.push_back(data.theDataMatrix(i, y) - fitted);
     }
     return r;
 }
@@ -208,7 +208,7 @@ void ReadCurve(CKeloDoc& doc, const FigureOptions& options, double level, size_t
     FigureCurveData c;
     c.series = seriesIndex;
     c.level = level;
-    for (uint16_t i = 0; i < curve.Rows(); ++i) {
+    for (int64_t i = 0; i < curve.Rows(); ++i) {
         c.x.push_back(curve(i, 0));
         c.y.push_back(curve(i, 1));
     }
@@ -248,7 +248,7 @@ void ReadCurve(CKeloDoc& doc, const FigureOptions& options, double level, size_t
 int FindFigureColumn(const CKeloDoc& doc, const std::string& name)
 {
     const CDataSet& data = doc.m_data;
-    for (uint16_t i = 0; i < data.m_nCols && i < data.m_names.size(); ++i)
+    for (int64_t i = 0; i < data.m_nCols && i < std::ssize(data.m_names); ++i)
         if (data.m_names[i] == name || Latin1ToUtf8(data.m_names[i]) == name) return i;
     if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 7) {
         const int number = std::atoi(name.c_str());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 const double kNiceSteps[4] = {1, 5, 2, 2.5};
 const char* const kMinusSign = "\xE2\x88\x92";
@@ -70,6 +71,20 @@ double Scaled(double n, int z)
     return z >= 0 ? n * std::pow(10.0, z) : n / std::pow(10.0, -z);
 }
 
+// v x 10^e for any e the doubles can end in, in steps that stay finite.
+double TimesPowerOfTen(double v, int e)
+{
+    while (e > 300) {
+        v *= 1e300;
+        e -= 300;
+    }
+    while (e < -300) {
+        v /= 1e300;
+        e += 300;
+    }
+    return Scaled(v, e);
+}
+
 struct Labelling {
     double score = -2;
     double start = 0;  // in units of q x 10^z
@@ -130,7 +145,8 @@ std::vector<double> DecadeMultiples(double low, double high, bool digits)
         for (int m = 1; m <= 9; ++m) {
             if (!digits && m != 1 && m != 2 && m != 5) continue;
             const double v = Scaled(m, k);
-            if (v >= low * (1 - tolerance) && v <= high * (1 + tolerance)) out.push_back(v);
+            if (std::isfinite(v) && v > 0 && v >= low * (1 - tolerance) && v <= high * (1 + tolerance))
+                out.push_back(v);
         }
     }
     return out;
@@ -204,10 +220,18 @@ bool ExtendedLabels(double dmin, double dmax, int target, bool loose, std::vecto
     if (!std::isfinite(dmin) || !std::isfinite(dmax)) return false;
     if (dmin > dmax) std::swap(dmin, dmax);
     const int m = std::clamp(target, 2, kMaxLabels);
-    if (!(dmax - dmin > 1e-12 * std::max(std::fabs(dmin), std::fabs(dmax))) || !std::isfinite(dmax - dmin)) {
+    if (!(dmax - dmin > 1e-12 * std::max(std::fabs(dmin), std::fabs(dmax)))) {
         ticks = {dmin};
         return true;
     }
+    // Far from 1 the search runs on the values in units of their power of
+    // ten, so that its squares stay finite at the ends of the doubles; the
+    // labels are those units' decimals again. (Nearer, the values are taken
+    // as they are: rescaled, they would round differently.)
+    const double largest = std::max(std::fabs(dmin), std::fabs(dmax));
+    const int shift = largest > 1e100 || largest < 1e-100 ? int(std::floor(std::log10(largest))) : 0;
+    dmin = TimesPowerOfTen(dmin, -shift);
+    dmax = TimesPowerOfTen(dmax, -shift);
     const double w0 = kWeights[0], w1 = kWeights[1], w2 = kWeights[2], w3 = kWeights[3];
     Labelling best;
     for (int j = 1; j <= kMaxSkip; ++j) {
@@ -219,7 +243,8 @@ bool ExtendedLabels(double dmin, double dmax, int target, bool loose, std::vecto
                 const double dm = DensityMax(k, m);
                 if (w0 * sm + w1 + w2 * dm + w3 < best.score) break;
                 const double delta = (dmax - dmin) / (k + 1) / j / q;
-                for (int z = int(std::ceil(std::log10(delta)));; ++z) {
+                const int firstZ = int(std::ceil(std::log10(delta)));
+                for (int z = firstZ; z < firstZ + kMaxSkip; ++z) {
                     const double step = j * Scaled(q, z);
                     const double cm = CoverageMax(dmin, dmax, step * (k - 1));
                     if (w0 * sm + w1 * cm + w2 * dm + w3 < best.score) break;
@@ -244,15 +269,21 @@ bool ExtendedLabels(double dmin, double dmax, int target, bool loose, std::vecto
     }
 done:
     if (best.k == 0) return false;
-    for (int i = 0; i < best.k; ++i) ticks.push_back(Scaled((best.start + double(i) * best.j) * best.q, best.z));
-    return true;
+    // At the ends of the doubles an outer label may lie beyond them: it is
+    // not a label.
+    for (int i = 0; i < best.k; ++i) {
+        const double v = TimesPowerOfTen((best.start + double(i) * best.j) * best.q, best.z + shift);
+        if (std::isfinite(v)) ticks.push_back(v);
+    }
+    return !ticks.empty();
 }
 
 std::vector<TickLabel> FormatLinearLabels(const std::vector<double>& ticks, double step)
 {
     std::vector<TickLabel> labels;
     double largest = 0;
-    for (double v : ticks) largest = std::max(largest, std::fabs(v));
+    for (double v : ticks)
+        if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
     const int decimals = step > 0 ? DecimalsOf(step) : 0;
     const bool scientific = largest >= 1e6 || (largest > 0 && largest < 1e-3) || decimals > 9;
     if (!scientific) {
@@ -284,24 +315,28 @@ AxisTicks ChooseAxisTicks(const AxisRequest& r)
     double lo = r.dataLow, hi = r.dataHigh;
     if (r.log) {
         if (!(lo > 0) || !(hi > 0)) lo = hi = 1;
-        if (lo == hi) {
+        // Values within a hair of each other on the log scale are laid out
+        // around it, a factor of 2 either side.
+        if (!(std::log10(hi) - std::log10(lo) > 1e-9)) {
             lo /= 2;
             hi *= 2;
         }
         const double a = std::log10(lo), b = std::log10(hi);
         const double pad = 0.03 * (b - a);
-        double low = r.hasLow ? r.fixedLow : std::pow(10.0, a - pad);
-        double high = r.hasHigh ? r.fixedHigh : std::pow(10.0, b + pad);
+        double low = r.hasLow ? r.fixedLow : std::max(std::pow(10.0, a - pad), std::numeric_limits<double>::min());
+        double high = r.hasHigh ? r.fixedHigh : std::min(std::pow(10.0, b + pad), std::numeric_limits<double>::max());
         return LogTicks(low, high, target);
     }
 
     if (lo == hi) {
         const double half = lo != 0 ? std::fabs(lo) * 0.1 : 1.0;
-        lo -= half;
-        hi += half;
+        lo = std::max(lo - half, -std::numeric_limits<double>::max());
+        hi = std::min(hi + half, std::numeric_limits<double>::max());
     }
     const double pad = 0.03 * (hi - lo);
-    double autoLow = lo - pad, autoHigh = hi + pad;
+    // The margin stays within the doubles.
+    double autoLow = std::max(lo - pad, -std::numeric_limits<double>::max());
+    double autoHigh = std::min(hi + pad, std::numeric_limits<double>::max());
     // Values on one side of 0 keep the axis on that side.
     if (lo >= 0 && autoLow < 0) autoLow = 0;
     if (hi <= 0 && autoHigh > 0) autoHigh = 0;

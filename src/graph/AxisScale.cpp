@@ -52,7 +52,7 @@ double PowerOfTen(int k)
     return result;
 }
 
-int ScaleAxis(const Matrix& data, uint16_t column, uint16_t count, int increments,
+int ScaleAxis(const Matrix& data, int64_t column, int64_t count, int increments,
               bool zeroBaseRule, AxisScale& out)
 {
     out = AxisScale{};
@@ -60,12 +60,12 @@ int ScaleAxis(const Matrix& data, uint16_t column, uint16_t count, int increment
 
     double lo = data(0, column);
     double hi = lo;
-    for (uint16_t i = 1; i < count; ++i) {
+    for (int64_t i = 1; i < count; ++i) {
         double v = data(i, column);
         if (v < lo) lo = v;
         if (v > hi) hi = v;
     }
-    for (uint16_t i = 0; i < count; ++i) {
+    for (int64_t i = 0; i < count; ++i) {
         if (!std::isfinite(data(i, column))) return 1;
     }
     if (!(lo < hi) || increments < 2) {

@@ -24,5 +24,5 @@ double PowerOfTen(int k);
 // major intervals. Returns 0 when the axis was chosen, 1 when the values cannot
 // be scaled (out is then all zeros). With zeroBaseRule set, values that are
 // all equal are laid out from 0.
-int ScaleAxis(const Matrix& data, uint16_t column, uint16_t count, int increments,
+int ScaleAxis(const Matrix& data, int64_t column, int64_t count, int increments,
               bool zeroBaseRule, AxisScale& out);

@@ -99,10 +99,10 @@ Matrix ComputeCurveBands(GraphDoc doc, const Matrix& curve, double level, bool n
     CCurveBands bands(doc, level, nonlinear);
     if (!bands.Usable() || curve.Rows() == 0) return Matrix();
     Matrix M(curve.Rows(), kBandColumns);
-    for (uint16_t i = 0; i < curve.Rows(); ++i) {
+    for (int64_t i = 0; i < curve.Rows(); ++i) {
         const std::array<double, 4> b = bands.At(curve(i, 0));
         M(i, kBandX) = curve(i, 0);
-        for (uint16_t k = 0; k < 4; ++k) M(i, uint16_t(kConfidenceLow + k)) = b[k];
+        for (int64_t k = 0; k < 4; ++k) M(i, kConfidenceLow + k) = b[k];
     }
     return M;
 }

@@ -206,10 +206,10 @@ Matrix SampleCurve(const CurveFunction& f, const std::vector<double>& xs,
         haveLast = true;
     }
     if (out.size() > size_t(kMaxCurveRows)) out.resize(size_t(kMaxCurveRows));
-    Matrix M(uint16_t(out.size()), 2);
+    Matrix M(int64_t(out.size()), 2);
     for (size_t i = 0; i < out.size(); ++i) {
-        M(uint16_t(i), 0) = out[i].x;
-        M(uint16_t(i), 1) = out[i].y;
+        M(i, 0) = out[i].x;
+        M(i, 1) = out[i].y;
     }
     return M;
 }

@@ -19,7 +19,7 @@ struct PageRect {
 };
 
 struct GraphDesc {
-    int16_t nPoints = 0;             // 0 marks an empty slot
+    int64_t nPoints = 0;             // 0 marks an empty slot
     const Matrix* pXData = nullptr;
     int16_t nXCol = 0;               // also the X variable index of a scatter graph
     const Matrix* pYData = nullptr;
@@ -65,7 +65,7 @@ constexpr Colour kColourCyan = MakeRgb(0, 255, 255);
 // `base` as a solid line of `colour` without markers through the first
 // `points` rows of `curve` (X in column 0, Y in column 1): a curve drawn over
 // a graph on the graph's own axes.
-inline GraphDesc LineOverlay(const GraphDesc& base, const Matrix& curve, int16_t points, Colour colour)
+inline GraphDesc LineOverlay(const GraphDesc& base, const Matrix& curve, int64_t points, Colour colour)
 {
     GraphDesc overlay = base;
     overlay.nPoints = points;

@@ -1,6 +1,12 @@
 #include "graph/GraphPage.h"
 
-GraphDesc DefaultGraphTemplate()
+#include <optional>
+
+namespace {
+
+std::optional<GraphDesc> g_startingTemplate;
+
+GraphDesc ProgramGraphTemplate()
 {
     GraphDesc d;
     d.nMarker = 1;
@@ -20,6 +26,19 @@ GraphDesc DefaultGraphTemplate()
     d.bBands = 0;
     d.dBandLevel = kDefaultBandLevel;
     return d;
+}
+
+} // namespace
+
+GraphDesc DefaultGraphTemplate()
+{
+    return g_startingTemplate ? *g_startingTemplate : ProgramGraphTemplate();
+}
+
+void SetStartingGraphTemplate(const GraphDesc* options)
+{
+    if (options) g_startingTemplate = *options;
+    else g_startingTemplate.reset();
 }
 
 void CGraphPage::Reset()

@@ -32,5 +32,9 @@ public:
 // Graph Options change it.
 constexpr double kDefaultBandLevel = 95.0;
 
-// The scatter options a new document starts with.
+// The scatter options a new document starts with: those set by
+// SetStartingGraphTemplate, else the program's own.
 GraphDesc DefaultGraphTemplate();
+// The options every data set starts with from now on (the desktop keeps the
+// last ones chosen between sessions); nullptr goes back to the program's own.
+void SetStartingGraphTemplate(const GraphDesc* options);

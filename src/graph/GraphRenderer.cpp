@@ -69,14 +69,14 @@ int LabelStride(const std::vector<int>& extent, int pitch, int gap)
 // ScaleAxis, except that values all equal to one finite value are laid out
 // around it (a tenth of it to either side, or 1 about 0): the points then lie
 // on a line across the plot instead of the graph failing.
-int ScaleAxisOrAround(const Matrix& data, uint16_t column, uint16_t count, int increments,
+int ScaleAxisOrAround(const Matrix& data, int64_t column, int64_t count, int increments,
                       bool zeroBaseRule, AxisScale& out)
 {
     if (ScaleAxis(data, column, count, increments, zeroBaseRule, out) == 0) return 0;
     if (zeroBaseRule || count < 1) return 1;
     const double v = data(0, column);
     if (!std::isfinite(v)) return 1;
-    for (uint16_t i = 1; i < count; ++i)
+    for (int64_t i = 1; i < count; ++i)
         if (data(i, column) != v) return 1;
     const double half = v != 0 ? std::fabs(v) * 0.1 : 1.0;
     Matrix around(2, 1);
@@ -158,20 +158,20 @@ int CGraphRenderer::DrawGraph(CDeviceContext& dc, GraphDesc desc, bool bOverlay)
 
 bool CGraphRenderer::ScaleAxes(CDeviceContext&)
 {
-    uint16_t count = uint16_t(m_desc.nPoints);
+    int64_t count = m_desc.nPoints;
     if (m_desc.pYAxisAlso && m_desc.pYAxisAlso->Rows() > 0) {
         // The plotted values and the further ones in one column.
         const Matrix& also = *m_desc.pYAxisAlso;
-        Matrix column(uint16_t(count + also.Rows()), 1);
-        for (uint16_t i = 0; i < count; ++i) column(i, 0) = (*m_desc.pYData)(i, uint16_t(m_desc.nYCol));
-        for (uint16_t i = 0; i < also.Rows(); ++i) column(uint16_t(count + i), 0) = also(i, 0);
+        Matrix column(count + also.Rows(), 1);
+        for (int64_t i = 0; i < count; ++i) column(i, 0) = (*m_desc.pYData)(i, m_desc.nYCol);
+        for (int64_t i = 0; i < also.Rows(); ++i) column(count + i, 0) = also(i, 0);
         if (ScaleAxisOrAround(column, 0, column.Rows(), m_desc.nYIncrements, m_desc.bBars != 0, m_yScale) != 0)
             return false;
-    } else if (ScaleAxisOrAround(*m_desc.pYData, uint16_t(m_desc.nYCol), count, m_desc.nYIncrements,
+    } else if (ScaleAxisOrAround(*m_desc.pYData, m_desc.nYCol, count, m_desc.nYIncrements,
                                  m_desc.bBars != 0, m_yScale) != 0) {
         return false;
     }
-    if (ScaleAxisOrAround(*m_desc.pXData, uint16_t(m_desc.nXCol), count, m_desc.nXIncrements,
+    if (ScaleAxisOrAround(*m_desc.pXData, m_desc.nXCol, count, m_desc.nXIncrements,
                           false, m_xScale) != 0) {
         return false;
     }
@@ -380,12 +380,12 @@ void CGraphRenderer::DrawYLabels(CDeviceContext& dc)
     dc.DeleteObject(font);
 }
 
-bool CGraphRenderer::MapPoint(int i, double& x, double& y) const
+bool CGraphRenderer::MapPoint(int64_t i, double& x, double& y) const
 {
     double kx = double(m_nPlotWidth) / (double(m_xScale.nMax) - double(m_xScale.nMin));
     double ky = double(m_nPlotHeight) / (double(m_yScale.nMax) - double(m_yScale.nMin));
-    double xValue = (*m_desc.pXData)(uint16_t(i), uint16_t(m_desc.nXCol));
-    double yValue = (*m_desc.pYData)(uint16_t(i), uint16_t(m_desc.nYCol));
+    double xValue = (*m_desc.pXData)(i, m_desc.nXCol);
+    double yValue = (*m_desc.pYData)(i, m_desc.nYCol);
     double xs = m_bXDivide ? xValue / m_dXLabelFactor : xValue * m_dXLabelFactor;
     double ys = m_bYDivide ? yValue / m_dYLabelFactor : yValue * m_dYLabelFactor;
     x = (xs - double(m_xScale.nMin)) * kx + double(m_nPlotLeft);
@@ -533,7 +533,7 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
         // A point that cannot be mapped is not drawn and breaks the line.
         double px = 0, py = 0;
         bool havePrevious = false;
-        for (int i = 0; i < m_desc.nPoints; ++i) {
+        for (int64_t i = 0; i < m_desc.nPoints; ++i) {
             double cx = 0, cy = 0;
             bool valid = MapPoint(i, cx, cy);
             bool last = i == m_desc.nPoints - 1;

@@ -44,7 +44,7 @@ private:
     void DrawXLabels(CDeviceContext& dc);
     void DrawYLabels(CDeviceContext& dc);
     void DrawData(CDeviceContext& dc);
-    bool MapPoint(int i, double& x, double& y) const;
+    bool MapPoint(int64_t i, double& x, double& y) const;
     DCPoint Rounded(double x, double y) const;
     void ClippedLine(CDeviceContext& dc, double x0, double y0, double x1, double y1);
     void FractionalSegment(std::vector<DCPointF>& run, double x0, double y0, double x1, double y1,

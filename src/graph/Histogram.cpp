@@ -37,7 +37,7 @@ int BuildHistogram(GraphDoc doc, Matrix& M)
         d.nPoints = 0;
         return 0;
     }
-    uint16_t column = uint16_t(page.m_nHistVariable);
+    int64_t column = page.m_nHistVariable;
 
     d.nPoints = int16_t(k);
     d.bBars = 1;
@@ -65,7 +65,7 @@ int BuildHistogram(GraphDoc doc, Matrix& M)
         d.nPoints = 0;
         return 0;
     }
-    std::string name = column < data.m_names.size() ? data.m_names[column] : std::string();
+    std::string name = column < std::ssize(data.m_names) ? data.m_names[column] : std::string();
     d.strXTitle = name + FormatString(" (Class Interval = %d)", w);
     // One empty interval at each end of the classes' span.
     d.nXFixedMin = scale.nMin - w;
@@ -73,25 +73,25 @@ int BuildHistogram(GraphDoc doc, Matrix& M)
     d.nXFixedExponent = scale.nExponent;
 
     double unit = PowerOfTen(scale.nExponent);
-    M.Resize(uint16_t(k + 1), 2);
+    M.Resize(k + 1, 2);
     for (int i = 0; i <= k; ++i) {
-        M(uint16_t(i), 0) = (scale.nMin + i * w) * unit;
-        M(uint16_t(i), 1) = 0;
+        M(i, 0) = (scale.nMin + i * w) * unit;
+        M(i, 1) = 0;
     }
     // A value on a boundary belongs to the upper class; a value in no class
     // is not counted.
-    for (uint16_t row = 0; row < data.m_nRows; ++row) {
+    for (int64_t row = 0; row < data.m_nRows; ++row) {
         double u = data.theDataMatrix(row, column);
         for (int i = 0; i < k; ++i) {
-            if (M(uint16_t(i), 0) <= u && u < M(uint16_t(i + 1), 0)) {
-                M(uint16_t(i), 1) += 1;
+            if (M(i, 0) <= u && u < M(i + 1, 0)) {
+                M(i, 1) += 1;
                 break;
             }
         }
     }
     if (page.m_bHistRelative) {
         d.strYTitle = "Relative Frequencies (%)";
-        for (int i = 0; i <= k; ++i) M(uint16_t(i), 1) = 100 * (M(uint16_t(i), 1) / data.m_nRows);
+        for (int i = 0; i <= k; ++i) M(i, 1) = 100 * (M(i, 1) / data.m_nRows);
     }
     if (page.m_bHistOgive) {
         d.strTitle = page.m_strGraphTitle + "Ogive";
@@ -104,11 +104,11 @@ int BuildHistogram(GraphDoc doc, Matrix& M)
         // the count up to the end of class i.
         double sum = 0;
         for (int i = 0; i < k; ++i) {
-            const double count = M(uint16_t(i), 1);
-            M(uint16_t(i), 1) = sum;
+            const double count = M(i, 1);
+            M(i, 1) = sum;
             sum = sum + count;
         }
-        M(uint16_t(k), 1) = sum;
+        M(k, 1) = sum;
         d.nPoints = int16_t(k + 1);
     }
     d.pXData = &M;
@@ -126,7 +126,7 @@ Matrix NormalCurve(double width, double from, double to, bool bFrequency,
     double scale = bFrequency ? stats.n * width : 100 * width;
     double h = scale / (std::sqrt(2 * M_PI) * stats.stdDev);
     double x = from;
-    for (uint16_t i = 0; i < 100; ++i) {
+    for (int64_t i = 0; i < 100; ++i) {
         double z = (x - stats.mean) / stats.stdDev;
         N(i, 0) = x;
         N(i, 1) = h * std::exp(-z * z / 2);
@@ -161,8 +161,8 @@ void DrawHistogramPage(CDeviceContext& dc, GraphDoc doc)
             N = NormalCurve(x10 * w, x10 * copy.nXFixedMin, x10 * copy.nXFixedMax,
                             page.m_bHistFrequency != 0, stats);
             double top = 0, tallest = 0;
-            for (uint16_t i = 0; i < N.Rows(); ++i) top = std::max(top, N(i, 1));
-            for (int i = 0; i < copy.nPoints; ++i) tallest = std::max(tallest, M(uint16_t(i), 1));
+            for (int64_t i = 0; i < N.Rows(); ++i) top = std::max(top, N(i, 1));
+            for (int i = 0; i < copy.nPoints; ++i) tallest = std::max(tallest, M(i, 1));
             // Only a curve above the tallest bar changes the axis.
             if (top > tallest) {
                 peak = Matrix(1, 1);

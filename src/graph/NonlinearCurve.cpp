@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint16_t kCurvePoints = 101;
+constexpr int64_t kCurvePoints = 101;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ Matrix NonlinearCurve(const GraphDoc& doc, const GraphDesc& desc,
     Matrix samples(kCurvePoints, 1);
     SampleXRange(desc, samples);
     std::vector<double> xs(kCurvePoints);
-    for (uint16_t i = 0; i < kCurvePoints; ++i)
+    for (int64_t i = 0; i < kCurvePoints; ++i)
         xs[i] = samples(i, 0);
     return NonlinearCurveAt(doc, desc, xs, yRange);
 }

@@ -92,20 +92,14 @@ void SetupScatterGraph(GraphDoc doc, int slot, int xIndex, int yIndex, bool bTre
     d.bTrendLine = bTrend ? 1 : 0;
     d.bFittedCurve = bFitted ? 1 : 0;
     d.bBands = bFitted && bBands ? 1 : 0;
-    // Point counts are 16-bit: a larger data set is shown by its first rows.
-    if (data.m_nRows > kMaxGraphPoints) {
-        d.nPoints = int16_t(kMaxGraphPoints);
-        Services().StatusNote(LoadString(IDS_GRAPH_FIRST_POINTS));
-    } else {
-        d.nPoints = int16_t(data.m_nRows);
-    }
+    d.nPoints = data.m_nRows;
 }
 
 Matrix ComputeDerivedVariable(GraphDoc doc, int index)
 {
     if (!IsDerived(doc.data, index) || !FitMatchesData(doc)) return Matrix();
     CAnalysis& a = doc.analysis;
-    uint16_t n = doc.data.m_nRows;
+    int64_t n = doc.data.m_nRows;
     switch (index - doc.data.m_nCols) {
     case kPredictedY: {
         Matrix v = a.m_result.fitted;
@@ -130,10 +124,10 @@ void ComputeTrendLine(const GraphDesc& desc, const CGraphRenderer& renderer, Mat
 {
     M.Resize(2, 2);
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    int n = desc.nPoints;
-    for (int i = 0; i < n; ++i) {
-        double x = (*desc.pXData)(uint16_t(i), uint16_t(desc.nXCol));
-        double y = (*desc.pYData)(uint16_t(i), uint16_t(desc.nYCol));
+    const int64_t n = desc.nPoints;
+    for (int64_t i = 0; i < n; ++i) {
+        double x = (*desc.pXData)(i, desc.nXCol);
+        double y = (*desc.pYData)(i, desc.nYCol);
         sx += x;
         sy += y;
         sxx += x * x;
@@ -153,7 +147,7 @@ void ComputeTrendLine(const GraphDesc& desc, const CGraphRenderer& renderer, Mat
     double ymax = PowerOfTen(ys.nExponent) * ys.nMax;
     // From the left edge to the right edge, cut where the line leaves the
     // plot at the top or bottom.
-    for (uint16_t j = 0; j < 2; ++j) {
+    for (int64_t j = 0; j < 2; ++j) {
         double x = j == 0 ? xmin : xmax;
         double y = b * x + a;
         double dx = 0;
@@ -175,10 +169,10 @@ void ComputeTrendLine(const GraphDesc& desc, const CGraphRenderer& renderer, Mat
 
 void SampleXRange(const GraphDesc& desc, Matrix& M)
 {
-    auto [lo, hi] = ColumnMinMax(*desc.pXData, uint16_t(desc.nXCol));
+    auto [lo, hi] = ColumnMinMax(*desc.pXData, desc.nXCol);
     int m = M.Rows();
     double step = m > 1 ? (hi - lo) / (m - 1) : 0;
-    for (int i = 0; i < m; ++i) M(uint16_t(i), 0) = lo + step * i;
+    for (int i = 0; i < m; ++i) M(i, 0) = lo + step * i;
 }
 
 namespace {
@@ -189,7 +183,7 @@ std::vector<double> CurveSamples(const GraphDesc& desc)
     Matrix M(kCurvePoints, 1);
     SampleXRange(desc, M);
     std::vector<double> xs(kCurvePoints);
-    for (uint16_t i = 0; i < kCurvePoints; ++i) xs[i] = M(i, 0);
+    for (int64_t i = 0; i < kCurvePoints; ++i) xs[i] = M(i, 0);
     return xs;
 }
 
@@ -243,7 +237,7 @@ Matrix ModelCurve(GraphDoc doc, const GraphDesc& desc, const std::vector<double>
     }
     // A curve that cannot be drawn anywhere says why, once.
     bool any = false;
-    for (uint16_t i = 0; i < M.Rows() && !any; ++i) any = std::isfinite(M(i, 1));
+    for (int64_t i = 0; i < M.Rows() && !any; ++i) any = std::isfinite(M(i, 1));
     if (!any) {
         ModelValueAt(a, model, xs.front());
         return Matrix();
@@ -252,15 +246,15 @@ Matrix ModelCurve(GraphDoc doc, const GraphDesc& desc, const std::vector<double>
 }
 
 // The rows of the graph in order of X, equal X in data order.
-std::vector<uint16_t> RowsInOrderOfX(const GraphDesc& desc)
+std::vector<int64_t> RowsInOrderOfX(const GraphDesc& desc)
 {
-    uint16_t n = uint16_t(desc.nPoints);
-    std::vector<uint16_t> order(n);
-    for (uint16_t i = 0; i < n; ++i) order[i] = i;
+    int64_t n = desc.nPoints;
+    std::vector<int64_t> order(n);
+    for (int64_t i = 0; i < n; ++i) order[i] = i;
     const Matrix& xData = *desc.pXData;
-    uint16_t xCol = uint16_t(desc.nXCol);
+    int64_t xCol = desc.nXCol;
     std::stable_sort(order.begin(), order.end(),
-                     [&](uint16_t i, uint16_t j) { return xData(i, xCol) < xData(j, xCol); });
+                     [&](int64_t i, int64_t j) { return xData(i, xCol) < xData(j, xCol); });
     return order;
 }
 
@@ -287,12 +281,12 @@ Matrix FittedValuesCurve(GraphDoc doc, const GraphDesc& desc)
     CAnalysis& a = doc.analysis;
     Matrix fitted = a.m_result.fitted;
     if (!BackTransform(fitted, a.m_model)) return Matrix();
-    uint16_t n = uint16_t(desc.nPoints);
-    std::vector<uint16_t> order = RowsInOrderOfX(desc);
+    int64_t n = desc.nPoints;
+    std::vector<int64_t> order = RowsInOrderOfX(desc);
     const Matrix& xData = *desc.pXData;
-    uint16_t xCol = uint16_t(desc.nXCol);
+    int64_t xCol = desc.nXCol;
     Matrix M(n, 2);
-    for (uint16_t i = 0; i < n; ++i) {
+    for (int64_t i = 0; i < n; ++i) {
         M(i, 0) = xData(order[i], xCol);
         M(i, 1) = fitted(order[i], 0);
     }
@@ -322,7 +316,7 @@ void DrawCurveBands(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc, con
     for (int k = 0; k < 4; ++k) {
         const Matrix bound = SampleBand(bands, k, xs, yRange);
         if (bound.IsEmpty()) continue;
-        GraphDesc overlay = LineOverlay(desc, bound, int16_t(bound.Rows()), kColourBlue);
+        GraphDesc overlay = LineOverlay(desc, bound, bound.Rows(), kColourBlue);
         overlay.nLineStyle = styles[k];
         DrawOverlay(dc, overlay);
     }
@@ -332,7 +326,7 @@ void DrawCurveBands(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc, con
 std::vector<double> RowXs(const GraphDesc& desc)
 {
     std::vector<double> xs;
-    for (uint16_t i : RowsInOrderOfX(desc)) xs.push_back((*desc.pXData)(i, uint16_t(desc.nXCol)));
+    for (int64_t i : RowsInOrderOfX(desc)) xs.push_back((*desc.pXData)(i, desc.nXCol));
     return xs;
 }
 
@@ -359,7 +353,7 @@ void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
         curve = FittedValuesCurve(doc, desc);
     }
     if (curve.IsEmpty()) return;
-    DrawOverlay(dc, LineOverlay(desc, curve, int16_t(curve.Rows()), kColourBlue));
+    DrawOverlay(dc, LineOverlay(desc, curve, curve.Rows(), kColourBlue));
     if (desc.bBands) DrawCurveBands(dc, doc, desc, xs, yRange, false);
 }
 
@@ -375,15 +369,15 @@ Matrix BandsToCover(GraphDoc doc, const GraphDesc& desc, bool nonlinear)
         return CurveFromModel(doc, desc, std::nullopt);
     }();
     if (curve.IsEmpty()) return Matrix();
-    for (uint16_t i = 0; i < curve.Rows(); ++i)
+    for (int64_t i = 0; i < curve.Rows(); ++i)
         if (!std::isfinite(curve(i, 1))) return Matrix();
     std::vector<double> values;
-    for (uint16_t i = 0; i < curve.Rows(); ++i)
+    for (int64_t i = 0; i < curve.Rows(); ++i)
         for (double bound : bands.At(curve(i, 0)))
             if (std::isfinite(bound)) values.push_back(bound);
     if (values.empty()) return Matrix();
-    Matrix M(uint16_t(values.size()), 1);
-    for (size_t i = 0; i < values.size(); ++i) M(uint16_t(i), 0) = values[i];
+    Matrix M(int64_t(values.size()), 1);
+    for (size_t i = 0; i < values.size(); ++i) M(int64_t(i), 0) = values[i];
     return M;
 }
 
@@ -460,7 +454,7 @@ void DrawScatterGraph(CDeviceContext& dc, GraphDoc doc, GraphDesc desc)
         DrawFittedCurve(dc, doc, drawn);
     } else if (desc.bFittedCurve && HasNonlinearCurve(doc, desc)) {
         const Matrix curve = NonlinearCurve(doc, desc, FittedCurveRange());
-        if (!curve.IsEmpty()) DrawOverlay(dc, LineOverlay(drawn, curve, int16_t(curve.Rows()), kColourBlue));
+        if (!curve.IsEmpty()) DrawOverlay(dc, LineOverlay(drawn, curve, curve.Rows(), kColourBlue));
         if (!curve.IsEmpty() && desc.bBands)
             DrawCurveBands(dc, doc, drawn, CurveSamples(drawn), FittedCurveRange(), true);
     }

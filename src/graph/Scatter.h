@@ -21,9 +21,6 @@ enum DerivedVariable { kPredictedY = 0, kResiduals = 1, kStdResiduals = 2, kNorm
 constexpr int kDerivedVariableCount = 4;
 extern const char* const kDerivedVariableNames[kDerivedVariableCount];
 
-// A graph holds at most this many points.
-constexpr int kMaxGraphPoints = 32767;
-
 // Fills slot `slot` of the page from the scatter options; an index below 0
 // (or one that is no variable) marks the slot empty. Bands come only with
 // the fitted curve, at the options' level.

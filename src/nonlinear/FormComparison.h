@@ -25,7 +25,14 @@ struct ComparedForm {
     bool hasAicc = false;         // AICc needs n > k + 1
     double aicc = 0;
     double deltaAicc = 0;         // to the best form
-    double weight = 0;            // Akaike weight, percent
+    double weight = 0;            // Akaike weight of its family, percent; 0 for a form
+                                  // that does not stand for its family
+    // Forms that are one curve on the scale of Y (2 = 4, 6 = 9) share a
+    // rank: `family` lists the fitted ones, the one that stands for them
+    // (the least RSS, the earlier of equal ones) first.
+    int rank = 0;                 // 1 ... , of the fitted forms
+    std::vector<int> family;
+    bool standsForFamily = true;
     bool hasLinearized = false;   // the figures Best R^2 and Best Std Err compare
     double linearizedR2 = 0;
     double linearizedS = 0;
@@ -35,8 +42,8 @@ struct FormComparison {
     std::string xName;
     std::string yName;
     unsigned n = 0;
-    // Fitted forms in rank order, then nothing else; failed forms in form
-    // order.
+    // Fitted forms in rank order, the members of a family together; failed
+    // forms in form order.
     std::vector<ComparedForm> ranked;
     std::vector<ComparedForm> failed;
     // The form of the first line, -1 when no form could be fitted.
@@ -49,8 +56,10 @@ struct FormComparison {
     unsigned rowsLeftOut = 0;
 };
 
-// Splits `forms` into fitted and failed, ranks the fitted ones by AICc
-// (ties by form number; forms without an AICc after the others, by RSS),
-// and sets each one's ΔAICc and Akaike weight exp(-Δ/2) / Σ exp(-Δ/2) in
-// percent, over the forms that have an AICc.
+// Splits `forms` into fitted and failed, gathers the fitted ones into
+// families (one curve on the scale of Y), ranks the families by the AICc of
+// the form that stands for each (ties by form number; families without an
+// AICc after the others, by RSS), and sets each form's ΔAICc and each
+// family's Akaike weight exp(-Δ/2) / Σ exp(-Δ/2) in percent, over the
+// families that have an AICc: a curve reached from two forms counts once.
 void RankForms(FormComparison& comparison, std::vector<ComparedForm> forms);

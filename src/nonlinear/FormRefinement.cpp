@@ -93,9 +93,9 @@ struct SearchData {
 SearchData ReadSearchData(const CDataSet& data, int x, int y)
 {
     SearchData d;
-    for (uint16_t i = 0; i < data.m_nRows; ++i) {
-        d.x.push_back(data.Value(i, uint16_t(x)));
-        d.y.push_back(data.Value(i, uint16_t(y)));
+    for (int64_t i = 0; i < data.m_nRows; ++i) {
+        d.x.push_back(data.Value(i, x));
+        d.y.push_back(data.Value(i, y));
     }
     double largest = 0, smallest = kInfinity;
     d.lo = kInfinity;
@@ -249,7 +249,7 @@ LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, C
     }
     if (result.ok) {
         const Matrix& b = scratch.m_result.coefficients;
-        for (uint16_t k = 0; k < 3 && k < b.Rows(); ++k) result.coefficients[k] = b(k, 0);
+        for (int64_t k = 0; k < 3 && k < b.Rows(); ++k) result.coefficients[k] = b(k, 0);
         result.rSquare = state.rSquare[form];
         result.stdError = state.stdError[form];
         return result;

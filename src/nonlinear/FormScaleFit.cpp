@@ -26,7 +26,7 @@ FormScaleFit FitFormOnYScale(const CDataSet& data, int x, int y, int form, const
 
     long double sum = 0, sw = 0;
     for (unsigned i = 0; i < rows; ++i) {
-        sum += weightOf(i) * data.Value(uint16_t(i), uint16_t(y));
+        sum += weightOf(i) * data.Value(i, y);
         sw += weightOf(i);
     }
     const double mean = weighted ? double(sum / sw) : double(sum / n);
@@ -38,7 +38,7 @@ FormScaleFit FitFormOnYScale(const CDataSet& data, int x, int y, int form, const
         int errorId = 0;
         const double predicted = double(evaluator.Value(row, constants.data(), errorId));
         if (errorId || !std::isfinite(predicted)) return result;
-        const double yi = data.Value(uint16_t(i), uint16_t(y));
+        const double yi = data.Value(i, y);
         if (weighted) {
             sse += weights[i] * (long double)(yi - predicted) * (yi - predicted);
             sst += weights[i] * (long double)(yi - mean) * (yi - mean);

@@ -18,6 +18,7 @@ bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearF
         row[model.columns[k]] = values[k];
     NonlinearInterval interval;
     if (!NonlinearIntervalAt(model, fit, row.data(), level, interval, error)) return false;
+    estimate.stdError = interval.stdDev;
     const ScaledValue predicted = FromScale(model.scale, interval.predicted);
     estimate.predictionNeedsWeight = fit.IsWeighted() && !point.IsGiven();
     if (fit.IsWeighted()) {

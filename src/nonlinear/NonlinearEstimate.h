@@ -11,6 +11,7 @@ class CDataSet;
 
 struct NonlinearPointEstimate {
     double predicted = 0;
+    double stdError = 0;            // of the prediction, sqrt(g'Cg), on the scale of the fit
     // Below 0 on the sqrt(Y) scale: predicted is 0, said in words.
     bool predictedBelowZero = false;
     double predictedOnScale = 0;

@@ -75,7 +75,7 @@ public:
     CFitProblem(CModelEvaluator& evaluator, const Matrix& data, size_t rows,
                 const std::vector<double>& response, CParameterMap map,
                 const std::vector<double>* roots = nullptr)
-        : m_evaluator(evaluator), m_rows{data.Data(), data.Cols(), rows}, m_response(response),
+        : m_evaluator(evaluator), m_rows{data.Data(), size_t(data.Cols()), rows}, m_response(response),
           m_roots(roots && !roots->empty() ? roots : nullptr), m_map(std::move(map)), m_b(m_map.Parameters()),
           m_direction(m_map.Parameters(), 0.0), m_second(m_map.Parameters(), 0.0), m_slope(m_map.Variables()),
           m_curvature(m_map.Variables())
@@ -759,7 +759,7 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
 {
     NonlinearFit fit = c.base;
     const size_t n = fit.n, p = fit.p;
-    const ModelRows rows{c.data.Data(), c.data.Cols(), n};
+    const ModelRows rows{c.data.Data(), size_t(c.data.Cols()), n};
     std::vector<double> b(p);
     c.map.ToParameters(run.x.data(), b.data());
     std::vector<bool> held(p, false);
@@ -924,7 +924,7 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     // its rows.
     const bool columnsFit = std::all_of(model.columns.begin(), model.columns.end(),
                                         [&](unsigned c) { return c < data.Cols(); });
-    if (p == 0 || rows > data.Rows() || model.program.empty() ||
+    if (p == 0 || rows > size_t(data.Rows()) || model.program.empty() ||
         model.responseColumn >= data.Cols() || !columnsFit)
         return Failure(fit, IDS_NLS_NO_PARAMETER, LoadString(IDS_NLS_NO_PARAMETER));
     if (start.size() < p)
@@ -1107,12 +1107,12 @@ NonlinearFit FitNonlinearColumns(const std::string& text, const std::string& xNa
         fit.error = Message(IDS_TOO_LARGE_FOR_MATRIX, LoadString(IDS_TOO_LARGE_FOR_MATRIX));
         return fit;
     }
-    Matrix data(uint16_t(rows), 2);
+    Matrix data(int64_t(rows), 2);
     for (size_t i = 0; i < rows; ++i) {
-        data(uint16_t(i), 0) = x[i];
-        data(uint16_t(i), 1) = y[i];
+        data(int64_t(i), 0) = x[i];
+        data(int64_t(i), 1) = y[i];
     }
-    return FitNonlinearText(text, {xName, yName}, data, uint16_t(rows), start, options, parsed);
+    return FitNonlinearText(text, {xName, yName}, data, rows, start, options, parsed);
 }
 
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,

@@ -22,16 +22,16 @@ namespace {
     ThrowUserAbort();
 }
 
-std::unique_ptr<double[]> NewStorage(uint32_t count)
+std::unique_ptr<double[]> NewStorage(int64_t count)
 {
-    double* block = new (std::nothrow) double[count];
+    double* block = new (std::nothrow) double[size_t(count)];
     if (!block) NoMemory();
     return std::unique_ptr<double[]>(block);
 }
 
 } // namespace
 
-Matrix::Matrix(uint16_t rows, uint16_t cols)
+Matrix::Matrix(int64_t rows, int64_t cols)
 {
     Allocate(rows, cols);
 }
@@ -40,7 +40,7 @@ Matrix::Matrix(const Matrix& source)
 {
     if (source.m_storage) {
         m_storage = NewStorage(source.Size());
-        std::memcpy(m_storage.get(), source.m_storage.get(), source.Size() * sizeof(double));
+        std::memcpy(m_storage.get(), source.m_storage.get(), size_t(source.Size()) * sizeof(double));
     }
     m_rows = source.m_rows;
     m_cols = source.m_cols;
@@ -62,7 +62,7 @@ Matrix& Matrix::operator=(const Matrix& source)
         m_storage = std::move(block);
     }
     if (source.m_storage)
-        std::memcpy(m_storage.get(), source.m_storage.get(), source.Size() * sizeof(double));
+        std::memcpy(m_storage.get(), source.m_storage.get(), size_t(source.Size()) * sizeof(double));
     m_rows = source.m_rows;
     m_cols = source.m_cols;
     return *this;
@@ -78,17 +78,18 @@ Matrix& Matrix::operator=(Matrix&& source) noexcept
     return *this;
 }
 
-void Matrix::Allocate(uint16_t rows, uint16_t cols)
+void Matrix::Allocate(int64_t rows, int64_t cols)
 {
-    // The product is taken in 32 bits, so 65535 x 65535 cannot wrap.
-    if (uint32_t(rows) * cols > kMaxElements) MatrixError(IDS_MATRIX_TOO_LARGE);
-    if (rows == 0 || cols == 0) MatrixError(IDS_MATRIX_INDEX);
-    m_storage = NewStorage(uint32_t(rows) * cols);
+    // A zero dimension gives no values, so it never passes the element
+    // limit: the two checks give the same message in either order.
+    if (rows <= 0 || cols <= 0) MatrixError(IDS_MATRIX_INDEX);
+    if (!FitsMatrix(rows, cols)) MatrixError(IDS_MATRIX_TOO_LARGE);
+    m_storage = NewStorage(rows * cols);
     m_rows = rows;
     m_cols = cols;
 }
 
-void Matrix::Resize(uint16_t rows, uint16_t cols)
+void Matrix::Resize(int64_t rows, int64_t cols)
 {
     Release();
     Allocate(rows, cols);
@@ -108,18 +109,18 @@ void Matrix::Fill(double value)
 void Matrix::Scale(double factor)
 {
     double* p = m_storage.get();
-    for (uint32_t k = 0, n = Size(); k < n; ++k) p[k] *= factor;
+    for (int64_t k = 0, n = Size(); k < n; ++k) p[k] *= factor;
 }
 
 Matrix Multiply(const Matrix& a, const Matrix& b)
 {
     if (a.Cols() != b.Rows()) MatrixError(IDS_MATRIX_MULTIPLY);
     Matrix c(a.Rows(), b.Cols());
-    const uint16_t inner = a.Cols();
-    for (uint16_t i = 0; i < a.Rows(); ++i) {
-        for (uint16_t j = 0; j < b.Cols(); ++j) {
+    const int64_t inner = a.Cols();
+    for (int64_t i = 0; i < a.Rows(); ++i) {
+        for (int64_t j = 0; j < b.Cols(); ++j) {
             long double sum = 0.0L;
-            for (uint16_t k = 0; k < inner; ++k)
+            for (int64_t k = 0; k < inner; ++k)
                 sum += static_cast<long double>(a(i, k)) * b(k, j);
             c(i, j) = static_cast<double>(sum);
         }
@@ -131,31 +132,31 @@ Matrix Subtract(const Matrix& a, const Matrix& b)
 {
     if (a.Rows() != b.Rows() || a.Cols() != b.Cols()) MatrixError(IDS_MATRIX_SIZE);
     Matrix c(a.Rows(), a.Cols());
-    for (uint32_t k = 0, n = a.Size(); k < n; ++k) c.Data()[k] = a.Data()[k] - b.Data()[k];
+    for (int64_t k = 0, n = a.Size(); k < n; ++k) c.Data()[k] = a.Data()[k] - b.Data()[k];
     return c;
 }
 
 Matrix Transpose(const Matrix& a)
 {
     Matrix t(a.Cols(), a.Rows());
-    for (uint16_t i = 0; i < a.Rows(); ++i)
-        for (uint16_t j = 0; j < a.Cols(); ++j) t(j, i) = a(i, j);
+    for (int64_t i = 0; i < a.Rows(); ++i)
+        for (int64_t j = 0; j < a.Cols(); ++j) t(j, i) = a(i, j);
     return t;
 }
 
-void CopyColumn(const Matrix& source, uint16_t sourceColumn, uint16_t destColumn, Matrix& dest)
+void CopyColumn(const Matrix& source, int64_t sourceColumn, int64_t destColumn, Matrix& dest)
 {
     if (source.Rows() != dest.Rows() || sourceColumn >= source.Cols() ||
         destColumn >= dest.Cols())
         MatrixError(IDS_MATRIX_SIZE);
-    for (uint16_t i = 0; i < source.Rows(); ++i) dest(i, destColumn) = source(i, sourceColumn);
+    for (int64_t i = 0; i < source.Rows(); ++i) dest(i, destColumn) = source(i, sourceColumn);
 }
 
-void CopyRowToColumn(const Matrix& source, uint16_t sourceRow, uint16_t destColumn, Matrix& dest)
+void CopyRowToColumn(const Matrix& source, int64_t sourceRow, int64_t destColumn, Matrix& dest)
 {
     if (dest.Rows() != source.Cols() || sourceRow >= source.Rows() || destColumn >= dest.Cols())
         MatrixError(IDS_MATRIX_SIZE);
-    for (uint16_t i = 0; i < dest.Rows(); ++i) dest(i, destColumn) = source(sourceRow, i);
+    for (int64_t i = 0; i < dest.Rows(); ++i) dest(i, destColumn) = source(sourceRow, i);
 }
 
 void SortVector(Matrix& vector, bool descending)
@@ -172,11 +173,11 @@ void SortVector(Matrix& vector, bool descending)
         std::sort(first, last, [](double a, double b) { return a < b; });
 }
 
-std::pair<double, double> ColumnMinMax(const Matrix& matrix, uint16_t column)
+std::pair<double, double> ColumnMinMax(const Matrix& matrix, int64_t column)
 {
     double minimum = matrix(0, column);
     double maximum = minimum;
-    for (uint16_t i = 0; i < matrix.Rows(); ++i) {
+    for (int64_t i = 0; i < matrix.Rows(); ++i) {
         double v = matrix(i, column);
         if (!(v >= minimum)) minimum = v;
         if (v > maximum) maximum = v;

@@ -467,7 +467,7 @@ long double SignOf(long double a, long double b)
 
 int SvdDecompose(Matrix& a, Matrix& w, Matrix& v)
 {
-    const uint16_t n = a.Cols();
+    const int64_t n = a.Cols();
     if (w.Rows() != n || w.Cols() != 1 || v.Rows() != n || v.Cols() != n)
         AbortWithMessage(IDS_MATRIX_SIZE);
     if (a.Rows() < n) return 1;
@@ -480,7 +480,7 @@ int SvdDecompose(Matrix& a, Matrix& w, Matrix& v)
 
 void SvdCovariance(const Matrix& v, const Matrix& w, Matrix& g)
 {
-    const uint16_t p = w.Rows();
+    const int64_t p = w.Rows();
     if (w.Cols() != 1 || v.Rows() != p || v.Cols() != p || g.Rows() != p || g.Cols() != p)
         AbortWithMessage(IDS_MATRIX_SIZE);
     CScratch<Real> t(p);
@@ -519,7 +519,7 @@ void ColumnScales(const Matrix& x, double* scales)
         }
         for (; j < p; ++j) {
             Real s0 = sums[j];
-            for (int i = i0; i < i1; ++i) s0 += L(x(uint16_t(i), uint16_t(j))) * x(uint16_t(i), uint16_t(j));
+            for (int i = i0; i < i1; ++i) s0 += L(x(i, j)) * x(i, j);
             sums[j] = s0;
         }
     }
@@ -573,7 +573,7 @@ enum class SolveOutcome { Solved, NotDecomposed, ResponseRows, ResponseCols };
 SolveOutcome SolveScaled(const Matrix& x, const Matrix& y, const double* d, Matrix& b,
                          Matrix& g, bool& adjusted)
 {
-    const uint16_t n = x.Rows(), p = x.Cols();
+    const int64_t n = x.Rows(), p = x.Cols();
     Matrix w(p, 1), v(p, p), u(n, p);
     w.Fill(0);
     v.Fill(0);
@@ -677,7 +677,7 @@ bool AllFinite(const Matrix& m)
 
 bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
 {
-    const uint16_t p = x.Cols();
+    const int64_t p = x.Cols();
 
     // Equilibrate the columns: when they differ greatly in scale the
     // decomposition of the raw matrix loses digits the reports print.

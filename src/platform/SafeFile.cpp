@@ -11,6 +11,7 @@
 #include <set>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,9 +178,32 @@ int WriteTemporary(Target& t)
     return close(fd) == 0 ? 0 : errno;
 }
 
+// A reader that leaves a FIFO early raises SIGPIPE, which would end the
+// program: for the length of the write the signal is held back on this
+// thread, and one it raised is taken off again, so the write fails with
+// EPIPE instead.
+int WriteHoldingBackSigpipe(int fd, std::string_view bytes)
+{
+    sigset_t pipe, old;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe, &old);
+    const int error = WriteAll(fd, bytes);
+    if (error == EPIPE && !alreadyPending) {
+        const timespec none{0, 0};
+        while (sigtimedwait(&pipe, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return error;
+}
+
 int WriteDirect(Target& t)
 {
-    const int error = WriteAll(t.fd, t.bytes);
+    const int error = WriteHoldingBackSigpipe(t.fd, t.bytes);
     const int fd = t.fd;
     t.fd = -1;
     if (close(fd) != 0 && error == 0) return errno;

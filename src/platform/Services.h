@@ -19,6 +19,9 @@ struct FilePrompt {
     std::vector<std::string> filters; // "Text Files (*.txt)" style entries
     size_t selectedFilter = 0;      // the entry of `filters` shown at first
     bool confirmOverwrite = true;
+    // When not empty, the front end starts in the folder and on the filter
+    // last chosen in prompts of this name, and keeps the new ones.
+    std::string rememberAs;
 };
 
 class IServices {

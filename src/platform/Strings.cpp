@@ -141,7 +141,6 @@ const std::map<int, std::string>& Table()
         {IDS_CSV_QUOTES_FIRST_ROW, "Data File: unbalanced quotes in the first row!"},
         {IDS_CSV_QUOTES, "Data File: unbalanced quotes in row %u!"},
         {IDS_CSV_FIELD_COUNT, "Data File: row %u has %u values, the first row %u!"},
-        {IDS_CSV_NOT_A_NUMBER, "Data File: not a number in row %u, column %u!"},
         {IDS_CSV_MISSING_VALUE, "Data File: missing value in row %u, column %u!"},
         {IDS_CSV_OUT_OF_RANGE, "Data File: number out of range in row %u, column %u!"},
         {IDS_CSV_DECIMAL_COMMA_WITH_COMMA,
@@ -241,9 +240,15 @@ const std::map<int, std::string>& Table()
         {IDS_NLS_CONVERGED_STEP, "converged: relative step below %g"},
         {IDS_NLS_CONVERGED_GRADIENT, "converged: relative gradient below %g"},
         {IDS_NLS_CONVERGED_NO_REDUCTION, "converged: no step lowers the residual sum of squares"},
+        {IDS_NLS_PROFILE_NO_FIT, "open: no fit with %s beyond %.6g (%s)"},
+        {IDS_NLS_PROFILE_AT_BOUND, "open: %s reaches its bound %.6g first"},
+        {IDS_NLS_PROFILE_LEVELS_OFF,
+         "open: the sum of squares levels off; with %s at %.6g it is still within the level"},
+        {IDS_NLS_PROFILE_CANCELLED, "open: the profile of %s was cancelled at %.6g"},
+        {IDS_NLS_ROLE_FIXED, "fixed"},
+        {IDS_NLS_ROLE_AT_BOUND, "at its bound"},
+        {IDS_NLS_PROGRESS, "Fitting: %u iterations, residual SS %.8g, %.0f s"},
 
-        // Graphs (numbers from 45000): a graph holds at most 32767 points.
-        {IDS_GRAPH_FIRST_POINTS, "Graph: only the first 32767 points are plotted."},
         // Machine-readable output (numbers from 47000).
         {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},
 
@@ -310,6 +315,11 @@ const std::map<int, std::string>& Table()
         {IDS_FIGURE_LEFT_OUT, "%s: %d values at or below 0 are left out of the log %s axis."},
         {IDS_FIGURE_NO_POSITIVE, "No value of %s is above 0: it cannot be shown on a log %s axis."},
         {IDS_FIGURE_WRITE_FAILED, "The figure could not be written to %s: %s"},
+        {IDS_FIGURE_WRITTEN, "Figure written to %s."},
+        {IDS_FIGURE_NOT_DRAWABLE,
+         "The values of the %s axis are too large or too close together to draw: an axis spans at most 1e250 "
+         "and at least 1e-280."},
+        {IDS_FIGURE_NO_POSITIVE_PAIR, "No row has both %s and %s above 0: nothing can be shown on log axes."},
         // Safe files and figures (numbers from 53000).
         {IDS_VARIANCE_OVERFLOW,
          "Note: the variance is larger than the largest double and is shown as inf."},
@@ -317,6 +327,18 @@ const std::map<int, std::string>& Table()
         {IDS_DBASE_SIZE_MISMATCH, "Data File: dBase file size does not match its record count!"},
         {IDS_SAVE_NO_READER, "%s is a pipe that no program reads from!"},
         {IDS_STDOUT_WRITE_FAILED, "Could not write standard output!"},
+
+        // Data at today's scale (numbers from 53500).
+        {IDS_DATA_TOO_MANY_VALUES,
+         "Data File: %lld rows of %lld columns are more than the %lld values a data set can hold!"},
+        {IDS_DATA_TOO_MANY_COLUMNS, "Data File: %lld columns are more than the %lld a data set can hold!"},
+        {IDS_LINE_ENDS_WITH_CR, "Data File: line %u ends with a carriage return alone!"},
+        {IDS_NOT_A_NUMBER_AT, "Data File: not a number in row %u (line %u), column %u: '%s'!"},
+        {IDS_NOT_A_NUMBER_CELL, "Data File: not a number in row %u, column %u: '%s'!"},
+        {IDS_CSV_ROW_NUMBERS_LEFT_OUT, "; row numbers in column 1 left out"},
+        {IDS_NOT_A_NUMBER_ON_LINE, "Not a number: '%s'"},
+        // tarvo-cli's two programs (numbers from 54000).
+        {IDS_DRAWING_PROGRAM_FAILED, "The program that draws pages, %s, could not be started: %s"},
     };
     return table;
 }
@@ -356,6 +378,7 @@ const std::map<int, std::string>& PromptTable()
         {32788, "Plot two graphs per page"},
         {32789, "Plot four graphs per page"},
         {32790, "Make a Histogram or Ogive for a column of data"},
+        {32850, "Draw a figure for publication of the data and the fit"},
         // The Data window (numbers from 52600).
         {52600, "Show the data set in a table"},
         {52601, "Show the Data window whenever a data file is opened"},

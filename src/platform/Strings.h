@@ -103,7 +103,6 @@
     X(IDS_CSV_QUOTES_FIRST_ROW, 41501)                                        \
     X(IDS_CSV_QUOTES, 41502)                                                  \
     X(IDS_CSV_FIELD_COUNT, 41503)                                             \
-    X(IDS_CSV_NOT_A_NUMBER, 41504)                                            \
     X(IDS_CSV_MISSING_VALUE, 41505)                                           \
     X(IDS_CSV_OUT_OF_RANGE, 41506)                                            \
     X(IDS_CSV_DECIMAL_COMMA_WITH_COMMA, 41507)                                \
@@ -156,8 +155,6 @@
     X(IDS_NLS_NO_START, 48044)                                                \
     X(IDS_NLS_NO_MINIMUM, 48045)                                              \
     X(IDS_NLS_SOLUTION_NOT_FINITE, 48046)                                     \
-    /* Graphs (numbers from 45000). */                                        \
-    X(IDS_GRAPH_FIRST_POINTS, 45000)                                          \
     /* Machine-readable output (numbers from 47000). */                       \
     X(IDS_TABLE_WRITE_FAILED, 47000)                                          \
     /* The desktop: data, windows and dialogs (numbers from 52500). */        \
@@ -191,6 +188,13 @@
     X(IDS_NLS_CONVERGED_STEP, 51040)                                          \
     X(IDS_NLS_CONVERGED_GRADIENT, 51041)                                      \
     X(IDS_NLS_CONVERGED_NO_REDUCTION, 51042)                                  \
+    X(IDS_NLS_PROFILE_NO_FIT, 51050)                                          \
+    X(IDS_NLS_PROFILE_AT_BOUND, 51051)                                        \
+    X(IDS_NLS_PROFILE_LEVELS_OFF, 51052)                                      \
+    X(IDS_NLS_PROFILE_CANCELLED, 51053)                                       \
+    X(IDS_NLS_ROLE_FIXED, 51060)                                              \
+    X(IDS_NLS_ROLE_AT_BOUND, 51061)                                           \
+    X(IDS_NLS_PROGRESS, 51070)                                                \
     /* Weights and influence (numbers from 51500). */                         \
     X(IDS_WEIGHTS_SIGMA_NOT_POSITIVE, 51500)                                  \
     X(IDS_WEIGHTS_NEGATIVE, 51501)                                            \
@@ -224,12 +228,26 @@
     X(IDS_FIGURE_LEFT_OUT, 52001)                                             \
     X(IDS_FIGURE_NO_POSITIVE, 52002)                                          \
     X(IDS_FIGURE_WRITE_FAILED, 52003)                                         \
+    X(IDS_FIGURE_WRITTEN, 52004)                                              \
+    X(IDS_FIGURE_NOT_DRAWABLE, 52005)                                         \
+    X(IDS_FIGURE_NO_POSITIVE_PAIR, 52006)                                     \
     /* Safe files and figures (numbers from 53000). */                        \
     X(IDS_VARIANCE_OVERFLOW, 53000)                                           \
     X(IDS_NOT_REGULAR_FILE, 53001)                                            \
     X(IDS_DBASE_SIZE_MISMATCH, 53002)                                         \
     X(IDS_SAVE_NO_READER, 53003)                                              \
-    X(IDS_STDOUT_WRITE_FAILED, 53004)
+    X(IDS_STDOUT_WRITE_FAILED, 53004)                                         \
+    /* Data at today's scale: sizes, readers, names, encodings and */        \
+    /* spreadsheets (numbers from 53500). */                                  \
+    X(IDS_DATA_TOO_MANY_VALUES, 53500)                                        \
+    X(IDS_DATA_TOO_MANY_COLUMNS, 53501)                                       \
+    X(IDS_LINE_ENDS_WITH_CR, 53502)                                           \
+    X(IDS_NOT_A_NUMBER_AT, 53503)                                             \
+    X(IDS_NOT_A_NUMBER_CELL, 53504)                                           \
+    X(IDS_CSV_ROW_NUMBERS_LEFT_OUT, 53505)                                    \
+    X(IDS_NOT_A_NUMBER_ON_LINE, 53506)                                        \
+    /* tarvo-cli's two programs (numbers from 54000). */                      \
+    X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

@@ -27,9 +27,9 @@ const std::string& DependentName(const CAnalysis& analysis, const CDataSet& data
 }
 
 // Rows the listings may read: those of X, Y and the fitted values alike.
-uint16_t ListedRows(const CAnalysis& analysis)
+int64_t ListedRows(const CAnalysis& analysis)
 {
-    uint16_t n = analysis.m_X.Rows();
+    int64_t n = analysis.m_X.Rows();
     if (analysis.m_Y.Rows() < n) n = analysis.m_Y.Rows();
     if (analysis.m_result.fitted.Rows() < n) n = analysis.m_result.fitted.Rows();
     return n;
@@ -46,7 +46,7 @@ int CellWidth(int p)
     }
 }
 
-double CorrelationProbability(double r, int row, int column, uint16_t n)
+double CorrelationProbability(double r, int row, int column, int64_t n)
 {
     if (row == column || n <= 2 || r >= kPerfectCorrelation) return 0;
     const double t = r / MathSqrt(std::fabs((1 - r * r) / (n - 2)));
@@ -63,8 +63,8 @@ IntervalFigures WeightedIntervalFigures(IntervalFigures& f, double alpha, const 
     f.weights = LinearWeightsFigures(r, data.m_names);
     f.t = IntervalQuantile(r, alpha);
     const double scale = CovarianceScale(r) * f.t;
-    const uint16_t n = ListedRows(analysis);
-    for (uint16_t i = 0; i < n; ++i) {
+    const int64_t n = ListedRows(analysis);
+    for (int64_t i = 0; i < n; ++i) {
         const double v = FittedVarianceFactor(analysis, i);
         const double w = RowWeight(analysis, i);
         IntervalRow row;
@@ -147,12 +147,13 @@ ResidualFigures ComputeResidualFigures(const CAnalysis& analysis, const CDataSet
 {
     ResidualFigures f;
     f.dependent = DependentName(analysis, data);
+    f.scale = ScaleOfTransform(analysis.m_model.transform[0]);
     f.alternate = LeverageCheck(analysis);
     f.stdError = analysis.m_result.stdError;
     f.weights = LinearWeightsFigures(analysis.m_result, data.m_names);
-    const uint16_t n = ListedRows(analysis);
-    for (uint16_t i = 0; i < n; ++i) {
-        f.rows.push_back({i + 1, analysis.m_Y(i, 0), PredictedValue(analysis, i), PredictedStdDev(analysis, i),
+    const int64_t n = ListedRows(analysis);
+    for (int64_t i = 0; i < n; ++i) {
+        f.rows.push_back({int(i + 1), analysis.m_Y(i, 0), PredictedValue(analysis, i), PredictedStdDev(analysis, i),
                           ResidualValue(analysis, i), StandardizedResidual(analysis, i, f.alternate),
                           RowWeight(analysis, i), PearsonResidual(analysis, i)});
     }
@@ -223,19 +224,19 @@ CorrelationFigures ComputeCorrelationFigures(const CAnalysis& analysis, const CD
 {
     const RegressionResult& result = analysis.m_result;
     const int p = analysis.m_X.Cols();
-    const uint16_t n = ListedRows(analysis);
+    const int64_t n = ListedRows(analysis);
     // A weighted fit's rows of weight 0 are not among its observations.
-    std::vector<uint16_t> used;
-    for (uint16_t i = 0; i < n; ++i)
+    std::vector<int64_t> used;
+    for (int64_t i = 0; i < n; ++i)
         if (RowWeight(analysis, i) > 0) used.push_back(i);
 
     // Column 0 (the intercept) stands for the dependent variable. A copy is
     // changed, so the fit's X stays as it is.
-    Matrix d(uint16_t(used.size()), uint16_t(p));
+    Matrix d(int64_t(used.size()), p);
     for (size_t k = 0; k < used.size(); ++k) {
-        const uint16_t i = used[k];
+        const int64_t i = used[k];
         d(k, 0) = analysis.m_Y(i, 0);
-        for (uint16_t j = 1; j < p; ++j) d(k, j) = analysis.m_X(i, j);
+        for (int64_t j = 1; j < p; ++j) d(k, j) = analysis.m_X(i, j);
     }
     const Matrix r = CorrelationMatrix(d);
 
@@ -246,7 +247,7 @@ CorrelationFigures ComputeCorrelationFigures(const CAnalysis& analysis, const CD
     f.p.resize(size_t(p));
     for (int row = 0; row < p; ++row) {
         for (int col = 0; col <= row; ++col) {
-            const double value = r(uint16_t(row), uint16_t(col));
+            const double value = r(row, col);
             f.r[size_t(row)].push_back(value);
             f.p[size_t(row)].push_back(CorrelationProbability(value, row, col, result.n));
         }
@@ -291,12 +292,13 @@ IntervalFigures ComputeIntervalFigures(double level, const CAnalysis& analysis, 
     const RegressionResult& r = analysis.m_result;
     IntervalFigures f;
     f.dependent = DependentName(analysis, data);
+    f.scale = ScaleOfTransform(analysis.m_model.transform[0]);
     f.level = level;
     const double alpha = (100 - level) * kPercent;
     if (r.weights.IsWeighted()) return WeightedIntervalFigures(f, alpha, analysis, data);
     f.t = TQuantile(alpha, int(r.n) - int(r.p));
-    const uint16_t n = ListedRows(analysis);
-    for (uint16_t i = 0; i < n; ++i) {
+    const int64_t n = ListedRows(analysis);
+    for (int64_t i = 0; i < n; ++i) {
         const double h = Leverage(analysis, i);
         IntervalRow row;
         row.obs = i + 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "report/WeightsReport.h"
+#include "stats/ResponseScale.h"
 
 class CAnalysis;
 class CDataSet;
@@ -35,7 +36,8 @@ struct ResidualRow {
 
 // What the RESIDUAL LISTING shows.
 struct ResidualFigures {
-    std::string dependent;
+    std::string dependent;  // the heading of the y column: a nonlinear fit's names its scale
+    ResponseScale scale = ResponseScale::Plain;  // what the y, predicted and residual columns hold
     // Some leverage is 1 (message 34): every standardized residual is e / s.
     bool alternate = false;
     double stdError = 0;  // s of the fit, which the standardized residuals divide by
@@ -63,6 +65,7 @@ struct IntervalRow {
 // What the CONFIDENCE / PREDICTION INTERVALS listing shows.
 struct IntervalFigures {
     std::string dependent;
+    ResponseScale scale = ResponseScale::Plain;
     double level = 95;  // percent
     double t = 0;       // two-sided quantile, n - p degrees of freedom (normal when sigma is absolute)
     WeightsFigures weights;

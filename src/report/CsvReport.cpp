@@ -70,10 +70,10 @@ std::string FormatCsv(const CsvTable& table)
 CsvTable InputDataCsv(const CDataSet& data)
 {
     CsvTable table{"input_data", {}, {}};
-    for (uint16_t j = 0; j < data.m_nCols; ++j) table.header.push_back(VariableName(data, j));
-    for (uint16_t i = 0; i < data.m_nRows; ++i) {
+    for (int64_t j = 0; j < data.m_nCols; ++j) table.header.push_back(VariableName(data, j));
+    for (int64_t i = 0; i < data.m_nRows; ++i) {
         std::vector<CsvCell> row;
-        for (uint16_t j = 0; j < data.m_nCols; ++j) row.push_back(CsvNumber(data.Value(i, j)));
+        for (int64_t j = 0; j < data.m_nCols; ++j) row.push_back(CsvNumber(data.Value(i, j)));
         table.rows.push_back(std::move(row));
     }
     return table;
@@ -141,12 +141,14 @@ size_t HeaderIndex(const CsvTable& table, const std::string& name)
     return size_t(std::find(table.header.begin(), table.header.end(), name) - table.header.begin());
 }
 
-// A listing: the observation number, then the row's named figures.
+// A listing: the observation number, then the row's named figures; the
+// column of the response is headed with the scale it holds (log(y)).
 template <typename Row>
-CsvTable ListingCsv(const char* name, const std::vector<Row>& rows)
+CsvTable ListingCsv(const char* name, const std::vector<Row>& rows, ResponseScale scale)
 {
     CsvTable table{name, {"obs"}, {}};
-    for (const NamedFigure& figure : NamedFigures(Row{})) table.header.push_back(figure.name);
+    for (const NamedFigure& figure : NamedFigures(Row{}))
+        table.header.push_back(std::string(figure.name) == "y" ? ScaleLabel(scale, "y") : figure.name);
     for (const Row& r : rows) {
         std::vector<CsvCell> row = {CsvInteger(r.obs)};
         for (const NamedFigure& figure : NamedFigures(r)) row.push_back(CsvNumber(figure.value));
@@ -159,7 +161,7 @@ CsvTable ListingCsv(const char* name, const std::vector<Row>& rows)
 
 CsvTable ResidualsCsv(const ResidualFigures& f)
 {
-    CsvTable table = ListingCsv("residuals", f.rows);
+    CsvTable table = ListingCsv("residuals", f.rows, f.scale);
     if (!f.weights.IsWeighted()) return table;
     // A weighted fit's weight and Pearson residual, empty at weight 0 with
     // the standardized residual.
@@ -177,7 +179,7 @@ CsvTable ResidualsCsv(const ResidualFigures& f)
 
 CsvTable IntervalsCsv(const IntervalFigures& f)
 {
-    CsvTable table = ListingCsv("intervals", f.rows);
+    CsvTable table = ListingCsv("intervals", f.rows, f.scale);
     // A row of weight 0 has no prediction interval: its cells stay empty.
     for (size_t i = 0; i < f.rows.size() && i < table.rows.size(); ++i)
         if (!f.rows[i].hasPrediction)

@@ -1,5 +1,6 @@
 #include "report/FormComparisonReport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/DataSet.h"
@@ -59,10 +60,23 @@ std::string Column(double value, int width, const char* format)
     return " " + text;
 }
 
-void WriteRankedForm(std::string& out, unsigned rank, const ComparedForm& f)
+// The rank and the form, or the forms of one curve ("6 = 9"): the RSS column
+// gives up a character to them, so the columns stay where they are.
+std::string RankAndForms(const ComparedForm& f, int& rssWidth)
 {
-    out += FormatString("%4u%4d%c", rank, f.form, f.searchedStart ? '*' : ' ');
-    out += Column(f.rss, 10, "%*.5g") + Column(f.s, 10, "%*.5g") + Column(f.r2, 9, "%*.6f");
+    if (f.family.size() < 2) return FormatString("%4d%4d%c", f.rank, f.form, f.searchedStart ? '*' : ' ');
+    std::string forms;
+    for (int member : f.family) forms += (forms.empty() ? "" : " = ") + std::to_string(member);
+    std::string text = FormatString("%4d %s%c", f.rank, forms.c_str(), f.searchedStart ? '*' : ' ');
+    rssWidth = 10 - int(text.size() - 9);
+    return text;
+}
+
+void WriteRankedForm(std::string& out, const ComparedForm& f)
+{
+    int rssWidth = 10;
+    out += RankAndForms(f, rssWidth);
+    out += Column(f.rss, rssWidth, "%*.5g") + Column(f.s, 10, "%*.5g") + Column(f.r2, 9, "%*.6f");
     if (f.hasAicc)
         out += Column(f.aicc, 11, "%*.5g") + Column(f.deltaAicc, 8, "%*.2f") + Column(f.weight, 6, "%*.2f");
     else
@@ -103,15 +117,24 @@ void WriteFormComparisonReport(std::string& out, const FormComparison& c)
     }
     out += "Every form fitted by least squares on the scale of Y, started from its\r\n";
     out += "linearized fit, and ranked by AICc (k = p + 1); the Akaike weight is\r\n";
-    out += "exp(-Delta/2) over the sum of exp(-Delta/2), in percent.\r\n\r\n";
+    const bool families = std::any_of(c.ranked.begin(), c.ranked.end(),
+                                      [](const ComparedForm& f) { return f.family.size() > 1; });
+    out += families ? "exp(-Delta/2) over the sum of exp(-Delta/2), in percent. Forms that are\r\n"
+                      "one curve on the scale of Y (2 = 4, 6 = 9) share a rank and one weight.\r\n\r\n"
+                    : "exp(-Delta/2) over the sum of exp(-Delta/2), in percent.\r\n\r\n";
     const char* const kColumns = "%-9s%11s%11s%10s%12s%9s%7s%9s\r\n";
     out += FormatString(kColumns, "", "", "Standard", "", "", "Delta", "Weight", "Linear");
     out += FormatString(kColumns, "Rank Form", "RSS", "Error", "R Square", "AICc", "AICc", "%", "R Square");
     out += "\r\n";
     bool searched = false;
-    unsigned rank = 0;
     for (const ComparedForm& f : c.ranked) {
-        WriteRankedForm(out, ++rank, f);
+        // A form of a family that another stands for gives its equation
+        // under that form's line.
+        if (!f.standsForFamily) {
+            AppendWrapped(out, f.equation, kEquationIndent);
+            continue;
+        }
+        WriteRankedForm(out, f);
         searched = searched || f.searchedStart;
     }
     if (c.ranked.empty()) out += "No form could be fitted.\r\n";
@@ -146,13 +169,26 @@ std::string FormComparisonJson(const FormComparison& c)
         for (const auto& [name, value] : f.parameters) SetJsonNumber(parameters, Latin1ToUtf8(name), value);
         form["parameters"] = std::move(parameters);
         form["start"] = f.searchedStart ? "search" : "linearized";
+        form["rank"] = f.rank;
+        if (f.family.size() > 1) {
+            Json same = Json::array();
+            for (int member : f.family)
+                if (member != f.form) same.push_back(member);
+            form["same_curve_as"] = std::move(same);
+        }
         SetJsonNumber(form, "rss", f.rss);
         SetJsonNumber(form, "s", f.s);
         SetJsonNumber(form, "r2", f.r2);
         const char* const noAicc = "not defined for n <= k + 1";
         figure(form, "aicc", f.hasAicc, f.aicc, noAicc);
         figure(form, "delta_aicc", f.hasAicc, f.deltaAicc, noAicc);
-        figure(form, "weight", f.hasAicc, f.weight, noAicc);
+        // A family's weight is given once, with the form that stands for it.
+        const std::string countedWith =
+            f.family.empty() ? std::string()
+                             : "counted once, with form " + std::to_string(f.family.front()) +
+                                   ": the same curve on the scale of Y";
+        figure(form, "weight", f.hasAicc && f.standsForFamily, f.weight,
+               f.hasAicc ? countedWith.c_str() : noAicc);
         const char* const noLinearized = "the linearized fit failed";
         figure(form, "linearized_r2", f.hasLinearized, f.linearizedR2, noLinearized);
         figure(form, "linearized_s", f.hasLinearized, f.linearizedS, noLinearized);
@@ -173,7 +209,7 @@ CsvTable FormComparisonCsv(const FormComparison& c)
 {
     CsvTable table{"form_comparison",
                    {"rank", "form", "model", "start", "a", "b", "c", "rss", "s", "r2", "aicc", "delta_aicc",
-                    "weight", "linearized_r2", "linearized_s", "failed"},
+                    "weight", "linearized_r2", "linearized_s", "same_curve_as", "failed"},
                    {}};
     auto figure = [](bool defined, double value) { return defined ? CsvNumber(value) : CsvCell{}; };
     auto add = [&](const ComparedForm& f, int rank) {
@@ -187,13 +223,19 @@ CsvTable FormComparisonCsv(const FormComparison& c)
             row.push_back(cell);
         }
         for (double v : {f.rss, f.s, f.r2}) row.push_back(figure(fitted, v));
-        for (double v : {f.aicc, f.deltaAicc, f.weight}) row.push_back(figure(fitted && f.hasAicc, v));
+        row.push_back(figure(fitted && f.hasAicc, f.aicc));
+        row.push_back(figure(fitted && f.hasAicc, f.deltaAicc));
+        // A family's weight once, with the form that stands for it.
+        row.push_back(figure(fitted && f.hasAicc && f.standsForFamily, f.weight));
         for (double v : {f.linearizedR2, f.linearizedS}) row.push_back(figure(fitted && f.hasLinearized, v));
+        std::string same;
+        for (int member : f.family)
+            if (member != f.form) same += (same.empty() ? "" : " ") + std::to_string(member);
+        row.push_back(same.empty() ? CsvCell{} : CsvText(same));
         row.push_back(f.failed ? CsvText(f.reason) : CsvCell{});
         table.rows.push_back(std::move(row));
     };
-    int rank = 0;
-    for (const ComparedForm& f : c.ranked) add(f, ++rank);
+    for (const ComparedForm& f : c.ranked) add(f, f.rank);
     for (const ComparedForm& f : c.failed) add(f, 0);
     return table;
 }
@@ -219,7 +261,7 @@ void RecordFormComparison(const FormComparison& comparison, ReportDocument& doc)
 void RecordRefinedForm(const RefinedForm& refined, ReportDocument& doc)
 {
     std::string text;
-    WriteNonlinearRegressionReport(text, MakeNonlinearRegressionFigures(refined.model, refined.fit, doc.data.m_names));
+    WriteNonlinearRegressionReport(text, MakeNonlinearRegressionFigures(refined.model, refined.fit, 95, nullptr, doc.data.m_names));
     text += RefinementStartNote(refined);
     RecordPreparedText(doc, kReportPreparedEstimate, text);
 }

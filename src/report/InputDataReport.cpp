@@ -28,11 +28,11 @@ std::vector<int> ColumnWidths(const CDataSet& data)
 {
     std::vector<int> widths(data.m_nCols);
     std::string scratch;
-    for (uint16_t j = 0; j < data.m_nCols; ++j) {
+    for (int64_t j = 0; j < data.m_nCols; ++j) {
         size_t longest = 0;
-        for (uint16_t i = 0; i < data.m_nRows; ++i)
+        for (int64_t i = 0; i < data.m_nRows; ++i)
             longest = std::max(longest, ValueLength(data.Value(i, j), scratch));
-        const size_t nameLength = j < data.m_names.size() ? data.m_names[j].size() : 0;
+        const size_t nameLength = j < std::ssize(data.m_names) ? data.m_names[j].size() : 0;
         widths[j] = int(std::max(longest + 2, std::min(nameLength + 1, size_t(9))));
     }
     return widths;
@@ -59,18 +59,18 @@ void WriteInputDataReport(std::string& out, const CDataSet& data)
         out += FormatString(LoadString(IDS_INPUT_ROWS_SKIPPED).c_str(), unsigned(data.m_nSkippedRows));
 
     std::string line;
-    for (uint16_t j = 0; j < data.m_nCols; ++j) {
+    for (int64_t j = 0; j < data.m_nCols; ++j) {
         WrapBefore(out, line, widths[j]);
-        const std::string& name = j < data.m_names.size() ? data.m_names[j] : std::string();
+        const std::string& name = j < std::ssize(data.m_names) ? data.m_names[j] : std::string();
         AppendText(line, name, -widths[j], kNameChars);
     }
     out += line;
     out += "\r\n";
 
     std::string scratch;
-    for (uint16_t i = 0; i < data.m_nRows; ++i) {
+    for (int64_t i = 0; i < data.m_nRows; ++i) {
         line.clear();
-        for (uint16_t j = 0; j < data.m_nCols; ++j) {
+        for (int64_t j = 0; j < data.m_nCols; ++j) {
             WrapBefore(out, line, widths[j]);
             const double value = data.Value(i, j);
             // The last cell takes the exact size of its value, so that no

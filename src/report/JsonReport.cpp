@@ -84,12 +84,12 @@ JsonValue InputDataJson(const CDataSet& data)
 {
     JsonValue report = JsonValue::object();
     JsonValue names = JsonValue::array();
-    for (uint16_t j = 0; j < data.m_nCols; ++j) names.push_back(Latin1ToUtf8(VariableName(data, j)));
+    for (int64_t j = 0; j < data.m_nCols; ++j) names.push_back(Latin1ToUtf8(VariableName(data, j)));
     report["names"] = std::move(names);
     JsonValue rows = JsonValue::array();
     std::vector<double> values(data.m_nCols);
-    for (uint16_t i = 0; i < data.m_nRows; ++i) {
-        for (uint16_t j = 0; j < data.m_nCols; ++j) values[j] = data.Value(i, j);
+    for (int64_t i = 0; i < data.m_nRows; ++i) {
+        for (int64_t j = 0; j < data.m_nCols; ++j) values[j] = data.Value(i, j);
         JsonValue row = JsonValue::object();
         row["obs"] = i + 1;
         SetJsonNumbers(row, "values", values);

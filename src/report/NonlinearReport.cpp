@@ -10,9 +10,12 @@
 #include "nonlinear/NonlinearInfluence.h"
 #include "report/AnalysisReports.h"
 #include "report/JsonFormat.h"
+#include "report/JsonReport.h"
 #include "report/PointEstimateReport.h"
 #include "report/RegressionEquationReport.h"
+#include "numeric/Probability.h"
 #include "report/ReportNames.h"
+#include "stats/DescriptiveStatistics.h"
 
 namespace {
 
@@ -37,8 +40,25 @@ std::string NonlinearStopText(const NonlinearSummary& summary)
     }
 }
 
-NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& model,
-                                                          const NonlinearFit& fit,
+namespace {
+
+const char* const kNoCorrelation =
+    "not defined: R^2 is below 0 (the fit is worse than the mean), or the fitted values do not vary";
+
+} // namespace
+
+std::string ParameterRoleText(ParameterRole role)
+{
+    switch (role) {
+    case ParameterRole::Fixed: return LoadString(IDS_NLS_ROLE_FIXED);
+    case ParameterRole::AtLower:
+    case ParameterRole::AtUpper: return LoadString(IDS_NLS_ROLE_AT_BOUND);
+    default: return std::string();
+    }
+}
+
+NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& model, const NonlinearFit& fit,
+                                                          double level, const std::vector<ProfileInterval>* profile,
                                                           const std::vector<std::string>& names)
 {
     NonlinearRegressionFigures f;
@@ -53,18 +73,174 @@ NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& 
     f.converged = fit.converged;
     f.stopReason = NonlinearStopText(fit.summary);
     f.rSquare = fit.rSquare;
-    f.correlation = std::sqrt(std::fabs(fit.rSquare));
+    f.correlationDefined = fit.rSquare >= 0 && Correlation(fit.response, fit.predicted, f.correlation);
+    if (!f.correlationDefined) f.correlation = NAN;
     f.adjRSquare = fit.adjRSquare;
     f.s = fit.s;
     f.rss = fit.rss;
     f.aicc = fit.aicc;
     f.aiccDefined = fit.aiccDefined;
-    for (unsigned j = 0; j < fit.p; ++j)
-        f.parameters.push_back({fit.names[j], fit.estimates[j], fit.stdErrors[j], fit.tRatios[j],
-                                fit.probabilities[j]});
+    f.level = level;
+    f.summary = fit.summary;
+    f.profiled = profile && profile->size() == fit.p;
+    // Sigma in absolute units: the normal quantile, as every interval of the fit.
+    const double t = fit.absoluteSigma ? NormalTwoSidedQuantile((100 - level) * 0.01)
+                     : fit.df > 0      ? TQuantile((100 - level) * 0.01, double(fit.df))
+                                       : NAN;
+    for (unsigned j = 0; j < fit.p; ++j) {
+        NonlinearParameterFigures parameter;
+        parameter.name = fit.names[j];
+        parameter.estimate = fit.estimates[j];
+        parameter.stdError = fit.stdErrors[j];
+        parameter.t = fit.tRatios[j];
+        parameter.p = fit.probabilities[j];
+        parameter.role = j < fit.roles.size() ? fit.roles[j] : ParameterRole::Estimated;
+        parameter.lower = fit.estimates[j] - t * fit.stdErrors[j];
+        parameter.upper = fit.estimates[j] + t * fit.stdErrors[j];
+        if (f.profiled)
+            parameter.profile = (*profile)[j];
+        f.parameters.push_back(std::move(parameter));
+    }
     f.covariance = fit.covariance;
+    f.correlations.assign(size_t(fit.p) * fit.p, NAN);
+    for (unsigned a = 0; a < fit.p; ++a)
+        for (unsigned b = 0; b < fit.p && fit.covariance.size() == size_t(fit.p) * fit.p; ++b) {
+            if (fit.Held(a) || fit.Held(b))
+                continue;
+            const double scale = std::sqrt(fit.covariance[a * fit.p + a] * fit.covariance[b * fit.p + b]);
+            f.correlations[a * fit.p + b] = a == b ? 1.0 : fit.covariance[a * fit.p + b] / scale;
+        }
     return f;
 }
+
+namespace {
+
+// `text` as lines of at most `width` characters after `indent`, broken at
+// blanks, CR LF after each.
+void WriteWrapped(std::string& out, const std::string& text, size_t indent, size_t width)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = std::min(text.size(), at + width - indent);
+        if (end < text.size()) {
+            const size_t blank = text.rfind(' ', end);
+            if (blank != std::string::npos && blank > at)
+                end = blank;
+        }
+        out += std::string(indent, ' ') + text.substr(at, end - at) + "\r\n";
+        at = end;
+        while (at < text.size() && text[at] == ' ')
+            ++at;
+    }
+}
+
+// PARAMETER ESTIMATES: estimate, standard error, t, p and the Wald
+// interval at the level, in 78 characters (10 + 14 + 12 + 9 + 9 + 12 + 12); a held parameter shows its value
+// and why it is held.
+void WriteParameterTable(std::string& out, const NonlinearRegressionFigures& f)
+{
+    out += "\r\n\r\nPARAMETER ESTIMATES\r\n";
+    const std::string level = FormatString("%.4g%% Confidence Interval", f.level);
+    out += FormatString("%-10s%14s%12s%9s%9s%24s\r\n", "", "", "Standard", "T-Ratio", "", level.c_str());
+    out += FormatString("%-10s%14s%12s%9s%9s%12s%12s\r\n\r\n", "Parameter", "Estimate", "Error", "(Est/SE)",
+                        "P > |T|", "Lower", "Upper");
+    for (const NonlinearParameterFigures& parameter : f.parameters) {
+        if (parameter.role != ParameterRole::Estimated) {
+            out += FormatString("%-10s%14.9g  %s\r\n", parameter.name.c_str(), parameter.estimate,
+                                ParameterRoleText(parameter.role).c_str());
+            continue;
+        }
+        out += FormatString("%-10s%14.9g%12.6g%9.4g", parameter.name.c_str(), parameter.estimate,
+                            parameter.stdError, parameter.t);
+        if (parameter.p < 0.0001)   // as the coefficient tables print it
+            out += FormatString("%9s", "< .0001");
+        else
+            out += FormatString("%9.4g", parameter.p);
+        out += FormatString("%12.6g%12.6g\r\n", parameter.lower, parameter.upper);
+    }
+}
+
+// PROFILE LIKELIHOOD INTERVALS: each side's root, or "open" and why.
+void WriteProfileTable(std::string& out, const NonlinearRegressionFigures& f)
+{
+    out += FormatString("\r\n\r\nPROFILE LIKELIHOOD INTERVALS AT THE %.4g%% LEVEL\r\n\r\n", f.level);
+    out += FormatString("%-10s%15s%15s%15s\r\n\r\n", "Parameter", "Estimate", "Lower", "Upper");
+    for (const NonlinearParameterFigures& parameter : f.parameters) {
+        if (!parameter.profile.computed) {
+            out += FormatString("%-10s%15.9g  %s\r\n", parameter.name.c_str(), parameter.estimate,
+                                ParameterRoleText(parameter.role).c_str());
+            continue;
+        }
+        out += FormatString("%-10s%15.9g", parameter.name.c_str(), parameter.estimate);
+        for (const ProfileBound* bound : {&parameter.profile.lower, &parameter.profile.upper})
+            out += bound->closed ? FormatString("%15.9g", bound->value) : FormatString("%15s", "open");
+        out += "\r\n";
+        for (const ProfileBound* bound : {&parameter.profile.lower, &parameter.profile.upper})
+            if (!bound->closed)
+                WriteWrapped(out, std::string(bound == &parameter.profile.lower ? "lower " : "upper ") + bound->reason,
+                             4, 78);
+    }
+}
+
+const char* RoleKey(ParameterRole role)
+{
+    switch (role) {
+    case ParameterRole::Fixed: return "fixed";
+    case ParameterRole::AtLower: return "at_lower";
+    case ParameterRole::AtUpper: return "at_upper";
+    default: return "estimated";
+    }
+}
+
+const char* TestKey(ConvergenceTest test)
+{
+    switch (test) {
+    case ConvergenceTest::RelativeStep: return "relative_step";
+    case ConvergenceTest::RelativeGradient: return "relative_gradient";
+    case ConvergenceTest::NoReduction: return "no_reduction";
+    default: return "none";
+    }
+}
+
+const char* StatusKey(NonlinearStatus status)
+{
+    switch (status) {
+    case NonlinearStatus::Converged: return "converged";
+    case NonlinearStatus::IterationLimit: return "iteration_limit";
+    case NonlinearStatus::Cancelled: return "cancelled";
+    case NonlinearStatus::Refused: return "refused";
+    default: return "not_run";
+    }
+}
+
+JsonValue SummaryJson(const NonlinearSummary& s)
+{
+    JsonValue j;
+    j["status"] = StatusKey(s.status);
+    j["test"] = TestKey(s.test);
+    SetJsonNumber(j, "tolerance", s.tolerance);
+    SetJsonNumber(j, "initial_rss", s.initialRss);
+    SetJsonNumber(j, "final_rss", s.finalRss);
+    SetJsonNumber(j, "gradient_norm", s.gradientNorm);
+    j["iterations"] = {{"trust_region", s.trustRegionIterations},
+                       {"gauss_newton", s.polishSteps},
+                       {"newton", s.newtonSteps}};
+    j["runs"] = s.runs;
+    j["kept_run"] = s.keptRun;
+    j["method"] = s.accelerated ? "lm_accelerated" : "lm";
+    j["scaling"] = s.levenbergScaling ? "levenberg" : "more";
+    return j;
+}
+
+void SetProfileBound(JsonValue& entry, const std::string& key, const ProfileBound& bound)
+{
+    if (bound.closed)
+        SetJsonNumber(entry, key, bound.value);
+    else
+        SetJsonNumber(entry, key, NAN, bound.reason.c_str());
+}
+
+}  // namespace
 
 void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionFigures& f)
 {
@@ -75,18 +251,39 @@ void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionF
     out += FormatString("\r\nLeast squares on the scale of %s: %u observations, %u parameters, "
                         "%u iterations (%s)\r\n",
                         f.response.c_str(), f.n, f.p, f.iterations, f.stopReason.c_str());
-    WriteFitSummary(out, f.rSquare, f.correlation, f.adjRSquare, f.s);
+    WriteFitSummary(out, f.rSquare, f.correlation, f.adjRSquare, f.s, f.correlationDefined);
     if (f.aiccDefined)
         out += FormatString("Residual SS  = %14.8g   AICc               = %14.8g\r\n", f.rss, f.aicc);
     else
         out += FormatString("Residual SS  = %14.8g   AICc               = %14s\r\n", f.rss, "n/a");
+    out += FormatString("Residual SE  = %14.8g   on %u degrees of freedom\r\n", f.s, f.df);
     WriteWeightsSection(out, f.weights);
-    out += "\r\n\r\nPARAMETER ESTIMATES\r\n";
-    out += "                                          Standard    T-Ratio\r\n";
-    out += "Parameter             Coefficient           Error     (Est/SE)  Prob > |T|\r\n\r\n";
-    for (const NonlinearParameterFigures& parameter : f.parameters)
-        WriteCoefficientRow(out, parameter.name, parameter.estimate, parameter.stdError, parameter.t,
-                            parameter.p);
+    WriteParameterTable(out, f);
+    if (f.profiled)
+        WriteProfileTable(out, f);
+}
+
+void WriteNonlinearCorrelationReport(std::string& out, const NonlinearRegressionFigures& f)
+{
+    std::vector<size_t> shown;
+    for (size_t j = 0; j < f.parameters.size(); ++j)
+        if (f.parameters[j].role == ParameterRole::Estimated)
+            shown.push_back(j);
+    out += "\r\n\r\nCORRELATION OF ESTIMATES\r\n";
+    constexpr size_t kColumns = 6;
+    for (size_t first = 0; first < shown.size(); first += kColumns) {
+        const size_t last = std::min(shown.size(), first + kColumns);
+        out += FormatString("\r\n%-10s", "");
+        for (size_t c = first; c < last; ++c)
+            out += FormatString("%10.9s", f.parameters[shown[c]].name.c_str());
+        out += "\r\n";
+        for (size_t r = first; r < shown.size(); ++r) {
+            out += FormatString("%-10.10s", f.parameters[shown[r]].name.c_str());
+            for (size_t c = first; c < last && c <= r; ++c)
+                out += FormatString("%10.4f", f.correlations[shown[r] * f.p + shown[c]]);
+            out += "\r\n";
+        }
+    }
 }
 
 JsonValue NonlinearRegressionJson(const NonlinearRegressionFigures& f)
@@ -96,26 +293,44 @@ JsonValue NonlinearRegressionJson(const NonlinearRegressionFigures& f)
     j["response"] = Latin1ToUtf8(f.response);
     j["n"] = f.n;
     j["df"] = f.df;
+    j["level"] = f.level;
     JsonValue parameters = JsonValue::array();
     for (const NonlinearParameterFigures& parameter : f.parameters) {
         JsonValue entry;
         entry["name"] = Latin1ToUtf8(parameter.name);
+        entry["role"] = RoleKey(parameter.role);
         SetJsonNumber(entry, "estimate", parameter.estimate);
-        SetJsonNumber(entry, "std_error", parameter.stdError);
-        SetJsonNumber(entry, "t", parameter.t);
-        SetJsonNumber(entry, "p", parameter.p);
+        const std::string held = ParameterRoleText(parameter.role);
+        const char* reason = held.empty() ? nullptr : held.c_str();
+        SetJsonNumber(entry, "std_error", parameter.stdError, reason);
+        SetJsonNumber(entry, "t", parameter.t, reason);
+        SetJsonNumber(entry, "p", parameter.p, reason);
+        SetJsonNumber(entry, "lower", parameter.lower, reason);
+        SetJsonNumber(entry, "upper", parameter.upper, reason);
+        if (f.profiled) {
+            if (parameter.profile.computed) {
+                SetProfileBound(entry, "profile_lower", parameter.profile.lower);
+                SetProfileBound(entry, "profile_upper", parameter.profile.upper);
+            } else {
+                SetJsonNumber(entry, "profile_lower", NAN, reason);
+                SetJsonNumber(entry, "profile_upper", NAN, reason);
+            }
+        }
         parameters.push_back(entry);
     }
     j["parameters"] = parameters;
     SetJsonNumber(j, "rss", f.rss);
     SetJsonNumber(j, "s", f.s);
     SetJsonNumber(j, "r2", f.rSquare);
+    SetJsonNumber(j, "r", f.correlation, f.correlationDefined ? nullptr : kNoCorrelation);
     SetJsonNumber(j, "adj_r2", f.adjRSquare);
     SetJsonNumber(j, "aicc", f.aicc, f.aiccDefined ? nullptr : "not defined when n <= p + 2");
     j["iterations"] = f.iterations;
     j["converged"] = f.converged;
     j["stop_reason"] = Latin1ToUtf8(f.stopReason);
+    j["summary"] = SummaryJson(f.summary);
     SetJsonMatrix(j, "covariance", f.covariance, f.p);
+    SetJsonMatrix(j, "correlation", f.correlations, f.p);
     AddWeightsJson(j, f.weights);
     return j;
 }
@@ -127,10 +342,20 @@ std::string FormatNonlinearRegressionJson(const NonlinearRegressionFigures& f)
 
 CsvTable NonlinearCoefficientsCsv(const NonlinearRegressionFigures& f)
 {
-    CsvTable table{"coefficients", {"term", "estimate", "std_error", "t", "p"}, {}};
-    for (const NonlinearParameterFigures& parameter : f.parameters)
-        table.rows.push_back({CsvText(parameter.name), CsvNumber(parameter.estimate),
-                              CsvNumber(parameter.stdError), CsvNumber(parameter.t), CsvNumber(parameter.p)});
+    CsvTable table{"coefficients", {"term", "estimate", "std_error", "t", "p", "lower", "upper", "role"}, {}};
+    if (f.profiled)
+        for (const char* name : {"profile_lower", "profile_upper"})
+            table.header.push_back(name);
+    for (const NonlinearParameterFigures& parameter : f.parameters) {
+        std::vector<CsvCell> row = {CsvText(parameter.name),  CsvNumber(parameter.estimate),
+                                    CsvNumber(parameter.stdError), CsvNumber(parameter.t),
+                                    CsvNumber(parameter.p),  CsvNumber(parameter.lower),
+                                    CsvNumber(parameter.upper), CsvText(RoleKey(parameter.role))};
+        if (f.profiled)
+            for (const ProfileBound* bound : {&parameter.profile.lower, &parameter.profile.upper})
+                row.push_back(CsvNumber(parameter.profile.computed && bound->closed ? bound->value : NAN));
+        table.rows.push_back(std::move(row));
+    }
     return table;
 }
 
@@ -138,7 +363,9 @@ ResidualFigures MakeNonlinearResidualFigures(const NonlinearModel& model, const 
                                              const CDataSet& data)
 {
     ResidualFigures f;
-    f.dependent = ResponseName(model, data);
+    // Headed with the scale the columns hold: log(rate), not rate.
+    f.dependent = ScaleLabel(model.scale, ResponseName(model, data));
+    f.scale = model.scale;
     f.alternate = std::any_of(fit.leverage.begin(), fit.leverage.end(), [](double h) { return h >= 1; });
     f.stdError = fit.s;
     f.weights = NonlinearWeightsFigures(fit, data.m_names);
@@ -158,7 +385,8 @@ IntervalFigures MakeNonlinearIntervalFigures(double level, const NonlinearModel&
                                              const CDataSet& data)
 {
     IntervalFigures f;
-    f.dependent = ResponseName(model, data);
+    f.dependent = ScaleLabel(model.scale, ResponseName(model, data));
+    f.scale = model.scale;
     f.level = level;
     f.weights = NonlinearWeightsFigures(fit, data.m_names);
     f.rows.reserve(fit.n);
@@ -175,11 +403,14 @@ IntervalFigures MakeNonlinearIntervalFigures(double level, const NonlinearModel&
 
 std::string FormatNonlinearReports(const NonlinearModel& model, const NonlinearFit& fit,
                                    const CDataSet& data, const NonlinearReportChoice& choice,
-                                   double level)
+                                   double level, const std::vector<ProfileInterval>* profile)
 {
     std::string text;
+    const NonlinearRegressionFigures figures = MakeNonlinearRegressionFigures(model, fit, level, profile, data.m_names);
     if (choice.equation)
-        WriteNonlinearRegressionReport(text, MakeNonlinearRegressionFigures(model, fit, data.m_names));
+        WriteNonlinearRegressionReport(text, figures);
+    if (choice.correlation)
+        WriteNonlinearCorrelationReport(text, figures);
     if (choice.residuals)
         WriteNonlinearResidualReport(text, model, fit, data);
     if (choice.intervals)
@@ -253,5 +484,21 @@ std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDat
                                          const std::vector<double>& values, double level,
                                          const NonlinearPointEstimate& estimate, const NonlinearFit* fit)
 {
-    return FormatPointEstimateText(NonlinearPointEstimateFigures(model, data, values, level, estimate, fit));
+    std::string text =
+        FormatPointEstimateText(NonlinearPointEstimateFigures(model, data, values, level, estimate, fit));
+    text += FormatString("Std Error of Fit    = %-.6g", estimate.stdError);
+    if (model.scale != ResponseScale::Plain)
+        text += FormatString(" (on the scale of %s)", model.lhsText.c_str());
+    text += "\r\n";
+    return text;
+}
+
+JsonValue NonlinearPointEstimateJson(const NonlinearModel& model, const CDataSet& data,
+                                     const std::vector<double>& values, double level,
+                                     const NonlinearPointEstimate& estimate)
+{
+    JsonValue report = PointEstimateJson(NonlinearPointEstimateFigures(model, data, values, level, estimate));
+    SetJsonNumber(report, "se_fit", estimate.stdError);
+    report["se_fit_scale"] = Latin1ToUtf8(model.lhsText);
+    return report;
 }

@@ -32,7 +32,7 @@ const char* Sign(double b)
 double Coefficient(const CAnalysis& analysis, int k)
 {
     const Matrix& b = analysis.m_result.coefficients;
-    return k >= 0 && k < b.Rows() ? b(uint16_t(k), 0) : 0.0;
+    return k >= 0 && k < b.Rows() ? b(k, 0) : 0.0;
 }
 
 // The slots in use, never more than the fit has coefficients for.
@@ -219,7 +219,7 @@ EquationFigures ComputeEquationFigures(const CAnalysis& analysis, const CDataSet
     for (int k = 0; k + 1 < slots; ++k) {
         CoefficientFigures row;
         row.estimate = Coefficient(analysis, k);
-        const double g = k < r.inverseXtX.Rows() ? r.inverseXtX(uint16_t(k), uint16_t(k)) : 0.0;
+        const double g = k < r.inverseXtX.Rows() ? r.inverseXtX(k, k) : 0.0;
         row.stdError = MathSqrt(g) * CovarianceScale(r);
         row.t = row.estimate / row.stdError;
         row.p = CoefficientProbability(r, row.t);
@@ -257,9 +257,13 @@ void WriteRegressionEquationReport(std::string& out, const CAnalysis& analysis,
     WriteRegressionEquationReport(out, ComputeEquationFigures(analysis, data));
 }
 
-void WriteFitSummary(std::string& out, double rSquare, double r, double adjRSquare, double stdError)
+void WriteFitSummary(std::string& out, double rSquare, double r, double adjRSquare, double stdError,
+                     bool rDefined)
 {
-    out += FormatString("\r\nR Square     = %14.8g   Correlation Coef R = %14.8g\r\n", rSquare, r);
+    if (rDefined)
+        out += FormatString("\r\nR Square     = %14.8g   Correlation Coef R = %14.8g\r\n", rSquare, r);
+    else
+        out += FormatString("\r\nR Square     = %14.8g   Correlation Coef R = %14s\r\n", rSquare, "undefined");
     out += FormatString("Adj R Square = %14.8g   Standard Error     = %14.8g\r\n", adjRSquare,
                         stdError);
 }

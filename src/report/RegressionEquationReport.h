@@ -77,6 +77,8 @@ void WriteRegressionEquationReport(std::string& out, const CAnalysis& analysis,
 // The summary lines (R Square, Correlation Coef R, Adj R Square, Standard
 // Error) and one row of the coefficient table, shared with the nonlinear
 // regression report.
-void WriteFitSummary(std::string& out, double rSquare, double r, double adjRSquare, double stdError);
+// An R that is not defined prints as "undefined".
+void WriteFitSummary(std::string& out, double rSquare, double r, double adjRSquare, double stdError,
+                     bool rDefined = true);
 void WriteCoefficientRow(std::string& out, const std::string& label, double b, double se, double t,
                          double p);

@@ -39,9 +39,37 @@ NonlinearFitFigures FiguresOf(const NonlinearFit& fit)
     return NonlinearFitFigures{fit.s, fit.rSquare, fit.iterations};
 }
 
+// The values of `named` in the order of `names`: each name given once and no
+// other (32800 otherwise), as the Point Estimate dialog counts them.
+Outcome<std::vector<double>> InOrderOf(const std::vector<std::string>& names,
+                                       const std::vector<std::pair<std::string, double>>& named)
+{
+    Outcome<std::vector<double>> outcome;
+    for (const std::string& name : names) {
+        auto found = std::find_if(named.begin(), named.end(), [&](const auto& v) { return v.first == name; });
+        if (found == named.end()) break;
+        outcome.figures.push_back(found->second);
+    }
+    if (named.size() != names.size() || outcome.figures.size() != names.size())
+        outcome.failure = RefusalOf(IDS_WRONG_VALUE_COUNT);
+    return outcome;
+}
+
 KeptMessage NoteOf(int id)
 {
     return KeptMessage{id, LoadString(id), MsgIcon::Information};
+}
+
+// The solver's options of a simple form's fit on Y's scale, with the
+// weights `options` ask for (Y on X: x the form's one column).
+Outcome<NonlinearOptions> WeighForm(const CDataSet& data, int x, int y, const NonlinearFitOptions& options)
+{
+    if (!options.weights.IsWeighted() && options.sigmaXColumn < 0) {
+        Outcome<NonlinearOptions> plain;
+        plain.figures = options.solver;
+        return plain;
+    }
+    return CSession::WeighNonlinear(data, {y, x}, x, options.weights, options.sigmaXColumn, options.solver);
 }
 
 // The simple-form dialog's state takes the weights of `options`: refused
@@ -247,7 +275,7 @@ Outcome<std::vector<FormOnYScale>> CSession::FormsOnYScale(int x, int y, const W
     return outcome;
 }
 
-Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const NonlinearOptions& options) const
+Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const NonlinearFitOptions& options) const
 {
     Outcome<RefinedForm> outcome;
     if (!AreXAndY(x, y)) {
@@ -258,8 +286,13 @@ Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const Nonlinea
         outcome.failure = RefusalOf(IDS_SELECT_EQUATION);
         return outcome;
     }
+    Outcome<NonlinearOptions> solver = WeighForm(m_doc.m_data, x, y, options);
+    if (!solver.ok()) {
+        TakeMessages(outcome, solver);
+        return outcome;
+    }
     CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
-        outcome.figures = RefineSimpleForm(m_doc.m_data, x, y, form, options);
+        outcome.figures = RefineSimpleForm(m_doc.m_data, x, y, form, solver.figures);
         return true;
     });
     if (outcome.ok() && !outcome.figures.fit.ok)
@@ -268,15 +301,20 @@ Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const Nonlinea
 }
 
 Outcome<FormComparison> CSession::CompareForms(const CDataSet& data, int x, int y,
-                                               const NonlinearOptions& options)
+                                               const NonlinearFitOptions& options)
 {
     Outcome<FormComparison> outcome;
     if (x < 0 || y < 0 || x == y) {
         outcome.failure = RefusalOf(IDS_SELECT_X_AND_Y);
         return outcome;
     }
+    Outcome<NonlinearOptions> solver = WeighForm(data, x, y, options);
+    if (!solver.ok()) {
+        TakeMessages(outcome, solver);
+        return outcome;
+    }
     CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
-        outcome.figures = ::CompareForms(data, x, y, options);
+        outcome.figures = ::CompareForms(data, x, y, solver.figures);
         return true;
     });
     return outcome;
@@ -382,7 +420,7 @@ Outcome<NonlinearFitFigures> CSession::FitNonlinear(NonlinearState request, cons
     return outcome;
 }
 
-Outcome<NonlinearFitFigures> CSession::FitRefinedForm(int x, int y, int form, const NonlinearOptions& options)
+Outcome<NonlinearFitFigures> CSession::FitRefinedForm(int x, int y, int form, const NonlinearFitOptions& options)
 {
     DropHeldFit();
     Outcome<RefinedForm> refined = RefineForm(x, y, form, options);
@@ -414,17 +452,26 @@ const NonlinearState& CSession::HeldNonlinearFit() const
 Outcome<std::vector<double>> CSession::NonlinearValuesAt(
     const std::vector<std::pair<std::string, double>>& named) const
 {
-    Outcome<std::vector<double>> outcome;
-    const NonlinearModel& model = m_doc.m_nonlinear.model;
-    for (unsigned column : model.columns) {
-        auto found = std::find_if(named.begin(), named.end(), [&](const auto& v) {
-            return v.first == m_doc.m_data.VariableName(column);
-        });
-        if (found == named.end()) break;
-        outcome.figures.push_back(found->second);
-    }
-    if (named.size() != model.columns.size() || outcome.figures.size() != model.columns.size())
-        outcome.failure = RefusalOf(IDS_WRONG_VALUE_COUNT);
+    std::vector<std::string> names;
+    for (unsigned column : m_doc.m_nonlinear.model.columns) names.push_back(m_doc.m_data.VariableName(column));
+    return InOrderOf(names, named);
+}
+
+Outcome<std::vector<ProfileInterval>> CSession::ProfileNonlinear(double level, const NonlinearOptions& options) const
+{
+    Outcome<std::vector<ProfileInterval>> outcome;
+    const NonlinearState& held = m_doc.m_nonlinear;
+    // Each refit weighs the rows as the fit did (errors in x: by the last
+    // round's weights).
+    NonlinearOptions weighted = options;
+    weighted.weights = held.fit.weights;
+    weighted.absoluteSigma = held.fit.absoluteSigma;
+    weighted.weightSpec = held.fit.weightSpec;
+    CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
+        outcome.figures = ProfileIntervals(held.model, m_doc.m_data.theDataMatrix, m_doc.m_data.m_nRows,
+                                           held.fit, level, weighted);
+        return true;
+    });
     return outcome;
 }
 
@@ -600,19 +647,14 @@ Outcome<PointEstimateState> CSession::EstimateAt(const std::vector<std::pair<std
                                                  double level, const PointWeight& point) const
 {
     const EstimateInputs inputs = BeginEstimate();
-    std::vector<double> ordered;
-    for (const std::string& name : inputs.names) {
-        auto found = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
-        if (found == values.end()) break;
-        ordered.push_back(found->second);
-    }
-    if (values.size() != inputs.names.size() || ordered.size() != inputs.names.size()) {
+    Outcome<std::vector<double>> ordered = InOrderOf(inputs.names, values);
+    if (!ordered.ok()) {
         Outcome<PointEstimateState> outcome;
         outcome.figures = inputs.state;
-        outcome.failure = RefusalOf(IDS_WRONG_VALUE_COUNT);
+        TakeMessages(outcome, ordered);
         return outcome;
     }
-    return Estimate(inputs, ordered, level, point);
+    return Estimate(inputs, ordered.figures, level, point);
 }
 
 void CSession::BeginBuildEquation()

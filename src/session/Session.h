@@ -2,7 +2,8 @@
 // for tarvo-cli: open a data file, describe a column, fit a linear model
 // (the Build Equation form, `fit --model`), fit a simple form (Calculate,
 // Best R^2, Best Std Err of the Simple Linear Regression dialog), refine a
-// form or compare all twelve on the scale of Y, and estimate at a point.
+// form or compare all twelve on the scale of Y, fit a nonlinear model,
+// estimate at a point, and sample the fit held with its bands (figures).
 //
 // Each command returns an Outcome: its figures, or the failure that stopped
 // it, and the messages it has for the user, all as values; the front end
@@ -11,8 +12,9 @@
 // fit replaces the fit held, linear or nonlinear, before it starts, so a
 // failed fit leaves none.
 //
-// Each fit takes an options record, empty today: weights, bounds, fixed
-// parameters and reading choices are added there, not as new arguments.
+// Each command that reads or fits takes an options record (OpenOptions,
+// LinearFitOptions, NonlinearFitOptions): reading choices, weights, bounds
+// and fixed parameters are added there, not as new arguments.
 #pragma once
 
 #include <string>
@@ -23,6 +25,7 @@
 #include "nonlinear/FormRefinement.h"
 #include "nonlinear/NonlinearEstimate.h"
 #include "nonlinear/NonlinearState.h"
+#include "nonlinear/ProfileIntervals.h"
 #include "report/WeightsReport.h"
 #include "session/Outcome.h"
 #include "stats/Analysis.h"
@@ -71,7 +74,7 @@ struct BestFormChoice {
 };
 
 // One row of the table of forms on the scale of Y (`simple --best`, the
-// dialog's Y Scale button): the linearized fit that the searches compare,
+// dialog's Forms on Y Scale button): the linearized fit that the searches compare,
 // and the form's own equation with its constants measured on Y itself.
 struct FormOnYScale {
     int form = 0;
@@ -212,12 +215,12 @@ public:
     // Form `form` of `y` on `x` refined by nonlinear least squares on the
     // scale of Y (32803 without two different columns, 32804 without a
     // form); the fit held stays as it is.
-    Outcome<RefinedForm> RefineForm(int x, int y, int form, const NonlinearOptions& options = {}) const;
+    Outcome<RefinedForm> RefineForm(int x, int y, int form, const NonlinearFitOptions& options = {}) const;
     // Compare Forms: all twelve refined and ranked by AICc (32803 without
     // two different columns); the fit held stays as it is. Runs on any
     // thread: it reads the data set and writes nothing.
     static Outcome<FormComparison> CompareForms(const CDataSet& data, int x, int y,
-                                                const NonlinearOptions& options = {});
+                                                const NonlinearFitOptions& options = {});
 
     // A model in the model language over the document's columns; the
     // failure is the parser's message, which names the position.
@@ -233,7 +236,7 @@ public:
     // Both as one command, the fit held going first.
     Outcome<NonlinearFitFigures> FitNonlinear(NonlinearState request, const NonlinearFitOptions& options = {});
     // Form `form` refined, and held as the nonlinear fit in place of any.
-    Outcome<NonlinearFitFigures> FitRefinedForm(int x, int y, int form, const NonlinearOptions& options = {});
+    Outcome<NonlinearFitFigures> FitRefinedForm(int x, int y, int form, const NonlinearFitOptions& options = {});
     bool HoldsNonlinearFit() const;
     const NonlinearState& HeldNonlinearFit() const;
     // The values of `named` in the order of the held nonlinear fit's
@@ -245,6 +248,10 @@ public:
     // A weighted fit's prediction interval takes `point` as Estimate does.
     Outcome<NonlinearPointEstimate> EstimateNonlinear(const std::vector<double>& values, double level,
                                                       const PointWeight& point = {}) const;
+    // Profile-likelihood intervals of every parameter of the nonlinear fit
+    // held, at `level` percent: each point a refit of the other parameters,
+    // within the fit's bounds, with `options`' iterations and cancel flag.
+    Outcome<std::vector<ProfileInterval>> ProfileNonlinear(double level, const NonlinearOptions& options = {}) const;
 
     // What fit the document holds, and on which columns.
     HeldFitSummary HeldFit() const;

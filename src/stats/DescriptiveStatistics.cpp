@@ -12,7 +12,7 @@ constexpr double kPercent = 0.01;
 void OrderStatistics(const Matrix& data, DescriptiveStatistics& ds)
 {
     Matrix sorted(ds.n, 1);
-    CopyColumn(data, uint16_t(ds.column), 0, sorted);
+    CopyColumn(data, ds.column, 0, sorted);
     SortVector(sorted, false);
     ds.minimum = sorted(0, 0);
     ds.maximum = sorted(ds.n - 1, 0);
@@ -32,8 +32,8 @@ void WideMoments(const Matrix& data, long double s, DescriptiveStatistics& ds)
 {
     const long double mean = s / ds.n;
     long double ss = 0;
-    for (uint16_t i = 0; i < ds.n; ++i) {
-        const long double d = data(i, uint16_t(ds.column)) - mean;
+    for (int64_t i = 0; i < ds.n; ++i) {
+        const long double d = data(i, ds.column) - mean;
         ss += d * d;
     }
     const long double variance = ss / (ds.n - 1);
@@ -46,8 +46,8 @@ void WideMoments(const Matrix& data, long double s, DescriptiveStatistics& ds)
 void Moments(const Matrix& data, DescriptiveStatistics& ds)
 {
     long double s = 0, q = 0;
-    for (uint16_t i = 0; i < ds.n; ++i) {
-        long double v = data(i, uint16_t(ds.column));
+    for (int64_t i = 0; i < ds.n; ++i) {
+        long double v = data(i, ds.column);
         s += v;
         q += v * v;
     }
@@ -88,13 +88,13 @@ void Interval(const DescriptiveStatistics& ds, double level, double& low, double
 
 double Percentile(const Matrix& sorted, double percent)
 {
-    const uint16_t n = sorted.Rows();
+    const int64_t n = sorted.Rows();
     const long double a = (long double)(n + 1) * percent * kPercent;
     const long k = long(a);
     if (k <= 0) return sorted(0, 0);
     if (k >= n) return sorted(n - 1, 0);
-    const double lower = sorted(uint16_t(k - 1), 0);
-    const double upper = sorted(uint16_t(k), 0);
+    const double lower = sorted(k - 1, 0);
+    const double upper = sorted(k, 0);
     const double step = upper - lower;
     // Two values of opposite sign near the ends of the range are further
     // apart than any double: the step is taken in extended precision, and the
@@ -115,4 +115,27 @@ DescriptiveStatistics ComputeDescriptiveStatistics(const Matrix& data, int16_t c
     Interval(ds, 95, ds.ci95Low, ds.ci95High);
     Interval(ds, 99, ds.ci99Low, ds.ci99High);
     return ds;
+}
+
+bool Correlation(const std::vector<double>& a, const std::vector<double>& b, double& r)
+{
+    const size_t n = a.size();
+    if (n < 2 || b.size() != n) return false;
+    long double meanA = 0, meanB = 0;
+    for (size_t i = 0; i < n; ++i) {
+        meanA += a[i];
+        meanB += b[i];
+    }
+    meanA /= n;
+    meanB /= n;
+    long double saa = 0, sbb = 0, sab = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const long double da = a[i] - meanA, db = b[i] - meanB;
+        saa += da * da;
+        sbb += db * db;
+        sab += da * db;
+    }
+    if (!(saa > 0 && sbb > 0) || !std::isfinite(double(saa)) || !std::isfinite(double(sbb))) return false;
+    r = double(sab / sqrtl(saa * sbb));
+    return std::isfinite(r);
 }

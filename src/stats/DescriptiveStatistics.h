@@ -2,13 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "numeric/Matrix.h"
 
 struct DescriptiveStatistics {
     const Matrix* data = nullptr;  // the data set's values; not owned
     int16_t column = 0;
-    uint16_t n = 0;
+    int64_t n = 0;
     double minimum = 0;
     double maximum = 0;
     double mean = 0;
@@ -37,3 +38,9 @@ DescriptiveStatistics ComputeDescriptiveStatistics(const Matrix& data, int16_t c
 // Percentile P (in percent) of n sorted values x(1) ... x(n):
 // a = (n + 1) P / 100, interpolated between x(k) and x(k + 1), k = trunc(a).
 double Percentile(const Matrix& sorted, double percent);
+
+// Pearson's correlation r of two series of equal length (the observations
+// and the fitted values of a fit), sums in extended precision about the
+// means. False where there are fewer than two values or either series does
+// not vary: r is not defined there.
+bool Correlation(const std::vector<double>& a, const std::vector<double>& b, double& r);

@@ -253,17 +253,17 @@ bool BuildDesign(const Matrix& data, EquationModel& model, bool xOnly, Matrix& x
 {
     model.usesY = 0;
     model.yTransformed = 0;
-    const uint16_t n = data.Rows();
+    const int64_t n = data.Rows();
     const int p = model.slotCount - 1;
     if (p >= 1 && !ReadsOnlyItsData(data, model, xOnly, p)) {
         ShowMessage(IDS_EQUATION_COLUMN_MISSING, MsgIcon::Stop);
         return false;
     }
-    x.Resize(n, uint16_t(p < 0 ? 0 : p));
+    x.Resize(n, int64_t(p < 0 ? 0 : p));
     if (!xOnly) y.Resize(n, 1);
-    const uint16_t yColumn = uint16_t(model.variable[0]);
-    for (uint16_t i = 0; i < n; ++i) {
-        for (uint16_t j = 0; j < p; ++j) {
+    const int64_t yColumn = int64_t(model.variable[0]);
+    for (int64_t i = 0; i < n; ++i) {
+        for (int64_t j = 0; j < p; ++j) {
             const int s = j + 1;
             const int16_t v = model.variable[s];
             const int16_t t = model.transform[s];
@@ -272,10 +272,10 @@ bool BuildDesign(const Matrix& data, EquationModel& model, bool xOnly, Matrix& x
             } else if (v >= kCodeBase) {
                 const int k = v - kCodeBase;
                 // The raw columns of the two slots, without their transforms.
-                x(i, j) = data(i, uint16_t(model.variable[k / 10 + 1])) *
-                          data(i, uint16_t(model.variable[k % 10 + 1]));
+                x(i, j) = data(i, int64_t(model.variable[k / 10 + 1])) *
+                          data(i, int64_t(model.variable[k % 10 + 1]));
             } else {
-                x(i, j) = data(i, uint16_t(v));
+                x(i, j) = data(i, v);
             }
             if (t < -1) continue;
             double u = 0;
@@ -310,7 +310,7 @@ bool BackTransform(Matrix& vector, EquationModel& model)
     if (code <= 0) return true;
     const ResponseScale scale = ScaleOfTransform(code);
     model.transformFailed = 0;
-    for (uint16_t i = 0; i < vector.Rows(); ++i) {
+    for (int64_t i = 0; i < vector.Rows(); ++i) {
         // The exponential goes through the math-error hook, which tells an
         // overflow itself before the transform's own message.
         const ScaledValue back = FromScale(scale, vector(i, 0), MathExp);

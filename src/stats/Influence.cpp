@@ -43,8 +43,10 @@ void MarkInfluential(InfluenceFigures& f)
         for (size_t j = 0; j < row.dfbetas.size(); ++j) row.dfbetasFlag[j] = std::fabs(row.dfbetas[j]) > 1;
         row.dffitsFlag = std::fabs(row.dffits) > dffitsCut;
         row.covRatioFlag = std::fabs(1 - row.covRatio) > covRatioCut;
-        // pf(D, p, n - p) > 0.5 is an upper tail below 0.5.
-        row.cookFlag = std::isfinite(row.cook) && FProbability(row.cook, p, n - p) < 0.5;
+        // pf(D, p, n - p) > 0.5 is an upper tail below 0.5. A distance below
+        // 0 (a leverage rounded below 0 in a nearly singular fit) has
+        // pf = 0, as R has it, and is no argument of the F tail.
+        row.cookFlag = std::isfinite(row.cook) && row.cook > 0 && FProbability(row.cook, p, n - p) < 0.5;
         row.hatFlag = row.hat > hatCut;
     }
 }
@@ -133,10 +135,10 @@ InfluenceFigures LinearInfluence(const CAnalysis& analysis)
     const Matrix& x = analysis.m_X;
     const Matrix& g = analysis.m_result.inverseXtX;
     const size_t rows = std::min<size_t>(x.Rows(), analysis.m_result.fitted.Rows());
-    if (x.IsEmpty() || g.Rows() != x.Cols() || analysis.m_Y.Rows() < rows) return {};
+    if (x.IsEmpty() || g.Rows() != x.Cols() || size_t(analysis.m_Y.Rows()) < rows) return {};
     std::vector<double> e(rows), w;
-    for (size_t i = 0; i < rows; ++i) e[i] = ResidualValue(analysis, uint16_t(i));
-    if (analysis.m_result.weights.IsWeighted() && analysis.m_W.Rows() == rows)
+    for (size_t i = 0; i < rows; ++i) e[i] = ResidualValue(analysis, i);
+    if (analysis.m_result.weights.IsWeighted() && size_t(analysis.m_W.Rows()) == rows)
         w.assign(analysis.m_W.Data(), analysis.m_W.Data() + rows);
     return ComputeInfluence(x.Data(), rows, x.Cols(), w.empty() ? nullptr : w.data(), e.data(), g.Data());
 }

@@ -63,10 +63,10 @@ bool EstimateDesignRow(PointEstimateState& state, const CDataSet& data, Matrix& 
     Matrix v(1, data.m_nCols);
     v.Fill(0);
     const int16_t yColumn = state.model.variable[0];
-    if (yColumn >= 0 && yColumn < data.m_nCols) v(0, uint16_t(yColumn)) = 1;
+    if (yColumn >= 0 && yColumn < data.m_nCols) v(0, yColumn) = 1;
     for (int k = 0; k < state.count && k < kMaxIndependent; ++k) {
         const int16_t column = state.variables[k];
-        if (column >= 0 && column < data.m_nCols) v(0, uint16_t(column)) = state.values[k];
+        if (column >= 0 && column < data.m_nCols) v(0, column) = state.values[k];
     }
     Matrix unused;
     return BuildDesign(v, state.model, true, x, unused);

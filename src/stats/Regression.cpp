@@ -28,19 +28,19 @@ bool IsWeighted(const CAnalysis& analysis)
 // exactly as they are, and the unweighted fit's accuracy with them.
 double ScaleByRootWeights(const Matrix& x, const Matrix& y, const Matrix& w, Matrix& xw, Matrix& yw)
 {
-    size_t used = 0;
+    int64_t used = 0;
     double largest = 0;
-    for (size_t i = 0; i < w.Rows(); ++i) {
+    for (int64_t i = 0; i < w.Rows(); ++i) {
         used += w(i, 0) > 0;
         largest = std::max(largest, w(i, 0));
     }
-    xw.Resize(uint16_t(used), x.Cols());
-    yw.Resize(uint16_t(used), 1);
-    size_t k = 0;
-    for (size_t i = 0; i < x.Rows(); ++i) {
+    xw.Resize(used, x.Cols());
+    yw.Resize(used, 1);
+    int64_t k = 0;
+    for (int64_t i = 0; i < x.Rows(); ++i) {
         if (!(w(i, 0) > 0)) continue;
         const double root = std::sqrt(w(i, 0) / largest);
-        for (size_t j = 0; j < x.Cols(); ++j) xw(k, j) = root * x(i, j);
+        for (int64_t j = 0; j < x.Cols(); ++j) xw(k, j) = root * x(i, j);
         yw(k, 0) = root * y(i, 0);
         ++k;
     }
@@ -56,13 +56,13 @@ void WeightedSums(const CAnalysis& analysis, double& sst, double& sse)
     const Matrix& w = analysis.m_W;
     const Matrix& fitted = analysis.m_result.fitted;
     long double sw = 0, swy = 0;
-    for (size_t i = 0; i < y.Rows(); ++i) {
+    for (int64_t i = 0; i < y.Rows(); ++i) {
         sw += w(i, 0);
         swy += static_cast<long double>(w(i, 0)) * y(i, 0);
     }
     const long double mean = swy / sw;
     long double total = 0, error = 0;
-    for (size_t i = 0; i < y.Rows(); ++i) {
+    for (int64_t i = 0; i < y.Rows(); ++i) {
         if (!(w(i, 0) > 0)) continue;
         const long double d = y(i, 0) - mean;
         const long double e = static_cast<long double>(y(i, 0)) - fitted(i, 0);
@@ -115,10 +115,10 @@ bool FitRegression(CAnalysis& analysis, const Matrix& w, const WeightSpec& spec)
     analysis.m_W = w;
     r.weights = spec;
     r.p = x.Cols();
-    size_t used = 0;
-    for (size_t i = 0; i < w.Rows(); ++i) used += w(i, 0) > 0;
-    r.n = uint16_t(used);
-    r.rowsLeftOut = uint16_t(x.Rows() - used);
+    int64_t used = 0;
+    for (int64_t i = 0; i < w.Rows(); ++i) used += w(i, 0) > 0;
+    r.n = used;
+    r.rowsLeftOut = x.Rows() - used;
     // Every weight 0: fewer observations than coefficients, as the SVD
     // itself reports them.
     if (used == 0) {
@@ -160,6 +160,8 @@ RowWeights EquationWeights(const CDataSet& data, const EquationModel& model, con
     RowWeights weights = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, ModelColumns(model));
     if (weights.failure.Failed() || !spec.IsWeighted()) return weights;
     weights.failure = CheckWeightedRows(weights.w.size() - weights.rowsLeftOut, size_t(model.slotCount - 1));
+    // Refused weights are none, as for every other refusal.
+    if (weights.failure.Failed()) weights.w.clear();
     return weights;
 }
 
@@ -213,17 +215,17 @@ bool AnalyzeVariance(CAnalysis& analysis)
     return true;
 }
 
-double Leverage(const CAnalysis& analysis, uint16_t row)
+double Leverage(const CAnalysis& analysis, int64_t row)
 {
     const double h = FittedVarianceFactor(analysis, row);
     return IsWeighted(analysis) ? analysis.m_W(row, 0) * h : h;
 }
 
-double FittedVarianceFactor(const CAnalysis& analysis, uint16_t row)
+double FittedVarianceFactor(const CAnalysis& analysis, int64_t row)
 {
     const Matrix& x = analysis.m_X;
     const Matrix& g = analysis.m_result.inverseXtX;
-    const uint16_t p = x.Cols();
+    const int64_t p = x.Cols();
     // Shapes that do not fit go to Multiply, which reports them.
     if (p == 0 || row >= x.Rows() || g.Rows() != p || g.Cols() != p) {
         Matrix xi(p, 1);
@@ -247,7 +249,7 @@ double RowLeverage(const double* x, const double* g, size_t p, double w)
     return w == 1 ? static_cast<double>(h) : w * static_cast<double>(h);
 }
 
-double RowWeight(const CAnalysis& analysis, uint16_t row)
+double RowWeight(const CAnalysis& analysis, int64_t row)
 {
     return IsWeighted(analysis) ? analysis.m_W(row, 0) : 1.0;
 }
@@ -271,7 +273,7 @@ double IntervalQuantile(const RegressionResult& result, double alpha)
 
 bool LeverageCheck(const CAnalysis& analysis)
 {
-    for (uint16_t i = 0; i < analysis.m_X.Rows(); ++i) {
+    for (int64_t i = 0; i < analysis.m_X.Rows(); ++i) {
         if (Leverage(analysis, i) >= 1) {
             ShowMessage(IDS_ALTERNATE_STD_RESIDUALS, MsgIcon::Information);
             return true;
@@ -280,30 +282,30 @@ bool LeverageCheck(const CAnalysis& analysis)
     return false;
 }
 
-double PredictedValue(const CAnalysis& analysis, uint16_t row)
+double PredictedValue(const CAnalysis& analysis, int64_t row)
 {
     return analysis.m_result.fitted(row, 0);
 }
 
-double ResidualValue(const CAnalysis& analysis, uint16_t row)
+double ResidualValue(const CAnalysis& analysis, int64_t row)
 {
     return analysis.m_Y(row, 0) - analysis.m_result.fitted(row, 0);
 }
 
-double PearsonResidual(const CAnalysis& analysis, uint16_t row)
+double PearsonResidual(const CAnalysis& analysis, int64_t row)
 {
     const double e = ResidualValue(analysis, row);
     return IsWeighted(analysis) ? std::sqrt(analysis.m_W(row, 0)) * e : e;
 }
 
-double PredictedStdDev(const CAnalysis& analysis, uint16_t row)
+double PredictedStdDev(const CAnalysis& analysis, int64_t row)
 {
     if (IsWeighted(analysis))
         return CovarianceScale(analysis.m_result) * MathSqrt(FittedVarianceFactor(analysis, row));
     return MathSqrt(analysis.m_result.mse * Leverage(analysis, row));
 }
 
-double StandardizedResidual(const CAnalysis& analysis, uint16_t row, bool alternate)
+double StandardizedResidual(const CAnalysis& analysis, int64_t row, bool alternate)
 {
     const double e = PearsonResidual(analysis, row);
     const double s = analysis.m_result.stdError;
@@ -315,24 +317,24 @@ Matrix StandardizedResiduals(const CAnalysis& analysis)
 {
     const bool alternate = LeverageCheck(analysis);
     Matrix r(analysis.m_X.Rows(), 1);
-    for (uint16_t i = 0; i < r.Rows(); ++i) r(i, 0) = StandardizedResidual(analysis, i, alternate);
+    for (int64_t i = 0; i < r.Rows(); ++i) r(i, 0) = StandardizedResidual(analysis, i, alternate);
     return r;
 }
 
 Matrix CorrelationMatrix(const Matrix& d)
 {
-    const uint16_t n = d.Rows(), k = d.Cols();
+    const int64_t n = d.Rows(), k = d.Cols();
     Matrix means(k, 1);
-    for (uint16_t j = 0; j < k; ++j) {
+    for (int64_t j = 0; j < k; ++j) {
         double sum = 0;
-        for (uint16_t i = 0; i < n; ++i) sum += d(i, j);
+        for (int64_t i = 0; i < n; ++i) sum += d(i, j);
         means(j, 0) = sum / n;
     }
     Matrix cov(k, k);
-    for (uint16_t r = 0; r < k; ++r) {
-        for (uint16_t t = 0; t < k; ++t) {
+    for (int64_t r = 0; r < k; ++r) {
+        for (int64_t t = 0; t < k; ++t) {
             long double sum = 0;
-            for (uint16_t i = 0; i < n; ++i)
+            for (int64_t i = 0; i < n; ++i)
                 sum += (long double)(d(i, t) - means(t, 0)) * (d(i, r) - means(r, 0));
             cov(r, t) = double(sum);
         }
@@ -341,14 +343,14 @@ Matrix CorrelationMatrix(const Matrix& d)
     Matrix s(k, k);
     s.Fill(0);
     // A column without variance has no correlation; its entries are not finite.
-    for (uint16_t j = 0; j < k; ++j) s(j, j) = 1 / MathSqrt(cov(j, j));
+    for (int64_t j = 0; j < k; ++j) s(j, j) = 1 / MathSqrt(cov(j, j));
     return Multiply(Multiply(s, cov), s);
 }
 
-Matrix NormalScores(uint16_t n)
+Matrix NormalScores(int64_t n)
 {
     Matrix z(n, 1);
-    for (uint16_t i = 1; i <= n; ++i)
+    for (int64_t i = 1; i <= n; ++i)
         z(i - 1, 0) = NormalQuantile((3.0 * i - 1) / (3.0 * n + 1));
     return z;
 }
@@ -360,7 +362,7 @@ double ColumnMean(const CDataSet& data, int column, const RegressionResult& resu
     if (column < 0 || column >= values.Cols() || result.n == 0 || result.n > values.Rows())
         return 0;
     double sum = 0;
-    for (uint16_t i = 0; i < result.n; ++i) sum += values(i, uint16_t(column));
+    for (int64_t i = 0; i < result.n; ++i) sum += values(i, column);
     return sum / result.n;
 }
 
@@ -371,10 +373,10 @@ double ColumnMean(const CDataSet& data, int column, const CAnalysis& analysis)
     const Matrix& w = analysis.m_W;
     if (column < 0 || column >= values.Cols() || w.Rows() > values.Rows()) return 0;
     long double sum = 0;
-    size_t used = 0;
-    for (size_t i = 0; i < w.Rows(); ++i) {
+    int64_t used = 0;
+    for (int64_t i = 0; i < w.Rows(); ++i) {
         if (!(w(i, 0) > 0)) continue;
-        sum += values(i, size_t(column));
+        sum += values(i, column);
         ++used;
     }
     return used ? double(sum / used) : 0;

@@ -20,8 +20,8 @@ class EquationModel;
 // about the weighted mean of Y, as R's summary.lm and anova.lm: sse is
 // sum w e^2 (the chi-square), sst sum w (y - ybar_w)^2.
 struct RegressionResult {
-    uint16_t n = 0;           // observations = rows of X of weight above 0
-    uint16_t p = 0;           // coefficients = columns of X
+    int64_t n = 0;           // observations = rows of X of weight above 0
+    int64_t p = 0;           // coefficients = columns of X
     Matrix coefficients;      // p x 1; coefficient k belongs to model slot k + 1
     Matrix fitted;            // n x 1, X b, on the transformed scale of Y
     Matrix inverseXtX;        // p x p, (X'X)^-1 in the pseudo-inverse sense
@@ -36,7 +36,7 @@ struct RegressionResult {
     double fRatio = 0;
     double probF = 0;
     WeightSpec weights;       // how the rows were weighted; kind None when not
-    uint16_t rowsLeftOut = 0; // rows of weight 0: in X and Y, in no sum
+    int64_t rowsLeftOut = 0; // rows of weight 0: in X and Y, in no sum
     double chiSquareP = 0;    // P(chi-square(n - p) >= sse), for weighted fits
 };
 
@@ -72,16 +72,16 @@ std::vector<int> ModelColumns(const EquationModel& model);
 // The diagonal of the hat matrix of the weighted design, h_i = w_i x_i' G x_i
 // for row i of X (w_i = 1 when unweighted): the one leverage every report,
 // graph and diagnostic uses.
-double Leverage(const CAnalysis& analysis, uint16_t row);
+double Leverage(const CAnalysis& analysis, int64_t row);
 // w x' G x for one design row x (p values) and G (p x p, row-major): the
 // leverage of a row of weight w. Leverage, the influence diagnostics and the
 // nonlinear fit all take theirs from here.
 double RowLeverage(const double* x, const double* g, size_t p, double w = 1);
 // x_i' G x_i: the variance of the fitted value at row i over the square of
 // CovarianceScale.
-double FittedVarianceFactor(const CAnalysis& analysis, uint16_t row);
+double FittedVarianceFactor(const CAnalysis& analysis, int64_t row);
 // The weight of row i: 1 when the fit is unweighted.
-double RowWeight(const CAnalysis& analysis, uint16_t row);
+double RowWeight(const CAnalysis& analysis, int64_t row);
 // What sqrt(G(k, k)) is multiplied by for a standard error: s, or 1 when
 // sigma is absolute.
 double CovarianceScale(const RegressionResult& result);
@@ -96,22 +96,22 @@ double IntervalQuantile(const RegressionResult& result, double alpha);
 bool LeverageCheck(const CAnalysis& analysis);
 
 // The per-observation quantities, all on the transformed scale.
-double PredictedValue(const CAnalysis& analysis, uint16_t row);
-double ResidualValue(const CAnalysis& analysis, uint16_t row);
+double PredictedValue(const CAnalysis& analysis, int64_t row);
+double ResidualValue(const CAnalysis& analysis, int64_t row);
 // The weighted (Pearson) residual sqrt(w_i) e_i; e_i when unweighted.
-double PearsonResidual(const CAnalysis& analysis, uint16_t row);
+double PearsonResidual(const CAnalysis& analysis, int64_t row);
 // sqrt(mse h_i); CovarianceScale sqrt(x_i' G x_i) for a weighted fit.
-double PredictedStdDev(const CAnalysis& analysis, uint16_t row);
+double PredictedStdDev(const CAnalysis& analysis, int64_t row);
 // e_i / (s sqrt(1 - h_i)), or e_i / s when alternate (LeverageCheck true);
 // a weighted fit divides its Pearson residual.
-double StandardizedResidual(const CAnalysis& analysis, uint16_t row, bool alternate);
+double StandardizedResidual(const CAnalysis& analysis, int64_t row, bool alternate);
 // Every standardized residual, n x 1, after one LeverageCheck.
 Matrix StandardizedResiduals(const CAnalysis& analysis);
 
 // Correlation matrix (k x k) of the columns of an n x k matrix.
 Matrix CorrelationMatrix(const Matrix& d);
 // n x 1 ascending normal scores at plotting positions (3i - 1) / (3n + 1).
-Matrix NormalScores(uint16_t n);
+Matrix NormalScores(int64_t n);
 // Mean of one data-set column over the first n rows of the fit.
 double ColumnMean(const CDataSet& data, int column, const RegressionResult& result);
 // Mean of one data-set column over the rows of the analysis slice's fit:

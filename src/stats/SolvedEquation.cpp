@@ -21,16 +21,16 @@ bool HasYTerms(const EquationModel& model)
 }
 
 SolvedY SolveForY(const EquationModel& model, const Matrix& coefficients, const Matrix& design,
-                  uint16_t row, Matrix* gradient)
+                  int64_t row, Matrix* gradient)
 {
-    const uint16_t p = design.Cols();
+    const int64_t p = design.Cols();
     // As Multiply refuses a product whose sizes do not match.
     if (row >= design.Rows() || coefficients.Rows() != p || coefficients.Cols() < 1)
         AbortWithMessage(IDS_MATRIX_MULTIPLY);
     // N is summed as Multiply sums a row by the coefficients, so that a
     // model without Y-terms gets exactly x·b.
     long double n = 0.0L, g = 0.0L;
-    for (uint16_t j = 0; j < p; ++j) {
+    for (int64_t j = 0; j < p; ++j) {
         const long double term = static_cast<long double>(design(row, j)) * coefficients(j, 0);
         if (IsYTerm(model, j + 1))
             g += term;
@@ -42,7 +42,7 @@ SolvedY SolveForY(const EquationModel& model, const Matrix& coefficients, const 
     solved.value = double(n) / solved.denominator;
     if (gradient) {
         gradient->Resize(1, p);
-        for (uint16_t j = 0; j < p; ++j) {
+        for (int64_t j = 0; j < p; ++j) {
             const double t = design(row, j);
             (*gradient)(0, j) = (IsYTerm(model, j + 1) ? solved.value * t : t) / solved.denominator;
         }

@@ -24,4 +24,4 @@ struct SolvedY {
 // `gradient`, also the 1 x p gradient of y in the coefficients, for the delta
 // method: dy/dcj = tj / D, dy/dck = y gk / D.
 SolvedY SolveForY(const EquationModel& model, const Matrix& coefficients, const Matrix& design,
-                  uint16_t row, Matrix* gradient = nullptr);
+                  int64_t row, Matrix* gradient = nullptr);

@@ -104,7 +104,7 @@ InputFailure CheckPointWeight(const PointWeight& point)
 
 Matrix WeightVector(const std::vector<double>& w)
 {
-    Matrix m(uint16_t(w.size()), 1);
+    Matrix m(int64_t(w.size()), 1);
     for (size_t i = 0; i < w.size(); ++i) m(i, 0) = w[i];
     return m;
 }

@@ -41,8 +41,8 @@ void SetData(CKeloDoc& doc)
     doc.m_data.m_nRows = 4;
     doc.m_data.theDataMatrix.Resize(4, 2);
     const double values[4][2] = {{1, 10}, {2, 40}, {3, 20}, {4, 30.5}};
-    for (uint16_t i = 0; i < 4; ++i)
-        for (uint16_t j = 0; j < 2; ++j)
+    for (int64_t i = 0; i < 4; ++i)
+        for (int64_t j = 0; j < 2; ++j)
             doc.m_data.theDataMatrix(i, j) = values[i][j];
 }
 

@@ -648,7 +648,7 @@ void CEditDataDlgTest::largeTextFileIsNotOpenedForEditing()
     CTestApp t;
     CKeloDoc* doc = OpenData(t, path);
     QVERIFY(doc);
-    const uint16_t rows = doc->m_data.m_nRows;
+    const int64_t rows = doc->m_data.m_nRows;
     CountAndEnd driver(QDialog::Rejected);
     {
         CScopedModalDriver scope(std::ref(driver));

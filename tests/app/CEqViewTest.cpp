@@ -246,7 +246,7 @@ void CEqViewTest::crossProductsAreOfferedOnlyForPlainVariablesOfOtherSlots()
     form.Press(kIdCalculate);
     QVERIFY(m_services->m_messages.empty());
     QVERIFY(form.Enabled(kIdOk));
-    QCOMPARE(doc->m_analysis.m_result.p, uint16_t(4));
+    QCOMPARE(doc->m_analysis.m_result.p, int64_t(4));
 }
 
 void CEqViewTest::aSlotBeyondTheFirstFreeOneEmptiesTheLists()
@@ -278,7 +278,7 @@ void CEqViewTest::noneBeforeASetSlotDropsTheLaterSlotsOnCalculate()
     QCOMPARE(form.view.Model().slotCount, int16_t(3));
     QCOMPARE(form.view.Model().variable[4], kVarUnset);
     // y = R on x0 and x1 = P only.
-    QCOMPARE(doc->m_analysis.m_result.p, uint16_t(2));
+    QCOMPARE(doc->m_analysis.m_result.p, int64_t(2));
     QCOMPARE(doc->m_analysis.m_model.slotCount, int16_t(3));
     QCOMPARE(doc->m_analysis.m_nRegressionState, 2);
     QCOMPARE(doc->m_analysis.m_nSimpleForm, kBuildEquationForm);

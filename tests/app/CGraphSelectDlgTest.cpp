@@ -40,6 +40,7 @@ private slots:
     void tabRunsFromTheListThroughTheBoxesToTheButtons();
     void screenshots();
     void plotSetsUpThePage();
+    void thePageComesBackNextTime();
     void cancelledScatterLeavesTheOgivePage();
 };
 
@@ -222,8 +223,10 @@ void CGraphSelectDlgTest::plotPointsOutTheOriginalScale()
     d.dlg.Graph(0).fitted->click();
     QTest::mouseClick(d.dlg.PlotButton(), Qt::LeftButton);
     QCOMPARE(d.dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(rec.MessageIds(), std::vector<int>{IDS_ORIGINAL_SCALE_GRAPH});
-    QCOMPARE(rec.m_messages[0].icon, MsgIcon::Information);
+    // A note in the status bar, no box to click away.
+    QVERIFY(rec.m_messages.empty());
+    QCOMPARE(rec.m_statusNotes,
+             std::vector<std::string>{"Y, Y calculated, and residuals are plotted in terms of original scale data."});
     QCOMPARE(int(d.dlg.m_graph[0].bFitted), 1);
     QCOMPARE(int(d.dlg.m_graph[0].bTrend), 0);
 }
@@ -314,6 +317,54 @@ void CGraphSelectDlgTest::plotSetsUpThePage()
     QCOMPARE(int(graphs[2].nPoints), 0);
     QCOMPARE(int(graphs[3].nPoints), 0);
     QCOMPARE(t.Rec().m_frameCommands, std::vector<int>{ID_VIEW_GRAPH});
+}
+
+void CGraphSelectDlgTest::thePageComesBackNextTime()
+{
+    UsePrivateSettings();
+    CTestApp t;
+    CKeloDoc& doc = t.NewDocument(5, 3);
+    // Plotted once: graph 1 is C3 against C1 with its trend line.
+    {
+        CScopedModalDriver scope([](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CGraphSelectDlg&>(dialog);
+            dlg.show();
+            dlg.VariableList()->setCurrentRow(0);
+            QTest::mouseClick(dlg.Graph(0).x, Qt::LeftButton);
+            dlg.VariableList()->setCurrentRow(2);
+            QTest::mouseClick(dlg.Graph(0).y, Qt::LeftButton);
+            dlg.Graph(0).trend->click();
+            QTest::mouseClick(dlg.PlotButton(), Qt::LeftButton);
+            return dlg.result();
+        });
+        OnGraphScatterOne(doc, t.Frame());
+    }
+    // The next Scatter One shows it again; Plot at once draws it again.
+    QStringList shown;
+    {
+        CScopedModalDriver scope([&shown](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CGraphSelectDlg&>(dialog);
+            dlg.show();
+            shown << dlg.Graph(0).xName->text() << dlg.Graph(0).yName->text();
+            shown << (dlg.Graph(0).x->isChecked() && dlg.Graph(0).trend->isChecked() ? "ticked" : "not");
+            QTest::mouseClick(dlg.PlotButton(), Qt::LeftButton);
+            return dlg.result();
+        });
+        OnGraphScatterOne(doc, t.Frame());
+    }
+    QCOMPARE(shown, (QStringList{"C1", "C3", "ticked"}));
+    QCOMPARE(int(doc.m_graph.m_graphs[0].nYCol), 2);
+    QCOMPARE(int(doc.m_graph.m_graphs[0].bTrendLine), 1);
+    // Another layout keeps its own page: Scatter Two starts empty.
+    {
+        CScopedModalDriver scope([&shown](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CGraphSelectDlg&>(dialog);
+            shown = {dlg.Graph(0).xName->text()};
+            return int(QDialog::Rejected);
+        });
+        OnGraphScatterTwo(doc, t.Frame());
+    }
+    QCOMPARE(shown, QStringList{""});
 }
 
 void CGraphSelectDlgTest::cancelledScatterLeavesTheOgivePage()

@@ -37,7 +37,7 @@ private slots:
 
 namespace {
 
-void SetData(CKeloDoc& doc, uint16_t rows)
+void SetData(CKeloDoc& doc, int64_t rows)
 {
     doc.m_data.m_names = {"Height", "Weight"};
     doc.m_data.m_nCols = 2;
@@ -84,7 +84,7 @@ void CHistogramDlgTest::barCountFollowsTheRowCount()
     QFETCH(int, rows);
     QFETCH(QString, bars);
     CKeloDoc doc;
-    SetData(doc, uint16_t(rows));
+    SetData(doc, int64_t(rows));
     CHistogramDlg dlg(doc);
     dlg.OnInitDialog();
     QCOMPARE(dlg.BarsList()->currentText(), bars);
@@ -196,6 +196,19 @@ void CHistogramDlgTest::plotStoresTheHistogramSettings()
     QCOMPARE(int(page.m_nGraphsPerPage), 1);
     QCOMPARE(int(page.m_graphs[0].bBars), 1);
     QCOMPARE(t.Rec().m_frameCommands, std::vector<int>{ID_VIEW_GRAPH});
+
+    // The next Histogram shows the same choices; Cancel keeps them.
+    for (int run = 0; run < 2; ++run) {
+        QStringList shown;
+        CScopedModalDriver scope([&shown](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CHistogramDlg&>(dialog);
+            shown << dlg.XName()->text() << dlg.BarsList()->currentText()
+                  << (dlg.RelativeButton()->isChecked() && dlg.NormalBox()->isChecked() ? "ticked" : "not");
+            return int(QDialog::Rejected);
+        });
+        OnGraphHistogram(doc, t.Frame());
+        QCOMPARE(shown, (QStringList{"C2", "5", "ticked"}));
+    }
 }
 
 QTEST_MAIN(CHistogramDlgTest)

@@ -29,6 +29,7 @@ private slots:
     void previewShowsWhatTheReaderMakes();
     void choicesChangeThePreview();
     void refusedTextDisablesOk();
+    void aColumnOfRowNumbersIsKeptOnRequest();
     void importLoadsWhatThePreviewShows();
     void clipboardIsSavedAsItCameAndRead();
     void screenshot();
@@ -92,7 +93,7 @@ void CImportDlgTest::choicesChangeThePreview()
     // The decimal point asked for: 20,5 is no number.
     dlg.DecimalBox()->setCurrentIndex(1);
     QVERIFY(!dlg.Readable());
-    QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("Data File: not a number in row 1, column 1!"));
+    QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("Data File: not a number in row 1 (line 2), column 1: '20,5'!"));
     QCOMPARE(dlg.Preview()->rowCount(), 0);
     dlg.DecimalBox()->setCurrentIndex(0);
     // Without a names row the names become values, which are no numbers.
@@ -100,6 +101,18 @@ void CImportDlgTest::choicesChangeThePreview()
     QVERIFY(!dlg.Readable());
     QCOMPARE(dlg.Options().noHeader, true);
     QCOMPARE(dlg.Options().skipMissing, true);
+}
+
+void CImportDlgTest::aColumnOfRowNumbersIsKeptOnRequest()
+{
+    CImportDlg dlg(",x,y\n0,1.5,2\n1,2.5,3\n", QStringLiteral("pandas.csv"));
+    QCOMPARE(HeaderLabels(*dlg.Preview()), (QStringList{"x", "y"}));
+    QCOMPARE(dlg.StatusLabel()->text(),
+             QStringLiteral("Read as comma-separated, 2 rows; row numbers in column 1 left out"));
+    dlg.KeepFirstColumnBox()->setChecked(true);
+    QCOMPARE(HeaderLabels(*dlg.Preview()), (QStringList{"C1", "x", "y"}));
+    QCOMPARE(Column(*dlg.Preview(), 0), (QStringList{"0", "1"}));
+    QCOMPARE(dlg.Options().keepFirstColumn, true);
 }
 
 void CImportDlgTest::refusedTextDisablesOk()
@@ -137,10 +150,11 @@ void CImportDlgTest::importLoadsWhatThePreviewShows()
     QCOMPARE(int(doc->m_data.m_nRows), 3);
     QCOMPARE(doc->m_data.m_nSkippedRows, 1u);
     QStringList loaded;
-    for (uint16_t i = 0; i < doc->m_data.m_nRows; ++i) loaded << QString::number(doc->m_data.Value(i, 1));
+    for (int64_t i = 0; i < doc->m_data.m_nRows; ++i) loaded << QString::number(doc->m_data.Value(i, 1));
     QCOMPARE(loaded, shown);
     QVERIFY(doc->m_data.m_readOptions.skipMissing);
-    QVERIFY(!t.Frame().Action(ID_FILE_IMPORT)->isEnabled());
+    // Another file can be imported at once; the one open closes first.
+    QVERIFY(t.Frame().Action(ID_FILE_IMPORT)->isEnabled());
 
     // Its recent-file entry reads it the same way again.
     QVERIFY(t.App().CloseDocument());

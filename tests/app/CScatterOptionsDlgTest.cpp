@@ -31,6 +31,7 @@ private slots:
     void bandLevelReopensAsTyped();
     void screenshot();
     void optionsGoBackIntoTheDocument();
+    void optionsAreKeptBetweenSessions();
 };
 
 void CScatterOptionsDlgTest::listsHoldTwoToTenAndShowTheCurrentOptions()
@@ -226,6 +227,38 @@ void CScatterOptionsDlgTest::optionsGoBackIntoTheDocument()
     QCOMPARE(int(options.nPointSize), 1);
     QCOMPARE(int(options.bGrid), 1);
     QCOMPARE(options.dBandLevel, 80.0);
+
+    // A data set read again, and the next session, start from them (the
+    // title belongs to the data set).
+    doc.DeleteContents();
+    QCOMPARE(int(doc.m_graph.m_graphTemplate.nYIncrements), 10);
+    QCOMPARE(doc.m_graph.m_graphTemplate.dBandLevel, 80.0);
+    QVERIFY(doc.m_graph.m_strGraphTitle.empty());
+}
+
+void CScatterOptionsDlgTest::optionsAreKeptBetweenSessions()
+{
+    UsePrivateSettings();
+    {
+        CTestApp t;
+        CKeloDoc& doc = t.NewDocument(5, 2);
+        CScopedModalDriver scope([](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CScatterOptionsDlg&>(dialog);
+            dlg.show();
+            dlg.XIncrementsList()->setCurrentIndex(0);
+            dlg.GridBox()->click();
+            dlg.BandLevelEdit()->clear();
+            QTest::keyClicks(dlg.BandLevelEdit(), QStringLiteral("97.5"));
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            return dlg.result();
+        });
+        OnScatterOptions(doc, t.Frame());
+    }
+    CTestApp t;
+    const GraphDesc& options = t.NewDocument(5, 2).m_graph.m_graphTemplate;
+    QCOMPARE(int(options.nXIncrements), 2);
+    QCOMPARE(int(options.bGrid), 0);
+    QCOMPARE(options.dBandLevel, 97.5);
 }
 
 QTEST_MAIN(CScatterOptionsDlgTest)

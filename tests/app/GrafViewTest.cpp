@@ -148,7 +148,7 @@ private slots:
         CTestApp t;
         CKeloDoc& doc = t.NewDocument(6, 2);
         // Constant columns are drawn on a line; values without a number are not.
-        for (unsigned i = 0; i < 6; ++i) doc.m_data.theDataMatrix(uint16_t(i), 0) = NAN;
+        for (unsigned i = 0; i < 6; ++i) doc.m_data.theDataMatrix(int64_t(i), 0) = NAN;
         SetupScatterGraph(GraphDoc{doc.m_data, doc.m_analysis, doc.m_graph}, 0, 0, 1, false, false);
         doc.m_graph.m_nGraphsPerPage = 1;
         t.Frame().OnFrameCommand(ID_VIEW_GRAPH);

@@ -3,6 +3,7 @@
 // Results.
 #include <QAction>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QMdiArea>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QPrinter>
 #include <QMimeData>
 #include <QSettings>
@@ -35,6 +37,7 @@
 #include "app/Icons.h"
 #include "app/KeloView.h"
 #include "app/MainFrame.h"
+#include "app/QtServices.h"
 #include "doc/KeloDoc.h"
 #include "platform/Strings.h"
 
@@ -245,7 +248,7 @@ private slots:
             "Input &Data, &Scatter Graph Options, -, Clear &All",
             "&View: &Toolbar, &Status Bar, -, &Data, Data on &Opening",
             "&Statistics: &Record Input Data, &Descriptive, &Linear Regression>, &Nonlinear Regression..., &Point Estimate",
-            "&Graphs: Scatter>, &Histogram",
+            "&Graphs: Scatter>, &Histogram, -, &Figure\u2026",
             "&Window: &Cascade, &Tile, &Arrange Icons, -, &1 data.txt - Results",
             "&Help: &Contents, &Using Help, -, &About Tarvo...",
         };
@@ -257,24 +260,48 @@ private slots:
         QCOMPARE(t.Frame().Action(ID_HELP)->shortcut(), QKeySequence("F1"));
     }
 
-    void newAndOpenAreDisabledWhileADataSetIsOpen()
+    void openingAnotherFileClosesTheOpenOneFirst_data()
+    {
+        QTest::addColumn<bool>("unsavedResults");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("nothing unsaved") << false << int(MsgAnswer::Yes) << true;
+        QTest::newRow("Results given up") << true << int(MsgAnswer::No) << true;
+        QTest::newRow("Results kept") << true << int(MsgAnswer::Cancel) << false;
+    }
+
+    void openingAnotherFileClosesTheOpenOneFirst()
+    {
+        QFETCH(bool, unsavedResults);
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        CTestApp t;
+        CKeloDoc& first = t.NewDocument(3, 2);
+        QVERIFY(t.Frame().Action(ID_FILE_NEW)->isEnabled());
+        QVERIFY(t.Frame().Action(ID_FILE_OPEN)->isEnabled());
+        QVERIFY(t.Frame().Action(ID_FILE_IMPORT)->isEnabled());
+        first.SetModifiedFlag(unsavedResults);
+        t.Rec().m_answers = {MsgAnswer(answer)};
+        CKeloDoc* second = t.App().OpenDocumentFile(TARVO_SOURCE_DIR "/examples/pressure.txt");
+        t.Settle();
+        // Unsaved Results are offered for saving first, as Close does.
+        QCOMPARE(t.Rec().MessageIds(),
+                 unsavedResults ? std::vector<int>{IDS_SAVE_RESULTS_QUERY} : std::vector<int>{});
+        QCOMPARE(second != nullptr, opened);
+        QCOMPARE(t.App().Document()->GetTitle(), std::string(opened ? "pressure.txt" : "data.txt"));
+        QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 1);
+    }
+
+    void newDataClosesTheOpenOneFirst()
     {
         CTestApp t;
         t.NewDocument(3, 2);
-        QVERIFY(t.Frame().HasMenu3());
-        QVERIFY(!t.Frame().Action(ID_FILE_NEW)->isEnabled());
-        QVERIFY(!t.Frame().Action(ID_FILE_OPEN)->isEnabled());
-        // Opening anything while the data set is open does nothing.
-        QVERIFY(t.App().OpenDocumentFile(TARVO_SOURCE_DIR "/examples/pressure.txt") == nullptr);
-        t.App().OnFileNew();
-        QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 1);
-
-        t.Frame().OnCommand(ID_FILE_CLOSE);
+        CHeldEditData held(t.Rec());
+        t.Frame().OnCommand(ID_FILE_NEW);
         t.Settle();
-        QVERIFY(t.App().Document() == nullptr);
-        QVERIFY(t.Frame().Action(ID_FILE_NEW)->isEnabled());
-        QVERIFY(t.Frame().Action(ID_FILE_OPEN)->isEnabled());
-        QVERIFY(!t.Frame().HasMenu3());
+        QVERIFY(t.App().Document());
+        QCOMPARE(t.App().Document()->GetTitle(), std::string("Tarvo1"));
+        QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 1);
     }
 
     void enablingRulesFollowTheDataSet_data()
@@ -313,6 +340,7 @@ private slots:
             {ID_STAT_POINT_ESTIMATE, pointEstimate},
             {ID_EDIT_DATA, true},               {ID_SCATTER_OPTIONS, true},
             {ID_STAT_DESCRIPTIVE, true},        {ID_GRAPH_HISTOGRAM, true},
+            {ID_GRAPH_FIGURE, record},
         };
         for (auto [id, expected] : rules) {
             const DocCommand* cmd = FindDocCommand(id);
@@ -450,6 +478,54 @@ private slots:
         QSettings().clear();
     }
 
+    void twoRunningTarvosKeepEachOthersRecentFiles()
+    {
+        CTestApp t;
+        t.App().AddToRecentFileList("/tmp/a.txt");
+        // Another Tarvo, running meanwhile, writes its own list.
+        {
+            QSettings other;
+            other.beginGroup("Recent File List");
+            other.setValue("File1", "/tmp/x.txt");
+            other.setValue("File2", "/tmp/a.txt");
+        }
+        t.App().AddToRecentFileList("/tmp/b.txt");
+        QCOMPARE(t.App().RecentFiles(), (std::vector<std::string>{"/tmp/b.txt", "/tmp/x.txt", "/tmp/a.txt"}));
+        // The File menu shows what the other added since.
+        {
+            QSettings other;
+            other.beginGroup("Recent File List");
+            other.setValue("File1", "/tmp/y.txt");
+        }
+        QMenu* file = t.Frame().menuBar()->actions().first()->menu();
+        emit file->aboutToShow();
+        QCOMPARE(t.Frame().Action(ID_FILE_MRU_FILE1)->text(), QString("&1 /tmp/y.txt"));
+        QSettings().clear();
+    }
+
+    void aSecondWindowOpensBesideTheFirst()
+    {
+        {
+            CTestApp t;
+            t.Frame().setGeometry(40, 30, 700, 500);
+            QVERIFY(t.Frame().close());
+        }
+        QPoint first;
+        {
+            CTestApp t;
+            QCOMPARE(t.Frame().InstanceSlot(), 0);
+            first = t.Frame().pos();
+        }
+        // Another Tarvo holds the first place.
+        QLockFile running(QFileInfo(QSettings().fileName()).absolutePath() + "/Tarvo-window-0.lock");
+        QVERIFY(running.tryLock(0));
+        CTestApp t;
+        QCOMPARE(t.Frame().InstanceSlot(), 1);
+        QVERIFY(t.Frame().pos().x() > first.x() && t.Frame().pos().y() > first.y());
+        QCOMPARE(t.Frame().size(), QSize(700, 500));
+        QSettings().remove("Main Window");
+    }
+
     void openDataOpensTheChosenFileMaximized()
     {
         CTestApp t;
@@ -517,9 +593,13 @@ private slots:
         t.Settle();
         QVERIFY(t.App().Document());
         QCOMPARE(t.App().Document()->GetTitle(), std::string("pressure.txt"));
-        // A second drop while the data set is open is refused.
-        QVERIFY(!t.Frame().OpenDroppedFile(mime));
+        // A drop while a data set is open opens the file as Open Data
+        // does: the one open closes first.
+        QMimeData other;
+        other.setUrls({QUrl::fromLocalFile(TARVO_SOURCE_DIR "/examples/growth.txt")});
+        QVERIFY(t.Frame().OpenDroppedFile(other));
         t.Settle();
+        QCOMPARE(t.App().Document()->GetTitle(), std::string("growth.txt"));
         QCOMPARE(t.Frame().MdiArea()->subWindowList().size(), 1);
     }
 
@@ -532,11 +612,35 @@ private slots:
         const FilePrompt& p = t.Rec().m_filePrompts[0];
         QVERIFY(!p.save);
         QCOMPARE(p.title, std::string("File Open"));
-        QCOMPARE(p.filters, (std::vector<std::string>{"Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt",
-                                                      "dBase Files (.dbf)|*.dbf",
-                                                      "Delimited Files (.csv .tsv)|*.csv *.tsv",
-                                                      "All Files (*.*)|*.*"}));
+        QCOMPARE(p.filters, (std::vector<std::string>{
+                                "All data files (*.dat *.txt *.csv *.tsv *.dbf *.xlsx *.ods)|"
+                                "*.dat *.txt *.csv *.tsv *.dbf *.xlsx *.ods",
+                                "Data Files (.dat)|*.dat", "Data Files (.txt)|*.txt", "dBase Files (.dbf)|*.dbf",
+                                "Delimited Files (.csv .tsv)|*.csv *.tsv", "All Files (*.*)|*.*"}));
+        QCOMPARE(p.selectedFilter, size_t(0));
+        QCOMPARE(p.rememberAs, std::string("Open Data"));
         QVERIFY(t.App().Document() == nullptr);
+    }
+
+    void theOpenDialogStartsWhereItWasLeft()
+    {
+        QTemporaryDir dir;
+        QFileDialog first;
+        first.setNameFilters({"All data files (*.dat *.csv)", "Delimited Files (*.csv *.tsv)"});
+        first.setDirectory(dir.path());
+        first.selectNameFilter("Delimited Files (*.csv *.tsv)");
+        StoreFileDialog(first, "Open Data");
+        QFileDialog next;
+        next.setNameFilters({"All data files (*.dat *.csv)", "Delimited Files (*.csv *.tsv)"});
+        RestoreFileDialog(next, "Open Data");
+        QCOMPARE(next.directory().absolutePath(), QDir(dir.path()).absolutePath());
+        QCOMPARE(next.selectedNameFilter(), QStringLiteral("Delimited Files (*.csv *.tsv)"));
+        // A folder that is gone leaves the dialog where it starts.
+        const QString gone = next.directory().absolutePath();
+        QVERIFY(dir.remove());
+        QFileDialog later;
+        RestoreFileDialog(later, "Open Data");
+        QVERIFY(later.directory().absolutePath() != gone);
     }
 };
 

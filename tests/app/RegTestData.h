@@ -15,11 +15,11 @@ inline std::unique_ptr<CKeloDoc> MakeRegDoc(const std::vector<std::string>& name
     auto doc = std::make_unique<CKeloDoc>();
     CDataSet& data = doc->m_data;
     data.m_names = names;
-    data.m_nCols = uint16_t(names.size());
-    data.m_nRows = uint16_t(rows.size());
+    data.m_nCols = int64_t(names.size());
+    data.m_nRows = int64_t(rows.size());
     data.theDataMatrix.Resize(data.m_nRows, data.m_nCols);
-    for (uint16_t i = 0; i < data.m_nRows; ++i)
-        for (uint16_t j = 0; j < data.m_nCols; ++j)
+    for (int64_t i = 0; i < data.m_nRows; ++i)
+        for (int64_t j = 0; j < data.m_nCols; ++j)
             data.theDataMatrix(i, j) = rows[i][j];
     doc->SetTitle("fixture.txt");
     return doc;

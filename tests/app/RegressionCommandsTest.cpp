@@ -41,7 +41,7 @@ void FillCurve(CKeloDoc& doc)
     data.m_nCols = 2;
     data.m_nRows = 8;
     data.theDataMatrix = Matrix(8, 2);
-    for (uint16_t i = 0; i < 8; ++i) {
+    for (int64_t i = 0; i < 8; ++i) {
         data.theDataMatrix(i, 0) = i + 1;
         data.theDataMatrix(i, 1) = y[i];
     }
@@ -208,7 +208,7 @@ void RegressionCommandsTest::screenshots()
     data.m_nCols = 3;
     data.theDataMatrix = Matrix(8, 3);
     const double pressure[8] = {3, 1, 4, 1, 5, 9, 2, 6};
-    for (uint16_t i = 0; i < 8; ++i) {
+    for (int64_t i = 0; i < 8; ++i) {
         data.theDataMatrix(i, 0) = 20 + 5 * i;
         data.theDataMatrix(i, 1) = pressure[i];
         data.theDataMatrix(i, 2) = 1 + 0.1 * (20 + 5 * i) + 0.5 * pressure[i] + 0.01 * (i % 3);

@@ -474,7 +474,8 @@ void RegressionDialogsTest::pointEstimateReadsEachLinesNumber()
     analysis.m_nRegressionState = 2;
 
     // Each line holds one number, read as the checks read it: what follows a
-    // character that is no separator belongs to the same number.
+    // character that is no separator belongs to the same number, and makes
+    // it no number at all.
     struct Case {
         QString values;
         double p, q;
@@ -482,7 +483,6 @@ void RegressionDialogsTest::pointEstimateReadsEachLinesNumber()
     const Case cases[] = {
         {QStringLiteral("1.5\n2"), 1.5, 2},
         {QStringLiteral("  1.5\t\n 2 "), 1.5, 2},
-        {QStringLiteral("1.5\f7\n2"), 1.5, 2},
     };
     for (const Case& c : cases) {
         CPointEstDlg dlg(*doc);
@@ -493,6 +493,12 @@ void RegressionDialogsTest::pointEstimateReadsEachLinesNumber()
         QCOMPARE(dlg.State().values[0], c.p);
         QCOMPARE(dlg.State().values[1], c.q);
     }
+    CPointEstDlg dlg(*doc);
+    dlg.OnInitDialog();
+    m_services->Clear();
+    Estimate(dlg, QStringLiteral("1.5\f7\n2"));
+    QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_NOT_A_NUMBER_ON_LINE});
+    QCOMPARE(m_services->m_messages[0].text, std::string("Not a number: '1.5?7' on line 1 !"));
 }
 
 void RegressionDialogsTest::pointEstimateShowsItsResultsAndRecords()

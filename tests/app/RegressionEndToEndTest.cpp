@@ -119,6 +119,8 @@ void RegressionEndToEndTest::compareFormsMatchesTheCommandLine()
     WhenModal<CSimpleRegDlg>([&](CSimpleRegDlg& dlg) {
         FitFirstTwo(dlg, 3);
         Press(&dlg, kIdCompareForms);
+        // It runs beside the dialog; its report is recorded when it ends.
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsComparing(), 60000);
         // The comparison leaves the dialog's fit, its results and Record.
         QVERIFY(RecordEnabled(&dlg));
         QCOMPARE(dlg.State().lastCalculatedForm, 3);

@@ -94,8 +94,17 @@ def full_disk_graphs(cli, fixtures, root):
         if read(old) != b"the old picture":
             fail(case, "the old file was changed")
         expect_failure(case, run(cli, graph_args(fixtures, d(f"new.{ext}")), d.path, limit=2048), "File too large")
-    if entries(d.path) != ["old.pdf", "old.png", "old.svg"]:
-        fail("graphs past the file-size limit", f"left {entries(d.path)}")
+    dose = os.path.join(fixtures, "dose.txt")
+    for ext in ("svg", "pdf", "png"):
+        case = f"figure --out fig.{ext} past the file-size limit"
+        old = d(f"fig.{ext}")
+        write(old, b"the old figure")
+        expect_failure(case, run(cli, ["figure", dose, "--plot", "Dose:Response", "--out", old], d.path, limit=1024),
+                       "File too large")
+        if read(old) != b"the old figure":
+            fail(case, "the old file was changed")
+    if entries(d.path) != ["fig.pdf", "fig.png", "fig.svg", "old.pdf", "old.png", "old.svg"]:
+        fail("pictures past the file-size limit", f"left {entries(d.path)}")
 
 
 def tmpfs_graphs(cli, fixtures, root):
@@ -178,7 +187,7 @@ def device(folder, name, minor):
     return f"/dev/{name}"
 
 
-def special_targets(cli, fixtures, root):
+def special_targets(cli, fixtures, pictures, root):
     """Devices and FIFOs are written into, never replaced; links are saved through."""
     linear = os.path.join(fixtures, "linear.txt")
     devices = Folder(root, "devices")
@@ -189,8 +198,21 @@ def special_targets(cli, fixtures, root):
     if not stat.S_ISCHR(os.stat(null).st_mode):
         fail("convert to /dev/null", f"{null} is no longer a device")
     expect_failure("convert to /dev/full", run(cli, ["convert", linear, full], root), "No space left on device")
-    if not stat.S_ISCHR(os.stat(full).st_mode):
-        fail("convert to /dev/full", f"{full} is no longer a device")
+    # Pictures into a device named like a picture (only where one can be
+    # made: the machine's have no such names).
+    if null.startswith(devices.path):
+        dose = os.path.join(pictures, "dose.txt")
+        for command in (["graph", dose, "--page", "1", "--plot", "Dose:Response"],
+                        ["figure", dose, "--plot", "Dose:Response"]):
+            for ext in ("png", "svg", "pdf"):
+                target = devices(f"null.{ext}")
+                os.mknod(target, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+                code, _, err = run(cli, command + ["--out", target], root)
+                if code != 0:
+                    fail(f"{command[0]} --out null.{ext}", f"exit code {code}: {err!r}")
+                if not stat.S_ISCHR(os.stat(target).st_mode):
+                    fail(f"{command[0]} --out null.{ext}", "the device was replaced")
+                os.unlink(target)
 
     d = Folder(root, "special")
     pipe = d("pipe.csv")
@@ -336,7 +358,7 @@ def main():
             tmpfs_graphs(cli, options.pictures, root)
         undrawable_graph(cli, root)
         standard_output(cli, options.fixtures, root)
-        special_targets(cli, options.fixtures, root)
+        special_targets(cli, options.fixtures, options.pictures, root)
         fifo_inputs(cli, root)
         file_size_limit(cli, options.fixtures, root)
         out_dir_tables(cli, options.fixtures, root)

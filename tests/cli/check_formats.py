@@ -515,6 +515,7 @@ def check_json_case(options, validator, name, code, args):
 # each must hold to the schema as the golden test holds it to its bytes.
 GOLDEN_DOCUMENTS = [
     "nonlinear-misra1a-json",      # nonlinear --format json
+    "nonlinear-puromycin-at-json", # with --at: the point estimate and se_fit
     "simple-growth-compare-json",  # simple --compare --format json
     "simple-growth-refine-json",   # simple --form N --refine --format json
     "simple-logform-refine-json",  # the same where the linearized fit failed
@@ -586,13 +587,18 @@ def expected_tables(document):
                 rows.append([statistic, row["term"]] + row[statistic] + [""] * (p - len(row[statistic])))
         tables["correlation"] = (["statistic", "term"] + r["terms"], rows)
     weighted = "weights" in document
+    # The response's column is headed with the scale it holds, which the
+    # left side of the model names: log(y), sqrt(y), 1/y or y.
+    left = document.get("response", document.get("model", "").split("~")[0]).strip()
+    scale = next((label for prefix, label in (("log(", "log(y)"), ("sqrt(", "sqrt(y)"), ("1/", "1/y"))
+                  if left.startswith(prefix)), "y")
     residual_columns = ["obs", "y", "predicted", "sd_predicted", "residual", "std_residual"]
     for key, columns in (("residuals", residual_columns + (["weight", "weighted_residual"] if weighted else [])),
                          ("intervals", ["obs", "y", "predicted", "ci_lower", "ci_upper", "pi_lower",
                                         "pi_upper"])):
         if key in document:
             # A row of weight 0 has its figures of the fit empty.
-            tables[key] = (columns, [["" if row.get(k) is None and k + "_reason" in row and
+            tables[key] = ([scale if c == "y" else c for c in columns], [["" if row.get(k) is None and k + "_reason" in row and
                                       row[k + "_reason"].startswith("weight 0") else row[k] for k in columns]
                                      for row in document[key]])
     if "influence" in document:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -55,14 +56,24 @@ TEST(DBaseDataFile, ReadsFieldsOfEitherPaddingAndOddContents)
         {"blanks inside", " 1 2 . 5", 12.5},
         {"all blanks", "        ", 0},
         {"exponent", "  1.5e3 ", 1500},
-        // The characters of a value, as in a text file's token.
-        {"a lone sign", "   -    ", 0},
     };
     for (const auto& c : cases) {
         std::vector<std::string> records = {" " + c.field, " " + c.field};
         LoadOutcome out = LoadDBaseBytes(MakeDBaseTable({{"V", 8}}, records));
         ASSERT_TRUE(out.ok) << c.what;
         EXPECT_EQ(out.data.theDataMatrix(0, 0), c.value) << c.what;
+    }
+}
+
+TEST(DBaseDataFile, RefusesAFieldOfNumberCharactersThatIsNoNumber)
+{
+    for (const char* field : {"   -    ", "1.2.3   ", "  1e    "}) {
+        LoadOutcome out = LoadDBaseBytes(MakeDBaseTable({{"V", 8}}, {"        1", std::string(" ") + field}));
+        EXPECT_FALSE(out.ok) << field;
+        ASSERT_EQ(out.messages.size(), 1u) << field;
+        std::string value(field);
+        value.erase(std::remove(value.begin(), value.end(), ' '), value.end());
+        EXPECT_EQ(out.messages[0].text, "Data File: not a number in row 2, column 1: '" + value + "'!");
     }
 }
 
@@ -93,6 +104,14 @@ TEST(DBaseDataFile, NamesEndAtZeroByteOrBlank)
     }
 }
 
+TEST(DBaseDataFile, ReadsMoreRecordsThanSixteenBitsCount)
+{
+    LoadOutcome out = LoadDBaseBytes(MakeDBaseTable({{"V", 1}}, std::vector<std::string>(70000, " 7")));
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.data.m_nRows, 70000);
+    EXPECT_EQ(out.data.theDataMatrix(69999, 0), 7);
+}
+
 TEST(DBaseDataFile, SkipsDeletedRecords)
 {
     LoadOutcome out = LoadDBaseBytes(MakeDBaseTable({{"V", 1}}, {" 1", "*2", " 3"}));
@@ -108,13 +127,13 @@ struct RejectCase {
     int id;
 };
 
-std::string WithHeaderLength(std::string bytes, uint16_t length)
+std::string WithHeaderLength(std::string bytes, int64_t length)
 {
     Put16(bytes, 8, length);
     return bytes;
 }
 
-std::string WithRecordLength(std::string bytes, uint16_t length)
+std::string WithRecordLength(std::string bytes, int64_t length)
 {
     Put16(bytes, 10, length);
     return bytes;
@@ -131,12 +150,13 @@ TEST(DBaseDataFile, RejectsWithOneMessageInTheOrderOfTheChecks)
     const std::string good = TwoFieldTable(kTwoRecords);
     std::string memo = good;
     memo[0] = char(0x83);
-    // 65535 x 1 values would fit, but only once the rows are counted; 2 fields
-    // of 32768 rows are too many values even with a character field.
-    std::string tooManyValues =
-        MakeDBaseTable({{"A", 1}, {"B", 1, 'C'}}, std::vector<std::string>(32768, " 12"));
+    // The most fields a header holds (2046) over 1 100 000 one-byte records
+    // are more values than a data set holds, which is found before the
+    // field types (these descriptors are not even numeric).
+    std::string tooManyValues = MakeDBaseTable({}, std::vector<std::string>(1100000, " "));
+    tooManyValues.insert(33, 2046 * 32, 'C');
+    tooManyValues = WithHeaderLength(tooManyValues, 32 + 2046 * 32 + 1);
     std::string noFields = WithHeaderLength(MakeDBaseTable({}, {" ", " "}), 33);
-    std::string manyRecords = WithRecordLength(MakeDBaseTable({}, std::vector<std::string>(65536, " ")), 1);
     std::string longValue =
         MakeDBaseTable({{"V", 80}}, {" " + std::string(80, '1'), " " + std::string(80, '1')});
     const RejectCase cases[] = {
@@ -145,13 +165,12 @@ TEST(DBaseDataFile, RejectsWithOneMessageInTheOrderOfTheChecks)
         {"text file", "X Y\r\n1 2\r\n3 4", IDS_NOT_DBASE_FILE},
         {"header cut short", good.substr(0, 20), IDS_DBASE_DAMAGED},
         {"header length below 32", WithHeaderLength(good, 31), IDS_DBASE_DAMAGED},
-        {"header length past the end", WithHeaderLength(good, uint16_t(good.size() + 1)), IDS_DBASE_DAMAGED},
+        {"header length past the end", WithHeaderLength(good, int64_t(good.size() + 1)), IDS_DBASE_DAMAGED},
         {"record length 0", WithRecordLength(good, 0), IDS_DBASE_DAMAGED},
         {"records cut short", good.substr(0, good.size() - 1), IDS_DBASE_DAMAGED},
         {"record count past the end", WithRecordCount(good, 3), IDS_DBASE_DAMAGED},
         {"record count absurd", WithRecordCount(good, 0xFFFFFFFFu), IDS_DBASE_DAMAGED},
-        {"more than 65535 records", manyRecords, IDS_DBASE_TOO_MANY_RECORDS},
-        {"too many values before field types", tooManyValues, IDS_TOO_LARGE_FOR_MATRIX},
+        {"too many values before field types", tooManyValues, IDS_DATA_TOO_MANY_VALUES},
         {"one record", TwoFieldTable({kTwoRecords[0]}), IDS_NOT_ENOUGH_DATA},
         {"two records, one deleted", TwoFieldTable({kTwoRecords[0], "*" + kTwoRecords[1].substr(1)}),
          IDS_NOT_ENOUGH_DATA},
@@ -172,7 +191,11 @@ TEST(DBaseDataFile, RejectsWithOneMessageInTheOrderOfTheChecks)
         EXPECT_FALSE(out.ok) << c.what;
         ASSERT_EQ(out.messages.size(), 1u) << c.what;
         EXPECT_EQ(out.messages[0].id, c.id) << c.what;
-        EXPECT_EQ(out.messages[0].text, LoadString(c.id)) << c.what;
+        EXPECT_EQ(out.messages[0].text, c.id == IDS_DATA_TOO_MANY_VALUES
+                                            ? "Data File: 1100000 rows of 2046 columns are more than the "
+                                              "2147483647 values a data set can hold!"
+                                            : LoadString(c.id))
+            << c.what;
         EXPECT_EQ(out.messages[0].icon, MsgIcon::Stop) << c.what;
     }
 }
@@ -334,7 +357,7 @@ TEST(DBaseDataFile, WritesTheDescribedLayout)
 TEST(DBaseDataFile, WrittenTablesReadBack)
 {
     const std::string bytes =
-        WriteTable("LONGERTHANTEN\tB", "1e5\t-3\r\n+.5 -\r\n-0.125 7\r\n");
+        WriteTable("LONGERTHANTEN\tB", "1e5\t-3\r\n+.5 0\r\n-0.125 7\r\n");
     EXPECT_EQ(bytes.substr(32, 11), std::string("LONGERTHAN\0", 11));
     LoadOutcome out = LoadDBaseBytes(bytes);
     ASSERT_TRUE(out.ok);
@@ -359,8 +382,8 @@ TEST(DBaseDataFile, RecordCountIsTheNumberOfRecordsWritten)
     for (const auto& c : cases) {
         const std::string bytes = WriteTable("X Y", c.values);
         const uint32_t count = uint8_t(bytes[4]) | uint8_t(bytes[5]) << 8;
-        const uint16_t headerLength = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
-        const uint16_t recordLength = uint8_t(bytes[10]) | uint8_t(bytes[11]) << 8;
+        const int64_t headerLength = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
+        const int64_t recordLength = uint8_t(bytes[10]) | uint8_t(bytes[11]) << 8;
         EXPECT_EQ(count, c.records) << c.what;
         // The records, then the end-of-file byte.
         EXPECT_EQ(bytes.size(), headerLength + size_t(count) * recordLength + 1) << c.what;

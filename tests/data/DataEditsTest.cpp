@@ -100,7 +100,7 @@ TEST(DataEdits, SavedTextChangesOnlyWhatWasEdited)
         ASSERT_EQ(size_t(back.data.m_nCols), edits.Cols());
         for (size_t i = 0; i < edits.Rows(); ++i)
             for (size_t j = 0; j < edits.Cols(); ++j)
-                EXPECT_EQ(back.data.Value(uint16_t(i), uint16_t(j)), *edits.Value(i, j));
+                EXPECT_EQ(back.data.Value(int64_t(i), int64_t(j)), *edits.Value(i, j));
     }
 }
 

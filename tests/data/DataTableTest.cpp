@@ -108,7 +108,7 @@ public:
     }
     CMemoryEdit& Edit(uint16_t id) { return *m_controls.at(id); }
 
-    uint16_t m_nExpected = 0;
+    int64_t m_nExpected = 0;
 
 private:
     void AddNumber(uint16_t id)
@@ -129,7 +129,7 @@ private:
         };
     }
 
-    std::map<uint16_t, std::unique_ptr<CMemoryEdit>> m_controls;
+    std::map<int64_t, std::unique_ptr<CMemoryEdit>> m_controls;
 };
 
 struct Shown {
@@ -268,9 +268,9 @@ TEST_F(DataTableTest, ExpectedCountIsNotCheckedWhileTyping)
 struct ListCase {
     const char* name;
     const char* text;
-    uint16_t expected;
+    int64_t expected;
     bool passes;
-    uint16_t lines;
+    int64_t lines;
     std::vector<Shown> messages;
 };
 
@@ -306,7 +306,7 @@ TEST_P(NumberListTest, ConfirmationChecksEveryLine)
     Use(EditDataTable());
     m_dialog.Edit(kIdEditDataValues).SetText(c.text);
     std::string text;
-    uint16_t lines = 0;
+    int64_t lines = 0;
     CDataExchange dx(m_dialog, true);
     EXPECT_EQ(DDX_NumberList(dx, kIdEditDataValues, text, lines, c.expected), c.passes);
     EXPECT_EQ(dx.m_bFailed, !c.passes);
@@ -329,7 +329,7 @@ TEST_F(DataTableTest, NumberListLoadingOnlyRecordsTheState)
 {
     Use(EditDataTable());
     std::string text = "1 2\r\n3";
-    uint16_t lines = 7;
+    int64_t lines = 7;
     CDataExchange dx(m_dialog, false);
     EXPECT_TRUE(DDX_NumberList(dx, kIdEditDataValues, text, lines, 2));
     EXPECT_EQ(m_dialog.Edit(kIdEditDataValues).GetText(), text);

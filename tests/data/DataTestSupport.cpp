@@ -55,7 +55,7 @@ LoadOutcome LoadDBaseBytes(const std::string& bytes)
     return out;
 }
 
-void Put16(std::string& bytes, size_t offset, uint16_t value)
+void Put16(std::string& bytes, size_t offset, int64_t value)
 {
     bytes[offset] = char(value & 0xFF);
     bytes[offset + 1] = char(value >> 8);
@@ -63,8 +63,8 @@ void Put16(std::string& bytes, size_t offset, uint16_t value)
 
 void Put32(std::string& bytes, size_t offset, uint32_t value)
 {
-    Put16(bytes, offset, uint16_t(value));
-    Put16(bytes, offset + 2, uint16_t(value >> 16));
+    Put16(bytes, offset, int64_t(value));
+    Put16(bytes, offset + 2, int64_t(value >> 16));
 }
 
 std::string MakeDBaseTable(const std::vector<DBaseField>& fields,
@@ -78,8 +78,8 @@ std::string MakeDBaseTable(const std::vector<DBaseField>& fields,
     size_t recordLength = 1;
     for (const auto& f : fields) recordLength += f.width;
     Put32(bytes, 4, uint32_t(records.size()));
-    Put16(bytes, 8, uint16_t(32 * fields.size() + 33));
-    Put16(bytes, 10, uint16_t(recordLength));
+    Put16(bytes, 8, int64_t(32 * fields.size() + 33));
+    Put16(bytes, 10, int64_t(recordLength));
     for (const auto& f : fields) {
         std::string d(32, '\0');
         d.replace(0, f.name.size(), f.name);

@@ -33,5 +33,5 @@ struct DBaseField {
 std::string MakeDBaseTable(const std::vector<DBaseField>& fields,
                            const std::vector<std::string>& records);
 
-void Put16(std::string& bytes, size_t offset, uint16_t value);
+void Put16(std::string& bytes, size_t offset, int64_t value);
 void Put32(std::string& bytes, size_t offset, uint32_t value);

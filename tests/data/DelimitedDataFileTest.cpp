@@ -132,10 +132,16 @@ TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
          "Data File: unbalanced quotes in the first row!"},
         {"separator cannot be told", "xy\n1,2\n3;4;5\n", {}, IDS_CSV_SEPARATOR_UNCLEAR,
          "Data File: cannot tell how the values are separated (tab, comma, semicolon or blanks)!"},
-        {"text in a numeric column", "x,y\n1,2\n3,abc\n", {}, IDS_CSV_NOT_A_NUMBER,
-         "Data File: not a number in row 2, column 2!"},
-        {"a prefix is not a number", "x,y\n1,2.5.1\n3,4\n", {}, IDS_CSV_NOT_A_NUMBER,
-         "Data File: not a number in row 1, column 2!"},
+        {"text in a numeric column", "x,y\n1,2\n3,abc\n", {}, IDS_NOT_A_NUMBER_AT,
+         "Data File: not a number in row 2 (line 3), column 2: 'abc'!"},
+        {"a prefix is not a number", "x,y\n1,2.5.1\n3,4\n", {}, IDS_NOT_A_NUMBER_AT,
+         "Data File: not a number in row 1 (line 2), column 2: '2.5.1'!"},
+        {"a lone minus", "x,y\n1,2\n-,4\n", {}, IDS_NOT_A_NUMBER_AT,
+         "Data File: not a number in row 2 (line 3), column 1: '-'!"},
+        // Lines as an editor counts them: CR LF, a lone CR, and a quoted
+        // field across two lines.
+        {"line after a quoted line break", "\"x\nx\",y\r\n1,2\r3,4\r\n5,a\r\n", {}, IDS_NOT_A_NUMBER_AT,
+         "Data File: not a number in row 3 (line 5), column 2: 'a'!"},
         {"decimal comma with comma separator", "x,y\n1,2\n3,4\n", Forced(CsvSeparator::Comma, CsvDecimal::Comma),
          IDS_CSV_DECIMAL_COMMA_WITH_COMMA, "Data File: a decimal comma cannot be read in a comma-separated file!"},
         {"quoted decimal comma with commas", "x,y\n\"1,5\",2\n3,4\n", {}, IDS_CSV_DECIMAL_COMMA_IN_ROW,
@@ -154,8 +160,8 @@ TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
          "Data File: entry too long in row 2!"},
         {"name too long", "x," + std::string(80, 'n') + "\n1,2\n3,4\n", {}, IDS_NAME_TOO_LONG,
          "Data File: a name in the first row is too long!"},
-        {"128 columns", CsvTable(2, 128), {}, IDS_TOO_MANY_COLUMNS, "Data File: too many columns (at most 127)!"},
-        {"517 x 127", CsvTable(517, 127), {}, IDS_TOO_LARGE_FOR_MATRIX, "Data File: too large for matrix!"},
+        {"32001 columns", CsvTable(2, 32001), {}, IDS_DATA_TOO_MANY_COLUMNS,
+         "Data File: 32001 columns are more than the 32000 a data set can hold!"},
     };
     for (const auto& c : cases) {
         LoadOutcome out = LoadDelimitedBytes(c.bytes, c.options);
@@ -167,6 +173,38 @@ TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
         EXPECT_TRUE(out.data.m_names.empty()) << c.what;
         EXPECT_FALSE(out.data.m_dialect) << c.what;
     }
+}
+
+TEST(DelimitedDataFile, KeepsAFirstColumnOfRowNumbersWhenAsked)
+{
+    DelimitedOptions keep;
+    keep.keepFirstColumn = true;
+    // pandas names the index column with an empty name; R's write.table
+    // leaves its name out of the names row.
+    for (const std::string bytes : {",x,y\n0,1.5,2\n1,2.5,3\n", "x y\n1 1.5 2\n2 2.5 3\n"}) {
+        LoadOutcome dropped = LoadDelimitedBytes(bytes);
+        ASSERT_TRUE(dropped.ok) << bytes;
+        EXPECT_EQ(dropped.data.m_names, (std::vector<std::string>{"x", "y"})) << bytes;
+        EXPECT_EQ(DescribeDelimitedRead(dropped.data).find("; row numbers in column 1 left out") != std::string::npos,
+                  true)
+            << bytes;
+        LoadOutcome kept = LoadDelimitedBytes(bytes, keep);
+        ASSERT_TRUE(kept.ok) << bytes;
+        EXPECT_EQ(kept.data.m_names, (std::vector<std::string>{"C1", "x", "y"})) << bytes;
+        EXPECT_EQ(kept.data.Value(1, 0), bytes[0] == ',' ? 1 : 2) << bytes;
+        EXPECT_EQ(kept.data.Value(1, 2), 3) << bytes;
+        EXPECT_EQ(DescribeDelimitedRead(kept.data).find("row numbers"), std::string::npos) << bytes;
+    }
+}
+
+TEST(DelimitedDataFile, ReadsPastWhatSixteenBitCountsHeld)
+{
+    LoadOutcome wide = LoadDelimitedBytes(CsvTable(3, 10000));
+    ASSERT_TRUE(wide.ok);
+    EXPECT_EQ(wide.data.m_nCols, 10000);
+    LoadOutcome tall = LoadDelimitedBytes(CsvTable(70000, 2));
+    ASSERT_TRUE(tall.ok);
+    EXPECT_EQ(tall.data.m_nRows, 70000);
 }
 
 TEST(DelimitedDataFile, SaysHowItReadTheFile)

@@ -21,7 +21,7 @@ namespace {
 struct AcceptCase {
     const char* what;
     std::string bytes;
-    uint16_t rows, cols;
+    int64_t rows, cols;
     std::vector<std::string> names;
     std::vector<double> values;  // row-major
 };
@@ -33,8 +33,11 @@ TEST(TextDataFile, LoadsWhatItAccepts)
         {"trailing CR LF", "X1 X2 Y\r\n1 2 3\r\n4 5 6\r\n", 2, 3, {"X1", "X2", "Y"}, {1, 2, 3, 4, 5, 6}},
         {"four letters for three names", "AB CD 3\r\n1 2 3\r\n4 5 6", 2, 3, {"AB", "CD", "3"},
          {1, 2, 3, 4, 5, 6}},
-        {"number forms", "A B C D\r\n1e5 +.5 -3 -\r\n1.5e3 2.5.1 . 5", 2, 4, {"A", "B", "C", "D"},
-         {100000, 0.5, -3, 0, 1500, 2.5, 0, 5}},
+        {"number forms", "A B C D\r\n1e5 +.5 -3 5.\r\n1.5e3 2.5E-1 -.25e+2 5", 2, 4, {"A", "B", "C", "D"},
+         {100000, 0.5, -3, 5, 1500, 0.25, -25, 5}},
+        // Skipping a CR, a blank or a tab after a CR loses nothing.
+        {"CR CR LF", "X Y\r\r\n1 2\r\r\n3 4", 2, 2, {"X", "Y"}, {1, 2, 3, 4}},
+        {"CR then blank", "X Y\r 1 2\r 3 4", 2, 2, {"X", "Y"}, {1, 2, 3, 4}},
         {"tabs and line feeds separate", "X\tY\r\n1\n2\r\n \t3   4 ", 2, 2, {"X", "Y"}, {1, 2, 3, 4}},
         {"a line ends at its zero byte", std::string("X Y\r\n1 2\0 junk\r\n3 4", 19), 2, 2,
          {"X", "Y"}, {1, 2, 3, 4}},
@@ -100,18 +103,25 @@ TEST(TextDataFile, RejectsWithOneMessageInTheOrderOfTheChecks)
          "Not enough data for calculation or graphing!"},
         {"extra empty line", "X Y\r\n1 2\r\n3 4\r\n\r\n", IDS_ROW_BLANK, "Data File: row 3 is blank!"},
         {"blank row before good ones", "X\r\n1\r\n\r\n2\r\n3", IDS_ROW_BLANK, "Data File: row 2 is blank!"},
-        {"commas", "X Y\r\n1,2\r\n3 4", IDS_ROW_NON_NUMERIC,
-         "Data File: found non-numeric character in row 1!"},
-        {"non-numeric before the count", "X Y\r\n1 2\r\n3 a 5", IDS_ROW_NON_NUMERIC,
-         "Data File: found non-numeric character in row 2!"},
+        {"commas", "X Y\r\n1,2\r\n3 4", IDS_NOT_A_NUMBER_AT,
+         "Data File: not a number in row 1 (line 2), column 1: '1,2'!"},
+        {"non-numeric before the count", "X Y\r\n1 2\r\n3 a 5", IDS_NOT_A_NUMBER_AT,
+         "Data File: not a number in row 2 (line 3), column 2: 'a'!"},
         // Bytes above 127 are characters too, not indexes past the table.
-        {"non-ASCII byte", "X Y\r\n1 2\r\n3 4\xb5", IDS_ROW_NON_NUMERIC,
-         "Data File: found non-numeric character in row 2!"},
+        {"non-ASCII byte", "X Y\r\n1 2\r\n3 4\xb5", IDS_NOT_A_NUMBER_AT,
+         "Data File: not a number in row 2 (line 3), column 2: '4\xb5'!"},
+        // A line feed inside a line separates values, and an editor counts
+        // a line there.
+        {"line of a value after a line feed", "X Y\r\n1\n2\r\n3\n-", IDS_NOT_A_NUMBER_AT,
+         "Data File: not a number in row 2 (line 5), column 2: '-'!"},
         {"column count", "X Y\r\n1 2\r\n3\r\n", IDS_ROW_COLUMN_COUNT,
          "Data File: number of columns different in row 2\n"},
-        // The byte after the stray CR ('3') is skipped, leaving " 4" as row 2.
-        {"stray CR", "X Y\r\n1 2\r3 4\r\n", IDS_ROW_COLUMN_COUNT,
-         "Data File: number of columns different in row 2\n"},
+        // The byte after the stray CR ('3') would be skipped, leaving " 4":
+        // the file is not read by this reader at all.
+        {"stray CR", "X Y\r\n1 2\r3 4\r\n", IDS_LINE_ENDS_WITH_CR,
+         "Data File: line 2 ends with a carriage return alone!"},
+        {"CR-only lines", "x\ty\r-1.5\t2\r-3.25\t4\r-7\t8\r", IDS_LINE_ENDS_WITH_CR,
+         "Data File: line 1 ends with a carriage return alone!"},
         {"one data row", "X Y\r\n1 2\r\n", IDS_NOT_ENOUGH_DATA, "Not enough data for calculation or graphing!"},
         {"names line too long", longLine + "\r\n1\r\n2", IDS_FIRST_ROW_TOO_LONG,
          "Data File: first row is too long!"},
@@ -122,9 +132,6 @@ TEST(TextDataFile, RejectsWithOneMessageInTheOrderOfTheChecks)
         {"value too long", "X\r\n1\r\n" + longToken, IDS_ENTRY_TOO_LONG,
          "Data File: entry too long in row 2!"},
         {"128 names", Table(2, 128), IDS_TOO_MANY_COLUMNS, "Data File: too many columns (at most 127)!"},
-        {"517 x 127", Table(517, 127), IDS_TOO_LARGE_FOR_MATRIX, "Data File: too large for matrix!"},
-        // A 16-bit row count would wrap round to 1 here.
-        {"65537 rows", Table(65537, 1), IDS_TOO_LARGE_FOR_MATRIX, "Data File: too large for matrix!"},
         // Blanks as names give no columns; blank rows then pass, but the
         // matrix cannot be dimensioned.
         {"no names at all", "   \r\n \r\n \r\n", IDS_MATRIX_INDEX, "Matrix: index is minus or zero"},
@@ -143,12 +150,32 @@ TEST(TextDataFile, RejectsWithOneMessageInTheOrderOfTheChecks)
     }
 }
 
+// Tokens of the characters "0123456789.-+eE" that are no number: each was
+// read by its numeric start (2024, 15.01, 10, 1.2, 1, 0, 0, 0, 0, 1e5).
+TEST(TextDataFile, RefusesATokenThatIsNotOneWholeNumberQuotingIt)
+{
+    for (const char* token : {"2024-01-15", "15.01.2024", "10-20", "1.2.3", "1e", "e5", "-", "--", ".", "+",
+                              "1e5e3", "1e+", ".e1"}) {
+        LoadOutcome out = LoadTextBytes(std::string("X Y\r\n1 2\r\n") + token + " 4\r\n");
+        EXPECT_FALSE(out.ok) << token;
+        ASSERT_EQ(out.messages.size(), 1u) << token;
+        EXPECT_EQ(out.messages[0].id, IDS_NOT_A_NUMBER_AT) << token;
+        EXPECT_EQ(out.messages[0].text,
+                  std::string("Data File: not a number in row 2 (line 3), column 1: '") + token + "'!");
+    }
+}
+
 TEST(TextDataFile, AcceptsTheLimitsThemselves)
 {
-    LoadOutcome big = LoadTextBytes(Table(516, 127));
+    LoadOutcome big = LoadTextBytes(Table(517, 127));
     ASSERT_TRUE(big.ok);
-    EXPECT_EQ(big.data.m_nRows, 516);
+    EXPECT_EQ(big.data.m_nRows, 517);
     EXPECT_EQ(big.data.m_nCols, 127);
+    // Past what 16-bit counts held: the values of a file, not a 16-bit
+    // matrix, limit the data set.
+    LoadOutcome tall = LoadTextBytes(Table(65537, 1));
+    ASSERT_TRUE(tall.ok);
+    EXPECT_EQ(tall.data.m_nRows, 65537);
 
     const std::string name79(kMaxTokenLength, 'N');
     const std::string value79 = "1" + std::string(kMaxTokenLength - 1, '0');

@@ -124,8 +124,8 @@ TEST_F(DBaseInterop, TarvoLoadsTheTablesDbffileWrites)
     ASSERT_EQ(doc.m_data.m_nCols, 3);
     const double expected[4][3] = {
         {20.5, 1013.25, 1}, {-3.75, 998.0625, 2}, {0, 1e5, 3}, {100.25, 0.0001, 40}};
-    for (uint16_t i = 0; i < 4; ++i)
-        for (uint16_t j = 0; j < 3; ++j) EXPECT_EQ(doc.m_data.Value(i, j), expected[i][j]) << i << "," << j;
+    for (int64_t i = 0; i < 4; ++i)
+        for (int64_t j = 0; j < 3; ++j) EXPECT_EQ(doc.m_data.Value(i, j), expected[i][j]) << i << "," << j;
 }
 
 #ifdef TARVO_CLI

@@ -347,10 +347,13 @@ TEST_F(KeloDocFiles, OpensTheFilesOtherProgramsWrite)
 {
     const ImportCase cases[] = {
         {"r-write-csv.csv", SkipMissing(), {"height", "weight_(kg)"}, {1.62, 60.5, 1.75, 72, 1.68, 65.25},
-         "Read as comma-separated, 3 rows (rows with missing values skipped: 1)", 1},
-        {"r-write-table.txt", {}, {"dose", "response"}, {0.5, 1.25, 1, 2.5, 2, 4}, "Read as blank-separated, 3 rows"},
+         "Read as comma-separated, 3 rows (rows with missing values skipped: 1); row numbers in column 1 left out",
+         1},
+        {"r-write-table.txt", {}, {"dose", "response"}, {0.5, 1.25, 1, 2.5, 2, 4},
+         "Read as blank-separated, 3 rows; row numbers in column 1 left out"},
         {"pandas-to-csv.csv", SkipMissing(), {"dose", "response"}, {0.5, 1.25, 2, 3.5, 4, 4.75},
-         "Read as comma-separated, 3 rows (rows with missing values skipped: 1)", 1},
+         "Read as comma-separated, 3 rows (rows with missing values skipped: 1); row numbers in column 1 left out",
+         1},
         {"spreadsheet-semicolon.csv", {}, {"Temperatur", "Druck_bar"}, {20.5, 1.013, 21, 1.02, 22.25, 1.5},
          "Read as semicolon-separated with decimal comma, 3 rows"},
         {"libreoffice-quoted.csv", {}, {"Run", "Dose,_mg", "Response"}, {1, 0.5, 2.25, 2, 1, 3.5, 3, 2, 4},
@@ -375,17 +378,29 @@ TEST_F(KeloDocFiles, OpensTheFilesOtherProgramsWrite)
     }
 }
 
-TEST_F(KeloDocFiles, ReadsWhatTheBlankSeparatedReaderTakesAsItAlwaysHas)
+// Files the blank-separated reader once misread without a word: lines
+// ended by a CR alone lost the first byte of every line, and a token was
+// read by its numeric start.
+TEST_F(KeloDocFiles, ReadsCrOnlyLinesWholeAndRefusesWhatIsNoNumber)
 {
-    // A lone minus and a value like 2.5.1 would be no numbers to the
-    // delimited reader; the blank-separated one reads them, and says nothing.
-    const std::string path = Write("old.txt", "A B\r\n- 2.5.1\r\n1 2\n");
+    struct { const char* name; std::string bytes; std::vector<double> values; std::string note; } reads[] = {
+        {"cr.txt", "x\ty\r-1.5\t2\r-3.25\t4\r-7\t8\r", {-1.5, 2, -3.25, 4, -7, 8}, "Read as tab-separated, 3 rows"},
+        {"cr-one.txt", "x\r10\r20\r30\r", {10, 20, 30}, "Read as comma-separated, 3 rows"},
+    };
+    for (const auto& c : reads) {
+        m_rec.Clear();
+        CKeloDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(Write(c.name, c.bytes))) << c.name;
+        ASSERT_EQ(doc.m_data.theDataMatrix.Size(), int64_t(c.values.size())) << c.name;
+        for (size_t k = 0; k < c.values.size(); ++k)
+            EXPECT_EQ(doc.m_data.theDataMatrix.Data()[k], c.values[k]) << c.name << " element " << k;
+        EXPECT_EQ(m_rec.m_statusNotes, std::vector<std::string>{c.note}) << c.name;
+    }
+    m_rec.Clear();
     CKeloDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(path));
-    EXPECT_FALSE(doc.m_data.m_dialect);
-    EXPECT_TRUE(m_rec.m_statusNotes.empty());
-    EXPECT_EQ(doc.m_data.m_nRows, 2);
-    EXPECT_EQ(doc.m_data.Value(0, 1), 2.5);
+    EXPECT_FALSE(doc.OnOpenDocument(Write("old.txt", "A B\r\n- 2.5.1\r\n1 2\r\n")));
+    ASSERT_EQ(m_rec.m_messages.size(), 1u);
+    EXPECT_EQ(m_rec.m_messages[0].text, "Data File: not a number in row 1 (line 2), column 1: '-'!");
 }
 
 TEST_F(KeloDocFiles, ARefusedFileGetsTheMessageOfItsKind)
@@ -394,10 +409,10 @@ TEST_F(KeloDocFiles, ARefusedFileGetsTheMessageOfItsKind)
         // Shaped as a blank-separated file: that reader's message.
         {"classic.txt", "X Y\r\n1 2\r\n3\r\n", IDS_ROW_COLUMN_COUNT,
          "Data File: number of columns different in row 2\n"},
-        {"classic-text.txt", "X Y\r\n1 2\r\n3 a\r\n", IDS_ROW_NON_NUMERIC,
-         "Data File: found non-numeric character in row 2!"},
+        {"classic-text.txt", "X Y\r\n1 2\r\n3 a\r\n", IDS_NOT_A_NUMBER_AT,
+         "Data File: not a number in row 2 (line 3), column 2: 'a'!"},
         // Any other shape: the delimited reader's, naming row and column.
-        {"csv.csv", "x,y\n1,2\n3,a\n", IDS_CSV_NOT_A_NUMBER, "Data File: not a number in row 2, column 2!"},
+        {"csv.csv", "x,y\n1,2\n3,a\n", IDS_NOT_A_NUMBER_AT, "Data File: not a number in row 2 (line 3), column 2: 'a'!"},
         {"lf.txt", "x y\n1 2\n3\n", IDS_CSV_FIELD_COUNT, "Data File: row 2 has 1 values, the first row 2!"},
     };
     for (const auto& c : cases) {

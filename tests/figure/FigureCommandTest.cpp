@@ -350,6 +350,34 @@ TEST(FigureCommand, ALargeScatterStaysSmallInSvg)
     EXPECT_EQ(markers, 32767u);
 }
 
+// Values at the ends of the doubles are drawn, or refused with a message
+// naming the axis; nothing hangs and nothing half-written is left.
+TEST(FigureCommand, ExtremeValuesAreDrawnOrRefused)
+{
+    struct ExtremeCase { const char* rows; const char* options; int code; const char* says; };
+    const ExtremeCase cases[] = {
+        {"1e300 -1e300\r\n-1e300 1e300\r\n0 1e-300", "", 2, "too large or too close together"},
+        {"1e300 -1e300\r\n-1e300 1e300\r\n0 1e-300", "--logx --logy", 2, "No row has both X and Y above 0"},
+        {"1e-300 1\r\n2e-300 2\r\n3e-300 3", "", 2, "X axis are too large"},
+        {"1e16 3\r\n1.0000000000000002e16 3", "", 0, ""},
+        {"1e16 3\r\n1.0000000000000002e16 3", "--logx --logy", 0, ""},
+        {"1e200 1\r\n2e200 2\r\n3e200 4", "--logx", 0, ""},
+        {"4.9e-324 1\r\n1e-320 2", "--logx", 2, "too large or too close together"},
+    };
+    for (const ExtremeCase& c : cases) {
+        const std::string data = Output("extreme.txt");
+        {
+            std::ofstream out(data, std::ios::binary);
+            out << "X Y\r\n" << c.rows << "\r\n";
+        }
+        const std::string out = Output("extreme.svg");
+        const CliRun run = Figure("'" + data + "' --plot X:Y " + c.options + " --out OUT", out);
+        EXPECT_EQ(run.code, c.code) << c.rows << " " << c.options << ": " << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(std::filesystem::exists(out), c.code == 0) << c.rows;
+    }
+}
+
 struct BadCase {
     const char* what;
     std::string options;

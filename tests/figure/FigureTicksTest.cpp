@@ -138,6 +138,37 @@ TEST(FigureTicks, AxesTakeReadableLabels)
     }
 }
 
+// Ranges from the smallest doubles to the largest, wide and narrow, on
+// either side of 0: each gets an axis covering it, its labels finite and
+// inside it (the search once ran on for ever where its squares overflowed).
+TEST(FigureTicks, AnyRangeOfTheDoublesGetsAnAxis)
+{
+    unsigned seed = 24;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int e = int(next() % 620) - 310;
+        const double magnitude = std::pow(10.0, e) * (1 + next() % 9);
+        const double width = magnitude * std::pow(10.0, -double(next() % 17));
+        AxisRequest r;
+        r.dataLow = next() % 2 ? magnitude : -magnitude;
+        r.dataHigh = r.dataLow + width;
+        r.targetLabels = 3 + int(next() % 8);
+        r.log = r.dataLow > 0 && next() % 2;
+        if (!std::isfinite(r.dataHigh) || !(r.dataLow < r.dataHigh)) continue;
+        const AxisTicks axis = ChooseAxisTicks(r);
+        SCOPED_TRACE(testing::Message() << r.dataLow << " ... " << r.dataHigh << (r.log ? " log" : ""));
+        EXPECT_LE(axis.low, r.dataLow);
+        EXPECT_GE(axis.high, r.dataHigh);
+        for (const TickLabel& t : axis.major) {
+            EXPECT_TRUE(std::isfinite(t.value));
+            EXPECT_FALSE(t.text.empty());
+        }
+    }
+}
+
 // A log axis over decades has its minor ticks at 2 ... 9 of each decade.
 TEST(FigureTicks, LogAxesHaveMinorTicksAtTwoToNine)
 {

@@ -11,8 +11,8 @@ namespace {
 
 Matrix Column(const std::vector<double>& values)
 {
-    Matrix m(uint16_t(values.size()), 1);
-    for (size_t i = 0; i < values.size(); ++i) m(uint16_t(i), 0) = values[i];
+    Matrix m(int64_t(values.size()), 1);
+    for (size_t i = 0; i < values.size(); ++i) m(int64_t(i), 0) = values[i];
     return m;
 }
 

@@ -60,7 +60,7 @@ struct Row {
 std::vector<Row> Rows(const Matrix& m)
 {
     std::vector<Row> rows;
-    for (uint16_t i = 0; i < m.Rows(); ++i) rows.push_back({m(i, 0), m(i, 1)});
+    for (int64_t i = 0; i < m.Rows(); ++i) rows.push_back({m(i, 0), m(i, 1)});
     return rows;
 }
 

@@ -15,10 +15,10 @@ using Kind = RecordedOp::Kind;
 
 Matrix Points(const std::vector<std::pair<double, double>>& xy)
 {
-    Matrix m(uint16_t(xy.size()), 2);
+    Matrix m(int64_t(xy.size()), 2);
     for (size_t i = 0; i < xy.size(); ++i) {
-        m(uint16_t(i), 0) = xy[i].first;
-        m(uint16_t(i), 1) = xy[i].second;
+        m(int64_t(i), 0) = xy[i].first;
+        m(int64_t(i), 1) = xy[i].second;
     }
     return m;
 }

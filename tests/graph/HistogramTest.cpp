@@ -30,9 +30,9 @@ struct HistogramFixture : ::testing::Test {
     {
         data.m_names = {"Value"};
         data.m_nCols = 1;
-        data.m_nRows = uint16_t(values.size());
+        data.m_nRows = int64_t(values.size());
         data.theDataMatrix.Resize(data.m_nRows, 1);
-        for (size_t i = 0; i < values.size(); ++i) data.theDataMatrix(uint16_t(i), 0) = values[i];
+        for (size_t i = 0; i < values.size(); ++i) data.theDataMatrix(int64_t(i), 0) = values[i];
     }
 
     void OneToTwenty()
@@ -48,10 +48,10 @@ struct HistogramFixture : ::testing::Test {
         page.m_graphs[0].rcGraph = {0, 384, 576, 0};
     }
 
-    std::vector<double> Column(const Matrix& m, uint16_t c)
+    std::vector<double> Column(const Matrix& m, int64_t c)
     {
         std::vector<double> v;
-        for (uint16_t i = 0; i < m.Rows(); ++i) v.push_back(m(i, c));
+        for (int64_t i = 0; i < m.Rows(); ++i) v.push_back(m(i, c));
         return v;
     }
 };
@@ -157,7 +157,7 @@ TEST_F(HistogramFixture, LabelledClassIntervalsFollowTheBarCount)
         EXPECT_EQ(page.m_graphs[0].nXFixedIncrements, c.labelled) << c.k;
         EXPECT_EQ((c.k + 1) / c.labelled, c.minorDivs);
         double total = 0;
-        for (uint16_t i = 0; i < c.k; ++i) total += M(i, 1);
+        for (int64_t i = 0; i < c.k; ++i) total += M(i, 1);
         EXPECT_EQ(total, 200) << c.k;
     }
 }

@@ -33,7 +33,7 @@ struct NonlinearCurveFixture : ::testing::Test {
         data.m_nCols = 2;
         data.m_nRows = 12;
         data.theDataMatrix.Resize(12, 2);
-        for (uint16_t i = 0; i < 12; ++i) {
+        for (int64_t i = 0; i < 12; ++i) {
             const double x = 0.5 * (i + 1);
             data.theDataMatrix(i, 0) = x;
             data.theDataMatrix(i, 1) = 3 * std::exp(0.4 * x) * (1 + 0.02 * ((i * 5) % 3 - 1));

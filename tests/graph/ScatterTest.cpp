@@ -37,11 +37,11 @@ struct ScatterFixture : ::testing::Test {
     {
         data.m_names = {"Dose", "Response"};
         data.m_nCols = 2;
-        data.m_nRows = uint16_t(xy.size());
+        data.m_nRows = int64_t(xy.size());
         data.theDataMatrix.Resize(data.m_nRows, 2);
         for (size_t i = 0; i < xy.size(); ++i) {
-            data.theDataMatrix(uint16_t(i), 0) = xy[i].first;
-            data.theDataMatrix(uint16_t(i), 1) = xy[i].second;
+            data.theDataMatrix(int64_t(i), 0) = xy[i].first;
+            data.theDataMatrix(int64_t(i), 1) = xy[i].second;
         }
     }
 
@@ -160,7 +160,7 @@ TEST_F(ScatterFixture, DerivedVariablesOfALinearFit)
     Matrix z = ComputeDerivedVariable(Doc(), 2 + kNormalZ);
     ASSERT_EQ(predicted.Rows(), 5);
     const double expected[] = {2.8, 3.4, 4.0, 4.6, 5.2};
-    for (uint16_t i = 0; i < 5; ++i) {
+    for (int64_t i = 0; i < 5; ++i) {
         EXPECT_NEAR(predicted(i, 0), expected[i], 1e-12);
         EXPECT_NEAR(residuals(i, 0), data.theDataMatrix(i, 1) - expected[i], 1e-12);
     }
@@ -319,7 +319,7 @@ TEST_F(ScatterFixture, TheYAxisCoversTheBands)
     SetupScatterGraph(Doc(), 0, 0, 1, false, true, true);
     const Matrix bands = ComputeCurveBands(Doc(), CurveFromModel(Doc(), Slot(0)), 95);
     double low = INFINITY, high = -INFINITY;
-    for (uint16_t i = 0; i < bands.Rows(); ++i) {
+    for (int64_t i = 0; i < bands.Rows(); ++i) {
         low = std::min(low, bands(i, kPredictionLow));
         high = std::max(high, bands(i, kPredictionHigh));
     }
@@ -351,7 +351,7 @@ TEST_F(ScatterFixture, BandsFollowTheLevelAndNestAroundTheCurve)
     const Matrix at95 = ComputeCurveBands(Doc(), curve, 95);
     const Matrix at99 = ComputeCurveBands(Doc(), curve, 99);
     ASSERT_EQ(at95.Rows(), 101);
-    for (uint16_t i = 0; i < 101; i += 25) {
+    for (int64_t i = 0; i < 101; i += 25) {
         EXPECT_EQ(at95(i, kBandX), curve(i, 0));
         EXPECT_LT(at95(i, kPredictionLow), at95(i, kConfidenceLow));
         EXPECT_LT(at95(i, kConfidenceLow), curve(i, 1));
@@ -411,7 +411,7 @@ TEST_F(ScatterFixture, ABandTheBackTransformCannotTakeIsAGapWithoutAMessage)
     const Matrix bands = ComputeCurveBands(Doc(), curve, 95);
     ASSERT_EQ(bands.Rows(), 2);
     EXPECT_TRUE(std::isfinite(bands(0, kConfidenceLow)) && std::isfinite(bands(0, kPredictionHigh)));
-    for (uint16_t column : {kConfidenceLow, kConfidenceHigh, kPredictionLow, kPredictionHigh})
+    for (int64_t column : {kConfidenceLow, kConfidenceHigh, kPredictionLow, kPredictionHigh})
         EXPECT_TRUE(std::isnan(bands(1, column))) << column;
     EXPECT_TRUE(services.m_messages.empty());
 }
@@ -440,7 +440,7 @@ TEST_F(ScatterFixture, BuildEquationYTermsDrawTheEquationSolvedForY)
         Matrix curve = ClosedFormCurve(Doc(), Slot(0));
         ASSERT_EQ(curve.Rows(), 101);
         const Matrix& b = analysis.m_result.coefficients;
-        for (uint16_t i : {0, 37, 100}) {
+        for (int64_t i : {0, 37, 100}) {
             const double x = curve(i, 0);
             const double expected = (b(0, 0) + b(1, 0) * x) / (1 - b(2, 0) / x);
             EXPECT_NEAR(curve(i, 1), expected, 1e-12 * std::fabs(expected)) << x;
@@ -664,17 +664,16 @@ TEST_F(ScatterFixture, ValuesThatCannotBeScaledShowTheMessage)
     EXPECT_TRUE(dc.m_ops.empty());
 }
 
-TEST_F(ScatterFixture, MoreRowsThanAGraphHoldsDrawTheFirstAndSaySo)
+TEST_F(ScatterFixture, AGraphHoldsEveryRowOfALargeDataSet)
 {
     data.m_names = {"Count"};
     data.m_nCols = 1;
-    data.m_nRows = 32768;
+    data.m_nRows = 100000;
     data.theDataMatrix.Resize(data.m_nRows, 1);
-    for (uint16_t i = 0; i < data.m_nRows; ++i) data.theDataMatrix(i, 0) = i % 100;
+    for (int64_t i = 0; i < data.m_nRows; ++i) data.theDataMatrix(i, 0) = double(i % 100);
     SetupScatterGraph(Doc(), 0, 0, 0, false, false);
-    EXPECT_EQ(page.m_graphs[0].nPoints, 32767);
-    ASSERT_EQ(services.m_statusNotes.size(), 1u);
-    EXPECT_EQ(services.m_statusNotes[0], LoadString(IDS_GRAPH_FIRST_POINTS));
+    EXPECT_EQ(page.m_graphs[0].nPoints, 100000);
+    EXPECT_TRUE(services.m_statusNotes.empty());
 }
 
 } // namespace

@@ -35,7 +35,7 @@ void GaussNewtonExponential(const CDataSet& data, double& a, double& b)
 {
     for (int iteration = 0; iteration < 200; ++iteration) {
         long double jj00 = 0, jj01 = 0, jj11 = 0, jr0 = 0, jr1 = 0;
-        for (uint16_t i = 0; i < data.m_nRows; ++i) {
+        for (int64_t i = 0; i < data.m_nRows; ++i) {
             const long double x = data.Value(i, 0), y = data.Value(i, 1);
             const long double e = std::exp((long double)b * x);
             const long double r = y - a * e;
@@ -78,7 +78,7 @@ TEST_F(FormRefinement, RefinedExponentialBeatsItsLinearizationAndMatchesGaussNew
     // The linearized constants' sum of squares on the scale of Y.
     const double a0 = r.start[0], b0 = r.start[1];
     long double linearRss = 0;
-    for (uint16_t i = 0; i < data.m_nRows; ++i) {
+    for (int64_t i = 0; i < data.m_nRows; ++i) {
         const double e = data.Value(i, 1) - a0 * std::exp(b0 * data.Value(i, 0));
         linearRss += (long double)e * e;
     }
@@ -117,6 +117,47 @@ TEST_F(FormRefinement, ComparisonRanksByAiccWithWeightsSummingToOneHundred)
     EXPECT_EQ(c.best, 1);
     EXPECT_EQ(c.ranked.front().equation.rfind("Count = 3.0", 0), 0u) << c.ranked.front().equation;
     EXPECT_TRUE(services.m_messages.empty());
+}
+
+// Puromycin (treated): forms 6 and 9 are one curve on the scale of Y, the
+// Michaelis-Menten curve, and 2 and 4 another. Each family has one rank and
+// one weight, the weights over the families: R's lm and nls, a fit a family
+// (tests/fixtures/reports/puromycin-weights.R), give form 5 49.0438 %, the
+// Michaelis-Menten family 25.9047 %, form 10 24.6431 %.
+TEST_F(FormRefinement, EquivalentFormsAreOneFamilyWithOneWeight)
+{
+    const CDataSet data = MakeDataSet(
+        {"Substrate", "Rate"}, {{0.02, 0.02, 0.06, 0.06, 0.11, 0.11, 0.22, 0.22, 0.56, 0.56, 1.1, 1.1},
+                                {76, 47, 97, 107, 123, 139, 159, 152, 191, 201, 207, 200}});
+    const FormComparison c = CompareForms(data, 0, 1);
+    struct Expected {
+        int rank;
+        std::vector<int> family;
+        double weight;
+    };
+    const Expected expected[] = {{1, {5}, 49.0438}, {2, {6, 9}, 25.9047}, {3, {10}, 24.6431},
+                                 {4, {3}, 0.3617}, {5, {2, 4}, 0.0458}};
+    size_t row = 0;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.rank);
+        ASSERT_LT(row, c.ranked.size());
+        const ComparedForm& f = c.ranked[row];
+        EXPECT_EQ(f.rank, e.rank);
+        EXPECT_EQ(f.family, e.family);
+        EXPECT_TRUE(f.standsForFamily);
+        EXPECT_NEAR(f.weight, e.weight, 5e-4);
+        // The other members follow, with no weight of their own.
+        for (size_t k = 1; k < e.family.size(); ++k) {
+            EXPECT_EQ(c.ranked[row + k].form, e.family[k]);
+            EXPECT_EQ(c.ranked[row + k].rank, e.rank);
+            EXPECT_FALSE(c.ranked[row + k].standsForFamily);
+            EXPECT_EQ(c.ranked[row + k].weight, 0);
+        }
+        row += e.family.size();
+    }
+    double total = 0;
+    for (const ComparedForm& f : c.ranked) total += f.weight;
+    EXPECT_NEAR(total, 100, 1e-9);
 }
 
 TEST_F(FormRefinement, FormsLinearInTheirConstantsRefineToTheirLinearFit)
@@ -206,8 +247,8 @@ double LinearizedValue(int f, const std::vector<double>& c, double x)
     row(0, 1) = 1;
     Matrix design, unused;
     if (!BuildDesign(row, model, true, design, unused)) return NAN;
-    Matrix b(uint16_t(c.size()), 1);
-    for (size_t k = 0; k < c.size(); ++k) b(uint16_t(k), 0) = c[k];
+    Matrix b(int64_t(c.size()), 1);
+    for (size_t k = 0; k < c.size(); ++k) b(int64_t(k), 0) = c[k];
     double y = SolveForY(model, b, design, 0).value;
     if (!BackTransformValue(y, model)) return NAN;
     return y;

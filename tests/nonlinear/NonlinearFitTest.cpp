@@ -94,7 +94,7 @@ TEST(NonlinearFit, LinearSimpleFormsReproduceTheLinearFit)
         const std::vector<double> start = {linear.coefficients(0, 0), linear.coefficients(1, 0)};
         const NonlinearFit fit = Fit(c.model, data, start);
         ASSERT_TRUE(fit.ok) << c.model << ": " << fit.error.text;
-        for (uint16_t k = 0; k < 2; ++k) {
+        for (int64_t k = 0; k < 2; ++k) {
             ExpectRelative(fit.estimates[k], linear.coefficients(k, 0), 1e-12, c.model);
             ExpectRelative(fit.stdErrors[k], std::sqrt(linear.inverseXtX(k, k)) * linear.stdError,
                            1e-12, c.model);
@@ -263,7 +263,7 @@ TEST(NonlinearFit, TheAnswerDoesNotDependOnTheUnits)
         for (int k = -12; k <= 12; ++k) {
             const double sx = std::pow(10.0, k), sy = std::pow(10.0, -k);
             CDataSet scaled = c.data;
-            for (uint16_t i = 0; i < scaled.m_nRows; ++i) {
+            for (int64_t i = 0; i < scaled.m_nRows; ++i) {
                 scaled.theDataMatrix(i, 0) *= sx;
                 scaled.theDataMatrix(i, 1) *= sy;
             }

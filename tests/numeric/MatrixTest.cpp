@@ -31,17 +31,22 @@ protected:
     }
 };
 
-struct ShapeCase { uint16_t rows, cols; int error; };
+struct ShapeCase { int64_t rows, cols; int error; };
 const ShapeCase kShapeCases[] = {
     {65535, 1, 0},
     {1, 65535, 0},
-    {256, 256, IDS_MATRIX_TOO_LARGE},
-    {300, 300, IDS_MATRIX_TOO_LARGE},
-    {65535, 2, IDS_MATRIX_TOO_LARGE},
-    {65535, 65535, IDS_MATRIX_TOO_LARGE},
+    {256, 256, 0},
+    {65535, 2, 0},
+    {1000000, 10, 0},
+    {Matrix::kMaxElements + 1, 1, IDS_MATRIX_TOO_LARGE},
+    {65536, 65536, IDS_MATRIX_TOO_LARGE},
+    // The product would wrap round in 64 bits.
+    {INT64_MAX, 4, IDS_MATRIX_TOO_LARGE},
     {0, 5, IDS_MATRIX_INDEX},
     {5, 0, IDS_MATRIX_INDEX},
     {0, 0, IDS_MATRIX_INDEX},
+    {-1, 5, IDS_MATRIX_INDEX},
+    {5, -1, IDS_MATRIX_INDEX},
 };
 
 TEST_F(MatrixTest, ConstructionChecksTheElementLimitThenTheShape)
@@ -65,7 +70,7 @@ TEST_F(MatrixTest, ConstructionChecksTheElementLimitThenTheShape)
 TEST_F(MatrixTest, AssignmentTakesShapeAndValuesAndIsSafeOnItself)
 {
     Matrix a(2, 3);
-    for (uint16_t k = 0; k < 6; ++k) a.Data()[k] = k + 1;
+    for (int64_t k = 0; k < 6; ++k) a.Data()[k] = k + 1;
     Matrix b(3, 2);
     b.Fill(0);
     const double* before = b.Data();
@@ -146,8 +151,8 @@ TEST_F(MatrixTest, MinMaxAndSortTakeNaNByTheirComparisons)
         {{nan, 3, 1}, 1, nan},
     };
     for (const Case& c : cases) {
-        Matrix v(uint16_t(c.values.size()), 1);
-        for (uint16_t i = 0; i < v.Rows(); ++i) v(i, 0) = c.values[i];
+        Matrix v(int64_t(c.values.size()), 1);
+        for (int64_t i = 0; i < v.Rows(); ++i) v(i, 0) = c.values[i];
         const auto [minimum, maximum] = ColumnMinMax(v, 0);
         if (std::isnan(c.minimum)) EXPECT_TRUE(std::isnan(minimum));
         else EXPECT_EQ(minimum, c.minimum);
@@ -158,12 +163,12 @@ TEST_F(MatrixTest, MinMaxAndSortTakeNaNByTheirComparisons)
     // NaNs compare equal to everything, which orders nothing; the other
     // values still come out sorted, and nothing is lost.
     Matrix v(200, 1);
-    for (uint16_t i = 0; i < 200; ++i) v(i, 0) = i % 3 == 0 ? nan : double((i * 37) % 101);
+    for (int64_t i = 0; i < 200; ++i) v(i, 0) = i % 3 == 0 ? nan : double((i * 37) % 101);
     for (bool descending : {false, true}) {
         SortVector(v, descending);
         std::vector<double> finite;
         size_t nans = 0;
-        for (uint16_t i = 0; i < 200; ++i) {
+        for (int64_t i = 0; i < 200; ++i) {
             if (std::isnan(v(i, 0))) ++nans;
             else finite.push_back(v(i, 0));
         }

@@ -30,7 +30,7 @@ Fit SolveDataSet(const std::string& name)
     const Matrix& x = problem.x;
     const Matrix& y = problem.y;
     const size_t n = x.Rows();
-    const uint16_t p = x.Cols();
+    const int64_t p = x.Cols();
 
     Matrix b, g;
     EXPECT_TRUE(SvdLeastSquares(x, y, b, g)) << name;
@@ -43,7 +43,7 @@ Fit SolveDataSet(const std::string& name)
     const double s = std::sqrt(std::fabs(sse / double(n - p)));
 
     Fit fit;
-    for (uint16_t k = 0; k < p; ++k) {
+    for (int64_t k = 0; k < p; ++k) {
         fit.coefficientLre.push_back(LogRelativeError(b(k, 0), problem.estimates[k]));
         fit.stdErrorLre.push_back(LogRelativeError(std::sqrt(g(k, k)) * s, problem.stdDevs[k]));
     }

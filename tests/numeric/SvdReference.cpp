@@ -250,7 +250,7 @@ double ColumnScale(const Matrix& x, int column)
 bool SolveScaled(const Matrix& x, const Matrix& y, const std::vector<double>& d, Matrix& b,
                  Matrix& g, bool& adjusted)
 {
-    const uint16_t p = x.Cols();
+    const int64_t p = x.Cols();
     Matrix w(p, 1), v(p, p), a(x);
     w.Fill(0);
     v.Fill(0);
@@ -305,7 +305,7 @@ bool AllFinite(const Matrix& m)
 
 bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g)
 {
-    const uint16_t p = x.Cols();
+    const int64_t p = x.Cols();
 
     // Equilibrate the columns: when they differ greatly in scale the
     // decomposition of the raw matrix loses digits the reports print.

@@ -26,29 +26,29 @@ enum class Kind { Uniform, Polynomial, ZeroColumn, Collinear, Tiny, NonFinite, T
 
 struct Problem { Matrix x, y; };
 
-Problem MakeProblem(uint16_t n, uint16_t p, Kind kind, unsigned seed)
+Problem MakeProblem(int64_t n, int64_t p, Kind kind, unsigned seed)
 {
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> uniform(-1, 1);
     Problem problem{Matrix(n, p), Matrix(n, 1)};
-    for (uint16_t i = 0; i < n; ++i) {
+    for (int64_t i = 0; i < n; ++i) {
         const double t = kind == Kind::Polynomial ? 1e6 + 1e4 * i : uniform(rng);
         double power = 1;
-        for (uint16_t j = 0; j < p; ++j) {
+        for (int64_t j = 0; j < p; ++j) {
             problem.x(i, j) = kind == Kind::Polynomial ? power : uniform(rng);
             power *= t;
         }
         problem.y(i, 0) = uniform(rng) * 100;
     }
     if (kind == Kind::ZeroColumn && p > 1)
-        for (uint16_t i = 0; i < n; ++i) problem.x(i, p - 1) = 0;
+        for (int64_t i = 0; i < n; ++i) problem.x(i, p - 1) = 0;
     if (kind == Kind::Collinear && p > 1)
-        for (uint16_t i = 0; i < n; ++i) problem.x(i, p - 1) = 3 * problem.x(i, 0);
+        for (int64_t i = 0; i < n; ++i) problem.x(i, p - 1) = 3 * problem.x(i, 0);
     if (kind == Kind::Tiny) problem.x.Scale(1e-200);
     // Too small to balance: the solve falls back to the unbalanced problem.
     if (kind == Kind::TinyColumn)
-        for (uint16_t i = 0; i < n; ++i) problem.x(i, p - 1) *= (seed % 2) ? 1e-310 : 1e-306;
-    if (kind == Kind::NonFinite) problem.x(uint16_t(n / 2), uint16_t(p / 2)) =
+        for (int64_t i = 0; i < n; ++i) problem.x(i, p - 1) *= (seed % 2) ? 1e-310 : 1e-306;
+    if (kind == Kind::NonFinite) problem.x(int64_t(n / 2), int64_t(p / 2)) =
         (seed % 2) ? std::numeric_limits<double>::infinity()
                    : std::numeric_limits<double>::quiet_NaN();
     return problem;
@@ -58,7 +58,7 @@ TEST(SvdReferenceTest, TunedSolverMatchesTheReferenceBitForBit)
 {
     CRecordingServices services;
     CScopedServices scope(services);
-    struct Shape { uint16_t n, p; };
+    struct Shape { int64_t n, p; };
     const Shape shapes[] = {{1, 1}, {2, 2}, {3, 2}, {5, 5}, {20, 2}, {37, 4},
                             {100, 7}, {250, 10}, {1000, 3}, {6553, 10}, {2, 3}};
     const Kind kinds[] = {Kind::Uniform, Kind::Polynomial, Kind::ZeroColumn,

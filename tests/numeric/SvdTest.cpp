@@ -17,10 +17,10 @@ namespace {
 
 Matrix MakeMatrix(std::initializer_list<std::initializer_list<double>> rows)
 {
-    Matrix m(uint16_t(rows.size()), uint16_t(rows.begin()->size()));
-    uint16_t i = 0;
+    Matrix m(int64_t(rows.size()), int64_t(rows.begin()->size()));
+    int64_t i = 0;
     for (const auto& row : rows) {
-        uint16_t j = 0;
+        int64_t j = 0;
         for (double value : row) m(i, j++) = value;
         ++i;
     }
@@ -29,8 +29,8 @@ Matrix MakeMatrix(std::initializer_list<std::initializer_list<double>> rows)
 
 Matrix Column(std::initializer_list<double> values)
 {
-    Matrix m(uint16_t(values.size()), 1);
-    uint16_t i = 0;
+    Matrix m(int64_t(values.size()), 1);
+    int64_t i = 0;
     for (double value : values) m(i++, 0) = value;
     return m;
 }
@@ -50,14 +50,14 @@ Decomposition Decompose(const Matrix& x)
 }
 
 // Random n x p design with an intercept column and well-spread columns.
-Matrix RandomDesign(uint16_t n, uint16_t p, unsigned seed)
+Matrix RandomDesign(int64_t n, int64_t p, unsigned seed)
 {
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> uniform(-1, 1);
     Matrix x(n, p);
-    for (uint16_t i = 0; i < n; ++i) {
+    for (int64_t i = 0; i < n; ++i) {
         x(i, 0) = 1;
-        for (uint16_t j = 1; j < p; ++j) x(i, j) = uniform(rng) * j;
+        for (int64_t j = 1; j < p; ++j) x(i, j) = uniform(rng) * j;
     }
     return x;
 }
@@ -111,14 +111,14 @@ TEST_F(SvdTest, DecomposeOfANegativeDiagonalMovesTheSignIntoTheFactors)
 
 TEST_F(SvdTest, DecomposeOfAColumnOfOnes)
 {
-    for (uint16_t n : {1, 4, 9, 100}) {
+    for (int64_t n : {1, 4, 9, 100}) {
         Matrix x(n, 1);
         x.Fill(1);
         Decomposition d = Decompose(x);
         ASSERT_EQ(d.status, 0);
         EXPECT_NEAR(d.w(0, 0), std::sqrt(double(n)), 1e-14 * n);
         EXPECT_EQ(d.v(0, 0), -1);
-        for (uint16_t i = 0; i < n; ++i) EXPECT_NEAR(d.u(i, 0), -1 / std::sqrt(double(n)), 1e-15);
+        for (int64_t i = 0; i < n; ++i) EXPECT_NEAR(d.u(i, 0), -1 / std::sqrt(double(n)), 1e-15);
     }
 }
 
@@ -132,24 +132,24 @@ TEST_F(SvdTest, DecomposeOfAZeroColumn)
 
 TEST_F(SvdTest, DecomposeReconstructsTheMatrixWithOrthonormalFactors)
 {
-    const uint16_t shapes[][2] = {{5, 5}, {12, 4}, {40, 10}, {3, 1}};
+    const int64_t shapes[][2] = {{5, 5}, {12, 4}, {40, 10}, {3, 1}};
     for (const auto& shape : shapes) {
         const Matrix x = RandomDesign(shape[0], shape[1], shape[0] * 31u + shape[1]);
         Decomposition d = Decompose(x);
         ASSERT_EQ(d.status, 0);
-        const uint16_t p = x.Cols();
-        for (uint16_t k = 0; k < p; ++k) EXPECT_GE(d.w(k, 0), 0);
-        for (uint16_t i = 0; i < x.Rows(); ++i)
-            for (uint16_t j = 0; j < p; ++j) {
+        const int64_t p = x.Cols();
+        for (int64_t k = 0; k < p; ++k) EXPECT_GE(d.w(k, 0), 0);
+        for (int64_t i = 0; i < x.Rows(); ++i)
+            for (int64_t j = 0; j < p; ++j) {
                 long double sum = 0;
-                for (uint16_t k = 0; k < p; ++k)
+                for (int64_t k = 0; k < p; ++k)
                     sum += (long double)d.u(i, k) * d.w(k, 0) * d.v(j, k);
                 EXPECT_NEAR(double(sum), x(i, j), 1e-13) << i << " " << j;
             }
         const Matrix utu = Multiply(Transpose(d.u), d.u);
         const Matrix vtv = Multiply(Transpose(d.v), d.v);
-        for (uint16_t i = 0; i < p; ++i)
-            for (uint16_t j = 0; j < p; ++j) {
+        for (int64_t i = 0; i < p; ++i)
+            for (int64_t j = 0; j < p; ++j) {
                 EXPECT_NEAR(utu(i, j), i == j, 1e-14);
                 EXPECT_NEAR(vtv(i, j), i == j, 1e-14);
             }
@@ -233,15 +233,15 @@ TEST_F(SvdTest, LeastSquaresOfAVanishinglySmallColumnDropsItAsItStands)
     for (double tiny : {1e-250, 1e-300, 1e-308, 3e-309}) {
         services.Clear();
         Matrix x(4, 2);
-        for (uint16_t i = 0; i < 4; ++i) x(i, 0) = 1, x(i, 1) = tiny * (i + 1);
+        for (int64_t i = 0; i < 4; ++i) x(i, 0) = 1, x(i, 1) = tiny * (i + 1);
         Matrix b, g;
         ASSERT_TRUE(SvdLeastSquares(x, Column({1, 3, 5, 7}), b, g)) << tiny;
         EXPECT_EQ(services.MessageIds(), std::vector<int>{IDS_ILL_CONDITIONED}) << tiny;
         EXPECT_NEAR(b(0, 0), 4, 1e-14) << tiny;
         EXPECT_TRUE(std::isfinite(b(1, 0))) << tiny;
         EXPECT_NEAR(g(0, 0), 0.25, 1e-15) << tiny;
-        for (uint16_t i = 0; i < 2; ++i)
-            for (uint16_t j = 0; j < 2; ++j) EXPECT_TRUE(std::isfinite(g(i, j))) << tiny;
+        for (int64_t i = 0; i < 2; ++i)
+            for (int64_t j = 0; j < 2; ++j) EXPECT_TRUE(std::isfinite(g(i, j))) << tiny;
     }
 }
 
@@ -275,17 +275,17 @@ TEST_F(SvdTest, LeastSquaresInverseTimesNormalMatrixIsTheIdentity)
 {
     const Matrix x = RandomDesign(60, 6, 7);
     Matrix y(60, 1);
-    for (uint16_t i = 0; i < 60; ++i) y(i, 0) = std::sin(i * 0.7);
+    for (int64_t i = 0; i < 60; ++i) y(i, 0) = std::sin(i * 0.7);
     Matrix b, g;
     ASSERT_TRUE(SvdLeastSquares(x, y, b, g));
     const Matrix xtx = Multiply(Transpose(x), x);
     const Matrix identity = Multiply(g, xtx);
-    for (uint16_t i = 0; i < 6; ++i)
-        for (uint16_t j = 0; j < 6; ++j) EXPECT_NEAR(identity(i, j), i == j, 1e-13);
+    for (int64_t i = 0; i < 6; ++i)
+        for (int64_t j = 0; j < 6; ++j) EXPECT_NEAR(identity(i, j), i == j, 1e-13);
     // The residual is orthogonal to every column.
     const Matrix r = Subtract(y, Multiply(x, b));
     const Matrix xtr = Multiply(Transpose(x), r);
-    for (uint16_t j = 0; j < 6; ++j) EXPECT_NEAR(xtr(j, 0), 0, 1e-13);
+    for (int64_t j = 0; j < 6; ++j) EXPECT_NEAR(xtr(j, 0), 0, 1e-13);
 }
 
 TEST_F(SvdTest, ShapeMismatchesEndTheCommand)

@@ -34,8 +34,10 @@ std::string RunEstimate(const std::string& args)
 // The line of the report that begins with `label`, without its line end.
 std::string ReportLine(const std::string& report, const std::string& label)
 {
-    const size_t at = report.find(label);
-    if (at == std::string::npos) return "(no " + label + ")";
+    // The line that starts with the label (a heading may hold it too).
+    const size_t before = report.rfind("\n" + label);
+    if (before == std::string::npos) return "(no " + label + ")";
+    const size_t at = before + 1;
     return report.substr(at, report.find("\r\n", at) - at);
 }
 
@@ -83,11 +85,11 @@ TEST_F(CurveBandsAgainstEstimate, LinearizedFormsAtFiveX)
     for (int form : {0, 1, 3, 5, 6, 8, 9, 10, 11}) {
         Fit(form);
         Matrix curve(5, 2);
-        for (uint16_t i = 0; i < 5; ++i) curve(i, 0) = xs[i];
+        for (int64_t i = 0; i < 5; ++i) curve(i, 0) = xs[i];
         GraphDoc graph{doc.m_data, doc.m_analysis, doc.m_graph};
         const Matrix bands = ComputeCurveBands(graph, curve, 90);
         ASSERT_EQ(bands.Rows(), 5) << form;
-        for (uint16_t i = 0; i < 5; ++i) {
+        for (int64_t i = 0; i < 5; ++i) {
             const std::string report = RunEstimate("--x Dose --y Response --form " + std::to_string(form) +
                                                    " --at Dose=" + FormatString("%g", xs[i]) +
                                                    " --level " + level);
@@ -118,11 +120,11 @@ TEST_F(CurveBandsAgainstEstimate, NonlinearFitsAtFiveX)
         state.fit = FitNonlinearModel(state.model, doc.m_data.theDataMatrix, doc.m_data.m_nRows, c.startValues);
         ASSERT_TRUE(state.fit.ok) << state.fit.error.text;
         Matrix curve(5, 2);
-        for (uint16_t i = 0; i < 5; ++i) curve(i, 0) = xs[i];
+        for (int64_t i = 0; i < 5; ++i) curve(i, 0) = xs[i];
         GraphDoc graph{doc.m_data, doc.m_analysis, doc.m_graph, &state};
         const Matrix bands = ComputeCurveBands(graph, curve, 99, true);
         ASSERT_EQ(bands.Rows(), 5);
-        for (uint16_t i = 0; i < 5; ++i) {
+        for (int64_t i = 0; i < 5; ++i) {
             std::filesystem::create_directories(TARVO_PAINT_OUTPUT);
             const std::string out = std::string(TARVO_PAINT_OUTPUT) + "/nonlinear-estimate.out";
             const std::string command = kCli + " nonlinear '" + kFixture + "' --model '" + c.model +

@@ -198,6 +198,18 @@ TEST_F(SafeFile, WritesIntoSpecialFilesAndNeverReplacesThem)
     ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
+    // A reader that leaves early fails the write; the program goes on.
+    const int leaving = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(leaving, 0);
+    std::thread leave([&] {
+        char buffer[16];
+        while (read(leaving, buffer, sizeof buffer) <= 0) usleep(1000);
+        close(leaving);
+    });
+    SaveResult broken = WriteFileSafely(fifo, std::string(1 << 20, 'q'));
+    leave.join();
+    EXPECT_EQ(broken.error, EPIPE);
+
     const std::string socketPath = Path("socket.csv");
     const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};

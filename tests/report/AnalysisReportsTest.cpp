@@ -213,12 +213,12 @@ TEST(CorrelationReport, CellWidthFollowsTheNumberOfCoefficients)
 
 // Y on X with a constant, every row fitted exactly, as the correlation
 // report expects it.
-void FitLineOfY(CAnalysis& analysis, const CDataSet& data, uint16_t n)
+void FitLineOfY(CAnalysis& analysis, const CDataSet& data, int64_t n)
 {
     analysis.m_model = MakeModel({{1}, {-1}, {0}});
     analysis.m_X.Resize(n, 2);
     analysis.m_Y.Resize(n, 1);
-    for (uint16_t i = 0; i < n; ++i) {
+    for (int64_t i = 0; i < n; ++i) {
         analysis.m_X(i, 0) = 1;
         analysis.m_X(i, 1) = data.Value(i, 0);
         analysis.m_Y(i, 0) = data.Value(i, 1);

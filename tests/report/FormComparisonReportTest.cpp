@@ -42,7 +42,7 @@ FormComparison Sample()
     ComparedForm failed;
     failed.form = 6;
     failed.failed = true;
-    failed.model = "Response = Dose/(a*Dose + b)";
+    failed.model = "Response = Dose/(a*Dose - b)";
     failed.reason = "division by zero at observation 1 in the model's value, the fit did not start there";
     FormComparison c;
     c.xName = "Dose";
@@ -81,7 +81,7 @@ TEST(FormComparisonReport, LaysOutRankedFormsThenTheFailedOnes)
         "  its constants led to a larger sum of squares or to no fit.\r\n"
         "\r\n"
         "Not fitted:\r\n"
-        "       6  Response = Dose/(a*Dose + b): division by zero at observation 1 in\r\n"
+        "       6  Response = Dose/(a*Dose - b): division by zero at observation 1 in\r\n"
         "              the model's value, the fit did not start there\r\n";
     EXPECT_EQ(out, expected);
     // The house width, and CR LF line ends only.
@@ -91,6 +91,43 @@ TEST(FormComparisonReport, LaysOutRankedFormsThenTheFailedOnes)
         EXPECT_EQ(out.substr(start, end - start).find('\n'), std::string::npos);
     }
     EXPECT_EQ(start, out.size());
+}
+
+// Forms that are one curve on Y's scale stand on one row ("6 = 9", the
+// weight once) with each form's equation under it; the RSS column gives up a
+// character so the columns stay in place; the JSON gives each form its rank,
+// the other forms of its curve, and the weight once.
+TEST(FormComparisonReport, EquivalentFormsStandOnOneRow)
+{
+    ComparedForm six = Fitted(6, "Rate = Substrate/(0.00470182*Substrate - (-0.000301487))", 1195.4, 64.216);
+    ComparedForm nine = Fitted(9, "Rate = 212.684*Substrate/(0.0641213 + Substrate)", 1195.4, 64.216);
+    nine.searchedStart = true;
+    FormComparison c;
+    c.xName = "Substrate";
+    c.yName = "Rate";
+    c.n = 12;
+    RankForms(c, {nine, Fitted(5, "Rate = 209.194 + 37.1104*log(Substrate)", 1074.8, 62.94), six});
+    std::string out;
+    WriteFormComparisonReport(out, c);
+    const std::string rows = out.substr(out.find("\r\n   1 "));
+    EXPECT_EQ(rows,
+              "\r\n   1   5      1074.8     107.48  0.987654       62.94     0.00  65.43 0.991235\r\n"
+              "          Rate = 209.194 + 37.1104*log(Substrate)\r\n"
+              "   2 6 = 9    1195.4     119.54  0.987654      64.216     1.28  34.57 0.991235\r\n"
+              "          Rate = Substrate/(0.00470182*Substrate - (-0.000301487))\r\n"
+              "          Rate = 212.684*Substrate/(0.0641213 + Substrate)\r\n");
+    EXPECT_NE(out.find("in percent. Forms that are\r\none curve on the scale of Y (2 = 4, 6 = 9) share a rank"),
+              std::string::npos);
+    const auto doc = nlohmann::json::parse(FormComparisonJson(c));
+    EXPECT_EQ(doc["forms"][1]["form"], 6);
+    EXPECT_EQ(doc["forms"][2]["form"], 9);
+    EXPECT_EQ(doc["forms"][1]["rank"], 2);
+    EXPECT_EQ(doc["forms"][2]["rank"], 2);
+    EXPECT_EQ(doc["forms"][1]["same_curve_as"], nlohmann::json::array({9}));
+    EXPECT_EQ(doc["forms"][2]["same_curve_as"], nlohmann::json::array({6}));
+    EXPECT_NEAR(doc["forms"][1]["weight"].get<double>(), c.ranked[1].weight, 1e-12);
+    EXPECT_TRUE(doc["forms"][2]["weight"].is_null());
+    EXPECT_EQ(doc["forms"][2]["weight_reason"], "counted once, with form 6: the same curve on the scale of Y");
 }
 
 TEST(FormComparisonReport, FiguresTooWideForTheirColumnsKeepTheWidth)
@@ -165,7 +202,7 @@ TEST(FormComparisonReport, CsvHasARowPerFormAndTheFailedWithTheirReason)
     const std::string csv = FormatCsv(table);
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
               "\"rank\",\"form\",\"model\",\"start\",\"a\",\"b\",\"c\",\"rss\",\"s\",\"r2\",\"aicc\","
-              "\"delta_aicc\",\"weight\",\"linearized_r2\",\"linearized_s\",\"failed\"");
+              "\"delta_aicc\",\"weight\",\"linearized_r2\",\"linearized_s\",\"same_curve_as\",\"failed\"");
     ASSERT_EQ(table.rows.size(), 5u);
     auto cell = [&](size_t row, size_t column) { return table.rows[row][column].text; };
     EXPECT_EQ(cell(0, 0), "1");
@@ -178,8 +215,8 @@ TEST(FormComparisonReport, CsvHasARowPerFormAndTheFailedWithTheirReason)
     EXPECT_EQ(cell(3, 12), "");
     EXPECT_EQ(cell(4, 0), "");
     EXPECT_EQ(cell(4, 1), "6");
-    for (size_t column = 3; column < 15; ++column) EXPECT_EQ(cell(4, column), "") << column;
-    EXPECT_EQ(cell(4, 15), c.failed[0].reason);
+    for (size_t column = 3; column < 16; ++column) EXPECT_EQ(cell(4, column), "") << column;
+    EXPECT_EQ(cell(4, 16), c.failed[0].reason);
     EXPECT_NE(csv.find(",\"" + c.failed[0].reason + "\"\r\n"), std::string::npos);
 }
 

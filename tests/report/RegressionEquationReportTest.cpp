@@ -7,6 +7,7 @@
 #include "platform/Strings.h"
 #include "report/CsvReport.h"
 #include "report/JsonReport.h"
+#include "nonlinear/FormRefinement.h"
 #include "stats/SimpleForms.h"
 
 namespace {
@@ -164,10 +165,10 @@ TEST_F(EquationTextTest, OnlyFormsWithTheirOwnEquationShowTheLinearizedHeading)
                                                                          : std::vector<double>{1, 2});
         RegressionResult& r = m_analysis.m_result;
         r.n = 10;
-        r.p = uint16_t(r.coefficients.Rows());
+        r.p = int64_t(r.coefficients.Rows());
         r.inverseXtX.Resize(r.p, r.p);
         r.inverseXtX.Fill(0);
-        for (uint16_t k = 0; k < r.p; ++k) r.inverseXtX(k, k) = 1;
+        for (int64_t k = 0; k < r.p; ++k) r.inverseXtX(k, k) = 1;
         r.stdError = 1;
         std::string out;
         WriteRegressionEquationReport(out, m_analysis, m_data);
@@ -193,7 +194,7 @@ TEST_F(EquationTextTest, CoefficientRowsLabelTermsOfABuildEquationFit)
     r.p = 5;
     r.inverseXtX.Resize(5, 5);
     r.inverseXtX.Fill(0);
-    for (uint16_t k = 0; k < 5; ++k) r.inverseXtX(k, k) = 1;
+    for (int64_t k = 0; k < 5; ++k) r.inverseXtX(k, k) = 1;
     r.stdError = 1;
     std::string out;
     WriteRegressionEquationReport(out, m_analysis, m_data);
@@ -277,6 +278,37 @@ TEST(FormTermNames, FormsEightAndNineNameTheirTermAsItIs)
         EXPECT_EQ(EquationJson(f)["coefficients"][1]["term"], c.term);
         EXPECT_EQ(CoefficientsCsv(f).rows[1][0].text, c.term);
     }
+}
+
+// Form 6, y = x / (ax - b), has one b: the REGRESSION EQUATION report's
+// constant, the start of the refinement and the refined estimate are the
+// same constant (the refined one a little off the linearized, but of its
+// sign), and the refined model and its equation read x/(a*x - b).
+TEST(FormSixOneB, TheReportTheStartAndTheRefinementShareTheirB)
+{
+    CRecordingServices rec;
+    CScopedServices services(rec);
+    CDataSet data;
+    FillDataSet(data, {"Substrate", "Rate"}, kPuromycin);
+    CAnalysis analysis;
+    SimpleRegressionState state;
+    state.xVariable = 0;
+    state.yVariable = 1;
+    state.currentForm = 6;
+    ASSERT_EQ(FitSimpleForm(state, data, analysis), kFormFitted);
+    const EquationFigures f = ComputeEquationFigures(analysis, data);
+    const double c[2] = {analysis.m_result.coefficients(0, 0), analysis.m_result.coefficients(1, 0)};
+    // 1/y = c0 + c1/x, so a = c0 and b = -c1.
+    EXPECT_EQ(f.constants.value[0], c[0]);
+    EXPECT_EQ(f.constants.value[1], -c[1]);
+    EXPECT_EQ(StartFromLinear(6, c), (std::vector<double>{c[0], -c[1]}));
+    EXPECT_EQ(f.fittedEquation, FormatString("Rate = Substrate / (%.8gSubstrate + %.8g)\r\n", c[0], c[1]));
+
+    const RefinedForm refined = RefineSimpleForm(data, 0, 1, 6);
+    ASSERT_TRUE(refined.fit.ok) << refined.fit.error.text;
+    EXPECT_EQ(refined.modelText, "Rate = Substrate/(a*Substrate - b)");
+    EXPECT_GT(refined.fit.estimates[1] / f.constants.value[1], 0.5);
+    EXPECT_LT(refined.fit.estimates[1] / f.constants.value[1], 2.0);
 }
 
 } // namespace

@@ -17,11 +17,11 @@ inline void FillDataSet(CDataSet& data, const std::vector<std::string>& names,
 {
     data.DeleteContents();
     data.m_names = names;
-    data.m_nCols = uint16_t(names.size());
-    data.m_nRows = uint16_t(rows.size());
+    data.m_nCols = int64_t(names.size());
+    data.m_nRows = int64_t(rows.size());
     data.theDataMatrix.Resize(data.m_nRows, data.m_nCols);
-    for (uint16_t i = 0; i < data.m_nRows; ++i)
-        for (uint16_t j = 0; j < data.m_nCols; ++j) data.theDataMatrix(i, j) = rows[i][j];
+    for (int64_t i = 0; i < data.m_nRows; ++i)
+        for (int64_t j = 0; j < data.m_nCols; ++j) data.theDataMatrix(i, j) = rows[i][j];
     std::string line;
     for (const auto& name : names) line += (line.empty() ? "" : " ") + name;
     data.m_strNamesLine = line;
@@ -37,9 +37,9 @@ inline void SetEquation(CAnalysis& analysis, const EquationModel& model, int for
 {
     analysis.m_model = model;
     analysis.m_nSimpleForm = form;
-    analysis.m_result.coefficients.Resize(uint16_t(coefficients.size()), 1);
+    analysis.m_result.coefficients.Resize(int64_t(coefficients.size()), 1);
     for (size_t k = 0; k < coefficients.size(); ++k)
-        analysis.m_result.coefficients(uint16_t(k), 0) = coefficients[k];
+        analysis.m_result.coefficients(int64_t(k), 0) = coefficients[k];
 }
 
 // The text `write` appends to an empty string, once through the fast

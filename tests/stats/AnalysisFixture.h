@@ -14,18 +14,18 @@ inline CDataSet MakeDataSet(const std::vector<std::string>& names,
 {
     CDataSet d;
     d.m_names = names;
-    d.m_nCols = uint16_t(columns.size());
-    d.m_nRows = uint16_t(columns[0].size());
+    d.m_nCols = int64_t(columns.size());
+    d.m_nRows = int64_t(columns[0].size());
     d.theDataMatrix.Resize(d.m_nRows, d.m_nCols);
-    for (uint16_t j = 0; j < d.m_nCols; ++j)
-        for (uint16_t i = 0; i < d.m_nRows; ++i) d.theDataMatrix(i, j) = columns[j][i];
+    for (int64_t j = 0; j < d.m_nCols; ++j)
+        for (int64_t i = 0; i < d.m_nRows; ++i) d.theDataMatrix(i, j) = columns[j][i];
     return d;
 }
 
 inline Matrix ColumnVector(const std::vector<double>& values)
 {
-    Matrix m(uint16_t(values.size()), 1);
-    for (size_t i = 0; i < values.size(); ++i) m(uint16_t(i), 0) = values[i];
+    Matrix m(int64_t(values.size()), 1);
+    for (size_t i = 0; i < values.size(); ++i) m(int64_t(i), 0) = values[i];
     return m;
 }
 

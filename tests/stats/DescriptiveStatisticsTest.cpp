@@ -13,8 +13,8 @@ namespace {
 
 Matrix Column(const std::vector<double>& values)
 {
-    Matrix m(uint16_t(values.size()), 1);
-    for (size_t i = 0; i < values.size(); ++i) m(uint16_t(i), 0) = values[i];
+    Matrix m(int64_t(values.size()), 1);
+    for (size_t i = 0; i < values.size(); ++i) m(int64_t(i), 0) = values[i];
     return m;
 }
 
@@ -118,8 +118,8 @@ TEST(DescriptiveStatistics, ReadsOnlyItsColumnInDataOrder)
 {
     Matrix data(3, 2);
     const double values[3][2] = {{9, 2}, {-1, 7}, {4, 3}};
-    for (uint16_t i = 0; i < 3; ++i)
-        for (uint16_t j = 0; j < 2; ++j) data(i, j) = values[i][j];
+    for (int64_t i = 0; i < 3; ++i)
+        for (int64_t j = 0; j < 2; ++j) data(i, j) = values[i][j];
     const DescriptiveStatistics ds = ComputeDescriptiveStatistics(data, 1);
     EXPECT_EQ(ds.column, 1);
     EXPECT_EQ(ds.minimum, 2);
@@ -215,7 +215,7 @@ TEST(DescriptiveStatistics, FiguresFollowTheirFormulasBitForBit)
     for (int i = 0; i < 12; ++i) values.push_back(1000 + (i * 37 % 11) / 7.0 + i * 1e3 / 3);
     const Matrix data = Column(values);
     const DescriptiveStatistics ds = ComputeDescriptiveStatistics(data, 0);
-    const uint16_t n = uint16_t(values.size());
+    const int64_t n = int64_t(values.size());
     long double s = 0, q = 0;
     for (double v : values) {
         s += v;

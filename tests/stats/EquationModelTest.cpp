@@ -14,9 +14,9 @@ namespace {
 
 Matrix Rows(const std::vector<std::vector<double>>& rows)
 {
-    Matrix m(uint16_t(rows.size()), uint16_t(rows[0].size()));
+    Matrix m(int64_t(rows.size()), int64_t(rows[0].size()));
     for (size_t i = 0; i < rows.size(); ++i)
-        for (size_t j = 0; j < rows[i].size(); ++j) m(uint16_t(i), uint16_t(j)) = rows[i][j];
+        for (size_t j = 0; j < rows[i].size(); ++j) m(int64_t(i), int64_t(j)) = rows[i][j];
     return m;
 }
 
@@ -81,7 +81,7 @@ TEST(EquationModel, LogAndSquareOfOneColumn)
     ASSERT_EQ(x.Rows(), 3);
     ASSERT_EQ(x.Cols(), 3);
     ASSERT_EQ(y.Cols(), 1);
-    for (uint16_t i = 0; i < 3; ++i) {
+    for (int64_t i = 0; i < 3; ++i) {
         EXPECT_EQ(x(i, 0), 1);
         EXPECT_DOUBLE_EQ(x(i, 1), std::log(d(i, 0)));
         EXPECT_DOUBLE_EQ(x(i, 2), d(i, 0) * d(i, 0));
@@ -421,10 +421,10 @@ TEST(EquationModel, BackTransform)
         EquationModel m;
         m.variable[0] = 0;
         m.transform[0] = c.yTransform;
-        Matrix v(uint16_t(c.in.size()), 1);
-        for (size_t i = 0; i < c.in.size(); ++i) v(uint16_t(i), 0) = c.in[i];
+        Matrix v(int64_t(c.in.size()), 1);
+        for (size_t i = 0; i < c.in.size(); ++i) v(int64_t(i), 0) = c.in[i];
         EXPECT_EQ(BackTransform(v, m), c.ok);
-        for (size_t i = 0; i < c.out.size(); ++i) EXPECT_DOUBLE_EQ(v(uint16_t(i), 0), c.out[i]);
+        for (size_t i = 0; i < c.out.size(); ++i) EXPECT_DOUBLE_EQ(v(int64_t(i), 0), c.out[i]);
         EXPECT_EQ(m.transformFailed, c.ok ? 0 : 1);
         ExpectMessages(rec, c.messages);
     }

@@ -148,4 +148,25 @@ TEST(Influence, LeverageOneGivesNotANumber)
     for (size_t i = 0; i < 7; ++i) EXPECT_TRUE(std::isfinite(f.rows[i].rStudent)) << i;
 }
 
+// A nearly singular fit can round a leverage below 0; its Cook's distance
+// is then below 0 too, which marks nothing (pf = 0 in R) and must not stop
+// the diagnostics. The (X'X)^-1 here stands in for such rounding: its
+// quadratic form is negative far out in x.
+TEST(Influence, ALeverageBelowZeroMarksNoCooksDistance)
+{
+    const std::vector<double> t = {0, 1, 2, 3, 4, 5, 40};
+    const std::vector<double> e = {0.3, -0.2, 0.1, -0.4, 0.2, 0.1, -0.1};
+    std::vector<double> design;
+    for (double v : t) design.insert(design.end(), {1.0, v});
+    const std::vector<double> g = {0.2, 0, 0, -0.0005};
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    const InfluenceFigures f = ComputeInfluence(design.data(), t.size(), 2, nullptr, e.data(), g.data());
+    ASSERT_EQ(f.rows.size(), t.size());
+    EXPECT_LT(f.rows[6].hat, 0);
+    EXPECT_LT(f.rows[6].cook, 0);
+    EXPECT_FALSE(f.rows[6].cookFlag);
+    EXPECT_TRUE(rec.m_messages.empty());
+}
+
 } // namespace

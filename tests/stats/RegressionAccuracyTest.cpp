@@ -103,8 +103,8 @@ TEST(RegressionAccuracy, CertifiedStrdValues)
         const RegressionResult& r = a.m_result;
         for (size_t k = 0; k < c.coefficients.size(); ++k) {
             SCOPED_TRACE(k);
-            ExpectClose(r.coefficients(uint16_t(k), 0), c.coefficients[k], kRelative, "coefficient");
-            ExpectClose(std::sqrt(r.inverseXtX(uint16_t(k), uint16_t(k))) * r.stdError,
+            ExpectClose(r.coefficients(int64_t(k), 0), c.coefficients[k], kRelative, "coefficient");
+            ExpectClose(std::sqrt(r.inverseXtX(int64_t(k), int64_t(k))) * r.stdError,
                         c.stdErrors[k], kRelative, "standard error");
         }
         ExpectClose(r.stdError, c.residualSd, kRelative, "residual sd");
@@ -133,9 +133,9 @@ TEST(RegressionAccuracy, AnovaFiguresFollowTheirFormulasBitForBit)
         CAnalysis a;
         ASSERT_TRUE(FitStrd(c, data, a));
         const RegressionResult& r = a.m_result;
-        const uint16_t n = r.n, p = r.p;
+        const int64_t n = r.n, p = r.p;
         long double sy = 0, syy = 0, see = 0;
-        for (uint16_t i = 0; i < n; ++i) {
+        for (int64_t i = 0; i < n; ++i) {
             const double y = a.m_Y(i, 0);
             const double e = y - r.fitted(i, 0);
             sy += (long double)y * 1.0;

@@ -65,7 +65,7 @@ TEST(Regression, PerObservationQuantitiesOfTheLine)
     const double s = std::sqrt(0.8);
     EXPECT_FALSE(LeverageCheck(a));
     const Matrix standardized = StandardizedResiduals(a);
-    for (uint16_t i = 0; i < 5; ++i) {
+    for (int64_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(Leverage(a, i), leverage[i], 1e-12);
         EXPECT_NEAR(PredictedValue(a, i), fitted[i], 1e-12);
@@ -90,17 +90,17 @@ TEST(Regression, LeverageIsTheMatrixProductBitForBit)
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         return double(state >> 11) / 9007199254740992.0;
     };
-    for (uint16_t p = 2; p <= 11; ++p) {
+    for (int64_t p = 2; p <= 11; ++p) {
         CAnalysis a;
         a.m_X.Resize(40, p);
         a.m_Y.Resize(40, 1);
-        for (uint16_t i = 0; i < 40; ++i) {
+        for (int64_t i = 0; i < 40; ++i) {
             a.m_X(i, 0) = 1;
-            for (uint16_t k = 1; k < p; ++k) a.m_X(i, k) = (uniform() - 0.3) * std::pow(10.0, k % 4);
+            for (int64_t k = 1; k < p; ++k) a.m_X(i, k) = (uniform() - 0.3) * std::pow(10.0, k % 4);
             a.m_Y(i, 0) = uniform();
         }
         ASSERT_TRUE(FitRegression(a)) << p;
-        for (uint16_t i = 0; i < 40; ++i) {
+        for (int64_t i = 0; i < 40; ++i) {
             Matrix xi(p, 1);
             CopyRowToColumn(a.m_X, i, 0, xi);
             const double product = Multiply(Multiply(Transpose(xi), a.m_result.inverseXtX), xi)(0, 0);
@@ -117,8 +117,8 @@ TEST(Regression, LeverageOfOneSwitchesToTheAlternateResiduals)
     CAnalysis a;
     a.m_X.Resize(3, 2);
     const double x[3][2] = {{1, 0}, {0, 1}, {1, 0}};
-    for (uint16_t i = 0; i < 3; ++i)
-        for (uint16_t j = 0; j < 2; ++j) a.m_X(i, j) = x[i][j];
+    for (int64_t i = 0; i < 3; ++i)
+        for (int64_t j = 0; j < 2; ++j) a.m_X(i, j) = x[i][j];
     a.m_Y = ColumnVector({1, 2, 5});
     a.m_result.fitted = ColumnVector({3, 2, 3});
     a.m_result.inverseXtX.Resize(2, 2);
@@ -219,11 +219,11 @@ TEST(Regression, CorrelationMatrix)
     // (-1.5, 0.5, -0.5, 1.5) against x's (-1.5, -0.5, 0.5, 1.5) give r = 4 / 5.
     Matrix d(4, 3);
     const double v[4][3] = {{1, 1, 1}, {2, -1, 3}, {3, -3, 2}, {4, -5, 4}};
-    for (uint16_t i = 0; i < 4; ++i)
-        for (uint16_t j = 0; j < 3; ++j) d(i, j) = v[i][j];
+    for (int64_t i = 0; i < 4; ++i)
+        for (int64_t j = 0; j < 3; ++j) d(i, j) = v[i][j];
     const Matrix r = CorrelationMatrix(d);
     ASSERT_EQ(r.Rows(), 3);
-    for (uint16_t j = 0; j < 3; ++j) EXPECT_NEAR(r(j, j), 1, 1e-15);
+    for (int64_t j = 0; j < 3; ++j) EXPECT_NEAR(r(j, j), 1, 1e-15);
     EXPECT_NEAR(r(0, 1), -1, 1e-15);
     EXPECT_NEAR(r(1, 0), -1, 1e-15);
     EXPECT_NEAR(r(0, 2), 0.8, 1e-15);

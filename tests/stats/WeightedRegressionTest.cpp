@@ -50,7 +50,7 @@ bool FitCase(const WeightedCase& c, const CDataSet& data, bool absolute, CAnalys
 std::vector<double> Column(const Matrix& m)
 {
     std::vector<double> v;
-    for (uint16_t i = 0; i < m.Rows(); ++i) v.push_back(m(i, 0));
+    for (int64_t i = 0; i < m.Rows(); ++i) v.push_back(m(i, 0));
     return v;
 }
 
@@ -66,7 +66,7 @@ TEST(WeightedRegression, SummaryAndAnovaAsR)
         ASSERT_TRUE(FitCase(c, data, false, a));
         const RegressionResult& r = a.m_result;
         std::vector<double> se, t, p;
-        for (uint16_t k = 0; k < r.p; ++k) {
+        for (int64_t k = 0; k < r.p; ++k) {
             se.push_back(std::sqrt(r.inverseXtX(k, k)) * CovarianceScale(r));
             t.push_back(r.coefficients(k, 0) / se.back());
             p.push_back(TProbability(t.back(), int(r.n) - int(r.p)));
@@ -104,7 +104,7 @@ TEST(WeightedRegression, AbsoluteSigmaKeepsTheCovarianceUnscaled)
         ASSERT_TRUE(FitCase(c, data, true, a));
         const RegressionResult& r = a.m_result;
         std::vector<double> se;
-        for (uint16_t k = 0; k < r.p; ++k) se.push_back(std::sqrt(r.inverseXtX(k, k)) * CovarianceScale(r));
+        for (int64_t k = 0; k < r.p; ++k) se.push_back(std::sqrt(r.inverseXtX(k, k)) * CovarianceScale(r));
         ExpectAllDigits(se, RValues(n + ".abs.se"), kDigits, "standard errors");
         ExpectDigits(r.sse, RValue(n + ".abs.chi2"), kDigits, "chi-square");
         EXPECT_EQ(r.n - r.p, RValue(n + ".abs.df"));
@@ -126,7 +126,7 @@ TEST(WeightedRegression, RowsAsR)
         CAnalysis a;
         ASSERT_TRUE(FitCase(c, data, false, a));
         std::vector<double> residual, pearson, sdFit;
-        for (uint16_t i = 0; i < a.m_X.Rows(); ++i) {
+        for (int64_t i = 0; i < a.m_X.Rows(); ++i) {
             residual.push_back(ResidualValue(a, i));
             pearson.push_back(PearsonResidual(a, i));
             sdFit.push_back(PredictedStdDev(a, i));
@@ -153,7 +153,7 @@ TEST(WeightedRegression, StandardizedResidualsFromTheWeightedDesign)
         ASSERT_TRUE(FitCase(c, data, false, a));
         std::vector<double> hat, standardized;
         for (double obs : RValues(n + ".infl.obs")) {
-            const uint16_t i = uint16_t(obs - 1);
+            const int64_t i = int64_t(obs - 1);
             hat.push_back(Leverage(a, i));
             standardized.push_back(StandardizedResidual(a, i, false));
         }
@@ -168,7 +168,7 @@ TEST(WeightedRegression, WeightsOfOneAreTheUnweightedFit)
     CRecordingServices rec;
     CScopedServices scope(rec);
     CDataSet data = ReadData("calibration.txt");
-    for (uint16_t i = 0; i < data.m_nRows; ++i) data.theDataMatrix(i, 2) = 1;
+    for (int64_t i = 0; i < data.m_nRows; ++i) data.theDataMatrix(i, 2) = 1;
     const WeightedCase c{"ols", "", 1, {0}, WeightKind::Weight, 2};
     CAnalysis weighted, plain;
     ASSERT_TRUE(FitCase(c, data, false, weighted));
@@ -176,14 +176,14 @@ TEST(WeightedRegression, WeightsOfOneAreTheUnweightedFit)
     const RegressionResult &w = weighted.m_result, &u = plain.m_result;
     ExpectAllDigits(Column(w.coefficients), Column(u.coefficients), 14, "coefficients");
     ExpectAllDigits(Column(w.coefficients), RValues("ols.coef"), kDigits, "coefficients");
-    for (uint16_t k = 0; k < 2; ++k)
+    for (int64_t k = 0; k < 2; ++k)
         ExpectDigits(std::sqrt(w.inverseXtX(k, k)) * w.stdError, RValues("ols.se")[k], kDigits, "SE");
     const std::vector<std::pair<double, double>> pairs = {
         {w.sse, u.sse}, {w.sst, u.sst}, {w.ssr, u.ssr}, {w.rSquare, u.rSquare},
         {w.adjRSquare, u.adjRSquare}, {w.fRatio, u.fRatio}, {w.stdError, u.stdError}};
     for (const auto& [weightedFigure, plainFigure] : pairs)
         ExpectDigits(weightedFigure, plainFigure, 13, "ANOVA figure");
-    for (uint16_t i = 0; i < data.m_nRows; ++i) {
+    for (int64_t i = 0; i < data.m_nRows; ++i) {
         ExpectDigits(Leverage(weighted, i), Leverage(plain, i), 13, "leverage");
         ExpectDigits(PredictedStdDev(weighted, i), PredictedStdDev(plain, i), 13, "sd of the fitted value");
     }
@@ -240,11 +240,12 @@ TEST(WeightedRegression, TooFewWeightedRowsAreRefused)
 {
     CDataSet data = ReadData("stackloss-weights.txt");
     // Four of 21 rows weighted: no degree of freedom left for 4 coefficients.
-    for (uint16_t i = 4; i < data.m_nRows; ++i) data.theDataMatrix(i, 4) = 0;
+    for (int64_t i = 4; i < data.m_nRows; ++i) data.theDataMatrix(i, 4) = 0;
     const RowWeights w = EquationWeights(data, LinearModel(3, {0, 1, 2}), {WeightKind::Weight, 4, false});
     EXPECT_EQ(w.failure.id, 51506);
     EXPECT_EQ(w.failure.text, "Only 4 rows have a weight above 0: too few to fit 4 coefficients!");
     EXPECT_EQ(w.rowsLeftOut, 17u);
+    EXPECT_TRUE(w.w.empty());
 }
 
 TEST(WeightedRegression, EveryWeightZeroFailsAsTooFewObservations)
@@ -254,7 +255,7 @@ TEST(WeightedRegression, EveryWeightZeroFailsAsTooFewObservations)
     CDataSet data = ReadData("calibration.txt");
     CAnalysis a;
     ASSERT_TRUE(FitBuildEquation(data.theDataMatrix, LinearModel(1, {0}), a));
-    for (uint16_t i = 0; i < data.m_nRows; ++i) data.theDataMatrix(i, 2) = 0;
+    for (int64_t i = 0; i < data.m_nRows; ++i) data.theDataMatrix(i, 2) = 0;
     const WeightSpec spec{WeightKind::Weight, 2, false};
     RowWeights w = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, {1, 0});
     ASSERT_FALSE(w.failure.Failed());
@@ -287,7 +288,7 @@ TEST(WeightedRegression, NistFloorsHoldWithEveryWeightTwo)
         ASSERT_TRUE(FitRegression(a, w, {WeightKind::Weight, 0, false}));
         const RegressionResult& r = a.m_result;
         double minB = 15, minSe = 15;
-        for (uint16_t k = 0; k < r.p; ++k) {
+        for (int64_t k = 0; k < r.p; ++k) {
             minB = std::min(minB, LogRelativeError(r.coefficients(k, 0), problem.estimates[k]));
             minSe = std::min(minSe, LogRelativeError(std::sqrt(r.inverseXtX(k, k)) * CovarianceScale(r),
                                                      problem.stdDevs[k]));

@@ -160,14 +160,14 @@ inline NistProblem LoadNistProblem(const std::string& name)
 
     // The intercept, then each term: a column, or "x^k" for a power of one.
     const auto& terms = set["terms"].items;
-    const uint16_t p = uint16_t(terms.size() + 1);
+    const int64_t p = int64_t(terms.size() + 1);
     Matrix& x = problem.x;
     Matrix& y = problem.y;
-    x.Resize(uint16_t(n), p);
-    y.Resize(uint16_t(n), 1);
+    x.Resize(int64_t(n), p);
+    y.Resize(int64_t(n), 1);
     for (size_t i = 0; i < n; ++i) {
-        y(uint16_t(i), 0) = rows[i][columnOf.at("y")];
-        x(uint16_t(i), 0) = 1;
+        y(int64_t(i), 0) = rows[i][columnOf.at("y")];
+        x(int64_t(i), 0) = 1;
         for (size_t t = 0; t < terms.size(); ++t) {
             const std::string& term = terms[t].text;
             const size_t caret = term.find('^');
@@ -175,11 +175,11 @@ inline NistProblem LoadNistProblem(const std::string& name)
             const int power = caret == std::string::npos ? 1 : std::stoi(term.substr(caret + 1));
             double value = base;
             for (int k = 1; k < power; ++k) value *= base;
-            x(uint16_t(i), uint16_t(t + 1)) = value;
+            x(int64_t(i), int64_t(t + 1)) = value;
         }
     }
     const auto& parameters = set["parameters"].items;
-    for (uint16_t k = 0; k < p; ++k) {
+    for (int64_t k = 0; k < p; ++k) {
         problem.estimates.push_back(std::strtod(parameters[k]["estimate"].text.c_str(), nullptr));
         problem.stdDevs.push_back(std::strtod(parameters[k]["std_dev"].text.c_str(), nullptr));
     }

@@ -69,7 +69,7 @@ std::optional<int> ParseInt(const std::string& text)
 int FindVariable(const CKeloDoc& doc, const std::string& name, bool derived)
 {
     const CDataSet& data = doc.m_data;
-    for (uint16_t i = 0; i < data.m_nCols && i < data.m_names.size(); ++i)
+    for (int64_t i = 0; i < data.m_nCols && i < std::ssize(data.m_names); ++i)
         if (data.m_names[i] == name) return i;
     for (int k = 0; derived && k < kDerivedVariableCount; ++k)
         if (name == kDerivedVariableNames[k]) return data.m_nCols + k;
@@ -295,10 +295,10 @@ constexpr int kBarCounts[] = {3, 5, 7, 9, 11, 14, 17, 23};
 
 // The dialog's preselection: the first count K of 3 ... 14 with rows < 2^K,
 // otherwise 17.
-int DefaultBars(unsigned rows)
+int DefaultBars(int64_t rows)
 {
     for (int k : {3, 5, 7, 9, 11, 14})
-        if (rows < (1u << k)) return k;
+        if (rows < (int64_t(1) << k)) return k;
     return 17;
 }
 

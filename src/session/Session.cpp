@@ -55,6 +55,14 @@ Outcome<std::vector<double>> InOrderOf(const std::vector<std::string>& names,
     return outcome;
 }
 
+// Weights or a sigma that cannot be used: refused before anything changed.
+SessionFailure WeightsRefusal(const InputFailure& refused)
+{
+    SessionFailure failure = FailureOf(refused.id, refused.text);
+    failure.refused = true;
+    return failure;
+}
+
 KeptMessage NoteOf(int id)
 {
     return KeptMessage{id, LoadString(id), MsgIcon::Information};
@@ -87,7 +95,7 @@ std::optional<SessionFailure> TakeFormWeights(SimpleRegressionState& state, cons
         RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, columns);
         if (!rows.failure.Failed())
             rows.failure = CheckWeightedRows(rows.w.size() - rows.rowsLeftOut, coefficients);
-        if (rows.failure.Failed()) return FailureOf(rows.failure.id, rows.failure.text);
+        if (rows.failure.Failed()) return WeightsRefusal(rows.failure);
     }
     if (!(state.weights == spec)) {
         ResetFormResults(state);
@@ -150,7 +158,7 @@ Outcome<LinearFitFigures> CSession::FitLinear(EquationModel model, const LinearF
     }
     const RowWeights weights = EquationWeights(m_doc.m_data, model, options.weights);
     if (weights.failure.Failed()) {
-        outcome.failure = FailureOf(weights.failure.id, weights.failure.text);
+        outcome.failure = WeightsRefusal(weights.failure);
         return outcome;
     }
     DropHeldFit();
@@ -249,7 +257,7 @@ Outcome<std::vector<FormOnYScale>> CSession::FormsOnYScale(int x, int y, const W
     const CDataSet& data = m_doc.m_data;
     const RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, weights, {x, y});
     if (rows.failure.Failed()) {
-        outcome.failure = FailureOf(rows.failure.id, rows.failure.text);
+        outcome.failure = WeightsRefusal(rows.failure);
         return outcome;
     }
     std::vector<FormOnYScale>& table = outcome.figures;
@@ -335,7 +343,7 @@ Outcome<NonlinearOptions> CSession::WeighNonlinear(const CDataSet& data, const s
 {
     Outcome<NonlinearOptions> outcome;
     const auto refuse = [&](const InputFailure& f) {
-        outcome.failure = FailureOf(f.id, f.text);
+        outcome.failure = WeightsRefusal(f);
         return outcome;
     };
     if (sigmaXColumn >= 0) {
@@ -481,11 +489,11 @@ Outcome<NonlinearPointEstimate> CSession::EstimateNonlinear(const std::vector<do
     Outcome<NonlinearPointEstimate> outcome;
     const NonlinearState& held = m_doc.m_nonlinear;
     if (point.IsGiven() && !held.fit.IsWeighted()) {
-        outcome.failure = FailureOf(IDS_WEIGHTS_POINT_UNWEIGHTED);
+        outcome.failure = RefusalOf(IDS_WEIGHTS_POINT_UNWEIGHTED);
         return outcome;
     }
     if (const InputFailure refused = CheckPointWeight(point); refused.Failed()) {
-        outcome.failure = FailureOf(refused.id, refused.text);
+        outcome.failure = WeightsRefusal(refused);
         return outcome;
     }
     ModelError error;
@@ -623,11 +631,11 @@ Outcome<PointEstimateState> CSession::Estimate(const EstimateInputs& inputs, con
     }
     const bool weighted = m_doc.m_analysis.m_result.weights.IsWeighted();
     if (point.IsGiven() && !weighted) {
-        outcome.failure = FailureOf(IDS_WEIGHTS_POINT_UNWEIGHTED);
+        outcome.failure = RefusalOf(IDS_WEIGHTS_POINT_UNWEIGHTED);
         return outcome;
     }
     if (const InputFailure refused = CheckPointWeight(point); refused.Failed()) {
-        outcome.failure = FailureOf(refused.id, refused.text);
+        outcome.failure = WeightsRefusal(refused);
         return outcome;
     }
     for (int k = 0; k < state.count && k < kMaxIndependent; ++k) state.values[k] = values[size_t(k)];

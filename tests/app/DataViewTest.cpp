@@ -433,6 +433,38 @@ private slots:
         QCOMPARE(ReadBytes(path), QByteArray("A B\r\n9 2\r\n3 4"));
     }
 
+    void aMillionRowsAreAModelNotAWidgetEach()
+    {
+        CTestApp t;
+        CKeloDoc& doc = t.NewDocument(3, 2);
+        // A million rows put in place as a reader would.
+        const int64_t rows = 1000000;
+        doc.m_data.DeleteContents();
+        doc.m_data.m_names = {"X", "Y"};
+        doc.m_data.m_nCols = 2;
+        doc.m_data.m_nRows = rows;
+        doc.m_data.theDataMatrix.Resize(rows, 2);
+        for (int64_t i = 0; i < rows; ++i) {
+            doc.m_data.theDataMatrix(i, 0) = double(i);
+            doc.m_data.theDataMatrix(i, 1) = double(i) / 8;
+        }
+        t.Frame().OnCommand(ID_VIEW_DATA);
+        CTestApp::Settle();
+        auto* view = dynamic_cast<CDataView*>(t.Frame().ActiveView());
+        QVERIFY(view);
+        QCOMPARE(view->SortModel().rowCount(), int(rows));
+        view->scrollToBottom();
+        CTestApp::Settle();
+        QCOMPARE(Shown(*view, int(rows) - 1, 1), QStringLiteral("124999.875"));
+        QCOMPARE(view->SortModel().headerData(int(rows) - 1, Qt::Vertical).toInt(), int(rows));
+        // The cells are painted, never made widgets of.
+        QVERIFY(view->findChildren<QWidget*>().size() < 50);
+        TypeInto(*view, int(rows) - 1, 0, QStringLiteral("5"));
+        QVERIFY(view->Model().IsModified());
+        t.Frame().OnCommand(ID_EDIT_UNDO);
+        QVERIFY(!view->Model().IsModified());
+    }
+
     void screenshots_data()
     {
         QTest::addColumn<QSize>("screen");

@@ -488,9 +488,7 @@ void CNonlinearRegDlgTest::nothingMovesWhileAFitRunsOrAModelIsTyped()
 
 void CNonlinearRegDlgTest::screenshotsAfterCalculate_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
-    QTest::newRow("1280x800") << QSize(1280, 800);
+    AddScreenSizes();
 }
 
 void CNonlinearRegDlgTest::screenshotsAfterCalculate()

@@ -356,7 +356,7 @@ std::string CDataEdits::ValuesText(std::string_view loadedValues) const
             for (size_t c = m_nSourceCols; c-- > 0;) {
                 auto it = m_cells.find(Key(r, Id(c)));
                 if (it == m_cells.end() || !it->second) continue;
-                const size_t at = size_t(tokens[r][c].data() - lines[r].text.data());
+                const size_t at = size_t(&tokens[r][c].front() - &lines[r].text.front());
                 line.replace(at, tokens[r][c].size(), FormatValue(*it->second));
             }
             text += line;

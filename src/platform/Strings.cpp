@@ -419,7 +419,7 @@ std::string FormatString(const char* format, ...)
     std::string out;
     if (n > 0) {
         out.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), format, args);
+        std::vsnprintf(&out[0], out.size(), format, args);
         out.resize(static_cast<size_t>(n));
     }
     va_end(args);

@@ -193,7 +193,7 @@ void WeightedDialogsTest::nonlinearRegressionMatchesTheCommandLine()
 
     const QByteArray expected =
         RunCli({"nonlinear", kPuromycin, "--model", "rate = Vm*conc/(K + conc)", "--start", "Vm=200,K=0.1",
-                "--sigma", "sdrate", "--reports", "equation,residuals,intervals,influence", "--at", "conc=0.5",
+                "--sigma", "sdrate", "--reports", "equation,correlation,residuals,intervals,influence", "--at", "conc=0.5",
                 "--sigma-at", "10"});
     QVERIFY(expected.contains("from the Jacobian at the solution"));
     QCOMPARE(QByteArray::fromStdString(app.ResultsView()->GetResultsText()), expected);

@@ -248,6 +248,25 @@ std::vector<CDataEdits::Id> CDataEdits::TakeCols(size_t position, size_t count)
     return TakeIds(m_cols, position, count);
 }
 
+bool CDataEdits::OnlyValuesEdited() const
+{
+    if (m_rows.size() != m_nSourceRows || !ColumnsAsLoaded() || !m_names.empty()) return false;
+    if (m_bRowsMoved)
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i] != i) return false;
+    return true;
+}
+
+std::vector<CDataEdits::ValueEdit> CDataEdits::EditedValues() const
+{
+    std::vector<ValueEdit> edits;
+    for (const auto& [key, value] : m_cells) {
+        const Id r = Id(key >> 32), c = Id(key & 0xffffffffu);
+        if (IsSourceRow(r) && IsSourceCol(c) && value) edits.push_back({r, c, *value});
+    }
+    return edits;
+}
+
 std::optional<std::pair<size_t, size_t>> CDataEdits::FirstEmptyCell() const
 {
     // Only added rows and columns and emptied cells can be empty.

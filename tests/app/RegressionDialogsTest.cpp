@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -380,6 +381,10 @@ void RegressionDialogsTest::pointEstimateShowsNamesAsTyped()
         QVERIFY(label->sizeHint().width() >=
                 label->fontMetrics().horizontalAdvance(QString::fromLatin1(text)));
     }
+    // The tooltip that holds a name whole shows it as typed too.
+    QTextDocument tip;
+    tip.setHtml(FindControlAs<QLabel>(&dlg, kNameStaticIds[0])->toolTip());
+    QCOMPARE(tip.toPlainText(), QStringLiteral("<i>x</i>"));
 }
 
 void RegressionDialogsTest::pointEstimatePairsNamesWithMeans()

@@ -66,12 +66,12 @@ void AddFitHeader(CKeloDoc& doc, CCliOutput& output, double level)
 {
     const FitDescription fit = CSession(doc).DescribeLinearFit();
     JsonValue& json = output.Document();
-    json["model"] = Latin1ToUtf8(fit.model);
+    json["model"] = ValidUtf8(fit.model);
     if (fit.form >= 0) {
         json["form"] = fit.form;
         json["form_name"] = fit.formName;
     }
-    json["dependent"] = Latin1ToUtf8(fit.dependent);
+    json["dependent"] = ValidUtf8(fit.dependent);
     json["n"] = fit.n;
     json["df"] = fit.df;
     json["level"] = level;

@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "platform/StderrServices.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 #include "report/ResultsWindow.h"
 #include "session/Session.h"
 
@@ -207,8 +208,11 @@ ReportDocument ReportsOf(CKeloDoc& doc)
     return ReportDocument{doc, doc.m_data, doc.m_report, doc.m_analysis};
 }
 
-int FindColumn(const CDataSet& data, const std::string& name, const std::string& option)
+int FindColumn(const CDataSet& data, const std::string& typed, const std::string& option)
 {
+    // Names are UTF-8; a name typed in another encoding is read as
+    // Windows-1252, as a data file would be.
+    const std::string name = ValidUtf8(typed);
     int found = -1;
     for (size_t j = 0; j < data.m_names.size() && int64_t(j) < data.m_nCols; ++j) {
         if (data.m_names[j] != name) continue;
@@ -308,7 +312,7 @@ std::vector<std::pair<std::string, double>> ParseNamedValues(const std::string& 
         const size_t eq = item.find('=');
         if (eq == std::string::npos || eq == 0)
             throw CUsageError(option + ": '" + item + "' is not NAME=VALUE");
-        const std::string name = item.substr(0, eq);
+        const std::string name = ValidUtf8(item.substr(0, eq));
         for (const auto& v : values)
             if (v.first == name) throw CUsageError(option + ": '" + name + "' given twice");
         values.emplace_back(name, ParseNumber(item.substr(eq + 1), option + " " + name));

@@ -57,7 +57,9 @@ bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare)
 bool CalculateModel(CKeloDoc& doc, const std::string& text, const LinearFitOptions& options)
 {
     CSession session(doc);
-    const auto model = session.ParseLinearModel(text);
+    // Names are UTF-8; a model typed in another encoding is read as
+    // Windows-1252, as a data file would be.
+    const auto model = session.ParseLinearModel(ValidUtf8(text));
     if (!model.ok()) throw CUsageError("--model: " + model.failure->text);
     return ShowCliOutcome(session.FitLinear(*model, options));
 }

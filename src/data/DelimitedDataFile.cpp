@@ -11,6 +11,7 @@
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -129,13 +130,17 @@ bool DetectDecimalComma(std::string_view text, char separator, bool header)
     return comma && !point;
 }
 
-// A name as a blank-separated names line can hold it.
+// A name as the data set holds it: in full, blanks kept, other control
+// characters (a line break in quotes) as blanks; "C3" for an empty one.
 std::string CleanName(std::string_view field, size_t column)
 {
-    std::string name(Trimmed(field));
+    std::string name(field);
     for (char& c : name)
-        if (static_cast<unsigned char>(c) <= ' ') c = '_';
+        if (static_cast<unsigned char>(c) < ' ' || c == '\x7F') c = ' ';
+    name = std::string(Trimmed(name));
     if (name.empty()) name = "C" + std::to_string(column + 1);
+    if (Utf8Length(name) > CDataSet::kMaxNameLength)
+        Reject(IDS_NAME_TOO_LONG_AT, unsigned(column + 1), unsigned(CDataSet::kMaxNameLength));
     return name;
 }
 
@@ -158,6 +163,7 @@ struct DelimitedTable {
     std::vector<double> values;     // row-major, the rows kept
     size_t rows = 0;
     size_t skipped = 0;
+    std::vector<std::string> renamed;
     DelimitedSource source;
 };
 
@@ -231,7 +237,8 @@ void CTableReader::ChooseDialect()
 
 void CTableReader::ReadHeader()
 {
-    CsvParse parse = ParseCsvRecords(m_text, m_t.dialect.separator, 0, kMaxTokenLength);
+    // A name may be longer than a value: 255 characters of up to 4 bytes.
+    CsvParse parse = ParseCsvRecords(m_text, m_t.dialect.separator, 0, 4 * CDataSet::kMaxNameLength);
     if (parse.quoteError) {
         if (parse.errorRecord == 0 && m_t.dialect.header) Reject(IDS_CSV_QUOTES_FIRST_ROW);
         Reject(IDS_CSV_QUOTES, RowNumber(parse.errorRecord));
@@ -243,6 +250,10 @@ void CTableReader::ReadHeader()
         if (r == 0 && m_t.dialect.header) Reject(IDS_NAME_TOO_LONG);
         Reject(IDS_ENTRY_TOO_LONG, RowNumber(r));
     }
+    // Values are at most 79 characters, as in the blank-separated format.
+    for (size_t r = m_t.dialect.header ? 1 : 0; r < m_records.size(); ++r)
+        for (const CsvField& f : m_records[r].fields)
+            if (f.text.size() > kMaxTokenLength) Reject(IDS_ENTRY_TOO_LONG, RowNumber(r));
     for (size_t k = 0; k < m_records.size(); ++k)
         m_nextBegin.push_back(k + 1 < m_records.size() ? m_records[k + 1].begin : m_text.size());
     // Empty lines at the end are no rows; what follows the last record is
@@ -398,7 +409,8 @@ DelimitedTable CTableReader::Read()
     FindIndexColumn();
     ReadRows();
     m_t.source.dialect = m_t.dialect;
-    for (size_t j = 0; j < m_t.names.size(); ++j) m_t.source.namesLine += (j ? " " : "") + m_t.names[j];
+    m_t.renamed = MakeNamesUnique(m_t.names);
+    m_t.source.namesLine = JoinNamesLine(m_t.names);
     return std::move(m_t);
 }
 
@@ -497,14 +509,20 @@ std::optional<std::string> ReadDelimitedBytes(const std::string& path)
     }
 }
 
-std::string DescribeDelimitedRead(const CDataSet& data)
+std::string DescribeRead(const CDataSet& data)
 {
-    if (!data.m_dialect) return std::string();
-    std::string text = FormatString(LoadString(IDS_CSV_READ_AS).c_str(),
-                                    DescribeDialect(*data.m_dialect).c_str(), unsigned(data.m_nRows));
+    if (!data.m_dialect && data.m_renamed.empty()) return std::string();
+    const std::string kind = data.m_dialect ? DescribeDialect(*data.m_dialect)
+                                            : LoadString(data.m_bDBase ? IDS_READ_DBASE_TABLE : IDS_CSV_BLANK);
+    std::string text = FormatString(LoadString(IDS_CSV_READ_AS).c_str(), kind.c_str(), unsigned(data.m_nRows));
     if (data.m_nSkippedRows != 0)
         text += FormatString(LoadString(IDS_CSV_ROWS_SKIPPED).c_str(), unsigned(data.m_nSkippedRows));
-    if (data.m_dialect->indexColumn) text += LoadString(IDS_CSV_ROW_NUMBERS_LEFT_OUT);
+    if (data.m_dialect && data.m_dialect->indexColumn) text += LoadString(IDS_CSV_ROW_NUMBERS_LEFT_OUT);
+    if (!data.m_renamed.empty()) {
+        std::string list;
+        for (const std::string& name : data.m_renamed) list += (list.empty() ? "" : ", ") + name;
+        text += FormatString(LoadString(IDS_NAMES_MADE_UNIQUE).c_str(), list.c_str());
+    }
     return text;
 }
 
@@ -524,8 +542,8 @@ void CDelimitedDataFile::Read(CArchive& ar, const DelimitedOptions& options)
     m_data.theDataMatrix.Resize(m_data.m_nRows, nCols);
     std::copy(table.values.begin(), table.values.end(), m_data.theDataMatrix.Data());
     m_data.ClearNames();
-    for (const auto& name : table.names)
-        m_data.m_names.push_back(name.substr(0, CTextDataFile::kMaxStoredNameLength));
+    m_data.m_names = table.names;
+    m_data.m_renamed = table.renamed;
     m_data.m_strNamesLine = table.source.namesLine;
     m_data.m_dialect = table.dialect;
     m_data.m_nSkippedRows = table.skipped;

@@ -79,6 +79,7 @@ void CKeloDoc::Serialize(CArchive& ar)
             CDBaseDataFile file(m_data);
             file.ReadHeader(ar);
             file.ReadRecords(ar, false);
+            if (const std::string note = DescribeRead(m_data); !note.empty()) Services().StatusNote(note);
         } else {
             ReadTextFile(ar);
         }
@@ -144,6 +145,7 @@ void CKeloDoc::ReadTextFile(CArchive& ar)
         classic = ReadQuietly([&] { file.Validate(ar); });
         if (!classic.refused) {
             file.Read(ar);
+            if (const std::string note = DescribeRead(m_data); !note.empty()) Services().StatusNote(note);
             return;
         }
         m_data.m_nRows = m_data.m_nCols = 0;
@@ -151,7 +153,7 @@ void CKeloDoc::ReadTextFile(CArchive& ar)
     CDelimitedDataFile file(m_data);
     const Refusal delimited = ReadQuietly([&] { file.Read(ar, options); });
     if (delimited.refused) ShowRefusal(classic.refused && file.m_bClassicShape ? classic : delimited);
-    Services().StatusNote(DescribeDelimitedRead(m_data));
+    Services().StatusNote(DescribeRead(m_data));
 }
 
 void CKeloDoc::SetPathName(const std::string& path, bool /*addToRecentList*/)

@@ -85,7 +85,7 @@ void CImportDlgTest::choicesChangeThePreview()
     QVERIFY(dlg.Readable());
     QCOMPARE(dlg.SeparatorBox()->currentText(), QStringLiteral("Detect (semicolon)"));
     QCOMPARE(dlg.DecimalBox()->currentText(), QStringLiteral("Detect (comma)"));
-    QCOMPARE(HeaderLabels(*dlg.Preview()), (QStringList{"Temperatur", "Druck_bar"}));
+    QCOMPARE(HeaderLabels(*dlg.Preview()), (QStringList{"Temperatur", "Druck bar"}));
     QCOMPARE(Column(*dlg.Preview(), 0), (QStringList{"20.5", "22.25", "23"}));
     QCOMPARE(dlg.StatusLabel()->text(),
              QStringLiteral("Read as semicolon-separated with decimal comma, 3 rows "

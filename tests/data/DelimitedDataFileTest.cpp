@@ -55,16 +55,16 @@ TEST(DelimitedDataFile, ReadsTheShapesOtherProgramsWrite)
         {"LF blank-separated", "x y\n1 2\n3 4\n", {}, {"x", "y"}, {1, 2, 3, 4}, ' ', false},
         {"CR line ends", "x,y\r1,2\r3,4", {}, {"x", "y"}, {1, 2, 3, 4}, ',', false},
         {"comma, spaces after commas", "x, y\n1, 2\n3, 4\n", {}, {"x", "y"}, {1, 2, 3, 4}, ',', false},
-        {"quoted names with blanks", "\"dose mg\",\"y\"\n1,2\n3,4\n", {}, {"dose_mg", "y"},
+        {"quoted names with blanks", "\"dose mg\",\"y\"\n1,2\n3,4\n", {}, {"dose mg", "y"},
          {1, 2, 3, 4}, ',', false},
-        {"a quote and a comma inside a name", "\"a \"\"q\"\", b\",c\n1,2\n3,4\n", {}, {"a_\"q\",_b", "c"},
+        {"a quote and a comma inside a name", "\"a \"\"q\"\", b\",c\n1,2\n3,4\n", {}, {"a \"q\", b", "c"},
          {1, 2, 3, 4}, ',', false},
         {"quoted numbers", "x,y\n\"1\",\"2\"\n3,4\n", {}, {"x", "y"}, {1, 2, 3, 4}, ',', false},
         {"semicolon, decimal comma, BOM, CR LF", "\xEF\xBB\xBF" "A;B\r\n1,5;2\r\n3;-4,25\r\n", {}, {"A", "B"},
          {1.5, 2, 3, -4.25}, ';', true},
         {"tab, decimal comma", "A\tB\n1,5\t2\n3\t4,5\n", {}, {"A", "B"}, {1.5, 2, 3, 4.5}, '\t', true},
         {"semicolon with points", "A;B\n1.5;2\n3;4\n", {}, {"A", "B"}, {1.5, 2, 3, 4}, ';', false},
-        {"tab names with blanks", "first x\tsecond\n1\t2\n3\t4\n", {}, {"first_x", "second"},
+        {"tab names with blanks", "first x\tsecond\n1\t2\n3\t4\n", {}, {"first x", "second"},
          {1, 2, 3, 4}, '\t', false},
         {"R row names from 1, quoted", "\"\",\"x\",\"y\"\n\"1\",5,6\n\"2\",7,8\n", {}, {"x", "y"},
          {5, 6, 7, 8}, ',', false},
@@ -158,8 +158,8 @@ TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
          "Not enough data for calculation or graphing!"},
         {"value too long", "x,y\n1,2\n3," + std::string(80, '1') + "\n", {}, IDS_ENTRY_TOO_LONG,
          "Data File: entry too long in row 2!"},
-        {"name too long", "x," + std::string(80, 'n') + "\n1,2\n3,4\n", {}, IDS_NAME_TOO_LONG,
-         "Data File: a name in the first row is too long!"},
+        {"name too long", "x," + std::string(256, 'n') + "\n1,2\n3,4\n", {}, IDS_NAME_TOO_LONG_AT,
+         "Data File: the name of column 2 is longer than 255 characters!"},
         {"32001 columns", CsvTable(2, 32001), {}, IDS_DATA_TOO_MANY_COLUMNS,
          "Data File: 32001 columns are more than the 32000 a data set can hold!"},
     };
@@ -185,7 +185,7 @@ TEST(DelimitedDataFile, KeepsAFirstColumnOfRowNumbersWhenAsked)
         LoadOutcome dropped = LoadDelimitedBytes(bytes);
         ASSERT_TRUE(dropped.ok) << bytes;
         EXPECT_EQ(dropped.data.m_names, (std::vector<std::string>{"x", "y"})) << bytes;
-        EXPECT_EQ(DescribeDelimitedRead(dropped.data).find("; row numbers in column 1 left out") != std::string::npos,
+        EXPECT_EQ(DescribeRead(dropped.data).find("; row numbers in column 1 left out") != std::string::npos,
                   true)
             << bytes;
         LoadOutcome kept = LoadDelimitedBytes(bytes, keep);
@@ -193,7 +193,7 @@ TEST(DelimitedDataFile, KeepsAFirstColumnOfRowNumbersWhenAsked)
         EXPECT_EQ(kept.data.m_names, (std::vector<std::string>{"C1", "x", "y"})) << bytes;
         EXPECT_EQ(kept.data.Value(1, 0), bytes[0] == ',' ? 1 : 2) << bytes;
         EXPECT_EQ(kept.data.Value(1, 2), 3) << bytes;
-        EXPECT_EQ(DescribeDelimitedRead(kept.data).find("row numbers"), std::string::npos) << bytes;
+        EXPECT_EQ(DescribeRead(kept.data).find("row numbers"), std::string::npos) << bytes;
     }
 }
 
@@ -211,10 +211,10 @@ TEST(DelimitedDataFile, SaysHowItReadTheFile)
 {
     LoadOutcome out = LoadDelimitedBytes("A;B\r\n1,5;2\r\n3;4\r\n");
     ASSERT_TRUE(out.ok);
-    EXPECT_EQ(DescribeDelimitedRead(out.data), "Read as semicolon-separated with decimal comma, 2 rows");
+    EXPECT_EQ(DescribeRead(out.data), "Read as semicolon-separated with decimal comma, 2 rows");
     out = LoadDelimitedBytes("x\ty\n1\t\n1\t2\n3\t4\n", Skip());
     ASSERT_TRUE(out.ok);
-    EXPECT_EQ(DescribeDelimitedRead(out.data),
+    EXPECT_EQ(DescribeRead(out.data),
               "Read as tab-separated, 2 rows (rows with missing values skipped: 1)");
 }
 

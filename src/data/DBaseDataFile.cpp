@@ -293,7 +293,11 @@ void CDBaseDataFile::Write(CArchive& ar)
         std::string_view name;
         names.NextToken(name);
         uint8_t descriptor[kDescriptorSize] = {};
-        std::memcpy(descriptor, name.data(), std::min<size_t>(name.size(), 10));
+        // At most 10 bytes, never the start of a UTF-8 character without the rest.
+        size_t length = std::min<size_t>(name.size(), 10);
+        if (length < name.size())
+            while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+        std::memcpy(descriptor, name.data(), length);
         descriptor[11] = 'N';
         descriptor[16] = uint8_t(layout.widths[j]);
         descriptor[17] = uint8_t(layout.decimals[j]);

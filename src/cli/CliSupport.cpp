@@ -86,7 +86,7 @@ CMessageLog*& CommandLog()
 }
 
 const std::set<std::string> kLoadingOptions = {"sep", "decimal", "no-header", "skip-missing",
-                                               "keep-first-column"};
+                                               "keep-first-column", "encoding"};
 const std::set<std::string> kLoadingFlags = {"no-header", "skip-missing", "keep-first-column"};
 
 // The loading options of a parsed command line.
@@ -110,6 +110,15 @@ DelimitedOptions ReadLoadingOptions(const CliArgs& parsed)
     o.noHeader = parsed.Has("no-header");
     o.skipMissing = parsed.Has("skip-missing");
     o.keepFirstColumn = parsed.Has("keep-first-column");
+    if (parsed.Has("encoding")) {
+        const std::string& encoding = parsed.Get("encoding");
+        if (encoding == "auto") o.encoding = TextEncoding::Auto;
+        else if (encoding == "utf-8") o.encoding = TextEncoding::Utf8;
+        else if (encoding == "utf-16le") o.encoding = TextEncoding::Utf16Le;
+        else if (encoding == "utf-16be") o.encoding = TextEncoding::Utf16Be;
+        else if (encoding == "windows-1252") o.encoding = TextEncoding::Windows1252;
+        else throw CUsageError("--encoding takes auto, utf-8, utf-16le, utf-16be or windows-1252");
+    }
     return o;
 }
 
@@ -129,7 +138,11 @@ const char* const kLoadingOptionsHelp =
     "                                    the INPUT DATA report\n"
     "  --keep-first-column               an unnamed first column of row\n"
     "                                    numbers (R's row names, pandas'\n"
-    "                                    index) stays a column, named C1";
+    "                                    index) stays a column, named C1\n"
+    "  --encoding auto|utf-8|utf-16le|utf-16be|windows-1252\n"
+    "                                    how the text is written (auto: a\n"
+    "                                    byte-order mark, else UTF-8 if it\n"
+    "                                    is valid, else Windows-1252)";
 
 CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
                   const std::set<std::string>& repeatable, const std::set<std::string>& flags)

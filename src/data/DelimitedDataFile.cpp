@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Records looked at to tell the separator and the decimal mark.
 constexpr size_t kSampleRecords = 50;
 
@@ -196,6 +195,7 @@ private:
     }
 
     std::string_view m_bytes;
+    std::string m_decoded;   // the text in UTF-8 when the bytes are not
     std::string_view m_text;
     DelimitedOptions m_options;
     DelimitedTable m_t;
@@ -219,10 +219,16 @@ uint32_t CTableReader::EditorLine(size_t offset) const
 void CTableReader::ChooseDialect()
 {
     DelimitedDialect& d = m_t.dialect;
-    m_text = m_bytes;
-    if (m_text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        d.byteOrderMark = true;
-        m_text.remove_prefix(kByteOrderMark.size());
+    // The text is read as UTF-8; bytes in another encoding are turned into
+    // it first, and the writer turns them back.
+    size_t bom = 0;
+    d.encoding = DetectEncoding(m_bytes, m_options.encoding, bom);
+    d.byteOrderMark = bom != 0;
+    if (d.encoding == TextEncoding::Utf8 && IsValidUtf8(m_bytes.substr(bom))) {
+        m_text = m_bytes.substr(bom);
+    } else {
+        m_decoded = DecodeText(m_bytes, d.encoding, bom);
+        m_text = m_decoded;
     }
     d.lineEnd = LineEndOf(m_text);
     d.header = !m_options.noHeader;
@@ -426,7 +432,7 @@ std::string ReadAll(CArchive& ar)
 
 bool HasClassicShape(std::string_view bytes)
 {
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) return false;
+    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return false;
     if (bytes.find_first_of(",;\"") != std::string_view::npos) return false;
     for (size_t i = 0; i < bytes.size(); ++i)
         if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
@@ -653,7 +659,6 @@ void CDelimitedWriter::Record(const std::string& bytes, const std::string& lineE
 
 bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& values)
 {
-    if (m_d.byteOrderMark) m_ar.Write(kByteOrderMark);
     // A file without names keeps none while its names are the made-up ones.
     std::string madeUp;
     for (size_t j = 0, n = CountTokens(namesLine); j < n; ++j)
@@ -741,8 +746,19 @@ void CDelimitedDataFile::Write(CArchive& ar)
 {
     const DelimitedDialect dialect = m_data.m_dialect.value_or(Rfc4180Dialect());
     static const std::string kNone;
-    const bool header = CDelimitedWriter(ar, dialect, m_data.m_pDelimitedSource.get())
+    // Written in UTF-8, then in the file's own encoding after its mark.
+    CMemoryArchive text;
+    const bool header = CDelimitedWriter(text, dialect, m_data.m_pDelimitedSource.get())
                             .Write(m_data.m_strNamesLine, m_data.m_pPendingText ? *m_data.m_pPendingText : kNone);
+    if (dialect.byteOrderMark) {
+        switch (dialect.encoding) {
+        case TextEncoding::Utf16Le: ar.Write(kUtf16LeBom); break;
+        case TextEncoding::Utf16Be: ar.Write(kUtf16BeBom); break;
+        case TextEncoding::Windows1252: break;
+        default: ar.Write(kUtf8Bom); break;
+        }
+    }
+    ar.Write(EncodeText(text.Bytes(), dialect.encoding));
     // The file is read back the way it is now written.
     if (header) m_data.m_readOptions.noHeader = false;
 }

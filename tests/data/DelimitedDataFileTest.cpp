@@ -13,6 +13,7 @@
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -282,6 +283,10 @@ TEST_F(DelimitedEdit, GivesBackUneditedFilesByteForByte)
         "a b\r1 2\r3 4\r",
         // Mixed line ends, each kept where it was.
         "x;y\r\n1;2\n3;4\r\n5;6",
+        // What spreadsheets save as Unicode text, and Windows-1252.
+        std::string(kUtf16LeBom) + Utf8ToUtf16("T (\xC2\xB0" "C)\tp\r\n1,5\t2\r\n3\t4\r\n", false),
+        std::string(kUtf16BeBom) + Utf8ToUtf16("T (\xC2\xB0" "C),p\n1.5,2\n3,4\n", true),
+        "T (\xB0" "C);p\r\n1,5;2\r\n3;4\r\n",
     };
     for (const auto& bytes : files) {
         Load(bytes, Skip());
@@ -322,6 +327,61 @@ TEST_F(DelimitedEdit, KeepsAFileWithoutNamesWithoutNames)
     // Names of the user's own make a names row, and the file is read with it.
     EXPECT_EQ(Save("a b", m_values), "a;b\n1;2\n3;4\n");
     EXPECT_FALSE(m_data.m_readOptions.noHeader);
+}
+
+TEST_F(DelimitedEdit, WritesEditedRecordsInTheFilesOwnEncoding)
+{
+    Load(std::string(kUtf16LeBom) + Utf8ToUtf16("T (\xC2\xB0" "C)\tp\r\n1\t2\r\n3\t4\r\n", false));
+    EXPECT_EQ(m_names, "T_(\xC2\xB0" "C) p");
+    EXPECT_EQ(Save("T\xC2\xB0 p", "1 2\r\n5 6"),
+              std::string(kUtf16LeBom) + Utf8ToUtf16("T\xC2\xB0\tp\r\n1\t2\r\n5\t6\r\n", false));
+    Load("T\xB0;p\r\n1;2\r\n3;4\r\n");
+    EXPECT_EQ(Save("T\xC2\xB0 p", "1 2\r\n5 6"), "T\xB0;p\r\n1;2\r\n5;6\r\n");
+}
+
+struct EncodingCase {
+    const char* what;
+    std::string bytes;
+    DelimitedOptions options;
+    std::vector<std::string> names;
+    TextEncoding encoding;
+};
+
+DelimitedOptions Encoded(TextEncoding encoding)
+{
+    DelimitedOptions o;
+    o.encoding = encoding;
+    return o;
+}
+
+TEST(DelimitedDataFile, ReadsTheEncodingsFilesComeIn)
+{
+    const std::string text = "T (\xC2\xB0" "C)\tGr\xC3\xB6\xC3\x9F" "e\r\n1\t2\r\n3\t4\r\n";
+    const EncodingCase cases[] = {
+        {"UTF-8", text, {}, {"T (\xC2\xB0" "C)", "Gr\xC3\xB6\xC3\x9F" "e"}, TextEncoding::Utf8},
+        {"UTF-8 with mark", std::string(kUtf8Bom) + text, {}, {"T (\xC2\xB0" "C)", "Gr\xC3\xB6\xC3\x9F" "e"},
+         TextEncoding::Utf8},
+        {"UTF-16 LE", std::string(kUtf16LeBom) + Utf8ToUtf16(text, false), {},
+         {"T (\xC2\xB0" "C)", "Gr\xC3\xB6\xC3\x9F" "e"}, TextEncoding::Utf16Le},
+        {"UTF-16 BE", std::string(kUtf16BeBom) + Utf8ToUtf16(text, true), {},
+         {"T (\xC2\xB0" "C)", "Gr\xC3\xB6\xC3\x9F" "e"}, TextEncoding::Utf16Be},
+        {"Windows-1252", Utf8ToWindows1252(text), {}, {"T (\xC2\xB0" "C)", "Gr\xC3\xB6\xC3\x9F" "e"},
+         TextEncoding::Windows1252},
+        // Asked for: valid UTF-8 read as Windows-1252 is what the user says.
+        {"UTF-8 read as Windows-1252", text, Encoded(TextEncoding::Windows1252),
+         {"T (\xC3\x82\xC2\xB0" "C)", "Gr\xC3\x83\xC2\xB6\xC3\x83\xC5\xB8" "e"}, TextEncoding::Windows1252},
+        {"UTF-16 LE without a mark", Utf8ToUtf16(text, false), Encoded(TextEncoding::Utf16Le),
+         {"T (\xC2\xB0" "C)", "Gr\xC3\xB6\xC3\x9F" "e"}, TextEncoding::Utf16Le},
+    };
+    for (const auto& c : cases) {
+        LoadOutcome out = LoadDelimitedBytes(c.bytes, c.options);
+        ASSERT_TRUE(out.ok) << c.what << ": " << (out.messages.empty() ? "" : out.messages[0].text);
+        EXPECT_EQ(out.data.m_names, c.names) << c.what;
+        EXPECT_EQ(out.data.Value(1, 1), 4) << c.what;
+        ASSERT_TRUE(out.data.m_dialect) << c.what;
+        EXPECT_EQ(out.data.m_dialect->encoding, c.encoding) << c.what;
+        EXPECT_EQ(out.data.m_dialect->separator, '\t') << c.what;
+    }
 }
 
 TEST(DelimitedDataFile, WritesRfc4180WithoutASource)

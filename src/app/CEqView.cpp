@@ -16,6 +16,7 @@
 #include "app/AppHost.h"
 #include "app/CReportSelectDlg.h"
 #include "app/CommandGuard.h"
+#include "app/RememberedChoices.h"
 #include "app/EquationPicture.h"
 #include "app/RegDlgLayout.h"
 #include "app/RegReports.h"
@@ -228,9 +229,39 @@ void CEqView::OnInitialUpdate()
         m_picture = MakeEquationPicture(m_pictureRect.width());
     }
     m_pRecord->setEnabled(false);
+    RestoreTerms();
     SelectSlotY();
     EnableSlotButtons();
     m_pForm->update();
+}
+
+void CEqView::RestoreTerms()
+{
+    const std::vector<std::string>& names = m_pDoc->m_data.m_names;
+    const std::vector<RememberedSlot>& kept = RememberedChoices().equation;
+    // Each slot as the user would fill it, in order; the first one this data
+    // set cannot fill ends it, as a free slot ends an equation.
+    m_bRestoring = true;
+    for (int s = 0; s < kSlotCount && size_t(s) < kept.size(); ++s) {
+        const RememberedSlot& slot = kept[size_t(s)];
+        int code = slot.code;
+        if (code == kVarUnset || s >= m_pDoc->m_data.m_nRows) break;
+        if (!slot.name.empty()) {
+            const auto found = std::find(names.begin(), names.end(), slot.name);
+            if (found == names.end()) break;
+            code = int(found - names.begin());
+        }
+        if (!m_model.SelectSlot(s)) break;
+        const QSignalBlocker keep(m_pVariableChoice);
+        FillVariableList();
+        const int item = m_pVariableChoice->findData(code);
+        if (item < 0) break;
+        OnVariableSelected(item);
+        if (slot.transform != kTransNone && slot.transform != 0)
+            OnTransformSelected(m_pTransformChoice->findData(slot.transform));
+    }
+    m_model.SelectSlot(0);
+    m_bRestoring = false;
 }
 
 void CEqView::EnableSlotButtons()
@@ -368,6 +399,7 @@ void CEqView::OnVariableSelected(int index)
     m_pTransformFields[slot]->clear();
     m_model.SetTransform(0);
     FillTransformList();
+    KeepTerms();
 }
 
 void CEqView::OnTransformSelected(int index)
@@ -378,6 +410,27 @@ void CEqView::OnTransformSelected(int index)
     SetField(m_pTransformFields[m_model.cursor],
              code == 0 ? QString() : m_pTransformChoice->itemText(index));
     m_model.SetTransform(code);
+    KeepTerms();
+}
+
+void CEqView::KeepTerms()
+{
+    // Kept as it is edited: when the window closes with its document the
+    // data set may already be gone.
+    if (!m_pDoc || m_bRestoring) return;
+    std::vector<RememberedSlot>& kept = RememberedChoices().equation;
+    kept.clear();
+    const std::vector<std::string>& names = m_pDoc->m_data.m_names;
+    for (int s = 0; s < kSlotCount; ++s) {
+        RememberedSlot slot;
+        slot.code = m_model.variable[s];
+        slot.transform = m_model.transform[s];
+        if (slot.code >= 0 && slot.code < kMaxEquationColumns) {
+            if (size_t(slot.code) >= names.size()) break;
+            slot.name = names[size_t(slot.code)];
+        }
+        kept.push_back(slot);
+    }
 }
 
 void CEqView::ClearSlotFields(int first)
@@ -445,6 +498,7 @@ void CEqView::OnClearEquation()
     ClearSlotFields(0);
     ClearResults();
     m_pRecord->setEnabled(false);
+    KeepTerms();
     SelectSlotY();
 }
 
@@ -472,6 +526,7 @@ void CEqView::OnDefaultData()
         SetField(m_pVariableFields[s], name(s - 2));
     }
     m_model.CountSlots();
+    KeepTerms();
     SelectSlotY();
 }
 

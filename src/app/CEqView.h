@@ -66,9 +66,14 @@ private:
     void ClearSlotFields(int first);
     void ShowRenamedVariables();
     void ClearResults();
+    // The equation of the form last closed, slot by slot, as far as this
+    // data set has its columns.
+    void RestoreTerms();
+    void KeepTerms();
 
     CKeloDoc* m_pDoc;
     bool m_bInitialized = false;
+    bool m_bRestoring = false;
     EquationModel m_model;
     // The variable names the slot fields and the lists were made from.
     std::vector<std::string> m_shownNames;

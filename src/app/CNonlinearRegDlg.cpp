@@ -22,6 +22,7 @@
 
 #include "app/CReportSelectDlg.h"
 #include "app/CommandGuard.h"
+#include "app/RememberedChoices.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
@@ -71,11 +72,14 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     m_pModelMessage->setObjectName(QStringLiteral("modelMessage"));
     m_pModelMessage->setWordWrap(true);
 
-    m_pParameters = new QTableWidget(0, 2, this);
+    m_pParameters = new QTableWidget(0, kParameterColumns, this);
     m_pParameters->setObjectName(QStringLiteral("parameters"));
-    m_pParameters->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Start Value")});
-    m_pParameters->horizontalHeader()->setStretchLastSection(true);
+    m_pParameters->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Start Value"),
+                                              QStringLiteral("Estimate"), QStringLiteral("Std. Error")});
+    m_pParameters->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_pParameters->horizontalHeader()->setSectionResizeMode(kColumnName, QHeaderView::ResizeToContents);
     m_pParameters->verticalHeader()->hide();
+    m_pParameters->setWordWrap(false);
 
     m_pCalculate = new QPushButton(QStringLiteral("&Calculate"), this);
     m_pCalculate->setObjectName(QStringLiteral("calculate"));
@@ -88,6 +92,9 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     m_pRecord->setEnabled(false);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("close"));
+    m_pUseEstimates = new QPushButton(QStringLiteral("&Use Estimates as Starts"), this);
+    m_pUseEstimates->setObjectName(QStringLiteral("useEstimates"));
+    m_pUseEstimates->setEnabled(false);
     m_pBusy = new QProgressBar(this);
     m_pBusy->setObjectName(QStringLiteral("busy"));
     m_pBusy->setRange(0, 0);
@@ -117,9 +124,21 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     m_pEstimateResult->setObjectName(QStringLiteral("estimateResult"));
 
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {m_pCalculate, m_pCancel, m_pRecord, close})
+    for (QPushButton* b : {m_pCalculate, m_pCancel, m_pRecord, m_pUseEstimates, close})
         buttons->addWidget(b);
     buttons->addStretch();
+    // What comes and goes keeps its room, so that nothing moves under the
+    // pointer while a fit runs or a model is typed.
+    for (QWidget* w : {static_cast<QWidget*>(m_pBusy), static_cast<QWidget*>(m_pCancel)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+    m_pModelMessage->setMinimumHeight(2 * m_pModelMessage->fontMetrics().lineSpacing());
+    m_pModelMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pResult->setWordWrap(true);
+    m_pResult->setMinimumHeight(2 * m_pResult->fontMetrics().lineSpacing());
+    m_pEstimateResult->setMinimumHeight(m_pEstimateResult->fontMetrics().lineSpacing());
     auto* middle = new QVBoxLayout;
     auto* modelLabel = new QLabel(QStringLiteral("&Model (LHS = EXPR):"), this);
     modelLabel->setBuddy(m_pModel);
@@ -149,7 +168,7 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     all->addLayout(top, 1);
     all->addLayout(estimate);
     all->addWidget(m_pEstimateResult);
-    resize(640, 380);
+    resize(780, 440);
 
     m_pEstimateValues->installEventFilter(this);
     m_pBusyTimer = new QTimer(this);
@@ -158,31 +177,50 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     connect(m_pModel, &QLineEdit::textChanged, this, &CNonlinearRegDlg::OnModelChanged);
     connect(m_pVariables, &QListWidget::itemDoubleClicked, this, &CNonlinearRegDlg::OnVariableActivated);
     connect(m_pParameters, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (column == 1 && row < int(m_model.parameters.size()))
-            m_starts[m_model.parameters[size_t(row)]] = m_pParameters->item(row, 1)->text();
+        if (column == kColumnStart && row < int(m_model.parameters.size()))
+            m_starts[m_model.parameters[size_t(row)]] = m_pParameters->item(row, kColumnStart)->text();
     });
     connect(m_pCalculate, &QPushButton::clicked, this, &CNonlinearRegDlg::OnCalculate);
     connect(m_pCancel, &QPushButton::clicked, this, &CNonlinearRegDlg::OnCancel);
     connect(m_pRecord, &QPushButton::clicked, this, &CNonlinearRegDlg::OnRecord);
+    connect(m_pUseEstimates, &QPushButton::clicked, this, &CNonlinearRegDlg::OnUseEstimates);
     connect(close, &QPushButton::clicked, this, &CNonlinearRegDlg::reject);
     connect(m_pEstimate, &QPushButton::clicked, this, &CNonlinearRegDlg::OnEstimate);
     connect(m_pRecordEstimate, &QPushButton::clicked, this, &CNonlinearRegDlg::OnRecordEstimate);
 
     m_pModel->setFocus();
-    // The document's last nonlinear fit comes back with its model and starts.
+    // The model and starts typed last come back, also after a Close without
+    // a fit; else the document's last nonlinear fit with its own.
     const NonlinearState& held = CSession(doc).HeldNonlinearFit();
-    if (!held.modelText.empty()) {
+    const RememberedModel& typed = RememberedChoices().nonlinear;
+    if (!typed.text.empty()) {
+        for (const auto& [name, start] : typed.starts)
+            m_starts[name] = FromLatin1(start);
+        m_pModel->setText(FromLatin1(typed.text));
+    } else if (!held.modelText.empty()) {
         for (size_t j = 0; j < held.model.parameters.size() && j < held.start.size(); ++j)
             m_starts[held.model.parameters[j]] = QString::number(held.start[j], 'g', 17);
         m_pModel->setText(FromLatin1(held.modelText));
-        if (held.HasFit())
-            ShowHeldFit();
     }
+    if (held.HasFit() && ShowsHeldModel())
+        ShowHeldFit();
 }
 
 CNonlinearRegDlg::~CNonlinearRegDlg()
 {
     StopWorker();
+    // Kept for the next time, however the dialog ends.
+    RememberedModel& typed = RememberedChoices().nonlinear;
+    typed.text = ToLatin1(m_pModel->text());
+    typed.starts.clear();
+    for (const auto& [name, start] : m_starts)
+        typed.starts[name] = ToLatin1(start);
+}
+
+bool CNonlinearRegDlg::ShowsHeldModel() const
+{
+    const NonlinearState& held = CSession(m_doc).HeldNonlinearFit();
+    return held.HasFit() && m_bModelOk && m_pModel->text().trimmed() == FromLatin1(held.modelText).trimmed();
 }
 
 void CNonlinearRegDlg::StopWorker()
@@ -221,10 +259,17 @@ void CNonlinearRegDlg::OnModelChanged()
         m_pModelMessage->setText(m_pModel->text().trimmed().isEmpty() ? QString()
                                                                        : FromLatin1(parsed.failure->text));
         m_bModelOk = false;
+        // The table still lists the last model that parsed: it is shown as
+        // stale until the model reads again.
+        m_pParameters->setEnabled(false);
+        m_pParametersLabel->setText(QStringLiteral("&Parameters of the last model that parsed:"));
+        ShowEstimates();
         return;
     }
     m_pModelMessage->clear();
     m_bModelOk = true;
+    m_pParameters->setEnabled(true);
+    m_pParametersLabel->setText(QStringLiteral("&Parameters and start values:"));
     const NonlinearModel& model = parsed.figures;
     m_model = model;
     const QSignalBlocker block(m_pParameters);
@@ -234,9 +279,16 @@ void CNonlinearRegDlg::OnModelChanged()
         name->setFlags(Qt::ItemIsEnabled);
         m_pParameters->setItem(int(j), 0, name);
         auto found = m_starts.find(model.parameters[j]);
-        m_pParameters->setItem(int(j), 1,
+        m_pParameters->setItem(int(j), kColumnStart,
                                new QTableWidgetItem(found != m_starts.end() ? found->second : QStringLiteral("1")));
+        for (int column : {int(kColumnEstimate), int(kColumnStdError)}) {
+            auto* figure = new QTableWidgetItem;
+            figure->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            figure->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_pParameters->setItem(int(j), column, figure);
+        }
     }
+    ShowEstimates();
     QStringList columns;
     for (unsigned column : model.columns)
         columns << FromLatin1(m_doc.m_data.VariableName(column));
@@ -258,14 +310,14 @@ bool CNonlinearRegDlg::ReadStartValues(std::vector<double>& start)
 {
     start.clear();
     for (size_t j = 0; j < m_model.parameters.size(); ++j) {
-        const QTableWidgetItem* cell = m_pParameters->item(int(j), 1);
+        const QTableWidgetItem* cell = m_pParameters->item(int(j), kColumnStart);
         const std::string text = cell ? ToLatin1(cell->text().trimmed()) : std::string();
         char* end = nullptr;
         const double value = std::strtod(text.c_str(), &end);
         if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) {
             ShowText(IDS_NLS_NO_START, FormatString(LoadString(IDS_NLS_NO_START).c_str(),
                                                     m_model.parameters[j].c_str()));
-            m_pParameters->setCurrentCell(int(j), 1);
+            m_pParameters->setCurrentCell(int(j), kColumnStart);
             m_pParameters->setFocus();
             return false;
         }
@@ -299,6 +351,7 @@ void CNonlinearRegDlg::OnCalculate()
     m_pRecordEstimate->setEnabled(false);
     m_pResult->clear();
     m_pEstimateResult->clear();
+    ShowEstimates();
 
     m_pRunning = std::make_unique<Outcome<NonlinearState>>();
     NonlinearState& request = m_pRunning->figures;
@@ -368,6 +421,43 @@ void CNonlinearRegDlg::OnFitDone()
     emit calculationFinished();
 }
 
+void CNonlinearRegDlg::ShowEstimates()
+{
+    // Beside the starts, the estimates of the fit held and their standard
+    // errors, while the table is of the model that was fitted.
+    const NonlinearState& held = CSession(m_doc).HeldNonlinearFit();
+    const bool shown = ShowsHeldModel();
+    const QSignalBlocker block(m_pParameters);
+    for (int row = 0; row < m_pParameters->rowCount(); ++row) {
+        QTableWidgetItem* estimate = m_pParameters->item(row, kColumnEstimate);
+        QTableWidgetItem* error = m_pParameters->item(row, kColumnStdError);
+        if (!estimate || !error)
+            continue;
+        const size_t j = size_t(row);
+        const bool known = shown && j < held.fit.estimates.size() && j < held.fit.stdErrors.size();
+        estimate->setText(known ? QString::number(held.fit.estimates[j], 'g', 8) : QString());
+        estimate->setData(Qt::UserRole, known ? QVariant(held.fit.estimates[j]) : QVariant());
+        estimate->setToolTip(known ? QString::number(held.fit.estimates[j], 'g', 17) : QString());
+        // A parameter fixed or held at a bound has no standard error.
+        error->setText(!known ? QString()
+                              : std::isnan(held.fit.stdErrors[j]) ? QStringLiteral("held")
+                                                                  : QString::number(held.fit.stdErrors[j], 'g', 6));
+    }
+    m_pUseEstimates->setEnabled(shown && m_pParameters->rowCount() > 0);
+}
+
+void CNonlinearRegDlg::OnUseEstimates()
+{
+    for (int row = 0; row < m_pParameters->rowCount(); ++row) {
+        const QTableWidgetItem* estimate = m_pParameters->item(row, kColumnEstimate);
+        QTableWidgetItem* start = m_pParameters->item(row, kColumnStart);
+        if (!estimate || !start || !estimate->data(Qt::UserRole).isValid())
+            continue;
+        // Every digit, so that a fit from them starts exactly there.
+        start->setText(QString::number(estimate->data(Qt::UserRole).toDouble(), 'g', 17));
+    }
+}
+
 void CNonlinearRegDlg::ShowHeldFit()
 {
     const NonlinearFit& fit = CSession(m_doc).HeldNonlinearFit().fit;
@@ -377,6 +467,7 @@ void CNonlinearRegDlg::ShowHeldFit()
                            .arg(fit.iterations));
     m_pRecord->setEnabled(true);
     m_pEstimate->setEnabled(true);
+    ShowEstimates();
 }
 
 void CNonlinearRegDlg::OnRecord()

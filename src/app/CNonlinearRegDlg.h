@@ -28,6 +28,9 @@ class QTimer;
 class CNonlinearRegDlg : public QDialog {
     Q_OBJECT
 public:
+    // The columns of the parameter table.
+    enum ParameterColumn { kColumnName, kColumnStart, kColumnEstimate, kColumnStdError, kParameterColumns };
+
     explicit CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent = nullptr);
     ~CNonlinearRegDlg() override;
 
@@ -46,6 +49,8 @@ public slots:
     void OnRecord();
     void OnEstimate();
     void OnRecordEstimate();
+    // The estimates of the fit shown become the start values.
+    void OnUseEstimates();
 
 signals:
     // The fit has ended, whichever way.
@@ -63,6 +68,9 @@ private:
     void ShowBusy(bool busy);
     bool ReadStartValues(std::vector<double>& start);
     void StopWorker();
+    // The fit held beside its starts, while the model typed is the one fitted.
+    void ShowEstimates();
+    bool ShowsHeldModel() const;
 
     CKeloDoc& m_doc;
     QListWidget* m_pVariables;
@@ -73,6 +81,7 @@ private:
     QPushButton* m_pCalculate;
     QPushButton* m_pCancel;
     QPushButton* m_pRecord;
+    QPushButton* m_pUseEstimates;
     QProgressBar* m_pBusy;
     QLabel* m_pResult;
     QLabel* m_pEstimateLabel;

@@ -8,8 +8,11 @@ CRememberedChoices* g_pChoices = nullptr;
 
 CRememberedChoices& RememberedChoices()
 {
-    static CRememberedChoices fallback;
-    return g_pChoices ? *g_pChoices : fallback;
+    if (g_pChoices) return *g_pChoices;
+    // Without an application nothing is kept from one dialog to the next.
+    static CRememberedChoices none;
+    none = CRememberedChoices();
+    return none;
 }
 
 void SetRememberedChoices(CRememberedChoices* choices)

@@ -25,14 +25,31 @@ struct RememberedHistogram {
     int bars = 0;
 };
 
+struct RememberedModel {
+    std::string text;                          // as typed, whether it parsed or not
+    std::map<std::string, std::string> starts;  // start values by parameter name
+};
+
+// The Build Equation slots: each one's data column by name (or its code, for
+// the constant and a cross product) and its transform.
+struct RememberedSlot {
+    std::string name;
+    int code = -2;
+    int transform = 0;
+};
+
 struct CRememberedChoices {
     // The graphs of a page, by graphs per page (1, 2 or 4).
     std::map<int, std::array<RememberedGraph, 4>> scatter;
     RememberedHistogram histogram;
+    // The Nonlinear Regression dialog's model and start values.
+    RememberedModel nonlinear;
+    // The equation of the Build Equation window last closed.
+    std::vector<RememberedSlot> equation;
 };
 
-// The choices of the running application; a dialog made on its own (in a
-// test) gets a store of its own.
+// The choices of the running application; without one (a dialog made on its
+// own, in a test) an empty store that keeps nothing.
 CRememberedChoices& RememberedChoices();
 // Installs `choices` (not owned) for the application's lifetime; nullptr
 // when it goes.

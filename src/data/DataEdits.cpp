@@ -87,13 +87,17 @@ void CDataEdits::Reset()
     m_cells.clear();
     m_rowEdits.clear();
     m_names.clear();
+    m_bRowsMoved = false;
 }
 
 bool CDataEdits::IsModified() const
 {
     if (m_rows.size() != m_nSourceRows || !ColumnsAsLoaded()) return true;
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i] != i) return true;
+    // Rows only move when some are added or taken; a million need no look
+    // until then.
+    if (m_bRowsMoved)
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i] != i) return true;
     // With the data set's rows and columns in place, only what was typed
     // into them counts: what rows and columns added and taken away again
     // held is kept for a redo, not shown.
@@ -201,36 +205,47 @@ std::vector<CDataEdits::Id> CDataEdits::NewColIds(size_t count)
     return ids;
 }
 
+namespace {
+
+// The rows' or columns' ids: inserted at a place, or taken from one.
+void PutIds(std::vector<CDataEdits::Id>& list, size_t position, const std::vector<CDataEdits::Id>& ids)
+{
+    position = std::min(position, list.size());
+    list.insert(list.begin() + std::ptrdiff_t(position), ids.begin(), ids.end());
+}
+
+std::vector<CDataEdits::Id> TakeIds(std::vector<CDataEdits::Id>& list, size_t position, size_t count)
+{
+    position = std::min(position, list.size());
+    count = std::min(count, list.size() - position);
+    const auto first = list.begin() + std::ptrdiff_t(position);
+    std::vector<CDataEdits::Id> ids(first, first + std::ptrdiff_t(count));
+    list.erase(first, first + std::ptrdiff_t(count));
+    return ids;
+}
+
+} // namespace
+
 void CDataEdits::PutRows(size_t position, const std::vector<Id>& ids)
 {
-    position = std::min(position, m_rows.size());
-    m_rows.insert(m_rows.begin() + std::ptrdiff_t(position), ids.begin(), ids.end());
+    PutIds(m_rows, position, ids);
+    m_bRowsMoved = true;
 }
 
 void CDataEdits::PutCols(size_t position, const std::vector<Id>& ids)
 {
-    position = std::min(position, m_cols.size());
-    m_cols.insert(m_cols.begin() + std::ptrdiff_t(position), ids.begin(), ids.end());
+    PutIds(m_cols, position, ids);
 }
 
 std::vector<CDataEdits::Id> CDataEdits::TakeRows(size_t position, size_t count)
 {
-    position = std::min(position, m_rows.size());
-    count = std::min(count, m_rows.size() - position);
-    const auto first = m_rows.begin() + std::ptrdiff_t(position);
-    std::vector<Id> ids(first, first + std::ptrdiff_t(count));
-    m_rows.erase(first, first + std::ptrdiff_t(count));
-    return ids;
+    m_bRowsMoved = true;
+    return TakeIds(m_rows, position, count);
 }
 
 std::vector<CDataEdits::Id> CDataEdits::TakeCols(size_t position, size_t count)
 {
-    position = std::min(position, m_cols.size());
-    count = std::min(count, m_cols.size() - position);
-    const auto first = m_cols.begin() + std::ptrdiff_t(position);
-    std::vector<Id> ids(first, first + std::ptrdiff_t(count));
-    m_cols.erase(first, first + std::ptrdiff_t(count));
-    return ids;
+    return TakeIds(m_cols, position, count);
 }
 
 std::optional<std::pair<size_t, size_t>> CDataEdits::FirstEmptyCell() const

@@ -94,4 +94,6 @@ private:
     // How many cells of each row are edited.
     std::unordered_map<Id, size_t> m_rowEdits;
     std::unordered_map<Id, std::string> m_names;
+    // Rows were added or taken since the data set was read.
+    bool m_bRowsMoved = false;
 };

@@ -427,7 +427,7 @@ void CGraphRenderer::FractionalSegment(std::vector<DCPointF>& run, double x0, do
     if (!(to == run.back())) run.push_back(to);
 }
 
-void CGraphRenderer::DrawMarker(CDeviceContext& dc, DCPoint p, int r, GdiHandle squareBrush)
+void CGraphRenderer::DrawMarker(CDeviceContext& dc, DCPoint p, int r)
 {
     // A marker belongs to a point on the plot; off it, nothing of the marker
     // is shown.
@@ -435,12 +435,10 @@ void CGraphRenderer::DrawMarker(CDeviceContext& dc, DCPoint p, int r, GdiHandle 
                   p.y >= m_nPlotBottom && p.y <= m_nPlotBottom + m_nPlotHeight;
     if (!onPlot) return;
     switch (m_desc.nMarker) {
-    case 1: {
-        GdiHandle previous = squareBrush ? dc.SelectObject(squareBrush) : 0;
+    case 1:
+        // The square markers' brush is selected once for the series.
         dc.Rectangle(p.x - r, Dev(p.y + r), p.x + r, Dev(p.y - r));
-        if (previous) dc.SelectObject(previous);
         break;
-    }
     case 2:
         dc.Ellipse(p.x - r, Dev(p.y + r), p.x + r, Dev(p.y - r));
         break;
@@ -493,6 +491,9 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
         if (m_desc.nLineStyle == kLineDashed)
             dashedPen = dc.CreatePen(PenStyle::Dash, 1, m_desc.crLine);
         squareBrush = dc.CreateSolidBrush(kColourBlue);
+        // Every square marker of the series is filled with it; a circle is
+        // filled with the brush the caller had selected.
+        if (m_desc.nMarker == 1) oldBrush = dc.SelectObject(squareBrush);
     }
 
     float b = m_fGraphHeight * 0.005f;
@@ -518,13 +519,18 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
     // through the unrounded points, then the markers over it (as the
     // markers of the rounded drawing cover the segments they join).
     const bool fractional = dc.KeepsFractions() && m_desc.nLineStyle > 0 && !bars;
+    // Lines are drawn with the line pen and the caller's brush, as they
+    // were before the markers' brush was selected for the series.
+    auto withLinePen = [&](const auto& draw) {
+        GdiHandle oldPen = dc.SelectObject(linePen);
+        GdiHandle markerBrush = oldBrush && !bars ? dc.SelectObject(oldBrush) : 0;
+        draw();
+        if (markerBrush) dc.SelectObject(markerBrush);
+        dc.SelectObject(oldPen);
+    };
     std::vector<DCPointF> run;
     auto flushRun = [&] {
-        if (run.size() >= 2) {
-            GdiHandle oldPen = dc.SelectObject(linePen);
-            dc.Polyline(run);
-            dc.SelectObject(oldPen);
-        }
+        if (run.size() >= 2) withLinePen([&] { dc.Polyline(run); });
         run.clear();
     };
     for (int pass = fractional ? 0 : 1; pass < 2; ++pass) {
@@ -538,7 +544,7 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
             bool valid = MapPoint(i, cx, cy);
             bool last = i == m_desc.nPoints - 1;
             if (!valid) {
-                if (havePrevious && !linesOnly) DrawMarker(dc, Rounded(px, py), r, squareBrush);
+                if (havePrevious && !linesOnly) DrawMarker(dc, Rounded(px, py), r);
                 if (linesOnly) flushRun();
                 havePrevious = false;
                 continue;
@@ -555,16 +561,14 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
                 if (linesOnly) {
                     FractionalSegment(run, px, py, cx, cy, flushRun);
                 } else {
-                    GdiHandle oldPen = dc.SelectObject(linePen);
-                    ClippedLine(dc, px, py, cx, cy);
-                    dc.SelectObject(oldPen);
+                    withLinePen([&] { ClippedLine(dc, px, py, cx, cy); });
                 }
             } else if (linesOnly) {
                 flushRun();
             }
             if (!linesOnly) {
-                DrawMarker(dc, Rounded(px, py), r, squareBrush);
-                if (last) DrawMarker(dc, Rounded(cx, cy), r, squareBrush);
+                DrawMarker(dc, Rounded(px, py), r);
+                if (last) DrawMarker(dc, Rounded(cx, cy), r);
                 if (bars) DrawBar(dc, Rounded(cx, cy), barWidth);
             }
             px = cx;
@@ -579,6 +583,7 @@ void CGraphRenderer::DrawData(CDeviceContext& dc)
         dc.SelectObject(oldBrush);
         dc.DeleteObject(barBrush);
     } else {
+        if (oldBrush) dc.SelectObject(oldBrush);
         dc.DeleteObject(solidPen);
         dc.DeleteObject(dottedPen);
         if (dashedPen) dc.DeleteObject(dashedPen);

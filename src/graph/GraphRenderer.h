@@ -51,7 +51,7 @@ private:
                            const std::function<void()>& flush) const;
     void DrawBar(CDeviceContext& dc, DCPoint p, int barWidth);
     void PrepareMapping();
-    void DrawMarker(CDeviceContext& dc, DCPoint p, int r, GdiHandle squareBrush);
+    void DrawMarker(CDeviceContext& dc, DCPoint p, int r);
     void Line(CDeviceContext& dc, int x1, int y1, int x2, int y2);
     void Text(CDeviceContext& dc, int x, int yTop, const std::string& text);
 

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "paint/PageFonts.h"
 #include "paint/PainterDC.h"
+#include "paint/PngWriter.h"
 #include "platform/SafeFile.h"
 
 namespace {
@@ -45,6 +47,7 @@ public:
         static char platformOption[] = "-platform";
         static char platform[] = "offscreen";
         static char* argv[] = {name, platformOption, platform, nullptr};
+        UsePageFontConfiguration();
         m_previousHandler = qInstallMessageHandler(QuietHandler);
         s_previous = m_previousHandler;
         m_app = std::make_unique<QGuiApplication>(argc, argv);
@@ -89,7 +92,8 @@ bool RenderPng(QBuffer& buffer, DCSize size, const PageDrawer& draw, int scale)
         CPainterDC dc(painter, ScreenDeviceCaps(), false);
         draw(dc);
     }
-    return image.save(&buffer, "PNG");
+    std::string bytes;
+    return EncodePagePng(image, bytes) && buffer.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
 bool RenderSvg(QBuffer& buffer, DCSize size, const PageDrawer& draw)

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QStringDecoder>
@@ -47,6 +48,15 @@ int CPainterDC::GetDeviceCaps(DeviceCap cap) const
 
 QFont CPainterDC::ToQFont(const FontDesc& desc) const
 {
+    return Font(desc).font;
+}
+
+const CPainterDC::CachedFont& CPainterDC::Font(const FontDesc& desc) const
+{
+    // A page asks for a handful of fonts, thousands of times: each is
+    // resolved once, with its metrics.
+    for (const auto& cached : m_fonts)
+        if (cached->desc == desc) return *cached;
     QFont font(QString::fromStdString(desc.face));
     font.setWeight(QFont::Weight(std::clamp(desc.weight, 100, 900)));
     font.setItalic(desc.italic);
@@ -66,18 +76,19 @@ QFont CPainterDC::ToQFont(const FontDesc& desc) const
     } else {
         font.setPixelSize(height);
     }
-    return font;
+    m_fonts.push_back(std::make_unique<CachedFont>(desc, font, QFontMetrics(font, m_painter.device())));
+    return *m_fonts.back();
 }
 
 DCSize CPainterDC::GetTextExtent(const std::string& text) const
 {
-    QFontMetrics metrics(ToQFont(SelectedFont()), m_painter.device());
+    const QFontMetrics& metrics = Font(SelectedFont()).metrics;
     return {metrics.horizontalAdvance(ToQString(text)), metrics.ascent() + metrics.descent()};
 }
 
 TextMetrics CPainterDC::GetTextMetrics() const
 {
-    QFontMetrics metrics(ToQFont(SelectedFont()), m_painter.device());
+    const QFontMetrics& metrics = Font(SelectedFont()).metrics;
     TextMetrics tm;
     tm.height = metrics.ascent() + metrics.descent();
     tm.ascent = metrics.ascent();
@@ -88,7 +99,13 @@ TextMetrics CPainterDC::GetTextMetrics() const
 
 void CPainterDC::ApplyPenAndBrush()
 {
+    // On a bitmap, set on the painter only when the selection changed since:
+    // a series of markers or segments is drawn with one pen and one brush. A
+    // vector file is given them for every primitive, as it always was, since
+    // it writes a group for each setting.
     const PenDesc& pen = SelectedPen();
+    const BrushDesc& brush = SelectedBrush();
+    if (m_bApplied && pen == m_appliedPen && brush == m_appliedBrush && IsRaster()) return;
     QPen qpen(ToQColor(pen.colour));
     qpen.setWidth(pen.width);
     qpen.setStyle(pen.style == PenStyle::Dot    ? Qt::DotLine
@@ -97,14 +114,26 @@ void CPainterDC::ApplyPenAndBrush()
     qpen.setCapStyle(pen.width > 1 ? Qt::SquareCap : Qt::FlatCap);
     qpen.setJoinStyle(Qt::MiterJoin);
     m_painter.setPen(qpen);
-    m_painter.setBrush(QBrush(ToQColor(SelectedBrush().colour)));
+    m_painter.setBrush(QBrush(ToQColor(brush.colour)));
+    m_appliedPen = pen;
+    m_appliedBrush = brush;
+    m_bApplied = true;
+}
+
+void CPainterDC::SetAntialiasing(bool on)
+{
+    if (m_bAntialiasing == on && m_bHintKnown && IsRaster()) return;
+    m_painter.setRenderHint(QPainter::Antialiasing, on);
+    m_bAntialiasing = on;
+    m_bHintKnown = true;
 }
 
 void CPainterDC::DrawText(DCPoint device, const std::string& text)
 {
     const FontDesc& desc = SelectedFont();
-    QFont font = ToQFont(desc);
-    QFontMetrics metrics(font, m_painter.device());
+    const CachedFont& cached = Font(desc);
+    const QFont& font = cached.font;
+    const QFontMetrics& metrics = cached.metrics;
     QString qtext = ToQString(text);
     int width = metrics.horizontalAdvance(qtext);
     int height = metrics.ascent() + metrics.descent();
@@ -125,7 +154,7 @@ void CPainterDC::DrawLine(DCPoint from, DCPoint to)
     ApplyPenAndBrush();
     // Slanted lines (curves, trend lines, crosses) are smoothed; axes,
     // ticks and grid stay crisp on whole pixels.
-    m_painter.setRenderHint(QPainter::Antialiasing, from.x != to.x && from.y != to.y);
+    SetAntialiasing(from.x != to.x && from.y != to.y);
     const bool patterned = SelectedPen().style != PenStyle::Solid;
     if (!patterned || !m_bHaveLastEnd || !(from == m_lastEnd))
         m_dPatternOffset = 0;
@@ -133,6 +162,8 @@ void CPainterDC::DrawLine(DCPoint from, DCPoint to)
         QPen pen = m_painter.pen();
         pen.setDashOffset(m_dPatternOffset);
         m_painter.setPen(pen);
+        // The painter's pen now carries this offset.
+        m_bApplied = false;
         // The offset is counted in pen widths.
         const double width = std::max(1, SelectedPen().width);
         m_dPatternOffset += std::hypot(double(to.x - from.x), double(to.y - from.y)) / width;
@@ -145,7 +176,7 @@ void CPainterDC::DrawLine(DCPoint from, DCPoint to)
 void CPainterDC::DrawPolyline(const std::vector<DCPointF>& device)
 {
     ApplyPenAndBrush();
-    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    SetAntialiasing(true);
     QList<QPointF> points;
     points.reserve(qsizetype(device.size()));
     for (const DCPointF& p : device) points.append(QPointF(p.x, p.y));
@@ -153,10 +184,38 @@ void CPainterDC::DrawPolyline(const std::vector<DCPointF>& device)
     m_bHaveLastEnd = false;
 }
 
+bool CPainterDC::FillsRectangles() const
+{
+    // On a bitmap, without scaling, a rectangle outlined with a solid pen one
+    // pixel wide is exactly its box in the pen's colour with the inside in
+    // the brush's: two fills, far quicker than stroking the outline. A
+    // vector file keeps the rectangle as such.
+    const PenDesc& pen = SelectedPen();
+    return pen.style == PenStyle::Solid && pen.width <= 1 && IsRaster() && m_painter.deviceTransform().isIdentity();
+}
+
+bool CPainterDC::IsRaster() const
+{
+    return m_painter.paintEngine() && m_painter.paintEngine()->type() == QPaintEngine::Raster;
+}
+
 void CPainterDC::DrawRectangle(const DCRect& box)
 {
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    // Qt strokes a box that runs off the bitmap's edge one pixel short, so
+    // such a box is left to it.
+    const QPaintDevice* device = m_painter.device();
+    const bool inside = device && box.left >= 0 && box.top >= 0 && box.right <= device->width() &&
+                        box.bottom <= device->height();
+    if (width >= 2 && height >= 2 && inside && FillsRectangles()) {
+        m_painter.fillRect(QRect(box.left, box.top, width, height), ToQColor(SelectedPen().colour));
+        if (width >= 3 && height >= 3)
+            m_painter.fillRect(QRect(box.left + 1, box.top + 1, width - 2, height - 2),
+                               ToQColor(SelectedBrush().colour));
+        return;
+    }
     ApplyPenAndBrush();
-    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    SetAntialiasing(false);
     // The box's right and bottom edges are outside the drawn rectangle.
     m_painter.drawRect(QRect(box.left, box.top, std::max(box.right - box.left - 1, 0),
                              std::max(box.bottom - box.top - 1, 0)));
@@ -165,7 +224,7 @@ void CPainterDC::DrawRectangle(const DCRect& box)
 void CPainterDC::DrawEllipse(const DCRect& box)
 {
     ApplyPenAndBrush();
-    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    SetAntialiasing(true);
     m_painter.drawEllipse(QRect(box.left, box.top, std::max(box.right - box.left - 1, 0),
                                 std::max(box.bottom - box.top - 1, 0)));
 }

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
+
+#include <memory>
+#include <vector>
 
 #include "platform/DeviceContext.h"
 
@@ -41,7 +45,17 @@ protected:
     void DrawPolyline(const std::vector<DCPointF>& device) override;
 
 private:
+    struct CachedFont {
+        CachedFont(const FontDesc& d, const QFont& f, const QFontMetrics& m) : desc(d), font(f), metrics(m) {}
+        FontDesc desc;
+        QFont font;
+        QFontMetrics metrics;
+    };
+    const CachedFont& Font(const FontDesc& desc) const;
     void ApplyPenAndBrush();
+    void SetAntialiasing(bool on);
+    bool FillsRectangles() const;
+    bool IsRaster() const;
 
     QPainter& m_painter;
     DeviceCaps m_caps;
@@ -52,4 +66,12 @@ private:
     DCPoint m_lastEnd{};
     bool m_bHaveLastEnd = false;
     double m_dPatternOffset = 0;
+    // What the painter was last given, so that a run of primitives with the
+    // same pen, brush and smoothing sets them once.
+    PenDesc m_appliedPen;
+    BrushDesc m_appliedBrush;
+    bool m_bApplied = false;
+    bool m_bAntialiasing = false;
+    bool m_bHintKnown = false;
+    mutable std::vector<std::unique_ptr<CachedFont>> m_fonts;
 };

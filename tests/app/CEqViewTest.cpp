@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "GuiTestSupport.h"
 #include "RegTestData.h"
 #include "app/CEqView.h"
 #include "app/CReportSelectDlg.h"
@@ -153,6 +154,7 @@ private slots:
     void destroyingTheFormResetsTheDocumentsRegression();
     void thePictureComesInTwoSizes();
     void theFormIsLightGray();
+    void theEquationComesBackInTheNextForm();
 
 private:
     std::unique_ptr<CRecordingServices> m_services;
@@ -670,6 +672,36 @@ void CEqViewTest::theFormIsLightGray()
     QCOMPARE(form.view.Form()->palette().color(QPalette::Window), gray);
     QCOMPARE(FindControl(form.view.Form(), kIdCalculate)->palette().color(QPalette::Button), gray);
     QVERIFY(FindControl(form.view.Form(), kIdStdError)->palette().color(QPalette::Base) != gray);
+}
+
+void CEqViewTest::theEquationComesBackInTheNextForm()
+{
+    UsePrivateSettings();
+    CTestApp t;
+    CKeloDoc& doc = t.NewDocument(6, 3);
+    {
+        CFormDriver form(doc);
+        form.Start("C3");
+        form.Set(2, "C1", "log(x)");
+        form.Set(3, "C2");
+    }
+    // The next form of the session shows it again, slot by slot.
+    {
+        CFormDriver form(doc);
+        const QStringList shown = {form.Field(kSlotVariableIds[0]), form.Field(kSlotVariableIds[1]),
+                                   form.Field(kSlotVariableIds[2]), form.Field(kSlotTransformIds[2]),
+                                   form.Field(kSlotVariableIds[3])};
+        QCOMPARE(shown, (QStringList{"C3", "1", "C1", "log(x)", "C2"}));
+        QCOMPARE(form.view.Model().variable[2], int16_t(0));
+        QVERIFY(form.view.Model().transform[2] > 0);
+        QVERIFY(FindControlAs<QRadioButton>(form.view.Form(), kSlotRadioIds[0])->isChecked());
+    }
+    // Another data set keeps what it can: a column it lacks ends the equation.
+    doc.m_data.m_names = {"C1", "Other", "C3"};
+    CFormDriver form(doc);
+    QCOMPARE(form.Field(kSlotVariableIds[2]), QStringLiteral("C1"));
+    QCOMPARE(form.Field(kSlotVariableIds[3]), QString());
+    QCOMPARE(form.view.Model().variable[3], kVarUnset);
 }
 
 QTEST_MAIN(CEqViewTest)

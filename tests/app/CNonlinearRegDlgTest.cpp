@@ -81,6 +81,12 @@ private slots:
     void aFitThatStopsIsShownOnceOnTheWindowThread();
     void theWindowThreadShowsItsOwnMessagesWhileAFitRuns();
     void theFitsCurveIsDrawnInTheGraph();
+    void estimatesStandBesideTheStartsAfterCalculate();
+    void aModelThatDoesNotParseLeavesTheListStale();
+    void theTypedModelComesBackAfterClose();
+    void nothingMovesWhileAFitRunsOrAModelIsTyped();
+    void screenshotsAfterCalculate_data();
+    void screenshotsAfterCalculate();
 };
 
 void CNonlinearRegDlgTest::parametersFollowTheModel()
@@ -372,6 +378,136 @@ void CNonlinearRegDlgTest::theFitsCurveIsDrawnInTheGraph()
     // The picture is for looking at; the curve itself is checked in the
     // graph tests.
     QVERIFY(view->ExportPageTo(path.toStdString()));
+}
+
+void CNonlinearRegDlgTest::estimatesStandBesideTheStartsAfterCalculate()
+{
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(kMisra);
+    QVERIFY(doc);
+    CNonlinearRegDlg dlg(*doc);
+    ShowWithMisraModel(dlg);
+    auto* table = Child<QTableWidget>(&dlg, "parameters");
+    SetStart(table, 0, "500");
+    SetStart(table, 1, "1e-4");
+    auto* use = Child<QPushButton>(&dlg, "useEstimates");
+    QVERIFY(!use->isEnabled());
+    QCOMPARE(TableColumn(table, CNonlinearRegDlg::kColumnEstimate), (QStringList{"", ""}));
+    QVERIFY(CalculateAndWait(dlg));
+    // Shown at once, without Record: NIST's certified b1 = 2.3894212918E+02,
+    // b2 = 5.5015643181E-04, standard errors 2.7070075241E+00, 7.2668688436E-06.
+    const NonlinearFit& fit = doc->m_nonlinear.fit;
+    QCOMPARE(TableColumn(table, CNonlinearRegDlg::kColumnEstimate),
+             (QStringList{QString::number(fit.estimates[0], 'g', 8), QString::number(fit.estimates[1], 'g', 8)}));
+    QVERIFY(TableColumn(table, CNonlinearRegDlg::kColumnEstimate)[0].startsWith("238.94213"));
+    QVERIFY(TableColumn(table, CNonlinearRegDlg::kColumnStdError)[0].startsWith("2.7070"));
+    QVERIFY(TableColumn(table, CNonlinearRegDlg::kColumnStdError)[1].startsWith("7.2668"));
+    QCOMPARE(TableColumn(table, CNonlinearRegDlg::kColumnStart), (QStringList{"500", "1e-4"}));
+    // Use Estimates as Starts takes every digit.
+    QVERIFY(use->isEnabled());
+    use->click();
+    QCOMPARE(TableColumn(table, CNonlinearRegDlg::kColumnStart),
+             (QStringList{QString::number(fit.estimates[0], 'g', 17), QString::number(fit.estimates[1], 'g', 17)}));
+    // Another model: the figures are not its own and go.
+    Child<QLineEdit>(&dlg, "model")->setText("y = b1*(1-exp(-b2*x)) + b3");
+    QCOMPARE(TableColumn(table, CNonlinearRegDlg::kColumnEstimate), (QStringList{"", "", ""}));
+    QVERIFY(!use->isEnabled());
+}
+
+void CNonlinearRegDlgTest::aModelThatDoesNotParseLeavesTheListStale()
+{
+    CTestApp app;
+    CNonlinearRegDlg dlg(app.NewDocument(5, 2));
+    dlg.show();
+    auto* model = Child<QLineEdit>(&dlg, "model");
+    auto* table = Child<QTableWidget>(&dlg, "parameters");
+    model->setText("C2 = a + b*C1");
+    QVERIFY(table->isEnabled());
+    model->setText("C2 = a + b*C1 + (");
+    // The list is the last model's, marked as such, until the model reads.
+    QCOMPARE(TableColumn(table, 0), (QStringList{"a", "b"}));
+    QVERIFY(!table->isEnabled());
+    QVERIFY(!Child<QLabel>(&dlg, "modelMessage")->text().isEmpty());
+    model->setText("C2 = a + b*C1 + c");
+    QVERIFY(table->isEnabled());
+    QCOMPARE(TableColumn(table, 0), (QStringList{"a", "b", "c"}));
+}
+
+void CNonlinearRegDlgTest::theTypedModelComesBackAfterClose()
+{
+    CTestApp app;
+    CKeloDoc& doc = app.NewDocument(5, 2);
+    {
+        CNonlinearRegDlg dlg(doc);
+        dlg.show();
+        Child<QLineEdit>(&dlg, "model")->setText("C2 = a*exp(b*C1)");
+        SetStart(Child<QTableWidget>(&dlg, "parameters"), 1, "0.25");
+        Child<QPushButton>(&dlg, "close")->click();
+    }
+    CNonlinearRegDlg again(doc);
+    again.show();
+    QCOMPARE(Child<QLineEdit>(&again, "model")->text(), QStringLiteral("C2 = a*exp(b*C1)"));
+    QCOMPARE(TableColumn(Child<QTableWidget>(&again, "parameters"), 1), (QStringList{"1", "0.25"}));
+    // No fit of it is held: nothing to record or estimate.
+    QVERIFY(!Child<QPushButton>(&again, "record")->isEnabled());
+}
+
+void CNonlinearRegDlgTest::nothingMovesWhileAFitRunsOrAModelIsTyped()
+{
+    CTestApp app;
+    CKeloDoc& doc = app.NewDocument(8000, 2);
+    CNonlinearRegDlg dlg(doc);
+    dlg.m_nBusyDelayMs = 0;
+    dlg.show();
+    auto* model = Child<QLineEdit>(&dlg, "model");
+    model->setText("C2 = a*exp(-b*C1/1e4) + c*exp(-d*C1/1e4) + e*exp(-f*C1/1e4) + g*sin(h*C1)");
+    CTestApp::Settle();
+    auto places = [&dlg] {
+        QList<QRect> rects;
+        for (const char* name : {"parameters", "calculate", "record", "close", "result", "estimateValues"})
+            rects << Child<QWidget>(&dlg, name)->geometry();
+        return rects;
+    };
+    const QList<QRect> before = places();
+    // A message under the model.
+    model->setText(model->text() + " +");
+    CTestApp::Settle();
+    QCOMPARE(places(), before);
+    model->setText(model->text().chopped(2));
+    // The busy bar and Cancel while the fit runs.
+    QSignalSpy done(&dlg, &CNonlinearRegDlg::calculationFinished);
+    Child<QPushButton>(&dlg, "calculate")->click();
+    QTRY_VERIFY(Child<QWidget>(&dlg, "busy")->isVisible() || done.count() > 0);
+    CTestApp::Settle();
+    QCOMPARE(places(), before);
+    Child<QPushButton>(&dlg, "cancel")->click();
+    QVERIFY(done.count() > 0 || done.wait(120000));
+    CTestApp::Settle();
+    QCOMPARE(places(), before);
+}
+
+void CNonlinearRegDlgTest::screenshotsAfterCalculate_data()
+{
+    AddScreenSizes();
+}
+
+void CNonlinearRegDlgTest::screenshotsAfterCalculate()
+{
+    QFETCH(QSize, screen);
+    CTestApp app;
+    app.Frame().resize(screen - QSize(0, 60));
+    CKeloDoc* doc = app.App().OpenDocumentFile(kMisra);
+    QVERIFY(doc);
+    CNonlinearRegDlg dlg(*doc, &app.Frame());
+    ShowWithMisraModel(dlg);
+    auto* table = Child<QTableWidget>(&dlg, "parameters");
+    SetStart(table, 0, "500");
+    SetStart(table, 1, "1e-4");
+    QVERIFY(CalculateAndWait(dlg));
+    QDir().mkpath(QStringLiteral(TARVO_SHOTS));
+    QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CNonlinearRegDlg-%1x%2.png")
+                                .arg(screen.width())
+                                .arg(screen.height())));
 }
 
 QTEST_MAIN(CNonlinearRegDlgTest)

@@ -147,12 +147,7 @@ private slots:
         QCOMPARE(list->height(), before + 120);
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QSize>("screen");
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
-        QTest::newRow("1280x800") << QSize(1280, 800);
-    }
+    void screenshots_data() { AddScreenSizes(); }
 
     void screenshots()
     {

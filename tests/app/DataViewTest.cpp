@@ -56,6 +56,19 @@ CDataView* OpenGrid(CTestApp& t, const QString& path)
     return view;
 }
 
+// A data file holding `bytes`, opened with its Data window.
+struct CGridOnFile {
+    CGridOnFile(const QString& name, const QByteArray& bytes) : path(dir.filePath(name))
+    {
+        WriteBytes(path, bytes);
+        view = OpenGrid(t, path);
+    }
+    QTemporaryDir dir;
+    QString path;
+    CTestApp t;
+    CDataView* view = nullptr;
+};
+
 // The text a cell shows, in the view's order.
 QString Shown(const CDataView& view, int row, int col)
 {
@@ -97,12 +110,10 @@ private slots:
 
     void theGridShowsTheDataSetItself()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("rates.txt");
-        WriteBytes(path, "Substrate Rate\r\n0.5 0.30000000000000004\r\n1 -2.5e-300\r\n4 12");
-        CTestApp t;
-        CDataView* view = OpenGrid(t, path);
-        QVERIFY(view);
+        CGridOnFile g("rates.txt", "Substrate Rate\r\n0.5 0.30000000000000004\r\n1 -2.5e-300\r\n4 12");
+        QVERIFY(g.view);
+        CTestApp& t = g.t;
+        CDataView* view = g.view;
         QCOMPARE(t.Frame().ActiveChild()->windowTitle(), QStringLiteral("rates.txt - Data"));
         QCOMPARE(view->SortModel().rowCount(), 3);
         QCOMPARE(view->SortModel().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Rate"));
@@ -140,12 +151,10 @@ private slots:
 
     void sortingLeavesTheDataAlone()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("d.txt");
-        WriteBytes(path, "A B\r\n3 30\r\n1 10\r\n2 20");
-        CTestApp t;
-        CDataView* view = OpenGrid(t, path);
-        QVERIFY(view);
+        CGridOnFile g("d.txt", "A B\r\n3 30\r\n1 10\r\n2 20");
+        QVERIFY(g.view);
+        CTestApp& t = g.t;
+        CDataView* view = g.view;
         QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
                           QPoint(view->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
         QCOMPARE(Shown(*view, 0, 0), QStringLiteral("1"));
@@ -162,12 +171,10 @@ private slots:
 
     void copyGivesTabSeparatedLines()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("d.txt");
-        WriteBytes(path, "A B C\r\n1 2 3\r\n4 5 6\r\n7 8 9");
-        CTestApp t;
-        CDataView* view = OpenGrid(t, path);
-        QVERIFY(view);
+        CGridOnFile g("d.txt", "A B C\r\n1 2 3\r\n4 5 6\r\n7 8 9");
+        QVERIFY(g.view);
+        CTestApp& t = g.t;
+        CDataView* view = g.view;
         SelectBlock(*view, 1, 1, 2, 2);
         t.Frame().OnCommand(ID_EDIT_COPY);
         QCOMPARE(t.Rec().m_clipboard.value_or(""), std::string("5\t6\n8\t9\n"));
@@ -182,12 +189,10 @@ private slots:
 
     void aPastedBlockLandsAtTheCurrentCellInOneStep()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("d.txt");
-        WriteBytes(path, "A B\r\n1 2\r\n3 4");
-        CTestApp t;
-        CDataView* view = OpenGrid(t, path);
-        QVERIFY(view);
+        CGridOnFile g("d.txt", "A B\r\n1 2\r\n3 4");
+        QVERIFY(g.view);
+        CTestApp& t = g.t;
+        CDataView* view = g.view;
         // A block as a spreadsheet copies it: names over numbers, tabs,
         // CR LF, a decimal comma; it runs past the last row and column.
         t.Rec().m_clipboard = "Rate\tTemp\r\n7,5\t25\r\n8\t26\r\n";
@@ -217,12 +222,10 @@ private slots:
 
     void anEditIsUndoneAndRedone()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("d.txt");
-        WriteBytes(path, "A B\r\n1 2\r\n3 4");
-        CTestApp t;
-        CDataView* view = OpenGrid(t, path);
-        QVERIFY(view);
+        CGridOnFile g("d.txt", "A B\r\n1 2\r\n3 4");
+        QVERIFY(g.view);
+        CTestApp& t = g.t;
+        CDataView* view = g.view;
         TypeInto(*view, 0, 1, QStringLiteral("2.75"));
         QCOMPARE(Shown(*view, 0, 1), QStringLiteral("2.75"));
         QVERIFY(view->Model().IsModified());
@@ -246,12 +249,10 @@ private slots:
 
     void rowsAndColumnsComeAndGo()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("d.txt");
-        WriteBytes(path, "A B\r\n1 2\r\n3 4\r\n5 6");
-        CTestApp t;
-        CDataView* view = OpenGrid(t, path);
-        QVERIFY(view);
+        CGridOnFile g("d.txt", "A B\r\n1 2\r\n3 4\r\n5 6");
+        QVERIFY(g.view);
+        CTestApp& t = g.t;
+        CDataView* view = g.view;
         SelectBlock(*view, 1, 0, 1, 1);
         t.Frame().OnCommand(ID_GRID_DELETE_ROWS);
         QCOMPARE(view->SortModel().rowCount(), 2);
@@ -300,12 +301,10 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, col);
         QFETCH(QByteArray, saved);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(name);
-        WriteBytes(path, file);
-        CTestApp t;
-        CDataView* view = OpenGrid(t, path);
-        QVERIFY(view);
+        CGridOnFile g(name, file);
+        QVERIFY(g.view);
+        CTestApp& t = g.t;
+        CDataView* view = g.view;
         TypeInto(*view, row, col, QStringLiteral("0.25"));
         QVERIFY(t.Frame().IsCommandEnabled(ID_FILE_SAVE));
         t.Frame().UpdateCommandUI();
@@ -313,7 +312,7 @@ private slots:
         t.Frame().OnCommand(ID_FILE_SAVE);
         QCOMPARE(t.Rec().MessageIds(), std::vector<int>{});
         QVERIFY(t.Rec().m_filePrompts.empty());
-        QCOMPARE(ReadBytes(path), saved);
+        QCOMPARE(ReadBytes(g.path), saved);
         // The data set is read back from the file, and the grid shows it.
         const CKeloDoc& doc = *t.App().Document();
         QCOMPARE(doc.m_data.theDataMatrix(uint16_t(row), uint16_t(col)), 0.25);
@@ -328,12 +327,10 @@ private slots:
 
     void anEmptyCellIsNotSaved()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("d.txt");
-        WriteBytes(path, "A B\r\n1 2\r\n3 4");
-        CTestApp t;
-        CDataView* view = OpenGrid(t, path);
-        QVERIFY(view);
+        CGridOnFile g("d.txt", "A B\r\n1 2\r\n3 4");
+        QVERIFY(g.view);
+        CTestApp& t = g.t;
+        CDataView* view = g.view;
         view->setCurrentIndex(view->SortModel().index(1, 0));
         t.Frame().OnCommand(ID_GRID_INSERT_ROW_BELOW);
         TypeInto(*view, 2, 0, QStringLiteral("5"));
@@ -342,10 +339,10 @@ private slots:
         QCOMPARE(t.Rec().m_messages[0].text,
                  std::string("Row 3 of B has no value.\nEvery cell needs a number before the data can be saved."));
         QCOMPARE(view->currentIndex(), view->SortModel().index(2, 1));
-        QCOMPARE(ReadBytes(path), QByteArray("A B\r\n1 2\r\n3 4"));
+        QCOMPARE(ReadBytes(g.path), QByteArray("A B\r\n1 2\r\n3 4"));
         TypeInto(*view, 2, 1, QStringLiteral("6"));
         t.Frame().OnCommand(ID_FILE_SAVE);
-        QCOMPARE(ReadBytes(path), QByteArray("A B\r\n1 2\r\n3 4\r\n5 6"));
+        QCOMPARE(ReadBytes(g.path), QByteArray("A B\r\n1 2\r\n3 4\r\n5 6"));
         QCOMPARE(int(t.App().Document()->m_data.m_nRows), 3);
     }
 
@@ -382,29 +379,25 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, closed);
         QFETCH(QByteArray, file);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("d.txt");
-        WriteBytes(path, "A B\r\n1 2\r\n3 4");
-        CTestApp t;
-        CDataView* view = OpenGrid(t, path);
-        QVERIFY(view);
+        CGridOnFile g("d.txt", "A B\r\n1 2\r\n3 4");
+        QVERIFY(g.view);
+        CTestApp& t = g.t;
+        CDataView* view = g.view;
         TypeInto(*view, 0, 0, QStringLiteral("9"));
         t.Rec().m_answers = {MsgAnswer(answer)};
         t.Frame().OnCommand(ID_FILE_CLOSE);
         CTestApp::Settle();
         QCOMPARE(t.Rec().MessageIds().at(0), int(IDS_GRID_SAVE_EDITS));
         QCOMPARE(t.App().Document() == nullptr, closed);
-        QCOMPARE(ReadBytes(path), file);
+        QCOMPARE(ReadBytes(g.path), file);
     }
 
     void closingTheDataWindowAsksToo()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("d.txt");
-        WriteBytes(path, "A B\r\n1 2\r\n3 4");
-        CTestApp t;
-        CDataView* view = OpenGrid(t, path);
-        QVERIFY(view);
+        CGridOnFile g("d.txt", "A B\r\n1 2\r\n3 4");
+        QVERIFY(g.view);
+        CTestApp& t = g.t;
+        CDataView* view = g.view;
         TypeInto(*view, 0, 0, QStringLiteral("9"));
         t.Rec().m_answers = {MsgAnswer::Cancel};
         QVERIFY(!view->Frame()->close());
@@ -414,12 +407,10 @@ private slots:
 
     void editDataAsksAboutTheGridsEdits()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("d.txt");
-        WriteBytes(path, "A B\r\n1 2\r\n3 4");
-        CTestApp t;
-        CDataView* view = OpenGrid(t, path);
-        QVERIFY(view);
+        CGridOnFile g("d.txt", "A B\r\n1 2\r\n3 4");
+        QVERIFY(g.view);
+        CTestApp& t = g.t;
+        CDataView* view = g.view;
         TypeInto(*view, 0, 0, QStringLiteral("9"));
         // Cancel: Edit Data does not start, the grid keeps its edit.
         t.Rec().m_answers = {MsgAnswer::Cancel};
@@ -430,15 +421,42 @@ private slots:
         t.Rec().m_answers = {MsgAnswer::Yes};
         t.Frame().OnCommand(ID_EDIT_DATA);
         QCOMPARE(t.m_nUnexpectedDialogs, 1);
-        QCOMPARE(ReadBytes(path), QByteArray("A B\r\n9 2\r\n3 4"));
+        QCOMPARE(ReadBytes(g.path), QByteArray("A B\r\n9 2\r\n3 4"));
     }
 
-    void screenshots_data()
+    void aMillionRowsAreAModelNotAWidgetEach()
     {
-        QTest::addColumn<QSize>("screen");
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
-        QTest::newRow("1280x800") << QSize(1280, 800);
+        CTestApp t;
+        CKeloDoc& doc = t.NewDocument(3, 2);
+        // A million rows put in place as a reader would.
+        const int64_t rows = 1000000;
+        doc.m_data.DeleteContents();
+        doc.m_data.m_names = {"X", "Y"};
+        doc.m_data.m_nCols = 2;
+        doc.m_data.m_nRows = rows;
+        doc.m_data.theDataMatrix.Resize(rows, 2);
+        for (int64_t i = 0; i < rows; ++i) {
+            doc.m_data.theDataMatrix(i, 0) = double(i);
+            doc.m_data.theDataMatrix(i, 1) = double(i) / 8;
+        }
+        t.Frame().OnCommand(ID_VIEW_DATA);
+        CTestApp::Settle();
+        auto* view = dynamic_cast<CDataView*>(t.Frame().ActiveView());
+        QVERIFY(view);
+        QCOMPARE(view->SortModel().rowCount(), int(rows));
+        view->scrollToBottom();
+        CTestApp::Settle();
+        QCOMPARE(Shown(*view, int(rows) - 1, 1), QStringLiteral("124999.875"));
+        QCOMPARE(view->SortModel().headerData(int(rows) - 1, Qt::Vertical).toInt(), int(rows));
+        // The cells are painted, never made widgets of.
+        QVERIFY(view->findChildren<QWidget*>().size() < 50);
+        TypeInto(*view, int(rows) - 1, 0, QStringLiteral("5"));
+        QVERIFY(view->Model().IsModified());
+        t.Frame().OnCommand(ID_EDIT_UNDO);
+        QVERIFY(!view->Model().IsModified());
     }
+
+    void screenshots_data() { AddScreenSizes(); }
 
     void screenshots()
     {

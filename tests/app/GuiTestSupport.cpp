@@ -29,6 +29,13 @@ void CGuiTestServices::SendFrameCommand(int command)
     if (m_pApp && m_pApp->MainFrame()) m_pApp->MainFrame()->OnFrameCommand(command);
 }
 
+void AddScreenSizes()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("1280x800") << QSize(1280, 800);
+}
+
 void UsePrivateSettings()
 {
     static QTemporaryDir dir;

@@ -79,6 +79,10 @@ private:
     std::unique_ptr<CKeloApp> m_pApp;
 };
 
+// The screens every window's look is checked on, as the data column
+// "screen" (a QSize) of a data-driven test.
+void AddScreenSizes();
+
 // The setting of View / Data on Opening.
 inline constexpr const char* kDataOnOpeningSetting = "Data Window/On Opening";
 

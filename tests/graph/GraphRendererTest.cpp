@@ -209,6 +209,35 @@ TEST(GraphRenderer, MarkerHalfSizesHaveAFloor)
     }
 }
 
+TEST(GraphRenderer, OnlySquareMarkersTakeTheBlueBrush)
+{
+    // The squares' brush is selected once for the series; the joining
+    // lines and circles keep the brush the caller had, as each primitive
+    // had it when the brush was selected around every square.
+    Matrix m = Points({{0, 0}, {10, 10}, {5, 2}, {7, 8}});
+    for (int16_t marker : {1, 2}) {
+        CRecordingDC dc;
+        CGraphRenderer renderer;
+        GraphDesc d = Scatter(m, kScreenGraph);
+        d.nMarker = marker;
+        d.nLineStyle = 1;
+        d.crLine = MakeRgb(255, 0, 0);
+        ASSERT_EQ(renderer.DrawGraph(dc, d, false), 0);
+        // The first point's marker comes twice, as the series is drawn.
+        const auto boxes = dc.OpsOfKind(marker == 1 ? Kind::Rectangle : Kind::Ellipse);
+        ASSERT_EQ(boxes.size(), 5u) << marker;
+        for (const auto& box : boxes)
+            EXPECT_EQ(box.brush.colour, marker == 1 ? kColourBlue : BrushDesc{}.colour) << marker;
+        size_t segments = 0;
+        for (const auto& line : dc.OpsOfKind(Kind::Line)) {
+            if (line.pen.colour != d.crLine) continue;  // axes, ticks, grid
+            EXPECT_EQ(line.brush, BrushDesc{}) << marker;
+            ++segments;
+        }
+        EXPECT_GE(segments, 4u) << marker;
+    }
+}
+
 TEST(GraphRenderer, ReleasesEveryObjectItCreates)
 {
     Matrix m = Points({{0, 0}, {10, 10}, {5, 2}});

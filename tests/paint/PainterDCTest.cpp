@@ -9,6 +9,10 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <random>
+#include <vector>
+
 #include "PaintTestSupport.h"
 #include "paint/PageExport.h"
 
@@ -158,3 +162,140 @@ TEST(PaintDeviceCaps, ThePdfSheetReportsItsResolutionAndPrintableArea)
 }
 
 } // namespace
+
+namespace {
+
+// A rectangle as Qt strokes and fills it, with the pen and brush set for it:
+// what the context must give for every box, whichever way it draws.
+void StrokedRectangle(QImage& image, const DCRect& box, const std::optional<DCRect>& clip, QColor pen,
+                      QColor brush)
+{
+    QPainter painter(&image);
+    if (clip) painter.setClipRect(QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top));
+    QPen qpen(pen);
+    qpen.setWidth(1);
+    qpen.setCapStyle(Qt::FlatCap);
+    qpen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(qpen);
+    painter.setBrush(brush);
+    painter.drawRect(QRect(box.left, box.top, std::max(box.right - box.left - 1, 0),
+                           std::max(box.bottom - box.top - 1, 0)));
+}
+
+struct BoxCase {
+    DCRect box;
+    std::optional<DCRect> clip;
+};
+
+// Markers of every size a page draws, bars, boxes of one or two pixels, and
+// boxes cut by the clip or by the image's edge.
+const BoxCase kBoxes[] = {
+    {{10, 10, 17, 17}, {}},          {{20, 10, 25, 15}, {}},        {{30, 10, 33, 13}, {}},
+    {{40, 10, 42, 12}, {}},          {{50, 10, 51, 11}, {}},        {{60, 10, 61, 30}, {}},
+    {{70, 10, 90, 60}, {}},          {{100, 10, 107, 17}, DCRect{103, 0, 200, 14}},
+    {{110, 30, 140, 90}, DCRect{0, 0, 120, 100}}, {{-3, 80, 4, 87}, {}}, {{195, 95, 202, 102}, {}},
+};
+
+} // namespace
+
+std::vector<BoxCase> BoxCases()
+{
+    std::vector<BoxCase> cases(std::begin(kBoxes), std::end(kBoxes));
+    // And boxes and clips of every kind, drawn at random (the same each run).
+    std::mt19937 random(2027);
+    auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int k = 0; k < 400; ++k) {
+        const int left = uniform(-8, 195), top = uniform(-8, 95);
+        const DCRect box{left, top, left + uniform(1, 24), top + uniform(1, 24)};
+        std::optional<DCRect> clip;
+        if (uniform(0, 1)) {
+            const int cl = uniform(-5, 190), ct = uniform(-5, 90);
+            clip = DCRect{cl, ct, cl + uniform(0, 40), ct + uniform(0, 40)};
+        }
+        cases.push_back({box, clip});
+    }
+    return cases;
+}
+
+TEST_F(PainterFixture, RectanglesAreTheStrokedAndFilledRectangles)
+{
+    const Colour brush = MakeRgb(0, 0, 255);
+    for (const BoxCase& c : BoxCases()) {
+        QImage drawn(200, 100, QImage::Format_RGB32), stroked = drawn;
+        drawn.fill(Qt::white);
+        stroked.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            CPainterDC dc(painter, DeviceCaps{}, false);
+            GdiHandle b = dc.CreateSolidBrush(brush);
+            GdiHandle old = dc.SelectObject(b);
+            dc.SelectClipRect(c.clip);
+            dc.Rectangle(c.box.left, c.box.top, c.box.right, c.box.bottom);
+            dc.SelectClipRect(std::nullopt);
+            dc.SelectObject(old);
+            dc.DeleteObject(b);
+        }
+        StrokedRectangle(stroked, c.box, c.clip, QColor(0, 0, 0), QColor(0, 0, 255));
+        EXPECT_EQ(drawn, stroked) << c.box.left << "," << c.box.top << " - " << c.box.right << "," << c.box.bottom;
+    }
+}
+
+TEST_F(PainterFixture, EachPrimitiveHasThePenAndBrushSelectedForIt)
+{
+    // Pens and brushes change between primitives and back, a dotted line
+    // leaves its pattern behind: each primitive still has its own, as if
+    // they were set for every one.
+    QImage drawn(200, 100, QImage::Format_RGB32), expected = drawn;
+    drawn.fill(Qt::white);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        CPainterDC dc(painter, DeviceCaps{}, false);
+        GdiHandle blue = dc.CreateSolidBrush(MakeRgb(0, 0, 255));
+        GdiHandle cyan = dc.CreateSolidBrush(MakeRgb(0, 255, 255));
+        GdiHandle red = dc.CreatePen(PenStyle::Solid, 1, MakeRgb(255, 0, 0));
+        GdiHandle dotted = dc.CreatePen(PenStyle::Dot, 1, MakeRgb(0, 128, 0));
+        GdiHandle oldBrush = dc.SelectObject(blue);
+        dc.Rectangle(10, 10, 30, 30);
+        GdiHandle oldPen = dc.SelectObject(dotted);
+        dc.MoveTo(0, 50);
+        dc.LineTo(200, 50);
+        dc.Rectangle(40, 10, 60, 30);
+        dc.SelectObject(red);
+        dc.SelectObject(cyan);
+        dc.Ellipse(70, 10, 90, 30);
+        dc.Rectangle(100, 10, 120, 30);
+        dc.SelectObject(oldPen);
+        dc.SelectObject(oldBrush);
+        dc.Rectangle(130, 10, 150, 30);
+        for (GdiHandle h : {blue, cyan, red, dotted}) dc.DeleteObject(h);
+    }
+    {
+        QPainter painter(&expected);
+        auto pen = [](QColor colour, Qt::PenStyle style) {
+            QPen p(colour);
+            p.setWidth(1);
+            p.setStyle(style);
+            p.setCapStyle(Qt::FlatCap);
+            p.setJoinStyle(Qt::MiterJoin);
+            return p;
+        };
+        painter.setPen(pen(Qt::black, Qt::SolidLine));
+        painter.setBrush(QColor(0, 0, 255));
+        painter.drawRect(QRect(10, 10, 19, 19));
+        painter.setPen(pen(QColor(0, 128, 0), Qt::DotLine));
+        painter.drawLine(QPoint(0, 50), QPoint(200, 50));
+        painter.setPen(pen(QColor(0, 128, 0), Qt::DotLine));
+        painter.drawRect(QRect(40, 10, 19, 19));
+        painter.setPen(pen(QColor(255, 0, 0), Qt::SolidLine));
+        painter.setBrush(QColor(0, 255, 255));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.drawEllipse(QRect(70, 10, 19, 19));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawRect(QRect(100, 10, 19, 19));
+        painter.setPen(pen(Qt::black, Qt::SolidLine));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRect(130, 10, 19, 19));
+    }
+    EXPECT_EQ(drawn, expected);
+}

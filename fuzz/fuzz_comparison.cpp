@@ -1,12 +1,15 @@
-// Feeds bytes to the comparison of the twelve simple forms: two to a row,
-// they become X and Y (small values with zeros and negatives, so that
-// logarithms, reciprocals and powers can fail). Every form must end fitted
+// Feeds bytes to the comparison of the simple forms: the first byte chooses
+// two of the twelve (a few at a time keep each run quick; together the
+// runs cover every form and family), the rest, two to a row, become X and
+// Y (small values with zeros and negatives, so that logarithms,
+// reciprocals and powers can fail). Every form must end fitted
 // or failed with a reason on one line, the ranking of the families of one
 // curve must follow AICc with weights summing to 100 %, and the report must
 // keep to 78 characters a line. Nothing is shown.
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,9 +22,9 @@
 
 namespace {
 
-constexpr size_t kMaxRows = 30;
+constexpr size_t kMaxRows = 8;
 
-void CheckReport(const FormComparison& c)
+void CheckReport(const FormComparison& c, size_t forms)
 {
     std::string text;
     WriteFormComparisonReport(text, c);
@@ -30,10 +33,10 @@ void CheckReport(const FormComparison& c)
         Check(end - start <= 78);
     Check(start == text.size());
     const nlohmann::json doc = nlohmann::json::parse(FormComparisonJson(c));
-    Check(doc["forms"].size() == size_t(kSimpleForms));
+    Check(doc["forms"].size() == forms);
     // A row per form under a header of the same width.
     const CsvTable table = FormComparisonCsv(c);
-    Check(table.rows.size() == size_t(kSimpleForms));
+    Check(table.rows.size() == forms);
     for (const auto& row : table.rows) Check(row.size() == table.header.size());
     Check(!FormatCsv(table).empty());
 }
@@ -42,6 +45,13 @@ void CheckReport(const FormComparison& c)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
+    if (size < 1) return 0;
+    // One form, or (high bit set) two: the two of a family of one curve, or any.
+    std::vector<int> forms = {bytes[0] % kSimpleForms};
+    if (bytes[0] & 0x80) forms.push_back((bytes[0] / kSimpleForms) % kSimpleForms);
+    if (forms.size() == 2 && forms[0] == forms[1]) forms.pop_back();
+    ++bytes;
+    --size;
     const size_t rows = std::min(size / 2, kMaxRows);
     if (rows < 2) return 0;
     CDataSet data;
@@ -55,10 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     CRecordingServices quiet;
     CScopedServices scope(quiet);
     NonlinearOptions options;
-    options.maxIterations = 100;
-    const FormComparison c = CompareForms(data, 0, 1, options);
+    // Fits that fail run every solver run to the cap: keep the cap low, a
+    // fit of a few rows that converges needs far fewer.
+    options.maxIterations = 25;
+    const FormComparison c = CompareForms(data, 0, 1, options, forms);
     Check(quiet.m_messages.empty());
-    Check(c.ranked.size() + c.failed.size() == size_t(kSimpleForms));
+    Check(c.ranked.size() + c.failed.size() == forms.size());
     Check(c.best == (c.ranked.empty() ? -1 : c.ranked.front().form));
     double total = 0;
     bool anyAicc = false;
@@ -85,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     }
     if (anyAicc) Check(std::fabs(total - 100) < 1e-9);
     for (const ComparedForm& f : c.failed) Check(!f.reason.empty() && f.reason.find_first_of("\r\n") == std::string::npos);
-    CheckReport(c);
+    CheckReport(c, forms.size());
     return 0;
 }

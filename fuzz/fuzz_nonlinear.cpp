@@ -2,7 +2,11 @@
 // is the model, over the columns y, x and `z w`; the bytes after it become
 // the data, three to a row. A model that parses is fitted from start values
 // of 1 and, when it fits, its reports are written. The fit must end (its
-// iteration cap holds), and what it reports must be finite.
+// iteration cap holds), and what it reports must be finite. The data's
+// first byte chooses limits for the first parameter: fixed, or bounds
+// around its start (which hold it within them), and whether its profile
+// intervals are computed (each end closed within its bounds, or open with
+// a reason).
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -13,6 +17,7 @@
 #include "nonlinear/NonlinearFit.h"
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
+#include "nonlinear/ProfileIntervals.h"
 #include "report/NonlinearReport.h"
 
 namespace {
@@ -44,19 +49,49 @@ CDataSet MakeData(const uint8_t* bytes, size_t size)
     return d;
 }
 
+void CheckProfile(const NonlinearModel& model, const NonlinearFit& fit, const CDataSet& data,
+                  const NonlinearOptions& options)
+{
+    const std::vector<ProfileInterval> intervals =
+        ProfileIntervals(model, data.theDataMatrix, data.m_nRows, fit, 95, options);
+    Check(intervals.size() == fit.p);
+    for (unsigned j = 0; j < fit.p; ++j) {
+        Check(intervals[j].computed == (fit.roles[j] == ParameterRole::Estimated));
+        if (!intervals[j].computed)
+            continue;
+        for (const ProfileBound* bound : {&intervals[j].lower, &intervals[j].upper}) {
+            if (!bound->closed) {
+                Check(bound->reasonId != 0 && !bound->reason.empty());
+                continue;
+            }
+            Check(std::isfinite(bound->value) && bound->value >= fit.lower[j] && bound->value <= fit.upper[j]);
+        }
+        if (intervals[j].lower.closed)
+            Check(intervals[j].lower.value <= fit.estimates[j]);
+        if (intervals[j].upper.closed)
+            Check(intervals[j].upper.value >= fit.estimates[j]);
+    }
+    std::string text;
+    WriteNonlinearRegressionReport(text, MakeNonlinearRegressionFigures(model, fit, 95, &intervals));
+    Check(!text.empty());
+}
+
 void CheckFit(const NonlinearModel& model, const NonlinearFit& fit, const CDataSet& data)
 {
     Check(fit.n == data.m_nRows && fit.p == model.parameters.size() && fit.p < fit.n);
     Check(std::isfinite(fit.rss) && fit.rss >= 0 && std::isfinite(fit.s));
+    Check(fit.summary.status == NonlinearStatus::Converged && fit.summary.finalRss == fit.rss);
     for (unsigned j = 0; j < fit.p; ++j) {
         Check(std::isfinite(fit.estimates[j]));
-        Check(fit.stdErrors[j] >= 0);
+        Check(fit.estimates[j] >= fit.lower[j] && fit.estimates[j] <= fit.upper[j]);
+        // An estimated parameter has a finite standard error, a held one none.
+        Check(fit.Held(j) ? std::isnan(fit.stdErrors[j]) : fit.stdErrors[j] >= 0 && std::isfinite(fit.stdErrors[j]));
     }
     for (unsigned i = 0; i < fit.n; ++i) {
         Check(std::isfinite(fit.predicted[i]) && std::isfinite(fit.residuals[i]));
         Check(fit.leverage[i] >= 0 && fit.leverage[i] <= 1 + 1e-9);
     }
-    std::string text = FormatNonlinearReports(model, fit, data, {true, true, true}, 95);
+    std::string text = FormatNonlinearReports(model, fit, data, {true, true, true, true}, 95);
     Check(!text.empty());
     text = FormatNonlinearRegressionJson(MakeNonlinearRegressionFigures(model, fit));
     Check(!text.empty());
@@ -95,10 +130,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 
     NonlinearOptions options;
     options.maxIterations = 100;
+    const uint8_t choice = rest < size ? bytes[rest] : 0;
+    const size_t p = model.parameters.size();
+    if (choice & 1)
+        options.limits.fixed.assign(p, false), options.limits.fixed[0] = true;
+    if (choice & 2) {
+        options.limits.lower.assign(p, -HUGE_VAL);
+        options.limits.upper.assign(p, HUGE_VAL);
+        options.limits.lower[0] = (choice & 4) ? 1.0 : -3.0;
+        options.limits.upper[0] = (choice & 8) ? HUGE_VAL : 2.5;
+    }
     try {
         const NonlinearFit fit =
-            FitNonlinearModel(model, data.theDataMatrix, data.m_nRows,
-                              std::vector<double>(model.parameters.size(), 1.0), options);
+            FitNonlinearModel(model, data.theDataMatrix, data.m_nRows, std::vector<double>(p, 1.0), options);
         // A fit shows nothing itself: failures come back in the result.
         Check(quiet.m_messages.empty());
         if (!fit.ok) {
@@ -106,6 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
             return 0;
         }
         CheckFit(model, fit, data);
+        // Profiles refit at every point: only small ones, briefly.
+        if ((choice & 16) && p <= 2 && fit.n <= 12) {
+            NonlinearOptions brief = options;
+            brief.maxIterations = 20;
+            CheckProfile(model, fit, data, brief);
+        }
     } catch (const CUserAbort&) {
         Check(!quiet.m_messages.empty());
     }

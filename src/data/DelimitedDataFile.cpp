@@ -224,11 +224,17 @@ void CTableReader::ChooseDialect()
     size_t bom = 0;
     d.encoding = DetectEncoding(m_bytes, m_options.encoding, bom);
     d.byteOrderMark = bom != 0;
-    if (d.encoding == TextEncoding::Utf8 && IsValidUtf8(m_bytes.substr(bom))) {
+    // Text that is not what its mark or the user says is refused: read as
+    // something else, it could not be written back as it was.
+    if (d.encoding == TextEncoding::Utf8) {
         m_text = m_bytes.substr(bom);
+        if (const size_t bad = InvalidUtf8At(m_text); bad != std::string_view::npos)
+            Reject(IDS_TEXT_NOT_UTF8, EditorLine(bad));
     } else {
-        m_decoded = DecodeText(m_bytes, d.encoding, bom);
+        bool lossless = true;
+        m_decoded = DecodeText(m_bytes, d.encoding, bom, &lossless);
         m_text = m_decoded;
+        if (!lossless) Reject(IDS_TEXT_NOT_UTF16);
     }
     d.lineEnd = LineEndOf(m_text);
     d.header = !m_options.noHeader;

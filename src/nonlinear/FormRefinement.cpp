@@ -349,35 +349,46 @@ std::string FormEquation(const NonlinearModel& model, const std::vector<double>&
     return SubstituteEstimates(model, estimates, "%.6g");
 }
 
-FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearOptions& options)
+FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearOptions& options,
+                            const std::vector<int>& forms)
 {
     FormComparison comparison;
     comparison.xName = data.m_names.at(size_t(x));
     comparison.yName = data.m_names.at(size_t(y));
     comparison.n = data.m_nRows;
     std::vector<RefinedForm> refined;
-    for (int f = 0; f < kSimpleForms; ++f) refined.push_back(BeginRefinement(data, x, y, f));
-    // Twelve nonlinear fits, each on its own thread. A fit shows nothing,
-    // but a probability function that cannot go on shows its message and
-    // aborts: that message, kept by the thread's own services rather than
-    // shown off the window thread, becomes the reason its form failed.
+    for (int f = 0; f < kSimpleForms; ++f)
+        if (forms.empty() || std::find(forms.begin(), forms.end(), f) != forms.end())
+            refined.push_back(BeginRefinement(data, x, y, f));
+    // Twelve nonlinear fits, each on its own thread (on few rows a thread
+    // costs more than its fit, and they run one after another). A fit shows
+    // nothing, but a probability function that cannot go on shows its
+    // message and aborts: that message, kept by the thread's own services
+    // rather than shown off the window thread, becomes the reason its form
+    // failed.
     {
+        auto finish = [&](RefinedForm& r) {
+            CMutedMessages kept;
+            try {
+                FinishRefinement(r, data, x, y, options);
+            } catch (const CUserAbort&) {
+                const std::string reason = KeptReason(kept);
+                r.fit = NonlinearFit();
+                r.fit.error = {IDS_FORM_FIT_STOPPED, reason.empty() ? LoadString(IDS_FORM_FIT_STOPPED) : reason};
+            }
+        };
+        constexpr int64_t kRowsForThreads = 200;
         std::vector<std::future<void>> running;
-        for (RefinedForm& r : refined)
-            running.push_back(std::async(std::launch::async, [&] {
-                CMutedMessages kept;
-                try {
-                    FinishRefinement(r, data, x, y, options);
-                } catch (const CUserAbort&) {
-                    const std::string reason = KeptReason(kept);
-                    r.fit = NonlinearFit();
-                    r.fit.error = {IDS_FORM_FIT_STOPPED, reason.empty() ? LoadString(IDS_FORM_FIT_STOPPED) : reason};
-                }
-            }));
+        for (RefinedForm& r : refined) {
+            if (data.m_nRows < kRowsForThreads)
+                finish(r);
+            else
+                running.push_back(std::async(std::launch::async, [&] { finish(r); }));
+        }
         for (std::future<void>& done : running) done.get();
     }
 
-    std::vector<ComparedForm> forms;
+    std::vector<ComparedForm> compared;
     for (const RefinedForm& r : refined) {
         const int f = r.form;
         ComparedForm c;
@@ -389,7 +400,7 @@ FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearO
         if (!r.fit.ok) {
             c.failed = true;
             c.reason = OneLine(r.fit.error.text);
-            forms.push_back(std::move(c));
+            compared.push_back(std::move(c));
             continue;
         }
         c.searchedStart = r.searchedStart;
@@ -400,8 +411,8 @@ FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearO
         c.r2 = r.fit.rSquare;
         c.hasAicc = r.fit.aiccDefined;
         c.aicc = r.fit.aicc;
-        forms.push_back(std::move(c));
+        compared.push_back(std::move(c));
     }
-    RankForms(comparison, std::move(forms));
+    RankForms(comparison, std::move(compared));
     return comparison;
 }

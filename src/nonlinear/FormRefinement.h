@@ -60,5 +60,7 @@ RefinedForm RefineSimpleForm(const CDataSet& data, int x, int y, int form,
 // negative ones in parentheses.
 std::string FormEquation(const NonlinearModel& model, const std::vector<double>& estimates);
 
-// All twelve forms refined and ranked by AICc.
-FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearOptions& options = {});
+// All twelve forms refined and ranked by AICc; or only `forms`, when given
+// (the comparison's fuzzer takes a few at a time).
+FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearOptions& options = {},
+                            const std::vector<int>& forms = {});

@@ -181,6 +181,43 @@ void UnaryFunction(ModelOp op, double u, bool second, double& g0, double& g1, do
     }
 }
 
+// The value alone of a function of one argument, as UnaryFunction gives it.
+void UnaryValues(ModelOp op, double* u, size_t n)
+{
+    auto map = [u, n](auto f) {
+        for (size_t i = 0; i < n; ++i)
+            u[i] = f(u[i]);
+    };
+    switch (op) {
+    case ModelOp::Exp: map([](double v) { return std::exp(v); }); return;
+    case ModelOp::Log: map([](double v) { return std::log(v); }); return;
+    case ModelOp::Log10: map([](double v) { return std::log10(v); }); return;
+    case ModelOp::Sqrt: map([](double v) { return std::sqrt(v); }); return;
+    case ModelOp::Abs: map([](double v) { return std::fabs(v); }); return;
+    case ModelOp::Sin: map([](double v) { return std::sin(v); }); return;
+    case ModelOp::Cos: map([](double v) { return std::cos(v); }); return;
+    case ModelOp::Tan: map([](double v) { return std::tan(v); }); return;
+    case ModelOp::Asin: map([](double v) { return std::asin(v); }); return;
+    case ModelOp::Acos: map([](double v) { return std::acos(v); }); return;
+    case ModelOp::Atan: map([](double v) { return std::atan(v); }); return;
+    case ModelOp::Sinh: map([](double v) { return std::sinh(v); }); return;
+    case ModelOp::Cosh: map([](double v) { return std::cosh(v); }); return;
+    case ModelOp::Tanh: map([](double v) { return std::tanh(v); }); return;
+    case ModelOp::Asinh: map([](double v) { return std::asinh(v); }); return;
+    case ModelOp::Acosh: map([](double v) { return std::acosh(v); }); return;
+    case ModelOp::Atanh: map([](double v) { return std::atanh(v); }); return;
+    case ModelOp::Erf: map([](double v) { return std::erf(v); }); return;
+    case ModelOp::Erfc: map([](double v) { return std::erfc(v); }); return;
+    case ModelOp::Negate: map([](double v) { return -v; }); return;
+    default: {
+        double g1 = 0, g2 = 0;
+        for (size_t i = 0; i < n; ++i)
+            UnaryFunction(op, u[i], false, u[i], g1, g2);
+        return;
+    }
+    }
+}
+
 // a^k for an exponent that does not move with the parameters, and its
 // derivatives in a.
 void PowerOf(double a, double k, double& g0, double& g1, double& g2)
@@ -364,6 +401,18 @@ void CModelEvaluator::Compile(const NonlinearModel& model)
             s.maskA = s.mask = a.mask;
             s.varying = a.varying;
             a = {s.mask, s.varying, m_program.size()};
+        }
+        switch (s.op) {
+        case ModelOp::Sqrt:
+        case ModelOp::Power:
+        case ModelOp::Asin:
+        case ModelOp::Acos:
+        case ModelOp::Acosh:
+        case ModelOp::Atan2:
+            s.edges = (s.maskA | s.maskB) != 0;
+            break;
+        default:
+            break;
         }
         m_program.push_back(s);
         m_registers = std::max(m_registers, unsigned(stack.size()));
@@ -558,6 +607,15 @@ void CModelEvaluator::Step(const Instruction& s, const ModelRows& rows, size_t f
     // of its base alone; so is every power when no derivative is wanted.
     const bool unaryPower = s.op == ModelOp::Power && (pass == Pass::Value || s.maskB == 0);
     if (!IsBinary(s.op) || unaryPower) {
+        if constexpr (pass == Pass::Value) {
+            // The same values as below, without the derivatives.
+            if (unaryPower)
+                for (size_t i = 0; i < n; ++i)
+                    a[i] = b[i] == 2 ? a[i] * a[i] : b[i] == 1 ? a[i] : std::pow(a[i], b[i]);
+            else
+                UnaryValues(s.op, a, n);
+            return;
+        }
         if (unaryPower)
             for (size_t i = 0; i < n; ++i)
                 PowerOf(a[i], b[i], g0[i], g1[i], g2[i]);
@@ -702,13 +760,52 @@ void CModelEvaluator::Broadcast(const Instruction& s, size_t count, const PassIn
         ForEachBit(s.mask & in.active, [&](unsigned j) { spread(D(s.out, j)); });
 }
 
+// Whether some row of step s's operands is where the step's derivative may
+// not exist though its value does: only a pass with derivatives can tell.
+bool CModelEvaluator::OnEdge(const Instruction& s, size_t n) const
+{
+    const double* a = V(s.out);
+    const double* b = V(s.second);
+    bool edge = false;
+    switch (s.op) {
+    case ModelOp::Sqrt:
+        for (size_t i = 0; i < n; ++i)
+            edge |= a[i] == 0;
+        break;
+    case ModelOp::Power:
+        // A moving exponent needs a > 0; a fixed one below 1 has an
+        // infinite derivative at a = 0.
+        for (size_t i = 0; i < n; ++i)
+            edge |= a[i] == 0 && (s.maskB != 0 || (b[i] < 1 && b[i] != 0));
+        break;
+    case ModelOp::Asin:
+    case ModelOp::Acos:
+        for (size_t i = 0; i < n; ++i)
+            edge |= std::fabs(a[i]) == 1;
+        break;
+    case ModelOp::Acosh:
+        for (size_t i = 0; i < n; ++i)
+            edge |= a[i] == 1;
+        break;
+    case ModelOp::Atan2:
+        for (size_t i = 0; i < n; ++i)
+            edge |= a[i] == 0 && b[i] == 0;
+        break;
+    default:
+        break;
+    }
+    return edge;
+}
+
 template <CModelEvaluator::Pass pass>
 long CModelEvaluator::RunBlock(const ModelRows& rows, size_t first, size_t count, const PassInput& in,
-                               int* errorId)
+                               int* errorId, bool edges)
 {
     for (size_t k = 0; k < m_program.size(); ++k) {
         const Instruction& s = m_program[k];
         const size_t n = s.varying ? count : 1;
+        if (edges && s.edges && OnEdge(s, n))
+            return kOnEdge;
         // What the message of a failure needs from the operands, before the
         // step overwrites the first.
         double a = 0, b = 0;
@@ -775,7 +872,11 @@ ModelFailure CModelEvaluator::Along(const ModelRows& rows, const double* b, cons
     in.d1 = direction;
     for (size_t first = 0; first < rows.count; first += m_block) {
         const size_t count = std::min(m_block, rows.count - first);
-        if (RunBlock<Pass::Taylor1>(rows, first, count, in, nullptr) >= 0)
+        // The value alone settles it unless it fails or some step lies
+        // where only its derivative can fail; then the derivative is
+        // carried along.
+        if (RunBlock<Pass::Value>(rows, first, count, in, nullptr, true) != -1 &&
+            RunBlock<Pass::Taylor1>(rows, first, count, in, nullptr) >= 0)
             return Diagnose<Pass::Taylor1>(rows, first, count, in);
         std::copy(V(0), V(0) + count, f + first);
     }

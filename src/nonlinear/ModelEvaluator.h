@@ -54,8 +54,9 @@ public:
     // is checked.
     ModelFailure Values(const ModelRows& rows, const double* b, double* f);
     // The same, refused also where the derivative along `direction` does not
-    // exist or is not finite (sqrt at 0 of a term that moves with `b`): a
-    // solver must not settle where the Jacobian does not exist.
+    // exist (sqrt at 0 of a term that moves with `b`, asin at 1, ...): a
+    // solver must not settle where the Jacobian does not exist. Blocks where
+    // no step is at such a point are checked by their values alone.
     ModelFailure Along(const ModelRows& rows, const double* b, const double* direction, double* f);
     // f[i] (when f is given) and J, rows.count x active.size(), row-major:
     // column k is the derivative in parameter active[k], times scale[k] when
@@ -91,6 +92,9 @@ private:
         bool varying = false;      // depends on the observation
         bool broadcast = false;    // does not, and a step that does reads it
         bool leaf = false;         // a constant, a column or a parameter
+        // Moves with the parameters and has points where its value is
+        // finite but its derivative is not (sqrt at 0, asin at 1, ...).
+        bool edges = false;
     };
 
     // What a pass reads besides the rows.
@@ -107,9 +111,13 @@ private:
     // Runs the program on rows [first, first + count) into the registers;
     // the index of the first step that gave a value (or derivative) that is
     // not finite, or -1.
+    // With `edges`, a value pass stops (returning kOnEdge) at a step whose
+    // operands lie where its derivative may not exist.
+    static constexpr long kOnEdge = -2;
     template <Pass pass>
     long RunBlock(const ModelRows& rows, size_t first, size_t count, const PassInput& in,
-                  int* errorId);
+                  int* errorId, bool edges = false);
+    bool OnEdge(const Instruction& s, size_t n) const;
     template <Pass pass>
     void Step(const Instruction& s, const ModelRows& rows, size_t first, size_t count,
               const PassInput& in);

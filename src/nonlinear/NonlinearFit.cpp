@@ -54,6 +54,15 @@ struct GslMatrix {
     gsl_matrix* m;
 };
 
+// In double, where only its finiteness is asked.
+double SumOfSquaresOf(const double* r, size_t n)
+{
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        sum += r[i] * r[i];
+    return sum;
+}
+
 long double SumOfSquares(const double* r, size_t n)
 {
     long double sum = 0;
@@ -100,6 +109,14 @@ public:
     // a value: the solver must not settle where the Jacobian does not exist.
     ModelFailure Residuals(const double* x, double* r, long double& rss)
     {
+        const ModelFailure failure = Residuals(x, r);
+        if (!failure)
+            rss = SumOfSquares(r, N());
+        return failure;
+    }
+    // The same without the sum, for the solver's trial points.
+    ModelFailure Residuals(const double* x, double* r)
+    {
         SetPoint(x);
         const std::vector<unsigned>& active = m_map.Active();
         for (size_t k = 0; k < active.size(); ++k)
@@ -109,7 +126,6 @@ public:
             return failure;
         for (size_t i = 0; i < N(); ++i)
             r[i] -= m_response[i];
-        rss = SumOfSquares(r, N());
         return {};
     }
 
@@ -151,8 +167,7 @@ private:
 int GslResiduals(const gsl_vector* x, void* params, gsl_vector* f)
 {
     auto& problem = *static_cast<CFitProblem*>(params);
-    long double rss = 0;
-    if (problem.Residuals(x->data, f->data, rss) || !std::isfinite(double(rss)))
+    if (problem.Residuals(x->data, f->data) || !std::isfinite(SumOfSquaresOf(f->data, f->size)))
         gsl_vector_set_all(f, problem.RejectedResidual());
     return GSL_SUCCESS;
 }
@@ -172,22 +187,25 @@ int GslCurvature(const gsl_vector* x, const gsl_vector* v, void* params, gsl_vec
 }
 
 // max_k |J_k'r| / (|J_k| |r|): the cosine between the residuals and the
-// column of J closest to them, 0 when r is 0 (an exact fit).
+// column of J closest to them, 0 when r is 0 (an exact fit). A test, so
+// double sums do.
 double GradientCosine(const double* J, const double* r, size_t n, size_t p)
 {
-    const long double rr = SumOfSquares(r, n);
+    double rr = 0;
+    for (size_t i = 0; i < n; ++i)
+        rr += r[i] * r[i];
     if (rr == 0)
         return 0;
-    double largest = 0;
-    for (size_t k = 0; k < p; ++k) {
-        long double g = 0, jj = 0;
-        for (size_t i = 0; i < n; ++i) {
-            g += (long double)J[i * p + k] * r[i];
-            jj += (long double)J[i * p + k] * J[i * p + k];
+    std::vector<double> g(p, 0.0), jj(p, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t k = 0; k < p; ++k) {
+            g[k] += J[i * p + k] * r[i];
+            jj[k] += J[i * p + k] * J[i * p + k];
         }
-        if (jj > 0)
-            largest = std::max(largest, double(std::fabs(g) / std::sqrt(jj * rr)));
-    }
+    double largest = 0;
+    for (size_t k = 0; k < p; ++k)
+        if (jj[k] > 0)
+            largest = std::max(largest, std::fabs(g[k]) / std::sqrt(jj[k] * rr));
     return largest;
 }
 
@@ -432,9 +450,9 @@ std::vector<bool> WithoutEffect(const std::vector<double>& G, size_t n, size_t p
     return none;
 }
 
-// Covariance and leverage from an SVD of the gradient's columns of the
-// estimated parameters, scaled to unit length so that the rank test does
-// not depend on the units of the parameters; the held parameters' rows and
+// Covariance and leverage from an SVD (by way of a QR) of the gradient's
+// columns of the estimated parameters, scaled to unit length so that the
+// rank test does not depend on the units of the parameters; the held parameters' rows and
 // columns are 0. Fails, naming the parameters involved, when those columns
 // are dependent.
 bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated)
@@ -450,8 +468,10 @@ bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated)
     fit.leverage.assign(n, 0.0);
     if (q == 0)
         return true;
-    GslMatrix A(n, q), V(q, q);
-    GslVector sigma(q), work(q);
+    // A = QR first, then the SVD of the small R: the same singular values
+    // and right vectors as A's at a fraction of the work on many rows.
+    GslMatrix A(n, q), R(q, q), V(q, q);
+    GslVector sigma(q), tau(q);
     std::vector<double> d(q, 0.0);
     for (size_t k = 0; k < q; ++k) {
         const unsigned j = columns[k];
@@ -464,7 +484,12 @@ bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated)
         for (size_t i = 0; i < n; ++i)
             gsl_matrix_set(A.m, i, k, fit.gradients[i * p + j] / d[k]);
     }
-    if (gsl_linalg_SV_decomp_jacobi(A.m, V.m, sigma.v) != GSL_SUCCESS)
+    if (gsl_linalg_QR_decomp(A.m, tau.v) != GSL_SUCCESS)
+        return false;
+    for (size_t a = 0; a < q; ++a)
+        for (size_t b = 0; b < q; ++b)
+            gsl_matrix_set(R.m, a, b, b >= a ? gsl_matrix_get(A.m, a, b) : 0.0);
+    if (gsl_linalg_SV_decomp_jacobi(R.m, V.m, sigma.v) != GSL_SUCCESS)
         return false;
     const double sigmaMax = gsl_vector_get(sigma.v, 0);
     const double tolerance = double(std::max(n, q)) * kEps * sigmaMax;
@@ -495,12 +520,23 @@ bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated)
             }
             fit.covariance[columns[a] * p + columns[b]] = double(fit.mse * sum / ((long double)d[a] * d[b]));
         }
-    // h_i is the squared length of row i of U.
-    for (size_t i = 0; i < n; ++i) {
-        long double h = 0;
+    // h_i is the squared length of row i of U = A V S^-1.
+    std::vector<double> B(q * q);
+    for (size_t k = 0; k < q; ++k)
         for (size_t m = 0; m < q; ++m)
-            h += (long double)gsl_matrix_get(A.m, i, m) * gsl_matrix_get(A.m, i, m);
-        fit.leverage[i] = double(h);
+            B[k * q + m] = gsl_matrix_get(V.m, k, m) / (gsl_vector_get(sigma.v, m) * d[k]);
+    std::vector<double> u(q);
+    for (size_t i = 0; i < n; ++i) {
+        std::fill(u.begin(), u.end(), 0.0);
+        for (size_t k = 0; k < q; ++k) {
+            const double a = fit.gradients[i * p + columns[k]];
+            for (size_t m = 0; m < q; ++m)
+                u[m] += a * B[k * q + m];
+        }
+        double h = 0;
+        for (size_t m = 0; m < q; ++m)
+            h += u[m] * u[m];
+        fit.leverage[i] = h;
     }
     return true;
 }
@@ -944,18 +980,18 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     const double rejected = std::min(1e30 * std::max(rms, DBL_MIN), 1e153 / std::sqrt(double(n)));
     problem.SetRejectedResidual(rejected);
 
-    // Geodesic acceleration helps on curved valleys and hurts elsewhere; a
-    // run that does not end at an accepted solution is followed by one
-    // without it, then both again with Levenberg's scaling. The first
-    // accepted solution is kept, else the failure of the lowest run that
-    // ended within its iterations.
+    // Plain Levenberg-Marquardt first, as it is the cheaper per iteration; a
+    // run that does not end at an accepted solution is followed by one with
+    // geodesic acceleration (which helps on curved valleys), then both again
+    // with Levenberg's scaling. The first accepted solution is kept, else the
+    // failure of the lowest run that ended within its iterations.
     FitContext context{model, data, response, start, map, evaluator, options, rejected, fit};
     NonlinearFit fallback;
     long double fallbackRss = kInfinity;
     bool anyEnded = false;
     unsigned runs = 0, iterationsSoFar = 0;
     for (const bool levenberg : {false, true})
-        for (const bool accelerated : {true, false}) {
+        for (const bool accelerated : {false, true}) {
             const SolverRun run = RunTrustRegion(problem, accelerated, levenberg, options, iterationsSoFar);
             ++runs;
             if (run.cancelled) {

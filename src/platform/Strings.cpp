@@ -330,6 +330,8 @@ const std::map<int, std::string>& Table()
         {IDS_NAME_TOO_LONG_AT, "Data File: the name of column %u is longer than %u characters!"},
         {IDS_NAMES_MADE_UNIQUE, "; names made unique: %s"},
         {IDS_READ_DBASE_TABLE, "a dBase table"},
+        {IDS_TEXT_NOT_UTF8, "Data File: the text is not valid UTF-8 (line %u)!"},
+        {IDS_TEXT_NOT_UTF16, "Data File: the text is not valid UTF-16!"},
         // tarvo-cli's two programs (numbers from 54000).
         {IDS_DRAWING_PROGRAM_FAILED, "The program that draws pages, %s, could not be started: %s"},
     };
@@ -421,7 +423,7 @@ std::string FormatString(const char* format, ...)
     std::string out;
     if (n > 0) {
         out.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), format, args);
+        std::vsnprintf(&out[0], out.size(), format, args);
         out.resize(static_cast<size_t>(n));
     }
     va_end(args);

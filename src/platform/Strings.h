@@ -243,6 +243,8 @@
     X(IDS_NAME_TOO_LONG_AT, 53507)                                            \
     X(IDS_NAMES_MADE_UNIQUE, 53508)                                           \
     X(IDS_READ_DBASE_TABLE, 53509)                                            \
+    X(IDS_TEXT_NOT_UTF8, 53510)                                               \
+    X(IDS_TEXT_NOT_UTF16, 53511)                                              \
     /* tarvo-cli's two programs (numbers from 54000). */                      \
     X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 

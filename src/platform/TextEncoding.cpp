@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -94,15 +95,28 @@ void AppendUtf16Unit(std::string& out, uint16_t unit, bool bigEndian)
 
 } // namespace
 
-bool IsValidUtf8(std::string_view text)
+size_t InvalidUtf8At(std::string_view text)
 {
     for (size_t i = 0; i < text.size();) {
+        // Runs of ASCII, the most of any data file, eight bytes at a time.
+        while (i + 8 <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= text.size()) break;
         char32_t cp;
         const size_t n = DecodeAt(text, i, cp);
-        if (n == 0) return false;
+        if (n == 0) return i;
         i += n;
     }
-    return true;
+    return std::string_view::npos;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    return InvalidUtf8At(text) == std::string_view::npos;
 }
 
 std::string ValidUtf8(std::string_view text)
@@ -150,8 +164,13 @@ std::string Utf8ToWindows1252(std::string_view text)
     return out;
 }
 
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, bool* valid)
 {
+    if (valid) *valid = true;
+    const auto invalid = [&] {
+        if (valid) *valid = false;
+        return kReplacement;
+    };
     std::string out;
     out.reserve(bytes.size() / 2 + bytes.size() / 8);
     const auto unitAt = [&](size_t k) {
@@ -169,9 +188,9 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
                 continue;
             }
         }
-        AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : char32_t(unit));
+        AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? invalid() : char32_t(unit));
     }
-    if (i < bytes.size()) AppendUtf8(out, kReplacement);
+    if (i < bytes.size()) AppendUtf8(out, invalid());
     return out;
 }
 
@@ -208,15 +227,22 @@ TextEncoding DetectEncoding(std::string_view bytes, TextEncoding asked, size_t& 
     return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 
-std::string DecodeText(std::string_view bytes, TextEncoding encoding, size_t bomLength)
+std::string DecodeText(std::string_view bytes, TextEncoding encoding, size_t bomLength, bool* lossless)
 {
     bytes.remove_prefix(std::min(bomLength, bytes.size()));
+    bool exact = true;
+    std::string text;
     switch (encoding) {
-    case TextEncoding::Utf16Le: return Utf16ToUtf8(bytes, false);
-    case TextEncoding::Utf16Be: return Utf16ToUtf8(bytes, true);
-    case TextEncoding::Windows1252: return Windows1252ToUtf8(bytes);
-    default: return ValidUtf8(bytes);
+    case TextEncoding::Utf16Le: text = Utf16ToUtf8(bytes, false, &exact); break;
+    case TextEncoding::Utf16Be: text = Utf16ToUtf8(bytes, true, &exact); break;
+    case TextEncoding::Windows1252: text = Windows1252ToUtf8(bytes); break;
+    default:
+        exact = IsValidUtf8(bytes);
+        text = exact ? std::string(bytes) : ValidUtf8(bytes);
+        break;
     }
+    if (lossless) *lossless = exact;
+    return text;
 }
 
 std::string EncodeText(std::string_view text, TextEncoding encoding)

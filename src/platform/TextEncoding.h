@@ -13,6 +13,9 @@ enum class TextEncoding : unsigned char { Auto, Utf8, Utf16Le, Utf16Be, Windows1
 // Whether `text` is valid UTF-8 (no overlong forms, no surrogates, nothing
 // past U+10FFFF).
 bool IsValidUtf8(std::string_view text);
+// Where the first byte that is no part of a valid UTF-8 sequence is;
+// std::string_view::npos when there is none.
+size_t InvalidUtf8At(std::string_view text);
 
 // `text` as valid UTF-8: each valid UTF-8 sequence as it is, any other byte
 // taken as a Windows-1252 character. ASCII and UTF-8 stay as they are.
@@ -30,8 +33,8 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 std::string Utf8ToWindows1252(std::string_view text);
 
 // UTF-16 bytes (without their byte-order mark) as UTF-8; an unpaired
-// surrogate or an odd last byte becomes U+FFFD.
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+// surrogate or an odd last byte becomes U+FFFD, and clears `*valid`.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, bool* valid = nullptr);
 // UTF-8 (valid or not, as ValidUtf8 reads it) as UTF-16 bytes, without a
 // byte-order mark.
 std::string Utf8ToUtf16(std::string_view text, bool bigEndian);
@@ -46,8 +49,12 @@ inline constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 // UTF-8 is UTF-8 and anything else Windows-1252. `bomLength` is set to the
 // length of the byte-order mark the bytes begin with (0 if none).
 TextEncoding DetectEncoding(std::string_view bytes, TextEncoding asked, size_t& bomLength);
-// The bytes after their byte-order mark, as UTF-8.
-std::string DecodeText(std::string_view bytes, TextEncoding encoding, size_t bomLength);
+// The bytes after their byte-order mark, as UTF-8. `*lossless` (when
+// given) says whether EncodeText gives the very bytes back: not for UTF-8
+// that is not valid, nor for UTF-16 with an unpaired surrogate or an odd
+// last byte.
+std::string DecodeText(std::string_view bytes, TextEncoding encoding, size_t bomLength,
+                       bool* lossless = nullptr);
 // UTF-8 text in `encoding` (Auto and Utf8 write UTF-8), without a mark.
 std::string EncodeText(std::string_view text, TextEncoding encoding);
 

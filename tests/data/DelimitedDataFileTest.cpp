@@ -161,6 +161,11 @@ TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
          "Data File: entry too long in row 2!"},
         {"name too long", "x," + std::string(256, 'n') + "\n1,2\n3,4\n", {}, IDS_NAME_TOO_LONG_AT,
          "Data File: the name of column 2 is longer than 255 characters!"},
+        // Text that is not what its mark says could not be written back.
+        {"a UTF-8 mark over other bytes", "\xEF\xBB\xBFx,y\n1,2\n\xB0,4\n", {}, IDS_TEXT_NOT_UTF8,
+         "Data File: the text is not valid UTF-8 (line 3)!"},
+        {"UTF-16 cut in a character", "\xFF\xFEx\0,\0y\0\n\0" "1\0,\0" "2\0\n\0" "3\0,\0" "4", {},
+         IDS_TEXT_NOT_UTF16, "Data File: the text is not valid UTF-16!"},
         {"32001 columns", CsvTable(2, 32001), {}, IDS_DATA_TOO_MANY_COLUMNS,
          "Data File: 32001 columns are more than the 32000 a data set can hold!"},
     };

@@ -174,10 +174,13 @@ void CPointEstDlg::OnInitDialog()
     m_inputs = CSession(m_doc).BeginEstimate();
     m_state = m_inputs.state;
     for (size_t i = 0; i < m_inputs.names.size() && i < size_t(kMaxIndependent); ++i) {
+        // A name longer than its place is cut there; its tooltip has it whole.
         m_pNames[i]->setText(QtText(m_inputs.names[i]));
+        m_pNames[i]->setToolTip(PlainToolTip(QtText(m_inputs.names[i])));
         m_pMeans[i]->setText(QtText(FormatString("%.8g", m_inputs.means[i])));
     }
     m_pPredictedLabel->setText(QtText(FormatString("Predicted %s:", m_inputs.dependent.c_str())));
+    m_pPredictedLabel->setToolTip(PlainToolTip(QtText(m_inputs.dependent)));
     m_pRecord->setEnabled(false);
     RecordInitialLengths(this, PointEstimateTable());
     m_bChecking = true;

@@ -185,13 +185,13 @@ void WriteWeightedResidualReport(std::string& out, const ResidualFigures& f)
     for (const ResidualRow& row : f.rows) {
         // "%-5d%13.7g%13.7g%13.7g%13.7g%13.7g%9.3g\r\n"
         AppendInteger(out, row.obs, -5);
-        AppendGeneral(out, row.y, 13, 7);
-        AppendGeneral(out, row.predicted, 13, 7);
-        AppendGeneral(out, row.sdPredicted, 13, 7);
-        AppendGeneral(out, row.residual, 13, 7);
+        AppendListedFigure(out, row.y, 13, 7);
+        AppendListedFigure(out, row.predicted, 13, 7);
+        AppendListedFigure(out, row.sdPredicted, 13, 7);
+        AppendListedFigure(out, row.residual, 13, 7);
         if (row.weight > 0) {
-            AppendGeneral(out, row.weightedResidual, 13, 7);
-            AppendGeneral(out, row.stdResidual, 9, 3);
+            AppendListedFigure(out, row.weightedResidual, 13, 7);
+            AppendListedFigure(out, row.stdResidual, 9, 3);
         } else {
             AppendText(out, "weight 0", 13);
         }
@@ -211,12 +211,22 @@ void WriteResidualRow(std::string& out, unsigned i, double y, double predicted, 
 {
     // "%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n"
     AppendInteger(out, int(i + 1), -5);
-    AppendGeneral(out, y, 14, 8);
-    AppendGeneral(out, predicted, 16, 8);
-    AppendGeneral(out, stdDev, 16, 8);
-    AppendGeneral(out, residual, 16, 8);
-    AppendGeneral(out, stdResidual, 9, 3);
+    AppendListedFigure(out, y, 14, 8);
+    AppendListedFigure(out, predicted, 16, 8);
+    AppendListedFigure(out, stdDev, 16, 8);
+    AppendListedFigure(out, residual, 16, 8);
+    AppendListedFigure(out, stdResidual, 9, 3);
     out += "\r\n";
+}
+
+void AppendListedFigure(std::string& out, double value, int width, int precision)
+{
+    const size_t at = out.size();
+    AppendGeneral(out, value, width, precision);
+    // A figure that fills its field would run into the one before it
+    // (-0.00016-0.000163): it keeps one blank in front, and only such a row
+    // is a character longer.
+    if (at > 0 && out.size() > at && out[at] != ' ' && out[at - 1] != ' ') out.insert(at, 1, ' ');
 }
 
 CorrelationFigures ComputeCorrelationFigures(const CAnalysis& analysis, const CDataSet& data)

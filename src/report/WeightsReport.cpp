@@ -103,7 +103,7 @@ void WriteWeightsSection(std::string& out, const WeightsFigures& f)
 JsonValue WeightsJson(const WeightsFigures& f)
 {
     JsonValue weights = JsonValue::object();
-    weights["column"] = Latin1ToUtf8(f.column);
+    weights["column"] = ValidUtf8(f.column);
     weights["kind"] = f.kind == WeightKind::Sigma ? "sigma" : "weight";
     weights["absolute"] = f.absolute;
     weights["rows_left_out"] = f.rowsLeftOut;

@@ -9,6 +9,8 @@
 #include "graph/GraphDoc.h"
 #include "nonlinear/FormScaleFit.h"
 #include "platform/Strings.h"
+#include "report/NonlinearReport.h"
+#include "report/PointEstimateReport.h"
 #include "session/EngineCall.h"
 #include "stats/ModelSyntax.h"
 #include "stats/Regression.h"
@@ -102,6 +104,13 @@ std::optional<SessionFailure> TakeFormWeights(SimpleRegressionState& state, cons
         state.weights = spec;
     }
     return std::nullopt;
+}
+
+// The words the report prints for an estimate below 0 on the sqrt scale,
+// told after the results as the note on the original scale is.
+KeptMessage BelowZeroNoteOf(const PointEstimateFigures& figures)
+{
+    return KeptMessage{IDS_ESTIMATE_BELOW_ZERO, BelowZeroNote(figures), MsgIcon::Information};
 }
 
 } // namespace
@@ -508,6 +517,9 @@ Outcome<NonlinearPointEstimate> CSession::EstimateNonlinear(const std::vector<do
         outcome.messages.push_back(NoteOf(IDS_WEIGHTS_PI_NEEDS_SIGMA));
     if (outcome.ok() && held.model.scale != ResponseScale::Plain)
         outcome.messages.push_back(NoteOf(IDS_ORIGINAL_SCALE_ESTIMATE));
+    if (outcome.ok() && outcome->predictedBelowZero)
+        outcome.messages.push_back(
+            BelowZeroNoteOf(NonlinearPointEstimateFigures(held.model, m_doc.m_data, values, level, outcome.figures)));
     return outcome;
 }
 
@@ -643,11 +655,14 @@ Outcome<PointEstimateState> CSession::Estimate(const EstimateInputs& inputs, con
     state.newPoint = point;
     CallEngine(outcome, QuietFailure(), [&] {
         if (!ComputePointEstimate(state, m_doc.m_data, m_doc.m_analysis)) return false;
-        // Shown after the results, so it is the last message.
+        // Shown after the results; only the words for an estimate below 0
+        // follow it.
         ShowOriginalScaleNote(state);
         return true;
     });
     if (outcome.ok() && state.predictionNeedsWeight) outcome.messages.push_back(NoteOf(IDS_WEIGHTS_PI_NEEDS_SIGMA));
+    if (outcome.ok() && state.predictedBelowZero)
+        outcome.messages.push_back(BelowZeroNoteOf(MakePointEstimateFigures(state, m_doc.m_data)));
     return outcome;
 }
 

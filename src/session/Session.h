@@ -244,7 +244,8 @@ public:
     Outcome<std::vector<double>> NonlinearValuesAt(const std::vector<std::pair<std::string, double>>& named) const;
     // The point estimate of the nonlinear fit held at `values` (in the order
     // of its columns) at `level` percent; note 32808 is among the messages
-    // when its left side is transformed.
+    // when its left side is transformed, and after it the words for an
+    // estimate below 0 on the sqrt scale (50000), as the report prints them.
     // A weighted fit's prediction interval takes `point` as Estimate does.
     Outcome<NonlinearPointEstimate> EstimateNonlinear(const std::vector<double>& values, double level,
                                                       const PointWeight& point = {}) const;
@@ -268,10 +269,12 @@ public:
     // Calculate of the Point Estimate dialog: `values` one per independent
     // variable of `inputs`, in their order (32800 for another count), at
     // `level` percent. After a stop the figures hold what was reached
-    // (nResults); note 32808 is among the messages when Y is transformed.
-    // A weighted fit's prediction interval takes `point`, the new point's
-    // sigma or weight (51511, 51512 when not above 0; 51513 for an
-    // unweighted fit); without it there is none, and note 51510 says why.
+    // (nResults); note 32808 is among the messages when Y is transformed,
+    // and after it the words for an estimate below 0 on the sqrt scale
+    // (50000), as the report prints them. A weighted fit's prediction
+    // interval takes `point`, the new point's sigma or weight (51511, 51512
+    // when not above 0; 51513 for an unweighted fit); without it there is
+    // none, and note 51510 says why.
     Outcome<PointEstimateState> Estimate(const EstimateInputs& inputs, const std::vector<double>& values,
                                          double level, const PointWeight& point = {}) const;
     // The same with the values named by their columns, in any order; 32800

@@ -3,7 +3,9 @@
 // ANOVA, residual and interval reports to memory. It is timed twice, side by
 // side: with numbers converted by the C library (snprintf, strtod) as the
 // reports and readers once did, and with the fast conversions; the table at
-// the end gives the ratio, and the two report texts must be the same.
+// the end gives the ratio, and the two report texts must be the same. The
+// stages are then timed one by one (reading, fit, reports), so that the table
+// shows where the time of the analysis goes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -107,6 +109,43 @@ void BM_Pipeline(benchmark::State& state, bool libc)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DataFileText().size() + out.size()));
 }
 
+// The pipeline's stages one by one, on the fast conversions: reading the
+// file into a document, the fit of nine terms (the triangular factor, the
+// small SVD, the leverages), and the four reports.
+void BM_Stage(benchmark::State& state, int stage)
+{
+    CMemoryArchive file(DataFileText());
+    CKeloDoc doc;
+    doc.Serialize(file);
+    if (!FitBuildEquation(doc.m_data.theDataMatrix, NineTerms(), doc.m_analysis)) {
+        state.SkipWithError("the fit failed");
+        return;
+    }
+    std::string out;
+    for (auto _ : state) {
+        if (stage == 0) {
+            CMemoryArchive again(DataFileText());
+            CKeloDoc loaded;
+            loaded.Serialize(again);
+            benchmark::DoNotOptimize(loaded.m_data.theDataMatrix.Data());
+        } else if (stage == 1) {
+            CAnalysis analysis;
+            if (!FitBuildEquation(doc.m_data.theDataMatrix, NineTerms(), analysis)) {
+                state.SkipWithError("the fit failed");
+                break;
+            }
+            benchmark::DoNotOptimize(analysis.m_result.coefficients.Data());
+        } else {
+            out.clear();
+            WriteRegressionEquationReport(out, doc.m_analysis, doc.m_data);
+            WriteAnovaReport(out, doc.m_analysis, doc.m_data);
+            WriteResidualReport(out, doc.m_analysis, doc.m_data);
+            WriteIntervalReport(out, 95, doc.m_analysis, doc.m_data);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+}
+
 // Whether both ways give the same report text.
 bool SameReports()
 {
@@ -143,6 +182,11 @@ public:
                     "ratio", "same text");
         std::printf("%-26s %14.2f %14.2f %8.3f %s\n", "load, fit 9, 4 reports", Median(libc->second),
                     Median(fast->second), ratios[ratios.size() / 2], SameReports() ? "yes" : "NO");
+        std::printf("\n%-26s %14s\n", "stage (fast)", "ms");
+        for (const char* stage : {"Stage/load", "Stage/fit", "Stage/reports"}) {
+            auto times = m_times.find(stage);
+            if (times != m_times.end()) std::printf("%-26s %14.3f\n", stage + 6, Median(times->second));
+        }
     }
 
 private:
@@ -164,6 +208,9 @@ int main(int argc, char** argv)
     for (int round = 0; round < kRounds; ++round) {
         benchmark::RegisterBenchmark("Pipeline/libc", BM_Pipeline, true)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("Pipeline/fast", BM_Pipeline, false)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Stage/load", BM_Stage, 0)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Stage/fit", BM_Stage, 1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Stage/reports", BM_Stage, 2)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter;

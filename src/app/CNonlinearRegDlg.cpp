@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +22,9 @@
 #include <QVBoxLayout>
 
 #include "app/CReportSelectDlg.h"
+#include "app/CWeightsChoice.h"
+#include "app/RegDlgLayout.h"
+#include "app/RegressionControlIds.h"
 #include "app/CommandGuard.h"
 #include "app/RememberedChoices.h"
 #include "doc/KeloDoc.h"
@@ -75,9 +79,18 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     m_pParameters = new QTableWidget(0, kParameterColumns, this);
     m_pParameters->setObjectName(QStringLiteral("parameters"));
     m_pParameters->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Start Value"),
-                                              QStringLiteral("Estimate"), QStringLiteral("Std. Error")});
+                                              QStringLiteral("Lower"), QStringLiteral("Upper"),
+                                              QStringLiteral("Fixed"), QStringLiteral("Estimate"),
+                                              QStringLiteral("Std. Error")});
+    // Blank bounds are open sides; "-inf" and "inf" say the same.
+    m_pParameters->horizontalHeaderItem(kColumnLower)->setToolTip(QStringLiteral("Lower bound (blank: none)"));
+    m_pParameters->horizontalHeaderItem(kColumnUpper)->setToolTip(QStringLiteral("Upper bound (blank: none)"));
+    m_pParameters->horizontalHeaderItem(kColumnFixed)->setToolTip(QStringLiteral("Held at its start value"));
     m_pParameters->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_pParameters->horizontalHeader()->setSectionResizeMode(kColumnName, QHeaderView::ResizeToContents);
+    // Bounds are mostly blank: they take the room they need, the figures the rest.
+    for (const int column : {int(kColumnLower), int(kColumnUpper), int(kColumnFixed)})
+        m_pParameters->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_pParameters->verticalHeader()->hide();
     m_pParameters->setWordWrap(false);
 
@@ -95,6 +108,10 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     m_pUseEstimates = new QPushButton(QStringLiteral("&Use Estimates as Starts"), this);
     m_pUseEstimates->setObjectName(QStringLiteral("useEstimates"));
     m_pUseEstimates->setEnabled(false);
+    m_pProfile = new QCheckBox(QStringLiteral("Pro&file likelihood intervals in the report"), this);
+    m_pProfile->setObjectName(QStringLiteral("profile"));
+    m_pProfile->setToolTip(QStringLiteral("Record adds each parameter's profile-likelihood interval: "
+                                          "every point a refit of the others"));
     m_pBusy = new QProgressBar(this);
     m_pBusy->setObjectName(QStringLiteral("busy"));
     m_pBusy->setRange(0, 0);
@@ -147,6 +164,7 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     middle->addWidget(m_pModelMessage);
     middle->addWidget(m_pParametersLabel);
     middle->addWidget(m_pParameters);
+    middle->addWidget(m_pProfile);
     middle->addWidget(m_pBusy);
     middle->addWidget(m_pResult);
     auto* left = new QVBoxLayout;
@@ -164,11 +182,24 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     estimate->addWidget(m_pEstimateLevel);
     estimate->addWidget(m_pEstimate);
     estimate->addWidget(m_pRecordEstimate);
+    // The weights of the fit, and the new point's sigma for its prediction
+    // interval.
+    m_pWeights = new CWeightsChoice(doc.m_data.m_names, true, this);
+    m_pPointSigma = new QLineEdit(this);
+    m_pPointSigma->setObjectName(QStringLiteral("pointSigma"));
+    m_pPointSigma->setProperty(kControlIdProperty, RegIds::kIdPointSigma);
+    m_pPointSigma->setPlaceholderText(QStringLiteral("sigma of the point"));
+    m_pPointSigma->setToolTip(QStringLiteral("A weighted fit's prediction interval needs the new point's sigma of Y"));
+    auto* pointSigmaLabel = new QLabel(QStringLiteral("&Sigma:"), this);
+    pointSigmaLabel->setBuddy(m_pPointSigma);
+    estimate->insertWidget(2, pointSigmaLabel);
+    estimate->insertWidget(3, m_pPointSigma);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top, 1);
+    all->addWidget(m_pWeights);
     all->addLayout(estimate);
     all->addWidget(m_pEstimateResult);
-    resize(780, 440);
+    resize(900, 460);
 
     m_pEstimateValues->installEventFilter(this);
     m_pBusyTimer = new QTimer(this);
@@ -177,8 +208,18 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     connect(m_pModel, &QLineEdit::textChanged, this, &CNonlinearRegDlg::OnModelChanged);
     connect(m_pVariables, &QListWidget::itemDoubleClicked, this, &CNonlinearRegDlg::OnVariableActivated);
     connect(m_pParameters, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (column == kColumnStart && row < int(m_model.parameters.size()))
-            m_starts[m_model.parameters[size_t(row)]] = m_pParameters->item(row, kColumnStart)->text();
+        if (row >= int(m_model.parameters.size()) || !m_pParameters->item(row, column))
+            return;
+        const std::string& name = m_model.parameters[size_t(row)];
+        const QTableWidgetItem* cell = m_pParameters->item(row, column);
+        if (column == kColumnStart)
+            m_starts[name] = cell->text();
+        else if (column == kColumnLower)
+            m_lower[name] = cell->text();
+        else if (column == kColumnUpper)
+            m_upper[name] = cell->text();
+        else if (column == kColumnFixed)
+            m_fixed[name] = cell->checkState() == Qt::Checked;
     });
     connect(m_pCalculate, &QPushButton::clicked, this, &CNonlinearRegDlg::OnCalculate);
     connect(m_pCancel, &QPushButton::clicked, this, &CNonlinearRegDlg::OnCancel);
@@ -196,6 +237,11 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     if (!typed.text.empty()) {
         for (const auto& [name, start] : typed.starts)
             m_starts[name] = FromLatin1(start);
+        for (const auto& [name, bound] : typed.lower)
+            m_lower[name] = FromLatin1(bound);
+        for (const auto& [name, bound] : typed.upper)
+            m_upper[name] = FromLatin1(bound);
+        m_fixed = typed.fixed;
         m_pModel->setText(FromLatin1(typed.text));
     } else if (!held.modelText.empty()) {
         for (size_t j = 0; j < held.model.parameters.size() && j < held.start.size(); ++j)
@@ -215,6 +261,13 @@ CNonlinearRegDlg::~CNonlinearRegDlg()
     typed.starts.clear();
     for (const auto& [name, start] : m_starts)
         typed.starts[name] = ToLatin1(start);
+    typed.lower.clear();
+    for (const auto& [name, bound] : m_lower)
+        typed.lower[name] = ToLatin1(bound);
+    typed.upper.clear();
+    for (const auto& [name, bound] : m_upper)
+        typed.upper[name] = ToLatin1(bound);
+    typed.fixed = m_fixed;
 }
 
 bool CNonlinearRegDlg::ShowsHeldModel() const
@@ -278,9 +331,20 @@ void CNonlinearRegDlg::OnModelChanged()
         auto* name = new QTableWidgetItem(FromLatin1(model.parameters[j]));
         name->setFlags(Qt::ItemIsEnabled);
         m_pParameters->setItem(int(j), 0, name);
-        auto found = m_starts.find(model.parameters[j]);
+        const std::string& parameter = model.parameters[j];
+        auto found = m_starts.find(parameter);
         m_pParameters->setItem(int(j), kColumnStart,
                                new QTableWidgetItem(found != m_starts.end() ? found->second : QStringLiteral("1")));
+        const auto lower = m_lower.find(parameter), upper = m_upper.find(parameter);
+        m_pParameters->setItem(int(j), kColumnLower,
+                               new QTableWidgetItem(lower != m_lower.end() ? lower->second : QString()));
+        m_pParameters->setItem(int(j), kColumnUpper,
+                               new QTableWidgetItem(upper != m_upper.end() ? upper->second : QString()));
+        auto* fixed = new QTableWidgetItem;
+        fixed->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        const auto held = m_fixed.find(parameter);
+        fixed->setCheckState(held != m_fixed.end() && held->second ? Qt::Checked : Qt::Unchecked);
+        m_pParameters->setItem(int(j), kColumnFixed, fixed);
         for (int column : {int(kColumnEstimate), int(kColumnStdError)}) {
             auto* figure = new QTableWidgetItem;
             figure->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -326,6 +390,37 @@ bool CNonlinearRegDlg::ReadStartValues(std::vector<double>& start)
     return true;
 }
 
+bool CNonlinearRegDlg::ReadLimits(ParameterLimits& limits)
+{
+    const size_t p = m_model.parameters.size();
+    limits = ParameterLimits();
+    limits.lower.assign(p, -HUGE_VAL);
+    limits.upper.assign(p, HUGE_VAL);
+    limits.fixed.assign(p, false);
+    for (size_t j = 0; j < p; ++j) {
+        for (const int column : {int(kColumnLower), int(kColumnUpper)}) {
+            const QTableWidgetItem* cell = m_pParameters->item(int(j), column);
+            const std::string text = cell ? ToLatin1(cell->text().trimmed()) : std::string();
+            if (text.empty())
+                continue;
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (end != text.c_str() + text.size() || std::isnan(value)) {
+                ShowText(IDS_NLS_BAD_BOUND, FormatString(LoadString(IDS_NLS_BAD_BOUND).c_str(),
+                                                         column == kColumnLower ? "lower" : "upper",
+                                                         m_model.parameters[j].c_str()));
+                m_pParameters->setCurrentCell(int(j), column);
+                m_pParameters->setFocus();
+                return false;
+            }
+            (column == kColumnLower ? limits.lower : limits.upper)[j] = value;
+        }
+        const QTableWidgetItem* fixed = m_pParameters->item(int(j), kColumnFixed);
+        limits.fixed[j] = fixed && fixed->checkState() == Qt::Checked;
+    }
+    return true;
+}
+
 void CNonlinearRegDlg::OnCalculate()
 {
     if (m_pWorker)
@@ -340,6 +435,9 @@ void CNonlinearRegDlg::OnCalculate()
     m_model = parsed.figures;
     std::vector<double> start;
     if (!ReadStartValues(start))
+        return;
+    ParameterLimits limits;
+    if (!ReadLimits(limits))
         return;
 
     // A new fit replaces the one held, linear or nonlinear: nothing of the
@@ -361,7 +459,10 @@ void CNonlinearRegDlg::OnCalculate()
     m_cancel = false;
     NonlinearFitOptions options;
     options.solver.cancel = &m_cancel;
+    options.solver.limits = limits;
     options.fit = m_pFit;
+    options.weights = m_pWeights->Spec();
+    options.sigmaXColumn = m_pWeights->SigmaXColumn();
     Outcome<NonlinearState>* running = m_pRunning.get();
     const CDataSet* data = &m_doc.m_data;
     // The session returns every way the fit can end, so nothing is shown off
@@ -439,9 +540,10 @@ void CNonlinearRegDlg::ShowEstimates()
         estimate->setData(Qt::UserRole, known ? QVariant(held.fit.estimates[j]) : QVariant());
         estimate->setToolTip(known ? QString::number(held.fit.estimates[j], 'g', 17) : QString());
         // A parameter fixed or held at a bound has no standard error.
+        const bool isHeld = known && j < held.fit.roles.size() && held.fit.Held(unsigned(j));
         error->setText(!known ? QString()
-                              : std::isnan(held.fit.stdErrors[j]) ? QStringLiteral("held")
-                                                                  : QString::number(held.fit.stdErrors[j], 'g', 6));
+                       : isHeld ? FromLatin1(ParameterRoleText(held.fit.roles[j]))
+                                : QString::number(held.fit.stdErrors[j], 'g', 6));
     }
     m_pUseEstimates->setEnabled(shown && m_pParameters->rowCount() > 0);
 }
@@ -476,17 +578,34 @@ void CNonlinearRegDlg::OnRecord()
     if (!held.HasFit())
         return;
     CReportSelectDlg select(this);
-    select.m_bSimpleMode = true;
+    // Correlation here is that of the estimates (CORRELATION OF ESTIMATES).
+    select.m_bSimpleMode = false;
     select.m_bOfferAnova = false;
     if (select.exec() != QDialog::Accepted)
         return;
     NonlinearReportChoice choice;
     choice.equation = select.m_outputFlags[kReportEquation] != 0;
+    choice.correlation = select.m_outputFlags[kReportCorrelation] != 0;
     choice.residuals = select.m_outputFlags[kReportResiduals] != 0;
     choice.intervals = select.m_outputFlags[kReportIntervals] != 0;
+    choice.influence = select.m_outputFlags[kReportInfluence] != 0;
     RunGuarded([&] {
-        const std::string text =
-            FormatNonlinearReports(held.model, held.fit, m_doc.m_data, choice, select.m_dConfidence);
+        std::vector<ProfileInterval> profile;
+        const bool profiled = m_pProfile->isChecked() && choice.equation;
+        if (profiled) {
+            // Each point of a profile is a refit: this may take a moment.
+            Services().BeginWaitCursor();
+            const Outcome<std::vector<ProfileInterval>> found =
+                CSession(m_doc).ProfileNonlinear(select.m_dConfidence);
+            Services().EndWaitCursor();
+            if (!found.ok()) {
+                ShowOutcome(found);
+                return;
+            }
+            profile = found.figures;
+        }
+        const std::string text = FormatNonlinearReports(held.model, held.fit, m_doc.m_data, choice,
+                                                        select.m_dConfidence, profiled ? &profile : nullptr);
         ReportDocument sink = Sink(m_doc);
         RecordPreparedText(sink, kReportPreparedEstimate, text);
     });
@@ -514,7 +633,14 @@ void CNonlinearRegDlg::OnEstimate()
     }
     const double level = m_pEstimateLevel->value();
     RunGuarded([&] {
-        const Outcome<NonlinearPointEstimate> estimated = CSession(m_doc).EstimateNonlinear(values, level);
+        PointWeight point;
+        if (!m_pPointSigma->text().trimmed().isEmpty()) {
+            bool ok = false;
+            point = {WeightKind::Sigma, m_pPointSigma->text().trimmed().toDouble(&ok)};
+            // Not a number: refused as a sigma not above 0 is.
+            if (!ok) point.value = 0;
+        }
+        const Outcome<NonlinearPointEstimate> estimated = CSession(m_doc).EstimateNonlinear(values, level, point);
         if (!estimated.ok()) {
             ShowOutcome(estimated);
             m_pEstimateValues->setFocus();
@@ -526,7 +652,7 @@ void CNonlinearRegDlg::OnEstimate()
                 .arg(estimate.predicted, 0, 'g', 8)
                 .arg(QString::fromStdString(FormatScaledInterval(estimate.confidence, "%.6g", "%.6g")))
                 .arg(QString::fromStdString(FormatScaledInterval(estimate.prediction, "%.6g", "%.6g"))));
-        m_estimateText = FormatNonlinearPointEstimate(held.model, m_doc.m_data, values, level, estimate);
+        m_estimateText = FormatNonlinearPointEstimate(held.model, m_doc.m_data, values, level, estimate, &held.fit);
         m_pRecordEstimate->setEnabled(true);
         ShowMessages(estimated.messages);
     });

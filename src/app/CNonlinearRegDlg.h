@@ -17,6 +17,7 @@ class CKeloDoc;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QCheckBox;
 class QListWidget;
 class QListWidgetItem;
 class QProgressBar;
@@ -29,7 +30,10 @@ class CNonlinearRegDlg : public QDialog {
     Q_OBJECT
 public:
     // The columns of the parameter table.
-    enum ParameterColumn { kColumnName, kColumnStart, kColumnEstimate, kColumnStdError, kParameterColumns };
+    enum ParameterColumn {
+        kColumnName, kColumnStart, kColumnLower, kColumnUpper, kColumnFixed, kColumnEstimate, kColumnStdError,
+        kParameterColumns
+    };
 
     explicit CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent = nullptr);
     ~CNonlinearRegDlg() override;
@@ -67,6 +71,9 @@ private:
     void ShowHeldFit();
     void ShowBusy(bool busy);
     bool ReadStartValues(std::vector<double>& start);
+    // The Lower, Upper and Fixed columns; false after the message of a bound
+    // that is not a number.
+    bool ReadLimits(ParameterLimits& limits);
     void StopWorker();
     // The fit held beside its starts, while the model typed is the one fitted.
     void ShowEstimates();
@@ -82,19 +89,25 @@ private:
     QPushButton* m_pCancel;
     QPushButton* m_pRecord;
     QPushButton* m_pUseEstimates;
+    QCheckBox* m_pProfile;
     QProgressBar* m_pBusy;
     QLabel* m_pResult;
     QLabel* m_pEstimateLabel;
     QLineEdit* m_pEstimateValues;
+    QLineEdit* m_pPointSigma;
+    class CWeightsChoice* m_pWeights;
     QDoubleSpinBox* m_pEstimateLevel;
     QPushButton* m_pEstimate;
     QPushButton* m_pRecordEstimate;
     QLabel* m_pEstimateResult;
     QTimer* m_pBusyTimer;
 
-    // Start values typed so far, by parameter name, so that editing the
-    // model keeps them.
+    // Start values, bounds and fixed choices typed so far, by parameter
+    // name, so that editing the model keeps them.
     std::map<std::string, QString> m_starts;
+    std::map<std::string, QString> m_lower;
+    std::map<std::string, QString> m_upper;
+    std::map<std::string, bool> m_fixed;
     // The model the table shows (the last text that parsed).
     NonlinearModel m_model;
     bool m_bModelOk = false;

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QUndoCommand>
 
+#include "app/RegDlgLayout.h"
 #include "doc/KeloDoc.h"
 #include "platform/NumberText.h"
 #include "platform/Services.h"
@@ -83,7 +84,8 @@ QVariant CDataGridModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         if (orientation == Qt::Vertical) return section + 1;
-        return QString::fromStdString(m_edits.Name(size_t(section)));
+        const QString name = QString::fromStdString(m_edits.Name(size_t(section)));
+        return role == Qt::ToolTipRole ? PlainToolTip(name) : name;
     }
     if (role == Qt::TextAlignmentRole && orientation == Qt::Vertical)
         return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -20,10 +20,13 @@
 #include "app/ControlIds.h"
 #include "app/DataGridModel.h"
 #include "app/DocLifecycle.h"
+#include "data/Archive.h"
+#include "data/DBasePatch.h"
 #include "data/TokenScanner.h"
 #include "doc/DataSaveMode.h"
 #include "doc/KeloDoc.h"
 #include "platform/Abort.h"
+#include "platform/SafeFile.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 
@@ -475,6 +478,16 @@ bool CDataView::SaveData(bool as)
         if (!chosen) return false;
         path = *chosen;
     }
+    // A table whose values alone changed keeps every other byte, each value
+    // in its own field; one that does not fit its field has the table
+    // written afresh.
+    if (doc->m_data.m_bDBase && path == doc->m_data.m_strDataPath && m_pModel->Edits().OnlyValuesEdited()) {
+        switch (SaveTableValues(path)) {
+        case TableSave::Saved: ReadBack(*doc, path); return true;
+        case TableSave::Failed: return false;
+        case TableSave::NotInPlace: break;
+        }
+    }
     // The file as its loader gives it, so that what was not edited is
     // written back as it was. A file that cannot be read now is written
     // from what the grid shows.
@@ -501,20 +514,45 @@ bool CDataView::SaveData(bool as)
         RunGuarded([&] { saved = SaveRevisedData(*doc, path, namesLine, valuesText); });
     }
     if (!saved) return false;
+    ReadBack(*doc, path);
+    return true;
+}
+
+CDataView::TableSave CDataView::SaveTableValues(const std::string& path)
+{
+    CWaitCursor wait;
+    auto file = CFileArchive::Open(path, CArchive::Mode::Load);
+    if (!file) return TableSave::NotInPlace;
+    std::string bytes(size_t(file->Length()), '\0');
+    bytes.resize(file->Read(bytes.data(), bytes.size()));
+    file.reset();
+    std::vector<DBaseCellEdit> edits;
+    for (const CDataEdits::ValueEdit& e : m_pModel->Edits().EditedValues())
+        edits.push_back({int64_t(e.row), int64_t(e.col), e.value});
+    const std::optional<std::string> patched = PatchDBaseCells(std::move(bytes), edits);
+    if (!patched) return TableSave::NotInPlace;
+    if (const SaveResult result = WriteFileSafely(path, *patched); !result) {
+        ShowText(IDS_DATA_SAVE_FAILED, LoadString(IDS_DATA_SAVE_FAILED) + "\r\n" + DescribeSaveFailure(result));
+        return TableSave::Failed;
+    }
+    return TableSave::Saved;
+}
+
+void CDataView::ReadBack(CKeloDoc& doc, const std::string& path)
+{
     // The data set is always what a reader makes of the saved file.
-    const bool recaption = path != doc->m_data.m_strDataPath;
-    doc->DeleteContents();
-    doc->SetPathName(path);
+    const bool recaption = path != doc.m_data.m_strDataPath;
+    doc.DeleteContents();
+    doc.SetPathName(path);
     {
         CWaitCursor wait;
-        RunGuarded([&] { doc->OnOpenDocument(path); });
+        RunGuarded([&] { doc.OnOpenDocument(path); });
     }
-    doc->UpdateAllViews(nullptr);
+    doc.UpdateAllViews(nullptr);
     if (recaption)
-        for (CViewBase* view : doc->Views())
+        for (CViewBase* view : doc.Views())
             if (auto* appView = dynamic_cast<CAppView*>(view)) appView->OnInitialUpdate();
     Services().StatusNote(FormatString(LoadString(IDS_GRID_SAVED).c_str(), path.c_str()));
-    return true;
 }
 
 void CDataView::keyPressEvent(QKeyEvent* event)

@@ -7,6 +7,8 @@
 // the data set is read back from it.
 #pragma once
 
+#include <string>
+
 #include <QTableView>
 
 #include "app/AppView.h"
@@ -66,6 +68,11 @@ private:
     void CommitEditor();
     void FitColumns();
     void UpdateCaption();
+    // A dBase table's edited values written into its own bytes.
+    enum class TableSave { Saved, Failed, NotInPlace };
+    TableSave SaveTableValues(const std::string& path);
+    // The data set read again from the file just saved, the windows told.
+    void ReadBack(CKeloDoc& doc, const std::string& path);
 
     CDataGridModel* m_pModel;
     QSortFilterProxyModel* m_pSort;

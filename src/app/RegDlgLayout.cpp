@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QPalette>
 
 CDialogUnits::CDialogUnits(const QFont& font)
@@ -37,11 +38,17 @@ void MakeEchoField(QLineEdit* field)
     field->setFocusPolicy(Qt::ClickFocus);
 }
 
+QString PlainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 void ShowName(QLineEdit* field, const QString& name)
 {
     field->setText(name);
     field->setCursorPosition(0);
-    field->setToolTip(name);
+    field->setToolTip(PlainToolTip(name));
 }
 
 void FitListToNames(QListWidget* list, int maxWidth)
@@ -50,7 +57,7 @@ void FitListToNames(QListWidget* list, int maxWidth)
     int widest = 0;
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem* item = list->item(i);
-        item->setToolTip(item->text());
+        item->setToolTip(PlainToolTip(item->text()));
         widest = std::max(widest, metrics.horizontalAdvance(item->text()));
     }
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

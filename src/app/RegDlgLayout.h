@@ -53,6 +53,9 @@ void ShowGrayedText(QWidget* dialog);
 // A field that only echoes what the dialog chose (a variable's name):
 // read-only and passed by Tab; a click still selects its text for copying.
 void MakeEchoField(QLineEdit* field);
+// A tooltip that shows `text` as it stands, even where it looks like markup
+// ("<i>x</i>" as a variable's name).
+QString PlainToolTip(const QString& text);
 // Shows `name` in an echo field from its first character (a long name is
 // cut at its end, never at its start), and whole in the field's tooltip.
 void ShowName(QLineEdit* field, const QString& name);

@@ -28,6 +28,9 @@ struct RememberedHistogram {
 struct RememberedModel {
     std::string text;                          // as typed, whether it parsed or not
     std::map<std::string, std::string> starts;  // start values by parameter name
+    std::map<std::string, std::string> lower;   // bounds as typed, by parameter name
+    std::map<std::string, std::string> upper;
+    std::map<std::string, bool> fixed;
 };
 
 // The Build Equation slots: each one's data column by name (or its code, for

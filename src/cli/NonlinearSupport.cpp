@@ -9,6 +9,7 @@
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 #include "session/Session.h"
 
 namespace {
@@ -122,13 +123,15 @@ bool CalculateNonlinear(CKeloDoc& doc, const std::string& text,
 {
     CSession session(doc);
     session.DropHeldFit();
-    const auto parsed = session.ParseNonlinear(text);
+    const auto parsed = session.ParseNonlinear(ValidUtf8(text));
     if (!ShowCliOutcome(parsed)) return false;
     NonlinearState fit;
     fit.modelText = text;
     fit.model = parsed.figures;
     fit.start = StartValues(fit.model, starts);
     NonlinearFitOptions options;
+    options.weights = request.weights;
+    options.sigmaXColumn = request.sigmaXColumn;
     options.solver.limits = LimitsOf(fit.model, request);
     options.solver.maxIterations = request.maxIterations;
     // A fit that runs over a second says how far it has come, once a second.

@@ -248,6 +248,25 @@ std::vector<CDataEdits::Id> CDataEdits::TakeCols(size_t position, size_t count)
     return TakeIds(m_cols, position, count);
 }
 
+bool CDataEdits::OnlyValuesEdited() const
+{
+    if (m_rows.size() != m_nSourceRows || !ColumnsAsLoaded() || !m_names.empty()) return false;
+    if (m_bRowsMoved)
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i] != i) return false;
+    return true;
+}
+
+std::vector<CDataEdits::ValueEdit> CDataEdits::EditedValues() const
+{
+    std::vector<ValueEdit> edits;
+    for (const auto& [key, value] : m_cells) {
+        const Id r = Id(key >> 32), c = Id(key & 0xffffffffu);
+        if (IsSourceRow(r) && IsSourceCol(c) && value) edits.push_back({r, c, *value});
+    }
+    return edits;
+}
+
 std::optional<std::pair<size_t, size_t>> CDataEdits::FirstEmptyCell() const
 {
     // Only added rows and columns and emptied cells can be empty.
@@ -337,7 +356,7 @@ std::string CDataEdits::ValuesText(std::string_view loadedValues) const
             for (size_t c = m_nSourceCols; c-- > 0;) {
                 auto it = m_cells.find(Key(r, Id(c)));
                 if (it == m_cells.end() || !it->second) continue;
-                const size_t at = size_t(tokens[r][c].data() - lines[r].text.data());
+                const size_t at = size_t(&tokens[r][c].front() - &lines[r].text.front());
                 line.replace(at, tokens[r][c].size(), FormatValue(*it->second));
             }
             text += line;

@@ -56,6 +56,18 @@ public:
     std::vector<Id> TakeRows(size_t position, size_t count);
     std::vector<Id> TakeCols(size_t position, size_t count);
 
+    // Whether only values of the data set's own rows and columns changed:
+    // nothing added, taken, moved or renamed.
+    bool OnlyValuesEdited() const;
+    // The values typed into the data set's own cells, by its rows and
+    // columns; a cell emptied has none.
+    struct ValueEdit {
+        size_t row;
+        size_t col;
+        double value;
+    };
+    std::vector<ValueEdit> EditedValues() const;
+
     // The first cell (row, column) without a value, if any: a file cannot
     // hold it.
     std::optional<std::pair<size_t, size_t>> FirstEmptyCell() const;

@@ -10,6 +10,7 @@
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -135,7 +136,8 @@ void CSheetTableReader::ReadNames()
     bool anyName = false, allNumbers = true;
     size_t k = 0;
     for (; k < cells.size() && cells[k].row == m_nFirstRow; ++k) {
-        std::string name = NameText(cells[k], m_sheet);
+        // A part that says UTF-8 and is not holds no name that is not.
+        std::string name = ValidUtf8(NameText(cells[k], m_sheet));
         double value;
         const bool number = cells[k].kind == CellKind::Number ||
                             (cells[k].kind == CellKind::Text && ParseDelimitedNumber(name, false, value));
@@ -281,6 +283,8 @@ SheetTable CSheetTableReader::Read()
         const bool kept = std::find(m_kept.begin(), m_kept.end(), i) != m_kept.end();
         if (kept) {
             std::string name = column.name.empty() ? "C" + std::to_string(m_t.names.size() + 1) : column.name;
+            if (Utf8Length(name) > CDataSet::kMaxNameLength)
+                Reject(IDS_NAME_TOO_LONG_AT, unsigned(m_t.names.size() + 1), unsigned(CDataSet::kMaxNameLength));
             if (column.dates > 0) notes += FormatString(LoadString(IDS_SHEET_DATE_COLUMN).c_str(), name.c_str());
             if (column.booleans > 0) notes += FormatString(LoadString(IDS_SHEET_BOOLEAN_COLUMN).c_str(), name.c_str());
             m_t.names.push_back(std::move(name));

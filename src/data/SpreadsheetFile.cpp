@@ -86,17 +86,6 @@ std::string ShortestText(double value)
     return std::string(buffer, result.ptr);
 }
 
-// The names line: names joined by blanks, each blank-free.
-std::string JoinSheetNames(const std::vector<std::string>& names)
-{
-    std::string line;
-    for (const std::string& name : names) {
-        if (!line.empty()) line += ' ';
-        for (char c : name) line += c == ' ' || c == '\t' ? '_' : c;
-    }
-    return line;
-}
-
 } // namespace
 
 void CSpreadsheetFile::Read(CArchive& ar, const DelimitedOptions& options, const WorkbookLimits& limits)
@@ -132,7 +121,8 @@ void CSpreadsheetFile::Read(CArchive& ar, const DelimitedOptions& options, const
     std::copy(table.values.begin(), table.values.end(), m_data.theDataMatrix.Data());
     m_data.ClearNames();
     m_data.m_names = table.names;
-    m_data.m_strNamesLine = JoinSheetNames(m_data.m_names);
+    m_data.m_renamed = MakeNamesUnique(m_data.m_names);
+    m_data.m_strNamesLine = JoinNamesLine(m_data.m_names);
     m_data.m_dialect.reset();
     m_data.m_nSkippedRows = int64_t(table.skipped);
     m_data.m_sheet = SheetRead{kind == WorkbookKind::Ods, sheetName, table.indexColumn, table.notes};
@@ -201,5 +191,9 @@ std::string DescribeSheetRead(const CDataSet& data)
     if (data.m_nSkippedRows != 0)
         text += FormatString(LoadString(IDS_CSV_ROWS_SKIPPED).c_str(), unsigned(data.m_nSkippedRows));
     if (sheet.indexColumn) text += LoadString(IDS_CSV_ROW_NUMBERS_LEFT_OUT);
-    return text + sheet.notes;
+    text += sheet.notes;
+    std::string renamed;
+    for (const std::string& name : data.m_renamed) renamed += (renamed.empty() ? "" : ", ") + name;
+    if (!renamed.empty()) text += FormatString(LoadString(IDS_NAMES_MADE_UNIQUE).c_str(), renamed.c_str());
+    return text;
 }

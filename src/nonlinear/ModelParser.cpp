@@ -496,6 +496,39 @@ bool ParseNonlinearModel(const std::string& text, const std::vector<std::string>
     return false;
 }
 
+namespace {
+
+// What a negative estimate does to the sign written just before its
+// parameter (blanks aside): a binary + or - turns round ("a - (-2)*x" reads
+// "a + 2*x"), a minus that opens a term goes ("exp(-(-2)*x)" reads
+// "exp(2*x)"). Nothing where a power follows the parameter (-b^2 is not
+// (-b)^2), nor after a minus that follows * / ^, whose reach the grammar
+// decides: there the estimate keeps its parentheses.
+struct SignBefore {
+    enum class Fold { None, TurnRound, Drop } fold = Fold::None;
+    size_t at = 0;
+};
+
+constexpr const char* kBlanks = " \t\n\v\f\r";
+
+SignBefore FoldedSign(const std::string& before, std::string_view after)
+{
+    const size_t next = after.find_first_not_of(kBlanks);
+    if (next != std::string_view::npos && (after[next] == '^' || after.substr(next, 2) == "**")) return {};
+    const size_t sign = before.find_last_not_of(kBlanks);
+    if (sign == std::string::npos || (before[sign] != '+' && before[sign] != '-')) return {};
+    // The character before the sign; nothing before it opens a term, as "=".
+    const size_t left = sign == 0 ? std::string::npos : before.find_last_not_of(kBlanks, sign - 1);
+    const char previous = left == std::string::npos ? '=' : before[left];
+    if (std::string_view("+-*/^(,=").find(previous) == std::string_view::npos)
+        return {SignBefore::Fold::TurnRound, sign};
+    if (before[sign] == '-' && std::string_view("+-(,=").find(previous) != std::string_view::npos)
+        return {SignBefore::Fold::Drop, sign};
+    return {};
+}
+
+} // namespace
+
 std::string SubstituteEstimates(const NonlinearModel& model, const std::vector<double>& estimates,
                                 const char* format)
 {
@@ -503,10 +536,14 @@ std::string SubstituteEstimates(const NonlinearModel& model, const std::vector<d
     size_t copied = 0;
     for (const ParameterSpan& span : model.spans) {
         out.append(model.text, copied, span.offset - copied);
-        const double value = span.parameter < estimates.size() ? estimates[span.parameter] : 0.0;
-        const std::string number = FormatString(format, value);
-        out += value < 0 ? "(" + number + ")" : number;
         copied = span.offset + span.length;
+        const double value = span.parameter < estimates.size() ? estimates[span.parameter] : 0.0;
+        const SignBefore sign =
+            value < 0 ? FoldedSign(out, std::string_view(model.text).substr(copied)) : SignBefore();
+        if (sign.fold == SignBefore::Fold::TurnRound) out[sign.at] = out[sign.at] == '+' ? '-' : '+';
+        if (sign.fold == SignBefore::Fold::Drop) out.erase(sign.at);
+        const std::string number = FormatString(format, sign.fold == SignBefore::Fold::None ? value : -value);
+        out += value < 0 && sign.fold == SignBefore::Fold::None ? "(" + number + ")" : number;
     }
     out.append(model.text, copied, std::string::npos);
     return out;

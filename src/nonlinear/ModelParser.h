@@ -63,7 +63,8 @@ bool ParseNonlinearModel(const std::string& text, const std::vector<std::string>
                          NonlinearModel& model, ModelError& error);
 
 // The model text with every parameter replaced by `estimates` in "%.9g"
-// (or `format`, a printf conversion of one double), negative ones in
-// parentheses.
+// (or `format`, a printf conversion of one double). A negative one takes
+// the sign written before it where the equation then reads the same
+// ("a - b*x" with b = -2 reads "a + 2*x"), and is in parentheses elsewhere.
 std::string SubstituteEstimates(const NonlinearModel& model,
                                 const std::vector<double>& estimates, const char* format = "%.9g");

@@ -533,59 +533,98 @@ void ColumnScales(const Matrix& x, double* scales)
     }
 }
 
-// out[i] = sum over rows j of s(j, i) vec[j] for an n x p row-major s, each
-// sum taken in row order as a matrix product takes it; three at a time, over
-// rows in cache-sized blocks.
-void TransposedProduct(const double* s, int n, int p, const double* vec, Real* out)
-{
-    std::fill_n(out, p, 0);
-    for (int j0 = 0; j0 < n; j0 += kRowBlock) {
-        const int j1 = std::min(n, j0 + kRowBlock);
-        int i = 0;
-        for (; i + 2 < p; i += 3) {
-            Real s0 = out[i], s1 = out[i + 1], s2 = out[i + 2];
-            for (int j = j0; j < j1; ++j) {
-                const double* row = s + size_t(j) * p;
-                const Real vj = vec[j];
-                s0 += vj * row[i];
-                s1 += vj * row[i + 1];
-                s2 += vj * row[i + 2];
-            }
-            out[i] = s0, out[i + 1] = s1, out[i + 2] = s2;
-        }
-        for (; i < p; ++i) {
-            Real s0 = out[i];
-            for (int j = j0; j < j1; ++j) s0 += L(vec[j]) * s[size_t(j) * p + i];
-            out[i] = s0;
-        }
-    }
-}
-
 } // namespace
 
 namespace {
 
 enum class SolveOutcome { Solved, NotDecomposed, ResponseRows, ResponseCols };
 
+// The triangular factor of [X D | y], block by block: each block of rows
+// is taken into the (p + 1) x (p + 1) upper triangle r by the Householder
+// reflections that clear its columns against r's diagonal. Every element,
+// sum and update is held in extended precision, so R carries the digits a
+// factor rounded to double would lose. At the end the first p columns of r
+// hold R of X D = Q R and the last column Q' y. False when X holds a value
+// that is not finite (no reflection can be taken over it).
+bool TriangularFactor(const Matrix& x, const Matrix& y, const double* d, Real* r)
+{
+    const int64_t n = x.Rows();
+    const int p = int(x.Cols()), q = p + 1;
+    std::fill_n(r, size_t(q) * q, Real(0));
+    constexpr int kBlock = 32;
+    // The block is kept column by column, so that every sum and update runs
+    // down contiguous elements with two sums in flight.
+    CScratch<Real, kBlock * 11> block(size_t(kBlock) * q);
+    for (int64_t i0 = 0; i0 < n; i0 += kBlock) {
+        const int rows = int(std::min<int64_t>(kBlock, n - i0));
+        for (int i = 0; i < rows; ++i) {
+            const double* xRow = x.Data() + size_t(i0 + i) * p;
+            for (int j = 0; j < p; ++j) block[size_t(j) * kBlock + i] = L(xRow[j]) * d[j];
+            block[size_t(p) * kBlock + i] = y(i0 + i, 0);
+        }
+        for (int k = 0; k < q; ++k) {
+            Real* rk = r + size_t(k) * q;
+            const Real* vk = block.data() + size_t(k) * kBlock;
+            Real n0 = rk[k] * rk[k], n1 = 0;
+            int i = 0;
+            for (; i + 1 < rows; i += 2) {
+                n0 += vk[i] * vk[i];
+                n1 += vk[i + 1] * vk[i + 1];
+            }
+            if (i < rows) n0 += vk[i] * vk[i];
+            const Real norm2 = n0 + n1;
+            // A value of y that is not finite reaches only Q' y.
+            if (k < p && !std::isfinite(norm2)) return false;
+            if (!(norm2 > 0)) continue;
+            // H = I - beta v v' with v = (r_kk - alpha, the block's column k)
+            // takes r_kk to alpha and the column to zero.
+            const Real norm = std::sqrt(norm2), rkk = rk[k];
+            const Real alpha = rkk >= 0 ? -norm : norm;
+            const Real lead = rkk - alpha;
+            const Real beta = 1 / (norm * (norm + std::fabs(rkk)));
+            for (int j = k + 1; j < q; ++j) {
+                Real* cj = block.data() + size_t(j) * kBlock;
+                Real s0 = lead * rk[j], s1 = 0;
+                int t = 0;
+                for (; t + 1 < rows; t += 2) {
+                    s0 += vk[t] * cj[t];
+                    s1 += vk[t + 1] * cj[t + 1];
+                }
+                if (t < rows) s0 += vk[t] * cj[t];
+                const Real f = (s0 + s1) * beta;
+                rk[j] -= f * lead;
+                for (t = 0; t < rows; ++t) cj[t] -= f * vk[t];
+            }
+            rk[k] = alpha;
+        }
+    }
+    return true;
+}
+
 // One solve of the problem with its columns scaled by d; shows no message.
-// On success b and g hold the coefficients and (X'X)^-1 of the unscaled
+// X D = Q R is factored first (TriangularFactor), then the small R = U W V'
+// is decomposed, so that X D = (Q U) W V' is the decomposition of the
+// design without U of n rows ever being formed: c = V W+ U' (Q' y). On
+// success b and g hold the coefficients and (X'X)^-1 of the unscaled
 // problem; `adjusted` tells whether singular values were dropped.
 SolveOutcome SolveScaled(const Matrix& x, const Matrix& y, const double* d, Matrix& b,
                          Matrix& g, bool& adjusted)
 {
     const int64_t n = x.Rows(), p = x.Cols();
-    Matrix w(p, 1), v(p, p), u(n, p);
+    const int q = int(p) + 1;
+    adjusted = false;
+    if (n < p) return SolveOutcome::NotDecomposed;
+    if (y.Rows() != n) return SolveOutcome::ResponseRows;
+    if (y.Cols() != 1) return SolveOutcome::ResponseCols;
+    CScratch<Real, 121> r(size_t(q) * q);
+    if (!TriangularFactor(x, y, d, r.data())) return SolveOutcome::NotDecomposed;
+
+    Matrix u(p, p), w(p, 1), v(p, p);
+    u.Fill(0);
     w.Fill(0);
     v.Fill(0);
-    adjusted = false;
-
-    // The working copy U is made scaled.
-    for (int i = 0; i < n; ++i) {
-        const double* xRow = x.Data() + size_t(i) * p;
-        double* row = u.Data() + size_t(i) * p;
-        for (int j = 0; j < p; ++j) row[j] = xRow[j] * d[j];
-    }
-
+    for (int i = 0; i < p; ++i)
+        for (int j = i; j < p; ++j) u(i, j) = double(r[size_t(i) * q + j]);
     if (SvdDecompose(u, w, v) != 0) return SolveOutcome::NotDecomposed;
 
     // Drop the singular values that are noise next to the largest.
@@ -597,67 +636,39 @@ SolveOutcome SolveScaled(const Matrix& x, const Matrix& y, const double* d, Matr
         }
     }
 
-    // V W+, as the matrix product forms it: every term of each sum, the
-    // zeros of W+ included.
-    CScratch<double> wPlus(p);
-    for (int k = 0; k < p; ++k) wPlus[k] = std::fabs(w(k, 0)) > 0 ? 1 / w(k, 0) : 0.0;
-    CScratch<double, 256> vw(size_t(p) * p);
-    for (int i = 0; i < p; ++i)
-        for (int k = 0; k < p; ++k) {
-            Real sum = 0;
-            for (int l = 0; l < p; ++l) sum += L(v(i, l)) * (l == k ? wPlus[l] : 0.0);
-            vw[size_t(i) * p + k] = double(sum);
-        }
-    if (y.Rows() != n) return SolveOutcome::ResponseRows;
-    if (y.Cols() != 1) return SolveOutcome::ResponseCols;
-
-    // The solver (V W+) U', column j of it from row j of U, each element a
-    // sum rounded to double as a matrix product rounds it. Row j of U is not
-    // read again, so column j of the solver takes its place.
-    CScratch<double> column(p);
-    for (int j = 0; j < n; ++j) {
-        double* uRow = u.Data() + size_t(j) * p;
-        int i = 0;
-        for (; i + 2 < p; i += 3) {
-            const double* vw0 = vw.data() + size_t(i) * p;
-            const double* vw1 = vw0 + p;
-            const double* vw2 = vw1 + p;
-            Real s0 = 0, s1 = 0, s2 = 0;
-            for (int k = 0; k < p; ++k) {
-                const Real ujk = uRow[k];
-                s0 += ujk * vw0[k];
-                s1 += ujk * vw1[k];
-                s2 += ujk * vw2[k];
-            }
-            column[i] = double(s0), column[i + 1] = double(s1), column[i + 2] = double(s2);
-        }
-        for (; i < p; ++i) {
-            const double* vwRow = vw.data() + size_t(i) * p;
-            Real sum = 0;
-            for (int k = 0; k < p; ++k) sum += L(vwRow[k]) * uRow[k];
-            column[i] = double(sum);
-        }
-        for (int k = 0; k < p; ++k) uRow[k] = column[k];
+    // c = V z, with z = W+ U' (Q' y) or, for a refinement, z = W+^2 V' a.
+    CScratch<Real> z(p);
+    auto timesV = [&](int i) {
+        Real sum = 0;
+        for (int k = 0; k < p; ++k) sum += L(v(i, k)) * z[k];
+        return sum;
+    };
+    for (int k = 0; k < p; ++k) {
+        Real sum = 0;
+        for (int j = 0; j < p; ++j) sum += L(u(j, k)) * r[size_t(j) * q + p];
+        z[k] = w(k, 0) != 0 ? sum / w(k, 0) : 0;
     }
-    const double* solverT = u.Data();
-
-    // c = solver y solves the equilibrated problem; b = D c.
-    CScratch<Real> sums(p);
-    TransposedProduct(solverT, n, p, y.Data(), sums.data());
     b.Resize(p, 1);
-    for (int i = 0; i < p; ++i) b(i, 0) = double(sums[i]) * d[i];
+    for (int i = 0; i < p; ++i) b(i, 0) = double(timesV(i)) * d[i];
 
-    // One step of refinement on the residual, summed in extended precision,
-    // recovers the digits the first solve left behind.
-    std::vector<double> r(n);
-    for (int j = 0; j < n; ++j) {
+    // One step of refinement on the residual e = y - X b, summed in extended
+    // precision: the correction solves R'R c = (X D)' e through the same
+    // decomposition, c = V W+^2 V' (X D)' e (the corrected semi-normal
+    // equations), which needs no Q and a single pass over the rows.
+    CScratch<Real> a(p);
+    std::fill_n(a.data(), p, Real(0));
+    for (int64_t j = 0; j < n; ++j) {
         const double* xRow = x.Data() + size_t(j) * p;
-        Real sum = y(j, 0);
-        for (int k = 0; k < p; ++k) sum -= L(xRow[k]) * b(k, 0);
-        r[j] = double(sum);
+        Real e = y(j, 0);
+        for (int k = 0; k < p; ++k) e -= L(xRow[k]) * b(k, 0);
+        for (int k = 0; k < p; ++k) a[k] += L(xRow[k]) * d[k] * e;
     }
-    TransposedProduct(solverT, n, p, r.data(), sums.data());
-    for (int i = 0; i < p; ++i) b(i, 0) += d[i] * double(sums[i]);
+    for (int k = 0; k < p; ++k) {
+        Real sum = 0;
+        for (int i = 0; i < p; ++i) sum += L(v(i, k)) * a[i];
+        z[k] = w(k, 0) != 0 ? sum / (L(w(k, 0)) * w(k, 0)) : 0;
+    }
+    for (int i = 0; i < p; ++i) b(i, 0) += d[i] * double(timesV(i));
 
     g.Resize(p, p);
     SvdCovariance(v, w, g);

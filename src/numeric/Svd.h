@@ -13,6 +13,9 @@ int SvdDecompose(Matrix& a, Matrix& w, Matrix& v);
 void SvdCovariance(const Matrix& v, const Matrix& w, Matrix& g);
 long double Hypotenuse(long double a, long double b);
 long double SignOf(long double a, long double b);
-// Least-squares b (p x 1) and g = (X'X)^-1 (p x p) for y ~ X b. Shows its own
-// messages; false when the decomposition fails.
+// Least-squares b (p x 1) and g = (X'X)^-1 (p x p) for y ~ X b, in the sense
+// of the pseudo-inverse: the triangular factor of X is taken first, then
+// SvdDecompose of that p x p factor. Shows its own messages; false when the
+// decomposition fails (fewer rows than columns, no convergence, a value of X
+// that is not finite).
 bool SvdLeastSquares(const Matrix& x, const Matrix& y, Matrix& b, Matrix& g);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/TextEncoding.h"
+
 namespace {
 
 std::atomic<bool> g_bLibc{false};
@@ -19,13 +21,13 @@ bool UseLibc() { return g_bLibc.load(std::memory_order_relaxed); }
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-void AppendPadded(std::string& out, const char* text, size_t length, int width)
+void AppendPadded(std::string& out, std::string_view text, int width)
 {
     const bool left = width < 0;
     const long long w = left ? -static_cast<long long>(width) : width;
-    const size_t pad = static_cast<size_t>(w) > length ? static_cast<size_t>(w) - length : 0;
+    const size_t pad = static_cast<size_t>(w) > text.size() ? static_cast<size_t>(w) - text.size() : 0;
     if (!left) out.append(pad, ' ');
-    out.append(text, length);
+    out.append(text);
     if (left) out.append(pad, ' ');
 }
 
@@ -43,7 +45,7 @@ void AppendLibcDouble(std::string& out, const char* format, double value, int wi
     }
     const size_t start = out.size();
     out.resize(start + static_cast<size_t>(n) + 1);
-    std::snprintf(out.data() + start, static_cast<size_t>(n) + 1, format, width, precision, value);
+    std::snprintf(&out[start], static_cast<size_t>(n) + 1, format, width, precision, value);
     out.resize(start + static_cast<size_t>(n));
 }
 
@@ -60,7 +62,7 @@ void AppendDouble(std::string& out, double value, int width, int precision, std:
         AppendLibcDouble(out, libcFormat, value, width, precision);
         return;
     }
-    AppendPadded(out, buffer, static_cast<size_t>(r.ptr - buffer), width);
+    AppendPadded(out, std::string_view(buffer, static_cast<size_t>(r.ptr - buffer)), width);
 }
 
 size_t LibcParse(std::string_view text, double& value)
@@ -104,15 +106,28 @@ void AppendInteger(std::string& out, long long value, int width)
 {
     char buffer[32];
     const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    AppendPadded(out, buffer, static_cast<size_t>(r.ptr - buffer), width);
+    AppendPadded(out, std::string_view(buffer, static_cast<size_t>(r.ptr - buffer)), width);
 }
 
 void AppendText(std::string& out, std::string_view text, int width, int maxChars)
 {
     text = text.substr(0, text.find('\0'));
-    if (maxChars >= 0 && text.size() > static_cast<size_t>(maxChars))
-        text = text.substr(0, static_cast<size_t>(maxChars));
-    AppendPadded(out, text.data(), text.size(), width);
+    // Names are UTF-8: cut and padded by characters, never inside one.
+    if (maxChars >= 0) text = Utf8Prefix(text, static_cast<size_t>(maxChars));
+    const size_t characters = Utf8Length(text);
+    const bool left = width < 0;
+    const size_t w = static_cast<size_t>(left ? -static_cast<long long>(width) : width);
+    const size_t pad = w > characters ? w - characters : 0;
+    if (!left) out.append(pad, ' ');
+    out.append(text);
+    if (left) out.append(pad, ' ');
+}
+
+std::string FitText(std::string_view text, int width, int maxChars)
+{
+    std::string out;
+    AppendText(out, text, width, maxChars);
+    return out;
 }
 
 size_t ParseDouble(std::string_view text, double& value)
@@ -133,13 +148,18 @@ size_t ParseDouble(std::string_view text, double& value)
     // for strtod to round to ±HUGE_VAL, a subnormal or zero.
     if (IsHexPrefix(rest) || (rest.size() > 0 && rest[0] == '-' && IsHexPrefix(rest.substr(1))))
         return LibcParse(text, value);
-    const std::from_chars_result r = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (rest.empty()) {
+        value = 0;
+        return 0;
+    }
+    const char* const first = &rest.front();
+    const std::from_chars_result r = std::from_chars(first, first + rest.size(), value);
     if (r.ec == std::errc::result_out_of_range) return LibcParse(text, value);
     if (r.ec != std::errc()) {
         value = 0;
         return 0;
     }
-    return static_cast<size_t>(r.ptr - text.data());
+    return i + static_cast<size_t>(r.ptr - first);
 }
 
 locale_t ClassicLocale()

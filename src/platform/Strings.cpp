@@ -248,6 +248,7 @@ const std::map<int, std::string>& Table()
         {IDS_NLS_ROLE_FIXED, "fixed"},
         {IDS_NLS_ROLE_AT_BOUND, "at its bound"},
         {IDS_NLS_PROGRESS, "Fitting: %u iterations, residual SS %.8g, %.0f s"},
+        {IDS_NLS_BAD_BOUND, "The %s bound of %s is not a number; leave it blank for none."},
 
         // Machine-readable output (numbers from 47000).
         {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},
@@ -267,6 +268,16 @@ const std::map<int, std::string>& Table()
         {IDS_WEIGHTS_SIGMA_X_NEGATIVE, "sigma of x must not be negative in row %u, column %s!"},
         {IDS_WEIGHTS_SIGMA_X_NOT_FINITE, "sigma of x must be a finite number in row %u, column %s!"},
         {IDS_WEIGHTS_NO_COLUMN, "There is no column %s to take the weights from!"},
+        // The prediction interval of a weighted fit is for a new observation
+        // of its own sigma: without it none is given (nothing is assumed).
+        {IDS_WEIGHTS_PI_NEEDS_SIGMA,
+         "The prediction interval of a weighted fit needs the sigma or the weight of the new point."},
+        {IDS_WEIGHTS_POINT_SIGMA, "The sigma of the new point must be a number above 0!"},
+        {IDS_WEIGHTS_POINT_WEIGHT, "The weight of the new point must be a number above 0!"},
+        {IDS_WEIGHTS_POINT_UNWEIGHTED, "The fit is not weighted: the new point takes no sigma or weight!"},
+        // Effective variance adds (f'(x) sigma_x)^2 to sigma_y^2 of each row.
+        {IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA, "Errors in x need a column of sigma of Y beside the sigma of x!"},
+        {IDS_WEIGHTS_SIGMA_X_ONE_X, "Errors in x need a model of one x column!"},
 
         // The response scale (numbers from 50000): an estimate below 0 on
         // the sqrt(Y) scale, an interval that is two half-lines.
@@ -327,6 +338,11 @@ const std::map<int, std::string>& Table()
         {IDS_NOT_A_NUMBER_CELL, "Data File: not a number in row %u, column %u: '%s'!"},
         {IDS_CSV_ROW_NUMBERS_LEFT_OUT, "; row numbers in column 1 left out"},
         {IDS_NOT_A_NUMBER_ON_LINE, "Not a number: '%s'"},
+        {IDS_NAME_TOO_LONG_AT, "Data File: the name of column %u is longer than %u characters!"},
+        {IDS_NAMES_MADE_UNIQUE, "; names made unique: %s"},
+        {IDS_READ_DBASE_TABLE, "a dBase table"},
+        {IDS_TEXT_NOT_UTF8, "Data File: the text is not valid UTF-8 (line %u)!"},
+        {IDS_TEXT_NOT_UTF16, "Data File: the text is not valid UTF-16!"},
         // Spreadsheets (numbers from 55000).
         {IDS_SHEET_XLS,
          "Data File: a workbook of the older binary kind (.xls), which Tarvo does not read; save it as .xlsx, "
@@ -446,7 +462,7 @@ std::string FormatString(const char* format, ...)
     std::string out;
     if (n > 0) {
         out.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), format, args);
+        std::vsnprintf(&out[0], out.size(), format, args);
         out.resize(static_cast<size_t>(n));
     }
     va_end(args);

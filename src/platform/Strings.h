@@ -195,6 +195,7 @@
     X(IDS_NLS_ROLE_FIXED, 51060)                                              \
     X(IDS_NLS_ROLE_AT_BOUND, 51061)                                           \
     X(IDS_NLS_PROGRESS, 51070)                                                \
+    X(IDS_NLS_BAD_BOUND, 51080)                                               \
     /* Weights and influence (numbers from 51500). */                         \
     X(IDS_WEIGHTS_SIGMA_NOT_POSITIVE, 51500)                                  \
     X(IDS_WEIGHTS_NEGATIVE, 51501)                                            \
@@ -206,6 +207,12 @@
     X(IDS_WEIGHTS_SIGMA_X_NEGATIVE, 51507)                                    \
     X(IDS_WEIGHTS_SIGMA_X_NOT_FINITE, 51508)                                  \
     X(IDS_WEIGHTS_NO_COLUMN, 51509)                                           \
+    X(IDS_WEIGHTS_PI_NEEDS_SIGMA, 51510)                                      \
+    X(IDS_WEIGHTS_POINT_SIGMA, 51511)                                         \
+    X(IDS_WEIGHTS_POINT_WEIGHT, 51512)                                        \
+    X(IDS_WEIGHTS_POINT_UNWEIGHTED, 51513)                                    \
+    X(IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA, 51514)                                 \
+    X(IDS_WEIGHTS_SIGMA_X_ONE_X, 51515)                                       \
     /* The response scale and the forms (numbers from 50000). */             \
     X(IDS_ESTIMATE_BELOW_ZERO, 50000)                                         \
     X(IDS_INTERVAL_HALF_LINES, 50001)                                         \
@@ -240,6 +247,11 @@
     X(IDS_NOT_A_NUMBER_CELL, 53504)                                           \
     X(IDS_CSV_ROW_NUMBERS_LEFT_OUT, 53505)                                    \
     X(IDS_NOT_A_NUMBER_ON_LINE, 53506)                                        \
+    X(IDS_NAME_TOO_LONG_AT, 53507)                                            \
+    X(IDS_NAMES_MADE_UNIQUE, 53508)                                           \
+    X(IDS_READ_DBASE_TABLE, 53509)                                            \
+    X(IDS_TEXT_NOT_UTF8, 53510)                                               \
+    X(IDS_TEXT_NOT_UTF16, 53511)                                              \
     /* Spreadsheets (numbers from 55000). */                                 \
     X(IDS_SHEET_XLS, 55000)                                                   \
     X(IDS_SHEET_OTHER_BINARY, 55001)                                          \

@@ -180,18 +180,18 @@ void WriteWeightedResidualReport(std::string& out, const ResidualFigures& f)
     out += "\r\n";
     out += FormatString("%-5s%13s%13s%13s%13s%13s%9s\r\n", "", "", "Predicted", "Std. Dev.", "", "Weighted",
                         "Std.");
-    out += FormatString("%-5s%13s%13s%13s%13s%13s%9s\r\n\r\n", "Obsv", f.dependent.c_str(), "Value", "of Pred.",
-                        "Residual", "Residual", "Resid.");
+    out += "Obsv " + FitText(f.dependent, 13) +
+           FormatString("%13s%13s%13s%13s%9s\r\n\r\n", "Value", "of Pred.", "Residual", "Residual", "Resid.");
     for (const ResidualRow& row : f.rows) {
         // "%-5d%13.7g%13.7g%13.7g%13.7g%13.7g%9.3g\r\n"
         AppendInteger(out, row.obs, -5);
-        AppendGeneral(out, row.y, 13, 7);
-        AppendGeneral(out, row.predicted, 13, 7);
-        AppendGeneral(out, row.sdPredicted, 13, 7);
-        AppendGeneral(out, row.residual, 13, 7);
+        AppendListedFigure(out, row.y, 13, 7);
+        AppendListedFigure(out, row.predicted, 13, 7);
+        AppendListedFigure(out, row.sdPredicted, 13, 7);
+        AppendListedFigure(out, row.residual, 13, 7);
         if (row.weight > 0) {
-            AppendGeneral(out, row.weightedResidual, 13, 7);
-            AppendGeneral(out, row.stdResidual, 9, 3);
+            AppendListedFigure(out, row.weightedResidual, 13, 7);
+            AppendListedFigure(out, row.stdResidual, 9, 3);
         } else {
             AppendText(out, "weight 0", 13);
         }
@@ -203,8 +203,7 @@ void WriteResidualHeading(std::string& out, const std::string& dependent)
 {
     out += "\r\n\r\nRESIDUAL LISTING\r\n";
     out += "                          Predicted      Std. Dev.                     Std.\r\n";
-    out += FormatString("Obsv  %13s         Value      of Predicted        Residual   Resid.\r\n\r\n",
-                        dependent.c_str());
+    out += "Obsv  " + FitText(dependent, 13) + "         Value      of Predicted        Residual   Resid.\r\n\r\n";
 }
 
 void WriteResidualRow(std::string& out, unsigned i, double y, double predicted, double stdDev,
@@ -212,12 +211,22 @@ void WriteResidualRow(std::string& out, unsigned i, double y, double predicted, 
 {
     // "%-5d%14.8g%16.8g%16.8g%16.8g%9.3g\r\n"
     AppendInteger(out, int(i + 1), -5);
-    AppendGeneral(out, y, 14, 8);
-    AppendGeneral(out, predicted, 16, 8);
-    AppendGeneral(out, stdDev, 16, 8);
-    AppendGeneral(out, residual, 16, 8);
-    AppendGeneral(out, stdResidual, 9, 3);
+    AppendListedFigure(out, y, 14, 8);
+    AppendListedFigure(out, predicted, 16, 8);
+    AppendListedFigure(out, stdDev, 16, 8);
+    AppendListedFigure(out, residual, 16, 8);
+    AppendListedFigure(out, stdResidual, 9, 3);
     out += "\r\n";
+}
+
+void AppendListedFigure(std::string& out, double value, int width, int precision)
+{
+    const size_t at = out.size();
+    AppendGeneral(out, value, width, precision);
+    // A figure that fills its field would run into the one before it
+    // (-0.00016-0.000163): it keeps one blank in front, and only such a row
+    // is a character longer.
+    if (at > 0 && out.size() > at && out[at] != ' ' && out[at - 1] != ' ') out.insert(at, 1, ' ');
 }
 
 CorrelationFigures ComputeCorrelationFigures(const CAnalysis& analysis, const CDataSet& data)
@@ -266,11 +275,11 @@ void WriteCorrelationReport(std::string& out, const CorrelationFigures& f)
     }
     const std::string blank = FormatString("%*.*s", w, w - 1, "          ");
     out += blank;
-    for (int k = 0; k < p; ++k) out += FormatString("%*.*s", w, w - 1, f.labels[size_t(k)].c_str());
+    for (int k = 0; k < p; ++k) out += FitText(f.labels[size_t(k)], w, w - 1);
     out += "\r\n";
 
     for (int row = 0; row < p; ++row) {
-        std::string coefficients = "\r\n" + FormatString("%-*.*s", w, w - 1, f.labels[size_t(row)].c_str());
+        std::string coefficients = "\r\n" + FitText(f.labels[size_t(row)], -w, w - 1);
         std::string probabilities = "\r\n" + blank;
         for (int col = 0; col <= row; ++col) {
             coefficients += FormatString("%*.4g", w, f.r[size_t(row)][size_t(col)]);
@@ -340,8 +349,7 @@ void WriteIntervalHeading(std::string& out, double level, const std::string& dep
         out += "\r\n";
     }
     out += "                          Predicted      Confidence/Prediction Interval\r\n";
-    out += FormatString("Obsv  %13s         Value                   Lower         Upper\r\n\r\n",
-                        dependent.c_str());
+    out += "Obsv  " + FitText(dependent, 13) + "         Value                   Lower         Upper\r\n\r\n";
 }
 
 void WriteConfidenceLine(std::string& out, unsigned i, double y, double predicted, double confidenceLower,

@@ -113,6 +113,9 @@ void WriteWeightedResidualReport(std::string& out, const ResidualFigures& figure
 void WriteResidualHeading(std::string& out, const std::string& dependent);
 void WriteResidualRow(std::string& out, unsigned i, double y, double predicted, double stdDev,
                       double residual, double stdResidual);
+// A figure of a residual listing in "%*.*g", with one blank kept in front
+// where it fills its field and the text before it ends in a figure.
+void AppendListedFigure(std::string& out, double value, int width, int precision);
 // A weighted fit's weights stand between the title and the column heads.
 void WriteIntervalHeading(std::string& out, double level, const std::string& dependent,
                           const WeightsFigures& weights = {});

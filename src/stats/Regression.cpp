@@ -73,6 +73,17 @@ void WeightedSums(const CAnalysis& analysis, double& sst, double& sse)
     sse = static_cast<double>(error);
 }
 
+// Every row's x_i' G x_i, once per fit, through the one RowLeverage.
+void StoreVarianceFactors(RegressionResult& r, const Matrix& x)
+{
+    const int64_t n = x.Rows(), p = x.Cols();
+    r.varianceFactors.clear();
+    if (p == 0 || r.inverseXtX.Rows() != p || r.inverseXtX.Cols() != p) return;
+    r.varianceFactors.resize(size_t(n));
+    for (int64_t i = 0; i < n; ++i)
+        r.varianceFactors[size_t(i)] = RowLeverage(x.Data() + size_t(i) * p, r.inverseXtX.Data(), size_t(p));
+}
+
 } // namespace
 
 void ResetRegression(CAnalysis& analysis)
@@ -83,6 +94,7 @@ void ResetRegression(CAnalysis& analysis)
     r.coefficients.Release();
     r.fitted.Release();
     r.inverseXtX.Release();
+    r.varianceFactors.clear();
     analysis.m_X.Release();
     analysis.m_Y.Release();
     analysis.m_W.Release();
@@ -103,6 +115,7 @@ bool FitRegression(CAnalysis& analysis)
     r.coefficients = b;
     r.fitted = Multiply(analysis.m_X, b);
     r.inverseXtX = g;
+    StoreVarianceFactors(r, analysis.m_X);
     return AnalyzeVariance(analysis);
 }
 
@@ -134,6 +147,7 @@ bool FitRegression(CAnalysis& analysis, const Matrix& w, const WeightSpec& spec)
     r.coefficients = b;
     r.fitted = Multiply(x, b);
     r.inverseXtX = g;
+    StoreVarianceFactors(r, x);
     return AnalyzeVariance(analysis);
 }
 
@@ -223,6 +237,11 @@ double Leverage(const CAnalysis& analysis, int64_t row)
 
 double FittedVarianceFactor(const CAnalysis& analysis, int64_t row)
 {
+    // The fit's own figures where they are of this X; a result put together
+    // without a fit has its factors worked out here.
+    const std::vector<double>& factors = analysis.m_result.varianceFactors;
+    if (row >= 0 && int64_t(factors.size()) == analysis.m_X.Rows() && row < int64_t(factors.size()))
+        return factors[size_t(row)];
     const Matrix& x = analysis.m_X;
     const Matrix& g = analysis.m_result.inverseXtX;
     const int64_t p = x.Cols();

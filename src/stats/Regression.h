@@ -38,6 +38,10 @@ struct RegressionResult {
     WeightSpec weights;       // how the rows were weighted; kind None when not
     int64_t rowsLeftOut = 0; // rows of weight 0: in X and Y, in no sum
     double chiSquareP = 0;    // P(chi-square(n - p) >= sse), for weighted fits
+    // x_i' G x_i for every row i of X, taken once by the fit: the residual
+    // and interval listings, the graphs' derived variables and the leverage
+    // check all read it (FittedVarianceFactor).
+    std::vector<double> varianceFactors;
 };
 
 // Regression state -2, model cleared, the result's matrices and X, Y

@@ -76,7 +76,10 @@ private slots:
     void parametersFollowTheModel();
     void doubleClickInsertsAColumn();
     void calculateRecordAndEstimateMatchTheCommandLine();
+    void boundsFixedAndProfileMatchTheCommandLine();
+    void aBoundThatIsNotANumberIsAMessage();
     void aFailedFitIsAMessageAndNothingIsHeld();
+    void anEstimateBelowZeroOnTheSqrtScaleSaysSo();
     void cancelEndsALongFit();
     void aFitThatStopsIsShownOnceOnTheWindowThread();
     void theWindowThreadShowsItsOwnMessagesWhileAFitRuns();
@@ -173,10 +176,78 @@ void CNonlinearRegDlgTest::calculateRecordAndEstimateMatchTheCommandLine()
 
     const QByteArray expected =
         RunCli({"nonlinear", kMisra, "--model", kMisraModel, "--start", "b1=500,b2=1e-4", "--reports",
-                "equation,residuals,intervals", "--level", "90", "--at", "x=100"});
+                "equation,correlation,residuals,intervals", "--level", "90", "--at", "x=100"});
     QVERIFY(expected.contains("NONLINEAR REGRESSION"));
     QVERIFY(expected.contains("POINT ESTIMATE"));
+    QVERIFY(expected.contains("CORRELATION OF ESTIMATES"));
     QCOMPARE(QByteArray::fromStdString(app.ResultsView()->GetResultsText()), expected);
+}
+
+// Lower, Upper and Fixed in the parameter table, and the profile box, are
+// --bounds, --fix and --ci profile: Record equals the command line's report.
+void CNonlinearRegDlgTest::boundsFixedAndProfileMatchTheCommandLine()
+{
+    const struct {
+        const char* lower;
+        const char* upper;
+        bool fixed;
+        const char* start;
+        QStringList options;
+    } cases[] = {
+        {"", "235", false, "b1=230,b2=1e-4", {"--bounds", "b1=-inf:235", "--ci", "profile"}},
+        {"", "", true, "b1=230,b2=0.00055", {"--fix", "b2", "--ci", "profile"}},
+    };
+    for (const auto& c : cases) {
+        CTestApp app;
+        CKeloDoc* doc = app.App().OpenDocumentFile(kMisra);
+        QVERIFY(doc);
+        CTestApp::Settle();
+        CNonlinearRegDlg dlg(*doc);
+        dlg.show();
+        Child<QLineEdit>(&dlg, "model")->setText(kMisraModel);
+        auto* table = Child<QTableWidget>(&dlg, "parameters");
+        SetStart(table, 0, "230");
+        SetStart(table, 1, c.fixed ? "0.00055" : "1e-4");
+        table->item(0, CNonlinearRegDlg::kColumnLower)->setText(QString::fromLatin1(c.lower));
+        table->item(0, CNonlinearRegDlg::kColumnUpper)->setText(QString::fromLatin1(c.upper));
+        table->item(1, CNonlinearRegDlg::kColumnFixed)->setCheckState(c.fixed ? Qt::Checked : Qt::Unchecked);
+        Child<QCheckBox>(&dlg, "profile")->setChecked(true);
+        QVERIFY(CalculateAndWait(dlg));
+        QVERIFY(doc->m_nonlinear.HasFit());
+        WhenModal<CReportSelectDlg>([&](CReportSelectDlg& select) {
+            FindControlAs<QCheckBox>(&select, kIdCorrelationMatrix)->setChecked(false);
+            Press(&select, kIdOk);
+        });
+        Child<QPushButton>(&dlg, "record")->click();
+        const QByteArray expected =
+            RunCli(QStringList{"nonlinear", kMisra, "--model", kMisraModel, "--start", c.start} + c.options);
+        QVERIFY(expected.contains("PROFILE LIKELIHOOD INTERVALS"));
+        QCOMPARE(QByteArray::fromStdString(app.ResultsView()->GetResultsText()), expected);
+        // The held parameter says why it has no standard error.
+        const QString role = c.fixed ? QStringLiteral("fixed") : QStringLiteral("at its bound");
+        QCOMPARE(table->item(c.fixed ? 1 : 0, CNonlinearRegDlg::kColumnStdError)->text(), role);
+    }
+}
+
+// A bound that is not a number is a message, and the fit does not start.
+void CNonlinearRegDlgTest::aBoundThatIsNotANumberIsAMessage()
+{
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(kMisra);
+    QVERIFY(doc);
+    CTestApp::Settle();
+    CNonlinearRegDlg dlg(*doc);
+    Child<QLineEdit>(&dlg, "model")->setText(kMisraModel);
+    auto* table = Child<QTableWidget>(&dlg, "parameters");
+    table->item(1, CNonlinearRegDlg::kColumnLower)->setText("small");
+    app.Rec().Clear();
+    Child<QPushButton>(&dlg, "calculate")->click();
+    QVERIFY(!dlg.IsCalculating());
+    QCOMPARE(app.Rec().m_messages.size(), size_t(1));
+    QCOMPARE(app.Rec().m_messages[0].id, int(IDS_NLS_BAD_BOUND));
+    QCOMPARE(QString::fromStdString(app.Rec().m_messages[0].text),
+             QStringLiteral("The lower bound of b2 is not a number; leave it blank for none."));
+    QVERIFY(!doc->m_nonlinear.HasFit());
 }
 
 void CNonlinearRegDlgTest::aFailedFitIsAMessageAndNothingIsHeld()
@@ -190,6 +261,31 @@ void CNonlinearRegDlgTest::aFailedFitIsAMessageAndNothingIsHeld()
     QVERIFY(!Child<QPushButton>(&dlg, "record")->isEnabled());
     QCOMPARE(app.Rec().m_messages.size(), size_t(1));
     QCOMPARE(app.Rec().m_messages[0].id, int(IDS_NLS_SINGULAR));
+}
+
+// On the falling line sqrt(y) is below 0 at x = 12: the estimate shows Y as
+// 0, and the words of the report come after the note on the scale.
+void CNonlinearRegDlgTest::anEstimateBelowZeroOnTheSqrtScaleSaysSo()
+{
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(TARVO_FIXTURES "/reports/falling.txt");
+    QVERIFY(doc);
+    CTestApp::Settle();
+    CNonlinearRegDlg dlg(*doc);
+    dlg.show();
+    Child<QLineEdit>(&dlg, "model")->setText("sqrt(y) = a + b*x");
+    SetStart(Child<QTableWidget>(&dlg, "parameters"), 1, "-1");
+    QVERIFY(CalculateAndWait(dlg));
+    QVERIFY(doc->m_nonlinear.HasFit());
+    app.Rec().Clear();
+    Child<QLineEdit>(&dlg, "estimateValues")->setText("12");
+    Child<QPushButton>(&dlg, "estimate")->click();
+    QVERIFY(Child<QLabel>(&dlg, "estimateResult")->text().startsWith("Predicted = 0   "));
+    QCOMPARE(app.Rec().MessageIds(), (std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE, IDS_ESTIMATE_BELOW_ZERO}));
+    QCOMPARE(app.Rec().m_messages[1].text,
+             std::string("The estimate is -1.8486555 on the scale of sqrt(y), below 0, "
+                         "which no square root reaches: y is shown as 0."));
+    QCOMPARE(app.Rec().m_messages[1].icon, MsgIcon::Information);
 }
 
 void CNonlinearRegDlgTest::cancelEndsALongFit()

@@ -325,6 +325,40 @@ private slots:
         QCOMPARE(t.Frame().Action(ID_FILE_SAVE)->text(), QStringLiteral("&Save Results"));
     }
 
+    void aTableKeepsItsBytesOutsideTheEditedValues()
+    {
+        QTemporaryDir dir;
+        const QString text = dir.filePath("t.txt");
+        const QString table = dir.filePath("t.dbf");
+        WriteBytes(text, "A B\r\n1.5 2\r\n3.25 4\r\n5 6");
+        RunCli({"convert", text, table});
+        const QByteArray before = ReadBytes(table);
+        QVERIFY(!before.isEmpty());
+        CTestApp t;
+        CDataView* view = OpenGrid(t, table);
+        QVERIFY(view);
+        TypeInto(*view, 1, 0, QStringLiteral("0.5"));
+        t.Frame().OnCommand(ID_FILE_SAVE);
+        QVERIFY(t.Rec().m_messages.empty());
+        // One field's bytes changed, and nothing else: not the header's
+        // date, not the other records.
+        const QByteArray after = ReadBytes(table);
+        QCOMPARE(after.size(), before.size());
+        QList<int> changed;
+        for (int i = 0; i < after.size(); ++i)
+            if (after[i] != before[i]) changed << i;
+        QVERIFY(!changed.isEmpty());
+        QVERIFY(changed.back() - changed.front() < 4);
+        QCOMPARE(t.App().Document()->m_data.theDataMatrix(1, 0), 0.5);
+        // A value with more decimals than its field: the table is written
+        // afresh, and holds it.
+        TypeInto(*view, 0, 0, QStringLiteral("0.125"));
+        t.Frame().OnCommand(ID_FILE_SAVE);
+        QVERIFY(t.Rec().m_messages.empty());
+        QCOMPARE(t.App().Document()->m_data.theDataMatrix(0, 0), 0.125);
+        QCOMPARE(t.App().Document()->m_data.theDataMatrix(1, 0), 0.5);
+    }
+
     void anEmptyCellIsNotSaved()
     {
         CGridOnFile g("d.txt", "A B\r\n1 2\r\n3 4");

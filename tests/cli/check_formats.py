@@ -386,7 +386,13 @@ def compare_point_estimate(c, lines, report, document):
     predicted = next(line for line in lines if line.startswith("Predicted "))
     c.figure(predicted.split(" = ")[1], report["predicted"], "%.8g", "predicted")
     for label, key in (("Confidence Interval", "ci"), ("Prediction Interval", "pi")):
-        t = tokens([next(line for line in lines if line.startswith(label))])
+        line = next(line for line in lines if line.startswith(label))
+        if line.startswith("Prediction Interval: none"):
+            # A weighted fit without the new point's sigma.
+            c.text(report["pi_lower"], None, "prediction interval without sigma")
+            c.text("pi_lower_reason" in report, True, "reason for no prediction interval")
+            continue
+        t = tokens([line])
         c.figure(t[3], report[key + "_lower"], "%.6g", label + " lower")
         c.figure(t[4], report[key + "_upper"], "%.6g", label + " upper")
 
@@ -513,6 +519,8 @@ GOLDEN_DOCUMENTS = [
     "simple-growth-compare-json",  # simple --compare --format json
     "simple-growth-refine-json",   # simple --form N --refine --format json
     "simple-logform-refine-json",  # the same where the linearized fit failed
+    "nonlinear-weighted-json",     # a weighted fit with its influence
+    "simple-weighted-compare-json",  # every form weighted
 ]
 
 
@@ -610,8 +618,12 @@ def expected_tables(document):
     if "point_estimate" in document:
         e = document["point_estimate"]
         keys = ["predicted", "ci_lower", "ci_upper", "pi_lower", "pi_upper"]
+        # A weighted fit without the new point's sigma leaves its prediction
+        # interval's cells empty.
+        none = e.get("pi_lower") is None and "weighted" in e.get("pi_lower_reason", "")
         tables["point_estimate"] = ([v["variable"] for v in e["values"]] + keys,
-                                    [[v["value"] for v in e["values"]] + [e[k] for k in keys]])
+                                    [[v["value"] for v in e["values"]] +
+                                     ["" if none and k.startswith("pi_") else e[k] for k in keys]])
     return tables
 
 
@@ -700,6 +712,16 @@ def edge_cases(options, validator):
     out_code, out, err = run(options.cli, ["data", "latin1.txt", "--format", "csv"], options.workdir)
     expect(name, "CSV header", next(csv.reader(io.StringIO(out.decode("utf-8")))),
            ["L\u00e4nge", "Gr\u00f6\u00dfe"])
+
+    # UTF-8 names with blanks are carried exactly, a repeated one made unique.
+    name = "utf8-names"
+    d = json_of(name, ["fit", "../import/utf8-names.csv", "--model", "`Druck (bar)` ~ `T (\u00b0C)`".encode("utf-8"),
+                       "--reports", "equation,correlation"])
+    expect(name, "model", d.get("model"), "`Druck (bar)` ~ `T (\u00b0C)`")
+    expect(name, "term", find(d, "equation", "coefficients", 1, "term"), "T (\u00b0C)")
+    out_code, out, err = run(options.cli, ["data", "../import/utf8-names.csv", "--format", "csv"], options.workdir)
+    expect(name, "CSV header", next(csv.reader(io.StringIO(out.decode("utf-8")))),
+           ["T (\u00b0C)", "Druck (bar)", "T (\u00b0C)_2"])
 
     # An exact fit: t, F and the standardized residuals are not finite.
     name = "exact-fit"

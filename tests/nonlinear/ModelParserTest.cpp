@@ -2,9 +2,11 @@
 // position) of every kind of bad model.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "nonlinear/ModelEvaluator.h"
 #include "nonlinear/ModelParser.h"
 #include "platform/Strings.h"
 #include "support/CommaLocale.h"
@@ -157,13 +159,55 @@ TEST(ModelParser, TooManyParametersIsAnError)
     EXPECT_EQ(error.id, IDS_NLS_TOO_MANY_PARAMETERS);
 }
 
-TEST(ModelParser, EstimatesReplaceParametersNegativesInParentheses)
+// A negative estimate takes the sign written before it where the equation
+// then reads the same, and keeps its parentheses elsewhere; either way the
+// text, read back as a model, has the model's value at the estimates.
+TEST(ModelParser, EstimatesReplaceParametersAsTheEquationReads)
 {
-    NonlinearModel model;
-    ModelError error;
-    ASSERT_TRUE(ParseNonlinearModel("y = b1*(1-exp(-b2*x)) + b1", kNames, model, error));
-    EXPECT_EQ(SubstituteEstimates(model, {213.80940889, -0.547237485}),
-              "y = 213.809409*(1-exp(-(-0.547237485)*x)) + 213.809409");
+    struct Case {
+        const char* text;
+        std::vector<double> estimates;
+        const char* substituted;
+    };
+    const Case cases[] = {
+        {"y = b1*(1-exp(-b2*x)) + b1", {213.80940889, -0.547237485},
+         "y = 213.809409*(1-exp(0.547237485*x)) + 213.809409"},
+        {"y = x/(a*x - b)", {0.0047, -0.0003}, "y = x/(0.0047*x + 0.0003)"},
+        {"y = a + b/x", {177.766, -2.61566}, "y = 177.766 - 2.61566/x"},
+        {"y = a-b*x", {1, -2}, "y = 1+2*x"},
+        {"y = `Temp (C)` - b", {-2}, "y = `Temp (C)` + 2"},
+        {"y = a + -b*x", {1, -2}, "y = 1 + 2*x"},
+        {"y = -b*x", {-2}, "y = 2*x"},
+        {"y = min(x, -b)", {-2}, "y = min(x, 2)"},
+        // No sign before it, a power after it, or a minus whose reach the
+        // grammar decides: parentheses.
+        {"y = a*exp(b/x)", {195.6, -0.0327}, "y = 195.6*exp((-0.0327)/x)"},
+        {"y = a*b*x", {2, -3}, "y = 2*(-3)*x"},
+        {"y = a - b^2", {1, -2}, "y = 1 - (-2)^2"},
+        {"y = a - b ** 2", {1, -2}, "y = 1 - (-2) ** 2"},
+        {"y = -b^2 + x", {-2}, "y = -(-2)^2 + x"},
+        {"y = x^-b", {-0.5}, "y = x^-(-0.5)"},
+        {"y = x/-b*x", {-2}, "y = x/-(-2)*x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        NonlinearModel model;
+        ModelError error;
+        ASSERT_TRUE(ParseNonlinearModel(c.text, kNames, model, error)) << error.text;
+        EXPECT_EQ(SubstituteEstimates(model, c.estimates), c.substituted);
+        // Read back with a parameter of no weight, as a model needs one.
+        NonlinearModel back;
+        ASSERT_TRUE(ParseNonlinearModel(std::string(c.substituted) + " + 0*q", kNames, back, error)) << error.text;
+        CModelEvaluator original(model), substituted(back);
+        const double none = 0;
+        for (double x : {0.5, 1.5, 3.0}) {
+            const double row[] = {x, 0, 2.5, 0};
+            int errorId = 0;
+            const double expected = original.Value(row, c.estimates.data(), errorId);
+            EXPECT_NEAR(substituted.Value(row, &none, errorId), expected, 1e-8 * std::fabs(expected)) << x;
+            EXPECT_EQ(errorId, 0);
+        }
+    }
 }
 
 // The constants of a model, in the order they are written.

@@ -1,17 +1,21 @@
-// The tuned solver reorders loops and memory traffic but none of the
+// The tuned decomposition reorders loops and memory traffic but none of the
 // arithmetic: on every problem it must give exactly the numbers of the plain
-// step-by-step transcription.
+// step-by-step transcription. The least squares built on it must solve what
+// the transcription solves, to within rounding.
 #include "SvdReference.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/RecordingServices.h"
+#include "platform/Strings.h"
 
 namespace {
 
@@ -20,6 +24,25 @@ bool SameBits(const Matrix& a, const Matrix& b)
     return a.Rows() == b.Rows() && a.Cols() == b.Cols() &&
            (a.IsEmpty() ? b.IsEmpty()
                         : std::memcmp(a.Data(), b.Data(), a.Size() * sizeof(double)) == 0);
+}
+
+// Elementwise within `tolerance` times the largest element of `expected`,
+// not finite where it is not finite.
+bool CloseTo(const Matrix& actual, const Matrix& expected, double tolerance)
+{
+    if (actual.Rows() != expected.Rows() || actual.Cols() != expected.Cols()) return false;
+    double largest = 0;
+    for (uint32_t k = 0; k < expected.Size(); ++k)
+        if (std::isfinite(expected.Data()[k])) largest = std::max(largest, std::fabs(expected.Data()[k]));
+    for (uint32_t k = 0; k < expected.Size(); ++k) {
+        const double a = actual.Data()[k], e = expected.Data()[k];
+        if (!std::isfinite(e)) {
+            if (std::isfinite(a) || std::isnan(a) != std::isnan(e)) return false;
+        } else if (!(std::fabs(a - e) <= tolerance * largest)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 enum class Kind { Uniform, Polynomial, ZeroColumn, Collinear, Tiny, NonFinite, TinyColumn };
@@ -54,7 +77,7 @@ Problem MakeProblem(int64_t n, int64_t p, Kind kind, unsigned seed)
     return problem;
 }
 
-TEST(SvdReferenceTest, TunedSolverMatchesTheReferenceBitForBit)
+TEST(SvdReferenceTest, TunedSolverMatchesTheReference)
 {
     CRecordingServices services;
     CScopedServices scope(services);
@@ -81,11 +104,27 @@ TEST(SvdReferenceTest, TunedSolverMatchesTheReferenceBitForBit)
                 EXPECT_TRUE(SameBits(v, vRef)) << label;
             }
 
+            // The least squares go through a QR of the design first: the
+            // same problems solved or refused, the same
+            // figures to within the rounding of two sound solvers (the
+            // powers of 1e6 are ill-conditioned enough to show some digits'
+            // difference). A design with a value that is not finite is
+            // refused with the decomposition's message.
             Matrix b, g, bRef, gRef;
+            services.m_messages.clear();
             const bool solved = SvdLeastSquares(problem.x, problem.y, b, g);
-            ASSERT_EQ(solved, svdref::SvdLeastSquares(problem.x, problem.y, bRef, gRef)) << label;
-            EXPECT_TRUE(SameBits(b, bRef)) << label;
-            EXPECT_TRUE(SameBits(g, gRef)) << label;
+            const std::vector<int> messages = services.MessageIds();
+            const bool solvedRef = svdref::SvdLeastSquares(problem.x, problem.y, bRef, gRef);
+            if (kind == Kind::NonFinite) {
+                EXPECT_FALSE(solved) << label;
+                EXPECT_EQ(messages, std::vector<int>{IDS_SVD_FAILED}) << label;
+                continue;
+            }
+            ASSERT_EQ(solved, solvedRef) << label;
+            if (!solved) continue;
+            const double tolerance = kind == Kind::Polynomial ? 1e-8 : 1e-13;
+            EXPECT_TRUE(CloseTo(b, bRef, tolerance)) << label;
+            EXPECT_TRUE(CloseTo(g, gRef, tolerance)) << label;
         }
     }
 }

@@ -272,6 +272,41 @@ TEST(CorrelationReport, OnlyPositiveNearOneCorrelationsAreTakenAsCertain)
 
 // Thousands of listed figures over many decades, written by the fast
 // conversions and by snprintf, compared byte for byte.
+TEST(ResidualReport, AFigureThatFillsItsFieldKeepsOneBlankBeforeIt)
+{
+    // "%-5d%14.8g%16.8g%16.8g%16.8g%9.3g" as printf writes it, except that a
+    // figure filling its field after one that ends flush keeps a blank: only
+    // these rows change, each by one character per such figure.
+    struct RowCase {
+        unsigned i;
+        double y, predicted, sd, residual, stdResidual;
+        const char* line;
+    };
+    const RowCase cases[] = {
+        // fit-leverage's row 5: the standardized residual of an exact fit.
+        {4, 7, 7, 1.161895, -8.8817842e-16, -7.64e-16,
+         "5                 7               7        1.161895  -8.8817842e-16 -7.64e-16"},
+        // Every negative standardized residual below 0.001 in size fills it.
+        {2, 10.25, 10.250163, 0.51234, -0.00016, -0.000163,
+         "3             10.25       10.250163         0.51234        -0.00016 -0.000163"},
+        {41, -0.0012345679, -1.2345678e+100, -1.2345678e+100, -1.2345678e+100, -1234567,
+         "42    -0.0012345679 -1.2345678e+100 -1.2345678e+100 -1.2345678e+100 -1.23e+06"},
+        // A five-digit observation number followed by a full Y.
+        {65534, -1.2345678e-05, 3.5, 0.25, -0.125, 1.5,
+         "65535 -1.2345678e-05             3.5            0.25          -0.125      1.5"},
+        // Rows whose figures all leave a blank stay as printf writes them.
+        {2, 10.25, 10.250163, 0.51234, -0.00016, 0.000163,
+         "3             10.25       10.250163         0.51234        -0.00016 0.000163"},
+        {9, 123.5, 120.25, 2.5, 3.25, 1.25,
+         "10            123.5          120.25             2.5            3.25     1.25"},
+    };
+    for (const RowCase& c : cases) {
+        std::string out;
+        WriteResidualRow(out, c.i, c.y, c.predicted, c.sd, c.residual, c.stdResidual);
+        EXPECT_EQ(out, std::string(c.line) + "\r\n");
+    }
+}
+
 TEST(AnalysisReports, WriteTheBytesOfSnprintf)
 {
     CDataSet data;

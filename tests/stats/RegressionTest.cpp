@@ -109,6 +109,37 @@ TEST(Regression, LeverageIsTheMatrixProductBitForBit)
     }
 }
 
+TEST(Regression, EachFitTakesTheLeverageOfItsOwnDesign)
+{
+    // The leverages are worked out once per fit: a second fit of another
+    // design into the same slice, weighted or not, has those of its own.
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    CAnalysis a;
+    a.m_X = Matrix(5, 2);
+    a.m_Y = Matrix(5, 1);
+    for (int64_t i = 0; i < 5; ++i) {
+        a.m_X(i, 0) = 1;
+        a.m_X(i, 1) = double(i + 1);
+        a.m_Y(i, 0) = double((i * 7) % 5);
+    }
+    ASSERT_TRUE(FitRegression(a));
+    // 1/5 + (x - 3)^2 / 10
+    EXPECT_NEAR(Leverage(a, 0), 0.6, 1e-15);
+    const double x[] = {0, 1, 2, 3, 10};
+    for (int64_t i = 0; i < 5; ++i) a.m_X(i, 1) = x[i];
+    ASSERT_TRUE(FitRegression(a));
+    // Mean 3.2, Sxx = 62.8: 1/5 + (x - 3.2)^2 / 62.8
+    EXPECT_NEAR(Leverage(a, 0), 0.2 + 10.24 / 62.8, 1e-15);
+    EXPECT_NEAR(Leverage(a, 4), 0.2 + 46.24 / 62.8, 1e-15);
+    Matrix w(5, 1);
+    w.Fill(2);
+    ASSERT_TRUE(FitRegression(a, w, {WeightKind::Weight, 0, false}));
+    EXPECT_NEAR(Leverage(a, 0), 0.2 + 10.24 / 62.8, 1e-15);
+    ResetRegression(a);
+    EXPECT_TRUE(a.m_result.varianceFactors.empty());
+}
+
 TEST(Regression, LeverageOfOneSwitchesToTheAlternateResiduals)
 {
     // Rows (1, 0), (0, 1), (1, 0): G = diag(1/2, 1) and row 1 has h = 1.

@@ -20,7 +20,7 @@ inline double LogRelativeError(double computed, double certified)
 struct NistFloor { const char* name; double coefficients, stdErrors; };
 
 inline constexpr NistFloor kNistFloors[] = {
-    {"Norris", 13.0, 13.0},   {"Pontius", 12.5, 12.5},  {"Longley", 11.5, 12.0},
-    {"Wampler1", 12.5, 13.5}, {"Wampler2", 12.0, 14.0}, {"Wampler3", 10.0, 12.5},
-    {"Wampler4", 8.0, 12.5},  {"Wampler5", 6.0, 12.5},
+    {"Norris", 13.0, 13.0},   {"Pontius", 12.5, 12.5},  {"Longley", 14.0, 13.0},
+    {"Wampler1", 13.0, 14.0}, {"Wampler2", 12.0, 14.0}, {"Wampler3", 13.0, 14.0},
+    {"Wampler4", 12.0, 14.0}, {"Wampler5", 8.5, 14.0},
 };

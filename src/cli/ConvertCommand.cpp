@@ -6,6 +6,7 @@
 // (unless OUT is a device or a pipe).
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
+#include "data/CsvRecords.h"
+#include "data/DelimitedDataFile.h"
 #include "data/DelimitedDialect.h"
 #include "doc/DataSaveMode.h"
 #include "doc/KeloDoc.h"
@@ -21,6 +24,23 @@
 #include "platform/StderrServices.h"
 
 namespace {
+
+// A CSV source of nothing but the names record, so the writer writes the data
+// set's names as they are while the names line is the one Edit Data gave.
+std::shared_ptr<DelimitedSource> NamesOnlySource(const CDataSet& data, const std::string& namesLine)
+{
+    auto source = std::make_shared<DelimitedSource>();
+    source->dialect = Rfc4180Dialect();
+    source->namesLine = namesLine;
+    for (size_t j = 0; j < data.m_names.size(); ++j) {
+        const std::string& name = data.m_names[j];
+        const bool quote = name.find_first_of(",\"\r\n") != std::string::npos;
+        source->header += (j ? "," : "") + (quote ? QuoteCsvField(name) : name);
+    }
+    source->headerLineEnd = source->dialect.lineEnd;
+    source->finalLineEnd = source->dialect.lineEnd;
+    return source;
+}
 
 int RunConvert(const std::vector<std::string>& args)
 {
@@ -48,9 +68,11 @@ int RunConvert(const std::vector<std::string>& args)
         // Edit Data's size limit belongs to its box, not to a file converted.
         if (doc.LoadForEdit(names, values, UINT64_MAX) != 0) return kExitFailed;
         if (CKeloDoc::HasExtension(out, ".CSV")) {
-            // A fresh file in the standard dialect: nothing of IN's own bytes.
+            // A fresh file in the standard dialect: nothing of IN's own bytes
+            // but its names, whole (blanks and all, which the names line of
+            // Edit Data cannot hold).
             doc.m_data.m_dialect = Rfc4180Dialect();
-            doc.m_data.m_pDelimitedSource.reset();
+            doc.m_data.m_pDelimitedSource = NamesOnlySource(doc.m_data, names);
         }
         if (!SaveRevisedData(doc, out, names, values)) return kExitFailed;
     } catch (const CUserAbort&) {

@@ -130,7 +130,8 @@ void WriteWrapped(std::string& out, const std::string& text, size_t indent, size
 
 // PARAMETER ESTIMATES: estimate, standard error, t, p and the Wald
 // interval at the level, in 78 characters (10 + 14 + 12 + 9 + 9 + 12 + 12); a held parameter shows its value
-// and why it is held.
+// and why it is held. Each figure keeps a blank before it: one as wide as
+// its column ("-0.000372865") widens the row rather than joining the next.
 void WriteParameterTable(std::string& out, const NonlinearRegressionFigures& f)
 {
     out += "\r\n\r\nPARAMETER ESTIMATES\r\n";
@@ -140,17 +141,17 @@ void WriteParameterTable(std::string& out, const NonlinearRegressionFigures& f)
                         "P > |T|", "Lower", "Upper");
     for (const NonlinearParameterFigures& parameter : f.parameters) {
         if (parameter.role != ParameterRole::Estimated) {
-            out += FormatString("%-10s%14.9g  %s\r\n", parameter.name.c_str(), parameter.estimate,
+            out += FormatString("%-10s %13.9g  %s\r\n", parameter.name.c_str(), parameter.estimate,
                                 ParameterRoleText(parameter.role).c_str());
             continue;
         }
-        out += FormatString("%-10s%14.9g%12.6g%9.4g", parameter.name.c_str(), parameter.estimate,
+        out += FormatString("%-10s %13.9g %11.6g %8.4g", parameter.name.c_str(), parameter.estimate,
                             parameter.stdError, parameter.t);
         if (parameter.p < 0.0001)   // as the coefficient tables print it
-            out += FormatString("%9s", "< .0001");
+            out += FormatString(" %8s", "< .0001");
         else
-            out += FormatString("%9.4g", parameter.p);
-        out += FormatString("%12.6g%12.6g\r\n", parameter.lower, parameter.upper);
+            out += FormatString(" %8.4g", parameter.p);
+        out += FormatString(" %11.6g %11.6g\r\n", parameter.lower, parameter.upper);
     }
 }
 
@@ -161,13 +162,13 @@ void WriteProfileTable(std::string& out, const NonlinearRegressionFigures& f)
     out += FormatString("%-10s%15s%15s%15s\r\n\r\n", "Parameter", "Estimate", "Lower", "Upper");
     for (const NonlinearParameterFigures& parameter : f.parameters) {
         if (!parameter.profile.computed) {
-            out += FormatString("%-10s%15.9g  %s\r\n", parameter.name.c_str(), parameter.estimate,
+            out += FormatString("%-10s %14.9g  %s\r\n", parameter.name.c_str(), parameter.estimate,
                                 ParameterRoleText(parameter.role).c_str());
             continue;
         }
-        out += FormatString("%-10s%15.9g", parameter.name.c_str(), parameter.estimate);
+        out += FormatString("%-10s %14.9g", parameter.name.c_str(), parameter.estimate);
         for (const ProfileBound* bound : {&parameter.profile.lower, &parameter.profile.upper})
-            out += bound->closed ? FormatString("%15.9g", bound->value) : FormatString("%15s", "open");
+            out += bound->closed ? FormatString(" %14.9g", bound->value) : FormatString("%15s", "open");
         out += "\r\n";
         for (const ProfileBound* bound : {&parameter.profile.lower, &parameter.profile.upper})
             if (!bound->closed)

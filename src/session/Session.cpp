@@ -8,6 +8,8 @@
 #include "graph/GraphDoc.h"
 #include "nonlinear/FormScaleFit.h"
 #include "platform/Strings.h"
+#include "report/NonlinearReport.h"
+#include "report/PointEstimateReport.h"
 #include "session/EngineCall.h"
 #include "stats/ModelSyntax.h"
 #include "stats/Regression.h"
@@ -57,6 +59,13 @@ Outcome<std::vector<double>> InOrderOf(const std::vector<std::string>& names,
 KeptMessage NoteOf(int id)
 {
     return KeptMessage{id, LoadString(id), MsgIcon::Information};
+}
+
+// The words the report prints for an estimate below 0 on the sqrt scale,
+// told after the results as the note on the original scale is.
+KeptMessage BelowZeroNoteOf(const PointEstimateFigures& figures)
+{
+    return KeptMessage{IDS_ESTIMATE_BELOW_ZERO, BelowZeroNote(figures), MsgIcon::Information};
 }
 
 } // namespace
@@ -370,6 +379,9 @@ Outcome<NonlinearPointEstimate> CSession::EstimateNonlinear(const std::vector<do
     });
     if (outcome.ok() && held.model.scale != ResponseScale::Plain)
         outcome.messages.push_back(NoteOf(IDS_ORIGINAL_SCALE_ESTIMATE));
+    if (outcome.ok() && outcome->predictedBelowZero)
+        outcome.messages.push_back(
+            BelowZeroNoteOf(NonlinearPointEstimateFigures(held.model, m_doc.m_data, values, level, outcome.figures)));
     return outcome;
 }
 
@@ -495,10 +507,13 @@ Outcome<PointEstimateState> CSession::Estimate(const EstimateInputs& inputs, con
     state.confidenceLevel = level;
     CallEngine(outcome, QuietFailure(), [&] {
         if (!ComputePointEstimate(state, m_doc.m_data, m_doc.m_analysis)) return false;
-        // Shown after the results, so it is the last message.
+        // Shown after the results; only the words for an estimate below 0
+        // follow it.
         ShowOriginalScaleNote(state);
         return true;
     });
+    if (outcome.ok() && state.predictedBelowZero)
+        outcome.messages.push_back(BelowZeroNoteOf(MakePointEstimateFigures(state, m_doc.m_data)));
     return outcome;
 }
 

@@ -227,7 +227,8 @@ public:
     Outcome<std::vector<double>> NonlinearValuesAt(const std::vector<std::pair<std::string, double>>& named) const;
     // The point estimate of the nonlinear fit held at `values` (in the order
     // of its columns) at `level` percent; note 32808 is among the messages
-    // when its left side is transformed.
+    // when its left side is transformed, and after it the words for an
+    // estimate below 0 on the sqrt scale (50000), as the report prints them.
     Outcome<NonlinearPointEstimate> EstimateNonlinear(const std::vector<double>& values, double level) const;
     // Profile-likelihood intervals of every parameter of the nonlinear fit
     // held, at `level` percent: each point a refit of the other parameters,
@@ -249,7 +250,9 @@ public:
     // Calculate of the Point Estimate dialog: `values` one per independent
     // variable of `inputs`, in their order (32800 for another count), at
     // `level` percent. After a stop the figures hold what was reached
-    // (nResults); note 32808 is among the messages when Y is transformed.
+    // (nResults); note 32808 is among the messages when Y is transformed,
+    // and after it the words for an estimate below 0 on the sqrt scale
+    // (50000), as the report prints them.
     Outcome<PointEstimateState> Estimate(const EstimateInputs& inputs, const std::vector<double>& values,
                                          double level) const;
     // The same with the values named by their columns, in any order; 32800

@@ -79,6 +79,7 @@ private slots:
     void boundsFixedAndProfileMatchTheCommandLine();
     void aBoundThatIsNotANumberIsAMessage();
     void aFailedFitIsAMessageAndNothingIsHeld();
+    void anEstimateBelowZeroOnTheSqrtScaleSaysSo();
     void cancelEndsALongFit();
     void aFitThatStopsIsShownOnceOnTheWindowThread();
     void theWindowThreadShowsItsOwnMessagesWhileAFitRuns();
@@ -260,6 +261,31 @@ void CNonlinearRegDlgTest::aFailedFitIsAMessageAndNothingIsHeld()
     QVERIFY(!Child<QPushButton>(&dlg, "record")->isEnabled());
     QCOMPARE(app.Rec().m_messages.size(), size_t(1));
     QCOMPARE(app.Rec().m_messages[0].id, int(IDS_NLS_SINGULAR));
+}
+
+// On the falling line sqrt(y) is below 0 at x = 12: the estimate shows Y as
+// 0, and the words of the report come after the note on the scale.
+void CNonlinearRegDlgTest::anEstimateBelowZeroOnTheSqrtScaleSaysSo()
+{
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(TARVO_FIXTURES "/reports/falling.txt");
+    QVERIFY(doc);
+    CTestApp::Settle();
+    CNonlinearRegDlg dlg(*doc);
+    dlg.show();
+    Child<QLineEdit>(&dlg, "model")->setText("sqrt(y) = a + b*x");
+    SetStart(Child<QTableWidget>(&dlg, "parameters"), 1, "-1");
+    QVERIFY(CalculateAndWait(dlg));
+    QVERIFY(doc->m_nonlinear.HasFit());
+    app.Rec().Clear();
+    Child<QLineEdit>(&dlg, "estimateValues")->setText("12");
+    Child<QPushButton>(&dlg, "estimate")->click();
+    QVERIFY(Child<QLabel>(&dlg, "estimateResult")->text().startsWith("Predicted = 0   "));
+    QCOMPARE(app.Rec().MessageIds(), (std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE, IDS_ESTIMATE_BELOW_ZERO}));
+    QCOMPARE(app.Rec().m_messages[1].text,
+             std::string("The estimate is -1.8486555 on the scale of sqrt(y), below 0, "
+                         "which no square root reaches: y is shown as 0."));
+    QCOMPARE(app.Rec().m_messages[1].icon, MsgIcon::Information);
 }
 
 void CNonlinearRegDlgTest::cancelEndsALongFit()

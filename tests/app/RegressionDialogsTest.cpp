@@ -58,6 +58,7 @@ private slots:
     void pointEstimateReadsEachLinesNumber();
     void pointEstimateShowsItsResultsAndRecords();
     void pointEstimateNotesTheOriginalScale();
+    void pointEstimateSaysWhenTheSqrtScaleFallsBelowZero();
     void pointEstimateShowsSolvedValuesAndOrderedBounds();
     void aPartlyComputedEstimateIsNeverRecorded();
     void typedNumbersAreCheckedAsTheyAreTyped();
@@ -548,6 +549,29 @@ void RegressionDialogsTest::pointEstimateNotesTheOriginalScale()
     dlg.OnCalculate();
     QCOMPARE(m_services->MessageIds(), std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE});
     QVERIFY(!Text(&dlg, kIdPredictionInterval).isEmpty());
+    QVERIFY(RecordEnabled(&dlg));
+}
+
+void RegressionDialogsTest::pointEstimateSaysWhenTheSqrtScaleFallsBelowZero()
+{
+    // sqrt(y) on a falling line is below 0 at x = 12: Y is shown as 0, and
+    // the words the report prints follow the note on the scale.
+    auto doc = MakeRegDoc({"x", "y"}, {{1, 6.9}, {2, 4.7}, {3, 3.3}, {4, 1.9}, {5, 1.1}, {6, 0.3}});
+    CSession session(*doc);
+    const auto model = session.ParseLinearModel("sqrt(y) ~ x");
+    QVERIFY(model.ok());
+    QVERIFY(session.FitLinear(*model).ok());
+
+    CPointEstDlg dlg(*doc);
+    dlg.OnInitDialog();
+    m_services->Clear();
+    Estimate(dlg, QStringLiteral("12"));
+    QCOMPARE(Text(&dlg, kIdPredicted), QStringLiteral("0"));
+    QCOMPARE(m_services->MessageIds(), (std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE, IDS_ESTIMATE_BELOW_ZERO}));
+    QCOMPARE(m_services->m_messages[1].text,
+             std::string("The estimate is -1.8486555 on the scale of sqrt(y), below 0, "
+                         "which no square root reaches: y is shown as 0."));
+    QCOMPARE(m_services->m_messages[1].icon, MsgIcon::Information);
     QVERIFY(RecordEnabled(&dlg));
 }
 

@@ -3,6 +3,7 @@
 // the text's AICc column when AICc is not defined.
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -202,6 +203,58 @@ TEST(NonlinearReport, HeldParametersSayWhyTheyHaveNoStandardError)
         EXPECT_TRUE(j["correlation"][0][1].is_null());
         EXPECT_EQ(j["correlation"][0][0].get<double>(), 1.0);
     }
+}
+
+// Every figure of the parameter tables keeps a blank before it, at the
+// widest each format gives (the refined form 6 of Puromycin has the
+// bounds -0.000372865 and -0.000230108): a row reads back as its figures.
+TEST(NonlinearReport, FiguresAsWideAsTheirColumnsStayApart)
+{
+    NonlinearRegressionFigures f;
+    f.profiled = true;
+    NonlinearParameterFigures wide;
+    wide.name = "b_long_one";                    // 10 characters, the name's column
+    wide.estimate = -0.00030148652123;           // %14.9g: 15 characters
+    wide.stdError = -1.23456e-05;                // %12.6g: 12
+    wide.t = -0.0001234;                         // %9.4g: 10
+    wide.p = 0.0001632;                          // %9.4g: 9
+    wide.lower = -0.000372865;                   // %12.6g: 12
+    wide.upper = -0.000230108;
+    wide.profile.computed = true;
+    wide.profile.lower = {true, -1.23456789e-05, 0, ""};   // %15.9g: 15
+    wide.profile.upper = {true, -1.23456789e-06, 0, ""};
+    NonlinearParameterFigures narrow = wide;
+    narrow.name = "a";
+    narrow.estimate = 2;
+    narrow.stdError = 0.5;
+    narrow.t = 4;
+    narrow.p = 1e-5;
+    narrow.lower = 1;
+    narrow.upper = 3;
+    narrow.profile.lower.value = 1;
+    narrow.profile.upper.value = 3;
+    f.parameters = {narrow, wide};
+    std::string text;
+    WriteNonlinearRegressionReport(text, f);
+    auto rows = [&](const std::string& name) {
+        std::vector<std::vector<std::string>> found;
+        for (size_t at = 0; (at = text.find("\r\n" + name + " ", at)) != std::string::npos; ++at) {
+            std::istringstream line(text.substr(at + 2, text.find("\r\n", at + 2) - at - 2));
+            found.emplace_back();
+            for (std::string word; line >> word;) found.back().push_back(word);
+        }
+        return found;
+    };
+    const auto widest = rows("b_long_one");
+    ASSERT_EQ(widest.size(), 2u) << text;
+    EXPECT_EQ(widest[0], (std::vector<std::string>{"b_long_one", "-0.000301486521", "-1.23456e-05", "-0.0001234",
+                                                   "0.0001632", "-0.000372865", "-0.000230108"}));
+    EXPECT_EQ(widest[1], (std::vector<std::string>{"b_long_one", "-0.000301486521", "-1.23456789e-05",
+                                                   "-1.23456789e-06"}));
+    // Figures that fit their columns stand where the headings say.
+    EXPECT_NE(text.find("\r\na                      2         0.5        4  < .0001           1           3\r\n"),
+              std::string::npos)
+        << text;
 }
 
 // CORRELATION OF ESTIMATES: C_ab / sqrt(C_aa C_bb), the lower triangle, six

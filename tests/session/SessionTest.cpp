@@ -465,6 +465,36 @@ TEST_F(SessionTest, ANonlinearEstimateOnATransformedScaleEndsWithTheNote)
     EXPECT_NEAR(estimate->predicted, std::exp(fit.estimates[0] + fit.estimates[1] * std::log(4.5)), 1e-12);
 }
 
+// sqrt(y) falls below 0 at x = 12 on the falling line: both engines' estimates
+// tell the words of the report after the note on the scale, for a front end
+// that shows no report (the Point Estimate dialogs).
+TEST_F(SessionTest, EstimatesBelowZeroOnTheSqrtScaleSaySoAfterTheNote)
+{
+    Open("falling.txt");
+    const std::string words = "The estimate is -1.8486555 on the scale of sqrt(y), below 0, "
+                              "which no square root reaches: y is shown as 0.";
+    const auto model = m_session.ParseLinearModel("sqrt(y) ~ x");
+    ASSERT_TRUE(model.ok());
+    ASSERT_TRUE(m_session.FitLinear(*model).ok());
+    const auto linear = m_session.EstimateAt({{"x", 12}}, 95);
+    ASSERT_TRUE(linear.ok());
+    EXPECT_EQ(linear->predicted, 0);
+    ASSERT_EQ(Ids(linear.messages), (std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE, IDS_ESTIMATE_BELOW_ZERO}));
+    EXPECT_EQ(linear.messages[1].text, words);
+    EXPECT_EQ(linear.messages[1].icon, MsgIcon::Information);
+    // Above 0 there is only the note.
+    EXPECT_EQ(Ids(m_session.EstimateAt({{"x", 2}}, 95).messages), std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE});
+
+    ASSERT_TRUE(m_session.FitNonlinear(Request(m_session, "sqrt(y) = a + b*x", {1, -1})).ok());
+    const auto values = m_session.NonlinearValuesAt({{"x", 12}});
+    ASSERT_TRUE(values.ok());
+    const auto nonlinear = m_session.EstimateNonlinear(*values, 95);
+    ASSERT_TRUE(nonlinear.ok());
+    EXPECT_EQ(nonlinear->predicted, 0);
+    ASSERT_EQ(Ids(nonlinear.messages), (std::vector<int>{IDS_ORIGINAL_SCALE_ESTIMATE, IDS_ESTIMATE_BELOW_ZERO}));
+    EXPECT_EQ(nonlinear.messages[1].text, words);
+}
+
 TEST_F(SessionTest, TheFitHeldIsSampledWithItsBands)
 {
     Open("linear.txt");

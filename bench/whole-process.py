@@ -3,7 +3,9 @@
 
 Times, as a user's script meets them, the full analysis of a 6553 x 10 table
 (the fit of nine terms with the equation, ANOVA, residual and interval
-reports written) against R doing the same with lm, and a 32 767-point scatter
+reports written) against R doing the same with lm, the nonlinear fit of a
+four-parameter logistic to 10 000 rows against R's nlsLM (minpack.lm) with
+its summary, and a 32 767-point scatter
 page with its trend line written as a 576 x 384 PNG against gnuplot's
 pngcairo (points and the trend line of its `stats`). Each pair of runs is
 taken one right after the other, in an order that alternates, so that a
@@ -44,6 +46,18 @@ write.table(cbind(ci, pi[, 2:3]), out, quote = FALSE, row.names = FALSE, col.nam
 close(out)
 """
 
+NLS_MODEL = "y = d + (a - d)/(1 + (x/c)^b)"
+NLS_START = "a=100,d=0,c=1,b=-1"
+NLS_R_SCRIPT = r"""
+suppressMessages(library(minpack.lm))
+args <- commandArgs(trailingOnly = TRUE)
+d <- read.table(args[1], header = TRUE)
+fit <- nlsLM(y ~ dd + (a - dd)/(1 + (x/c)^b), d, start = c(a = 100, dd = 0, c = 1, b = -1))
+out <- file(args[2], "w")
+writeLines(capture.output(print(summary(fit), digits = 8)), out)
+close(out)
+"""
+
 GNUPLOT_SCRIPT = """
 set terminal pngcairo size 576,384
 set output '{out}'
@@ -63,13 +77,19 @@ def write_tables(folder):
             x = [50 + 20 * rng.gauss(0, 1) if k % 3 == 0 else rng.uniform(0, 10) for k in range(TERMS)]
             y = 3.2 + rng.gauss(0, 1.5) + sum((k + 1) * 0.37 * v for k, v in enumerate(x))
             f.write("%.10g" % y + "".join("  %.10g" % v for v in x) + "\r\n")
+    logistic = os.path.join(folder, "logistic.txt")
+    with open(logistic, "w", newline="") as f:
+        f.write("x y\r\n")
+        for i in range(10000):
+            x = 10 ** (-2 + 4 * i / 9999)
+            f.write("%.10g %.10g\r\n" % (x, 5 + 90 / (1 + (x / 1.3) ** -1.2) + rng.gauss(0, 1.5)))
     scatter = os.path.join(folder, "scatter.txt")
     with open(scatter, "w", newline="") as f:
         f.write("X  Y\r\n")
         for _ in range(POINTS):
             x = rng.uniform(0, 100)
             f.write("%.6g  %.6g\r\n" % (x, 2.5 * x + 10 + rng.gauss(0, 15)))
-    return table, scatter
+    return table, logistic, scatter
 
 
 def timed(command, cwd):
@@ -107,7 +127,7 @@ def main():
     cli = os.path.abspath(a.cli)
 
     with tempfile.TemporaryDirectory() as work:
-        table, scatter = write_tables(work)
+        table, logistic, scatter = write_tables(work)
         fit = [cli, "fit", table, "--model", MODEL, "--reports", "equation,anova,residuals,intervals"]
         page = [cli, "graph", scatter, "--page", "1", "--plot", "X:Y:trend", "--out",
                 os.path.join(work, "tarvo.png")]
@@ -119,6 +139,15 @@ def main():
                 f.write(R_SCRIPT)
             rows.append(("analysis (fit 9, 4 reports)", "R", 0.06,
                          paired(fit, [rscript, "--vanilla", script, table, os.path.join(work, "r.txt")],
+                                work, a.runs)))
+        minpack = rscript and subprocess.run([rscript, "-e", "library(minpack.lm)"], capture_output=True).returncode == 0
+        if minpack:
+            script = os.path.join(work, "nonlinear.R")
+            with open(script, "w") as f:
+                f.write(NLS_R_SCRIPT)
+            nonlinear = [cli, "nonlinear", logistic, "--model", NLS_MODEL, "--start", NLS_START]
+            rows.append(("nonlinear (logistic, 10000)", "R nlsLM", 0.10,
+                         paired(nonlinear, [rscript, "--vanilla", script, logistic, os.path.join(work, "nls.txt")],
                                 work, a.runs)))
         gnuplot = shutil.which("gnuplot")
         if gnuplot:

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <set>
+#include <string>
 
 #include "data/DataSet.h"
+#include "platform/TextEncoding.h"
 
 inline void Check(bool condition)
 {
@@ -24,4 +27,9 @@ inline void CheckLoaded(const CDataSet& data)
     Check(data.theDataMatrix.Rows() == data.m_nRows && data.theDataMatrix.Cols() == data.m_nCols);
     for (int64_t k = 0; k < data.theDataMatrix.Size(); ++k)
         Check(std::isfinite(data.theDataMatrix.Data()[k]));
+    // Names: UTF-8, at most 255 characters, each column's its own.
+    std::set<std::string> distinct(data.m_names.begin(), data.m_names.end());
+    Check(distinct.size() == data.m_names.size());
+    for (const auto& name : data.m_names)
+        Check(IsValidUtf8(name) && Utf8Length(name) <= CDataSet::kMaxNameLength);
 }

@@ -16,13 +16,18 @@
 
 namespace {
 
-DelimitedOptions OptionsOf(uint8_t b)
+// The first byte chooses the separator, the decimal mark, the header and
+// missing values, the second the encoding and whether a column of row
+// numbers is kept.
+DelimitedOptions OptionsOf(uint8_t b, uint8_t c)
 {
     DelimitedOptions o;
     o.separator = static_cast<CsvSeparator>(b % 5);
     o.decimal = static_cast<CsvDecimal>((b / 5) % 3);
     o.noHeader = (b & 0x40) != 0;
     o.skipMissing = (b & 0x80) != 0;
+    o.encoding = static_cast<TextEncoding>(c % 5);
+    o.keepFirstColumn = (c & 0x80) != 0;
     return o;
 }
 
@@ -37,11 +42,11 @@ bool SameValues(const CDataSet& a, const CDataSet& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
-    if (size == 0) return 0;
+    if (size < 2) return 0;
     CRecordingServices quiet;
     CScopedServices scope(quiet);
-    const DelimitedOptions options = OptionsOf(bytes[0]);
-    const std::string_view input(reinterpret_cast<const char*>(bytes) + 1, size - 1);
+    const DelimitedOptions options = OptionsOf(bytes[0], bytes[1]);
+    const std::string_view input(reinterpret_cast<const char*>(bytes) + 2, size - 2);
 
     CDataSet data;
     data.m_readOptions = options;
@@ -55,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     }
     Check(quiet.m_messages.empty());
     CheckLoaded(data);
-    for (const auto& name : data.m_names) Check(!name.empty() && name.size() <= 16);
+    for (const auto& name : data.m_names) Check(!name.empty());
 
     std::string names, values;
     CMemoryArchive again(input);

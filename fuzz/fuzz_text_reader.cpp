@@ -14,11 +14,9 @@
 
 namespace {
 
-// Text files keep names to 16 characters.
 void CheckTextLoaded(const CDataSet& data)
 {
     CheckLoaded(data);
-    for (const auto& name : data.m_names) Check(name.size() <= 16);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ const char* const kLegendTexts[] = {"Automatic", "Top left", "Top right", "Botto
 
 QString Column(const CKeloDoc& doc, int i)
 {
-    return QString::fromStdString(Latin1ToUtf8(doc.m_data.m_names.at(size_t(i))));
+    return QString::fromStdString(ValidUtf8(doc.m_data.m_names.at(size_t(i))));
 }
 
 // An axis end as typed: empty or "auto" for automatic.

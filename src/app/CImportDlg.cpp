@@ -21,6 +21,7 @@
 #include "platform/MutedMessages.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ const CsvSeparator kSeparators[] = {CsvSeparator::Auto, CsvSeparator::Comma, Csv
 const char* const kSeparatorNames[] = {"Detect", "Comma", "Semicolon", "Tab", "Blanks"};
 const CsvDecimal kDecimals[] = {CsvDecimal::Auto, CsvDecimal::Point, CsvDecimal::Comma};
 const char* const kDecimalNames[] = {"Detect", "Point (1.5)", "Comma (1,5)"};
+const TextEncoding kEncodings[] = {TextEncoding::Auto, TextEncoding::Utf8, TextEncoding::Utf16Le,
+                                   TextEncoding::Utf16Be, TextEncoding::Windows1252};
+const char* const kEncodingNames[] = {"Detect", "UTF-8", "UTF-16 LE", "UTF-16 BE", "Windows-1252"};
 
 QComboBox* ChoiceBox(const char* role, const char* const* names, int count, QWidget* parent)
 {
@@ -84,6 +88,8 @@ CImportDlg::CImportDlg(std::string bytes, const QString& source, QWidget* parent
     m_pDecimal = ChoiceBox("decimal", kDecimalNames, 3, this);
     choices->addRow(QStringLiteral("&Separator:"), m_pSeparator);
     choices->addRow(QStringLiteral("&Decimal mark:"), m_pDecimal);
+    m_pEncoding = ChoiceBox("encoding", kEncodingNames, 5, this);
+    choices->addRow(QStringLiteral("&Encoding:"), m_pEncoding);
     m_pHeader = new QCheckBox(QStringLiteral("First row holds the &names"), this);
     m_pHeader->setObjectName(QStringLiteral("header"));
     m_pHeader->setChecked(true);
@@ -122,6 +128,7 @@ CImportDlg::CImportDlg(std::string bytes, const QString& source, QWidget* parent
     const auto changed = [this] { UpdatePreview(); };
     connect(m_pSeparator, &QComboBox::currentIndexChanged, this, changed);
     connect(m_pDecimal, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_pEncoding, &QComboBox::currentIndexChanged, this, changed);
     connect(m_pHeader, &QCheckBox::toggled, this, changed);
     connect(m_pSkipMissing, &QCheckBox::toggled, this, changed);
     connect(m_pKeepFirstColumn, &QCheckBox::toggled, this, changed);
@@ -134,6 +141,7 @@ DelimitedOptions CImportDlg::Options() const
     DelimitedOptions o;
     o.separator = kSeparators[std::max(0, m_pSeparator->currentIndex())];
     o.decimal = kDecimals[std::max(0, m_pDecimal->currentIndex())];
+    o.encoding = kEncodings[std::max(0, m_pEncoding->currentIndex())];
     o.noHeader = !m_pHeader->isChecked();
     o.skipMissing = m_pSkipMissing->isChecked();
     o.keepFirstColumn = m_pKeepFirstColumn->isChecked();
@@ -147,6 +155,8 @@ void CImportDlg::SetOptions(const DelimitedOptions& options)
         if (kSeparators[i] == options.separator) m_pSeparator->setCurrentIndex(i);
     for (int i = 0; i < 3; ++i)
         if (kDecimals[i] == options.decimal) m_pDecimal->setCurrentIndex(i);
+    for (int i = 0; i < 5; ++i)
+        if (kEncodings[i] == options.encoding) m_pEncoding->setCurrentIndex(i);
     m_pHeader->setChecked(!options.noHeader);
     m_pSkipMissing->setChecked(options.skipMissing);
     m_pKeepFirstColumn->setChecked(options.keepFirstColumn);
@@ -167,13 +177,20 @@ void CImportDlg::UpdatePreview()
     const std::optional<DelimitedDialect>& dialect = read.doc.m_data.m_dialect;
     QString separator = QStringLiteral("Detect");
     QString decimal = QStringLiteral("Detect");
+    QString encoding = QStringLiteral("Detect");
     if (read.ok) {
         const int kind = dialect ? int(SeparatorOf(dialect->separator)) : int(CsvSeparator::Blank);
         separator += QStringLiteral(" (%1)").arg(QString::fromLatin1(kSeparatorNames[kind]).toLower());
         decimal += (dialect && dialect->decimalComma) ? QStringLiteral(" (comma)") : QStringLiteral(" (point)");
+        // A blank-separated file is single bytes: UTF-8 when its names are.
+        TextEncoding found = dialect ? dialect->encoding : TextEncoding::Utf8;
+        if (!dialect && !IsValidUtf8(read.doc.m_data.m_strNamesLine)) found = TextEncoding::Windows1252;
+        for (int i = 1; i < 5; ++i)
+            if (kEncodings[i] == found) encoding += QStringLiteral(" (%1)").arg(QString::fromLatin1(kEncodingNames[i]));
     }
     m_pSeparator->setItemText(0, separator);
     m_pDecimal->setItemText(0, decimal);
+    m_pEncoding->setItemText(0, encoding);
 
     const CDataSet& data = read.doc.m_data;
     const int rows = read.ok ? std::min<int>(data.m_nRows, kPreviewRows) : 0;

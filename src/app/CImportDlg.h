@@ -33,6 +33,7 @@ public:
 
     QComboBox* SeparatorBox() const { return m_pSeparator; }
     QComboBox* DecimalBox() const { return m_pDecimal; }
+    QComboBox* EncodingBox() const { return m_pEncoding; }
     QCheckBox* HeaderBox() const { return m_pHeader; }
     QCheckBox* SkipMissingBox() const { return m_pSkipMissing; }
     QCheckBox* KeepFirstColumnBox() const { return m_pKeepFirstColumn; }
@@ -49,6 +50,7 @@ private:
     bool m_bUpdating = false;
     QComboBox* m_pSeparator;
     QComboBox* m_pDecimal;
+    QComboBox* m_pEncoding;
     QCheckBox* m_pHeader;
     QCheckBox* m_pSkipMissing;
     QCheckBox* m_pKeepFirstColumn;

@@ -21,7 +21,7 @@ JsonValue MessageJson(const ShownMessage& m)
     else
         message["number"] = nullptr;
     // The lines as on standard error, the bytes read as Latin-1.
-    message["text"] = Latin1ToUtf8(MessageLines(m.text));
+    message["text"] = ValidUtf8(MessageLines(m.text));
     return message;
 }
 
@@ -65,7 +65,7 @@ void CCliOutput::SetFile(const std::string& path)
         (void)JsonValue(path).dump();
         m_document["file"] = path;
     } catch (const nlohmann::json::type_error&) {
-        m_document["file"] = Latin1ToUtf8(path);
+        m_document["file"] = ValidUtf8(path);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "platform/StderrServices.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 #include "report/ResultsWindow.h"
 #include "session/Session.h"
 
@@ -85,7 +86,7 @@ CMessageLog*& CommandLog()
 }
 
 const std::set<std::string> kLoadingOptions = {"sep", "decimal", "no-header", "skip-missing",
-                                               "keep-first-column"};
+                                               "keep-first-column", "encoding"};
 const std::set<std::string> kLoadingFlags = {"no-header", "skip-missing", "keep-first-column"};
 
 // The loading options of a parsed command line.
@@ -109,6 +110,15 @@ DelimitedOptions ReadLoadingOptions(const CliArgs& parsed)
     o.noHeader = parsed.Has("no-header");
     o.skipMissing = parsed.Has("skip-missing");
     o.keepFirstColumn = parsed.Has("keep-first-column");
+    if (parsed.Has("encoding")) {
+        const std::string& encoding = parsed.Get("encoding");
+        if (encoding == "auto") o.encoding = TextEncoding::Auto;
+        else if (encoding == "utf-8") o.encoding = TextEncoding::Utf8;
+        else if (encoding == "utf-16le") o.encoding = TextEncoding::Utf16Le;
+        else if (encoding == "utf-16be") o.encoding = TextEncoding::Utf16Be;
+        else if (encoding == "windows-1252") o.encoding = TextEncoding::Windows1252;
+        else throw CUsageError("--encoding takes auto, utf-8, utf-16le, utf-16be or windows-1252");
+    }
     return o;
 }
 
@@ -128,7 +138,11 @@ const char* const kLoadingOptionsHelp =
     "                                    the INPUT DATA report\n"
     "  --keep-first-column               an unnamed first column of row\n"
     "                                    numbers (R's row names, pandas'\n"
-    "                                    index) stays a column, named C1";
+    "                                    index) stays a column, named C1\n"
+    "  --encoding auto|utf-8|utf-16le|utf-16be|windows-1252\n"
+    "                                    how the text is written (auto: a\n"
+    "                                    byte-order mark, else UTF-8 if it\n"
+    "                                    is valid, else Windows-1252)";
 
 CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
                   const std::set<std::string>& repeatable, const std::set<std::string>& flags)
@@ -207,8 +221,11 @@ ReportDocument ReportsOf(CKeloDoc& doc)
     return ReportDocument{doc, doc.m_data, doc.m_report, doc.m_analysis};
 }
 
-int FindColumn(const CDataSet& data, const std::string& name, const std::string& option)
+int FindColumn(const CDataSet& data, const std::string& typed, const std::string& option)
 {
+    // Names are UTF-8; a name typed in another encoding is read as
+    // Windows-1252, as a data file would be.
+    const std::string name = ValidUtf8(typed);
     int found = -1;
     for (size_t j = 0; j < data.m_names.size() && int64_t(j) < data.m_nCols; ++j) {
         if (data.m_names[j] != name) continue;
@@ -308,7 +325,7 @@ std::vector<std::pair<std::string, double>> ParseNamedValues(const std::string& 
         const size_t eq = item.find('=');
         if (eq == std::string::npos || eq == 0)
             throw CUsageError(option + ": '" + item + "' is not NAME=VALUE");
-        const std::string name = item.substr(0, eq);
+        const std::string name = ValidUtf8(item.substr(0, eq));
         for (const auto& v : values)
             if (v.first == name) throw CUsageError(option + ": '" + name + "' given twice");
         values.emplace_back(name, ParseNumber(item.substr(eq + 1), option + " " + name));

@@ -57,7 +57,9 @@ bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare)
 bool CalculateModel(CKeloDoc& doc, const std::string& text, const LinearFitOptions& options)
 {
     CSession session(doc);
-    const auto model = session.ParseLinearModel(text);
+    // Names are UTF-8; a model typed in another encoding is read as
+    // Windows-1252, as a data file would be.
+    const auto model = session.ParseLinearModel(ValidUtf8(text));
     if (!model.ok()) throw CUsageError("--model: " + model.failure->text);
     return ShowCliOutcome(session.FitLinear(*model, options));
 }
@@ -66,12 +68,12 @@ void AddFitHeader(CKeloDoc& doc, CCliOutput& output, double level)
 {
     const FitDescription fit = CSession(doc).DescribeLinearFit();
     JsonValue& json = output.Document();
-    json["model"] = Latin1ToUtf8(fit.model);
+    json["model"] = ValidUtf8(fit.model);
     if (fit.form >= 0) {
         json["form"] = fit.form;
         json["form_name"] = fit.formName;
     }
-    json["dependent"] = Latin1ToUtf8(fit.dependent);
+    json["dependent"] = ValidUtf8(fit.dependent);
     json["n"] = fit.n;
     json["df"] = fit.df;
     json["level"] = level;

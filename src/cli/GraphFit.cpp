@@ -8,6 +8,7 @@
 #include "cli/NonlinearSupport.h"
 #include "doc/KeloDoc.h"
 #include "session/Session.h"
+#include "platform/TextEncoding.h"
 
 const char* const kFitOptionNames[7] = {"x", "y", "form", "refine", "model", "nonlinear", "start"};
 
@@ -45,8 +46,8 @@ int Usage(const char* synopsis, const std::string& problem)
 FitRequest ReadFitRequest(const CliArgs& parsed)
 {
     FitRequest r;
-    if (parsed.Has("x")) r.x = parsed.Get("x");
-    if (parsed.Has("y")) r.y = parsed.Get("y");
+    if (parsed.Has("x")) r.x = ValidUtf8(parsed.Get("x"));
+    if (parsed.Has("y")) r.y = ValidUtf8(parsed.Get("y"));
     if (parsed.Has("form")) {
         char* end = nullptr;
         const std::string& text = parsed.Get("form");
@@ -55,11 +56,11 @@ FitRequest ReadFitRequest(const CliArgs& parsed)
         r.form = int(n);
     }
     if (parsed.Has("model")) {
-        r.model = parsed.Get("model");
+        r.model = ValidUtf8(parsed.Get("model"));
         if (r.model.find_first_not_of(" \t") == std::string::npos) throw CUsageError("--model needs an equation");
     }
     if (parsed.Has("nonlinear")) {
-        r.nonlinear = parsed.Get("nonlinear");
+        r.nonlinear = ValidUtf8(parsed.Get("nonlinear"));
         if (!parsed.Has("start")) throw CUsageError("--nonlinear needs --start");
         r.starts = ParseNamedValues(parsed.Get("start"), "--start");
     } else if (parsed.Has("start")) {

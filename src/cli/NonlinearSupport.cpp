@@ -9,6 +9,7 @@
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 #include "session/Session.h"
 
 namespace {
@@ -122,7 +123,7 @@ bool CalculateNonlinear(CKeloDoc& doc, const std::string& text,
 {
     CSession session(doc);
     session.DropHeldFit();
-    const auto parsed = session.ParseNonlinear(text);
+    const auto parsed = session.ParseNonlinear(ValidUtf8(text));
     if (!ShowCliOutcome(parsed)) return false;
     NonlinearState fit;
     fit.modelText = text;

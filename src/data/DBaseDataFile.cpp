@@ -11,6 +11,7 @@
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -116,10 +117,11 @@ void CDBaseDataFile::ReadFieldDescriptors(CArchive& ar)
         std::string name(reinterpret_cast<const char*>(descriptor),
                          strnlen(reinterpret_cast<const char*>(descriptor), 11));
         name = name.substr(0, name.find(' '));
-        m_data.m_names.push_back(name);
+        m_data.m_names.push_back(ValidUtf8(name));
         m_data.m_strNamesLine += name;
         if (k + 1 < m_nFields) m_data.m_strNamesLine += ' ';
     }
+    m_data.m_renamed = MakeNamesUnique(m_data.m_names);
     // Every field must lie inside the record, after its deletion flag.
     if (m_nRecordLength < 1 + fieldBytes) AbortWithMessage(IDS_DBASE_DAMAGED);
 }
@@ -291,7 +293,11 @@ void CDBaseDataFile::Write(CArchive& ar)
         std::string_view name;
         names.NextToken(name);
         uint8_t descriptor[kDescriptorSize] = {};
-        std::memcpy(descriptor, name.data(), std::min<size_t>(name.size(), 10));
+        // At most 10 bytes, never the start of a UTF-8 character without the rest.
+        size_t length = std::min<size_t>(name.size(), 10);
+        if (length < name.size())
+            while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+        std::memcpy(descriptor, name.data(), length);
         descriptor[11] = 'N';
         descriptor[16] = uint8_t(layout.widths[j]);
         descriptor[17] = uint8_t(layout.decimals[j]);

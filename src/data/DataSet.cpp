@@ -1,6 +1,7 @@
 #include "data/DataSet.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/Services.h"
 #include "platform/Strings.h"
@@ -16,6 +17,7 @@ void CDataSet::DeleteContents()
     m_bSavingData = false;
     m_dialect.reset();
     m_nSkippedRows = 0;
+    m_renamed.clear();
     m_pDelimitedSource.reset();
 }
 
@@ -54,4 +56,42 @@ void CheckDataSetShape(int64_t rows, int64_t cols)
         AbortWithText(IDS_DATA_TOO_MANY_VALUES,
                       FormatString(LoadString(IDS_DATA_TOO_MANY_VALUES).c_str(), (long long)rows, (long long)cols,
                                    (long long)CDataSet::kMaxValues));
+}
+
+std::vector<std::string> MakeNamesUnique(std::vector<std::string>& names)
+{
+    std::unordered_set<std::string> taken(names.begin(), names.end());
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> renamed;
+    for (std::string& name : names) {
+        if (seen.insert(name).second) continue;
+        std::string unique;
+        for (size_t k = 2;; ++k) {
+            unique = name + "_" + std::to_string(k);
+            if (!taken.count(unique)) break;
+        }
+        taken.insert(unique);
+        seen.insert(unique);
+        name = unique;
+        renamed.push_back(unique);
+    }
+    return renamed;
+}
+
+std::string BlankFreeName(std::string_view name)
+{
+    std::string out(name);
+    for (char& c : out)
+        if (c == ' ' || (c >= '\t' && c <= '\r')) c = '_';
+    return out;
+}
+
+std::string JoinNamesLine(const std::vector<std::string>& names)
+{
+    std::string line;
+    for (size_t j = 0; j < names.size(); ++j) {
+        if (j) line += ' ';
+        line += BlankFreeName(names[j]);
+    }
+    return line;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/DelimitedDialect.h"
@@ -21,6 +22,8 @@ public:
     static constexpr int64_t kMaxColumns = 32000;
     // The most values, rows x columns: what one Matrix holds.
     static constexpr int64_t kMaxValues = Matrix::kMaxElements;
+    // The longest name, in characters.
+    static constexpr size_t kMaxNameLength = 255;
 
     // Empties the data set (everything but m_bDBase, m_readOptions and
     // m_pPendingText).
@@ -51,6 +54,8 @@ public:
     std::optional<DelimitedDialect> m_dialect;
     // Rows with missing values left out on request.
     int64_t m_nSkippedRows = 0;
+    // Names the reader changed to make them unique ("x_2"), for its note.
+    std::vector<std::string> m_renamed;
     // The file as Edit Data loaded it, for saving the revised data.
     std::shared_ptr<const DelimitedSource> m_pDelimitedSource;
     // The values, m_nRows x m_nCols, row-major. One data set exists at a
@@ -64,6 +69,17 @@ public:
 // Refuses a data set of `rows` x `cols` values that no data set can hold,
 // with the message that names the limit it passes, then the abort exception.
 void CheckDataSetShape(int64_t rows, int64_t cols);
+
+// Makes every name unique, in column order: a name met before becomes
+// "name_2", "name_3", ..., the first suffix no column has. Returns the new
+// names, in column order.
+std::vector<std::string> MakeNamesUnique(std::vector<std::string>& names);
+
+// A name as a blank-separated names line holds it: its blanks (and any
+// other white space) as "_".
+std::string BlankFreeName(std::string_view name);
+// The names joined by single blanks, each blank-free.
+std::string JoinNamesLine(const std::vector<std::string>& names);
 
 // Refuses values too large for a double, which read as infinite and would
 // turn every figure computed from them into inf or nan: message 41100 with

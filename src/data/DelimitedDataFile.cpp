@@ -11,10 +11,10 @@
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Records looked at to tell the separator and the decimal mark.
 constexpr size_t kSampleRecords = 50;
 
@@ -129,13 +129,17 @@ bool DetectDecimalComma(std::string_view text, char separator, bool header)
     return comma && !point;
 }
 
-// A name as a blank-separated names line can hold it.
+// A name as the data set holds it: in full, blanks kept, other control
+// characters (a line break in quotes) as blanks; "C3" for an empty one.
 std::string CleanName(std::string_view field, size_t column)
 {
-    std::string name(Trimmed(field));
+    std::string name(field);
     for (char& c : name)
-        if (static_cast<unsigned char>(c) <= ' ') c = '_';
+        if (static_cast<unsigned char>(c) < ' ' || c == '\x7F') c = ' ';
+    name = std::string(Trimmed(name));
     if (name.empty()) name = "C" + std::to_string(column + 1);
+    if (Utf8Length(name) > CDataSet::kMaxNameLength)
+        Reject(IDS_NAME_TOO_LONG_AT, unsigned(column + 1), unsigned(CDataSet::kMaxNameLength));
     return name;
 }
 
@@ -158,6 +162,7 @@ struct DelimitedTable {
     std::vector<double> values;     // row-major, the rows kept
     size_t rows = 0;
     size_t skipped = 0;
+    std::vector<std::string> renamed;
     DelimitedSource source;
 };
 
@@ -190,6 +195,7 @@ private:
     }
 
     std::string_view m_bytes;
+    std::string m_decoded;   // the text in UTF-8 when the bytes are not
     std::string_view m_text;
     DelimitedOptions m_options;
     DelimitedTable m_t;
@@ -213,10 +219,22 @@ uint32_t CTableReader::EditorLine(size_t offset) const
 void CTableReader::ChooseDialect()
 {
     DelimitedDialect& d = m_t.dialect;
-    m_text = m_bytes;
-    if (m_text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        d.byteOrderMark = true;
-        m_text.remove_prefix(kByteOrderMark.size());
+    // The text is read as UTF-8; bytes in another encoding are turned into
+    // it first, and the writer turns them back.
+    size_t bom = 0;
+    d.encoding = DetectEncoding(m_bytes, m_options.encoding, bom);
+    d.byteOrderMark = bom != 0;
+    // Text that is not what its mark or the user says is refused: read as
+    // something else, it could not be written back as it was.
+    if (d.encoding == TextEncoding::Utf8) {
+        m_text = m_bytes.substr(bom);
+        if (const size_t bad = InvalidUtf8At(m_text); bad != std::string_view::npos)
+            Reject(IDS_TEXT_NOT_UTF8, EditorLine(bad));
+    } else {
+        bool lossless = true;
+        m_decoded = DecodeText(m_bytes, d.encoding, bom, &lossless);
+        m_text = m_decoded;
+        if (!lossless) Reject(IDS_TEXT_NOT_UTF16);
     }
     d.lineEnd = LineEndOf(m_text);
     d.header = !m_options.noHeader;
@@ -231,7 +249,8 @@ void CTableReader::ChooseDialect()
 
 void CTableReader::ReadHeader()
 {
-    CsvParse parse = ParseCsvRecords(m_text, m_t.dialect.separator, 0, kMaxTokenLength);
+    // A name may be longer than a value: 255 characters of up to 4 bytes.
+    CsvParse parse = ParseCsvRecords(m_text, m_t.dialect.separator, 0, 4 * CDataSet::kMaxNameLength);
     if (parse.quoteError) {
         if (parse.errorRecord == 0 && m_t.dialect.header) Reject(IDS_CSV_QUOTES_FIRST_ROW);
         Reject(IDS_CSV_QUOTES, RowNumber(parse.errorRecord));
@@ -243,6 +262,10 @@ void CTableReader::ReadHeader()
         if (r == 0 && m_t.dialect.header) Reject(IDS_NAME_TOO_LONG);
         Reject(IDS_ENTRY_TOO_LONG, RowNumber(r));
     }
+    // Values are at most 79 characters, as in the blank-separated format.
+    for (size_t r = m_t.dialect.header ? 1 : 0; r < m_records.size(); ++r)
+        for (const CsvField& f : m_records[r].fields)
+            if (f.text.size() > kMaxTokenLength) Reject(IDS_ENTRY_TOO_LONG, RowNumber(r));
     for (size_t k = 0; k < m_records.size(); ++k)
         m_nextBegin.push_back(k + 1 < m_records.size() ? m_records[k + 1].begin : m_text.size());
     // Empty lines at the end are no rows; what follows the last record is
@@ -398,7 +421,8 @@ DelimitedTable CTableReader::Read()
     FindIndexColumn();
     ReadRows();
     m_t.source.dialect = m_t.dialect;
-    for (size_t j = 0; j < m_t.names.size(); ++j) m_t.source.namesLine += (j ? " " : "") + m_t.names[j];
+    m_t.renamed = MakeNamesUnique(m_t.names);
+    m_t.source.namesLine = JoinNamesLine(m_t.names);
     return std::move(m_t);
 }
 
@@ -414,7 +438,7 @@ std::string ReadAll(CArchive& ar)
 
 bool HasClassicShape(std::string_view bytes)
 {
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) return false;
+    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return false;
     if (bytes.find_first_of(",;\"") != std::string_view::npos) return false;
     for (size_t i = 0; i < bytes.size(); ++i)
         if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
@@ -497,14 +521,20 @@ std::optional<std::string> ReadDelimitedBytes(const std::string& path)
     }
 }
 
-std::string DescribeDelimitedRead(const CDataSet& data)
+std::string DescribeRead(const CDataSet& data)
 {
-    if (!data.m_dialect) return std::string();
-    std::string text = FormatString(LoadString(IDS_CSV_READ_AS).c_str(),
-                                    DescribeDialect(*data.m_dialect).c_str(), unsigned(data.m_nRows));
+    if (!data.m_dialect && data.m_renamed.empty()) return std::string();
+    const std::string kind = data.m_dialect ? DescribeDialect(*data.m_dialect)
+                                            : LoadString(data.m_bDBase ? IDS_READ_DBASE_TABLE : IDS_CSV_BLANK);
+    std::string text = FormatString(LoadString(IDS_CSV_READ_AS).c_str(), kind.c_str(), unsigned(data.m_nRows));
     if (data.m_nSkippedRows != 0)
         text += FormatString(LoadString(IDS_CSV_ROWS_SKIPPED).c_str(), unsigned(data.m_nSkippedRows));
-    if (data.m_dialect->indexColumn) text += LoadString(IDS_CSV_ROW_NUMBERS_LEFT_OUT);
+    if (data.m_dialect && data.m_dialect->indexColumn) text += LoadString(IDS_CSV_ROW_NUMBERS_LEFT_OUT);
+    if (!data.m_renamed.empty()) {
+        std::string list;
+        for (const std::string& name : data.m_renamed) list += (list.empty() ? "" : ", ") + name;
+        text += FormatString(LoadString(IDS_NAMES_MADE_UNIQUE).c_str(), list.c_str());
+    }
     return text;
 }
 
@@ -524,8 +554,8 @@ void CDelimitedDataFile::Read(CArchive& ar, const DelimitedOptions& options)
     m_data.theDataMatrix.Resize(m_data.m_nRows, nCols);
     std::copy(table.values.begin(), table.values.end(), m_data.theDataMatrix.Data());
     m_data.ClearNames();
-    for (const auto& name : table.names)
-        m_data.m_names.push_back(name.substr(0, CTextDataFile::kMaxStoredNameLength));
+    m_data.m_names = table.names;
+    m_data.m_renamed = table.renamed;
     m_data.m_strNamesLine = table.source.namesLine;
     m_data.m_dialect = table.dialect;
     m_data.m_nSkippedRows = table.skipped;
@@ -635,7 +665,6 @@ void CDelimitedWriter::Record(const std::string& bytes, const std::string& lineE
 
 bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& values)
 {
-    if (m_d.byteOrderMark) m_ar.Write(kByteOrderMark);
     // A file without names keeps none while its names are the made-up ones.
     std::string madeUp;
     for (size_t j = 0, n = CountTokens(namesLine); j < n; ++j)
@@ -723,8 +752,19 @@ void CDelimitedDataFile::Write(CArchive& ar)
 {
     const DelimitedDialect dialect = m_data.m_dialect.value_or(Rfc4180Dialect());
     static const std::string kNone;
-    const bool header = CDelimitedWriter(ar, dialect, m_data.m_pDelimitedSource.get())
+    // Written in UTF-8, then in the file's own encoding after its mark.
+    CMemoryArchive text;
+    const bool header = CDelimitedWriter(text, dialect, m_data.m_pDelimitedSource.get())
                             .Write(m_data.m_strNamesLine, m_data.m_pPendingText ? *m_data.m_pPendingText : kNone);
+    if (dialect.byteOrderMark) {
+        switch (dialect.encoding) {
+        case TextEncoding::Utf16Le: ar.Write(kUtf16LeBom); break;
+        case TextEncoding::Utf16Be: ar.Write(kUtf16BeBom); break;
+        case TextEncoding::Windows1252: break;
+        default: ar.Write(kUtf8Bom); break;
+        }
+    }
+    ar.Write(EncodeText(text.Bytes(), dialect.encoding));
     // The file is read back the way it is now written.
     if (header) m_data.m_readOptions.noHeader = false;
 }

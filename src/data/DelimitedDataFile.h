@@ -75,9 +75,10 @@ private:
 // message (it cannot be opened, or it is larger than any data set).
 std::optional<std::string> ReadDelimitedBytes(const std::string& path);
 
-// The status-bar text after a delimited read: "Read as semicolon-separated
-// with decimal comma, 120 rows".
-std::string DescribeDelimitedRead(const CDataSet& data);
+// The status-bar text after a read: "Read as semicolon-separated with
+// decimal comma, 120 rows", with what the reader left out or changed. Empty
+// for a blank-separated file or a table read as it was.
+std::string DescribeRead(const CDataSet& data);
 
 // The whole-field number of a delimited file; false when `field` is not one.
 bool ParseDelimitedNumber(std::string_view field, bool decimalComma, double& value);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/TextEncoding.h"
+
 enum class CsvSeparator : uint8_t { Auto, Comma, Semicolon, Tab, Blank };
 enum class CsvDecimal : uint8_t { Auto, Point, Comma };
 
@@ -17,13 +19,15 @@ struct DelimitedOptions {
     bool skipMissing = false;
     // An unnamed first column of row numbers stays a column of the data set.
     bool keepFirstColumn = false;
+    TextEncoding encoding = TextEncoding::Auto;
 
     // Whether the blank-separated text reader may be tried first: only when
     // nothing is asked of the file that it cannot mean.
     bool AllowsClassic() const
     {
         return !noHeader && decimal != CsvDecimal::Comma &&
-               (separator == CsvSeparator::Auto || separator == CsvSeparator::Blank);
+               (separator == CsvSeparator::Auto || separator == CsvSeparator::Blank) &&
+               encoding != TextEncoding::Utf16Le && encoding != TextEncoding::Utf16Be;
     }
     bool operator==(const DelimitedOptions&) const = default;
 };
@@ -34,6 +38,9 @@ struct DelimitedDialect {
     bool decimalComma = false;
     bool header = true;
     bool byteOrderMark = false;
+    // What the file's bytes were; the text is read and written as UTF-8
+    // and encoded back on saving.
+    TextEncoding encoding = TextEncoding::Utf8;
     std::string lineEnd = "\r\n";
     // The names were written in double quotes (R, LibreOffice).
     bool quotedNames = false;

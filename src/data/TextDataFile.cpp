@@ -12,6 +12,7 @@
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -136,11 +137,16 @@ void CTextDataFile::Read(CArchive& ar)
     reader.ReadLine(line);
     m_data.m_strNamesLine = line;
     m_data.ClearNames();
+    // The names line is kept as its bytes, to be written back as it was; the
+    // names are UTF-8, from Windows-1252 when the line is no valid UTF-8.
+    const TextEncoding asked = m_data.m_readOptions.encoding;
+    const bool cp1252 = asked == TextEncoding::Windows1252 || (asked == TextEncoding::Auto && !IsValidUtf8(line));
     CTokenScanner names(line);
     std::string_view name;
     while (names.NextToken(name) && std::ssize(m_data.m_names) < m_nCols)
-        m_data.m_names.emplace_back(name.substr(0, kMaxStoredNameLength));
+        m_data.m_names.push_back(cp1252 ? Windows1252ToUtf8(name) : std::string(name));
     while (std::ssize(m_data.m_names) < m_nCols) m_data.m_names.emplace_back();
+    m_data.m_renamed = MakeNamesUnique(m_data.m_names);
 
     for (int64_t i = 0; i < m_nRows; ++i) {
         if (reader.ReadLine(line) == 0) break;

@@ -13,7 +13,6 @@
 class CTextDataFile {
 public:
     static constexpr size_t kMaxNames = 127;
-    static constexpr size_t kMaxStoredNameLength = 16;
     // The largest file Edit Data takes, in bytes.
     static constexpr uint64_t kMaxEditLength = 29500;
 

@@ -11,6 +11,7 @@
 #include "platform/MutedMessages.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 
 void CKeloDoc::DeleteContents()
 {
@@ -79,6 +80,7 @@ void CKeloDoc::Serialize(CArchive& ar)
             CDBaseDataFile file(m_data);
             file.ReadHeader(ar);
             file.ReadRecords(ar, false);
+            if (const std::string note = DescribeRead(m_data); !note.empty()) Services().StatusNote(note);
         } else {
             ReadTextFile(ar);
         }
@@ -124,6 +126,16 @@ Refusal ReadQuietly(const Read& read)
     return refusal;
 }
 
+// UTF-16 text is no blank-separated file, whatever its bytes might pass for.
+bool StartsWithUtf16Mark(CArchive& ar)
+{
+    char mark[2] = {};
+    const bool read = ar.Seek(0) && ar.Read(mark, 2) == 2;
+    ar.Seek(0);
+    const std::string_view bytes(mark, 2);
+    return read && (bytes == kUtf16LeBom || bytes == kUtf16BeBom);
+}
+
 [[noreturn]] void ShowRefusal(const Refusal& refusal)
 {
     const KeptMessage& m = refusal.message;
@@ -139,11 +151,12 @@ void CKeloDoc::ReadTextFile(CArchive& ar)
     // Every file the blank-separated reader takes reads as it always has;
     // only one it refuses is tried as a delimited file.
     Refusal classic;
-    if (options.AllowsClassic()) {
+    if (options.AllowsClassic() && !StartsWithUtf16Mark(ar)) {
         CTextDataFile file(m_data);
         classic = ReadQuietly([&] { file.Validate(ar); });
         if (!classic.refused) {
             file.Read(ar);
+            if (const std::string note = DescribeRead(m_data); !note.empty()) Services().StatusNote(note);
             return;
         }
         m_data.m_nRows = m_data.m_nCols = 0;
@@ -151,7 +164,7 @@ void CKeloDoc::ReadTextFile(CArchive& ar)
     CDelimitedDataFile file(m_data);
     const Refusal delimited = ReadQuietly([&] { file.Read(ar, options); });
     if (delimited.refused) ShowRefusal(classic.refused && file.m_bClassicShape ? classic : delimited);
-    Services().StatusNote(DescribeDelimitedRead(m_data));
+    Services().StatusNote(DescribeRead(m_data));
 }
 
 void CKeloDoc::SetPathName(const std::string& path, bool /*addToRecentList*/)

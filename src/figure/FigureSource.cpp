@@ -31,7 +31,7 @@ std::vector<double> Column(const CDataSet& data, int column)
 
 std::string NameOf(const CDataSet& data, int column)
 {
-    return column >= 0 && size_t(column) < data.m_names.size() ? Latin1ToUtf8(data.m_names[size_t(column)])
+    return column >= 0 && size_t(column) < data.m_names.size() ? ValidUtf8(data.m_names[size_t(column)])
                                                                  : std::string();
 }
 
@@ -126,9 +126,9 @@ std::vector<std::string> LinearAnnotation(CKeloDoc& doc)
     const CAnalysis& a = doc.m_analysis;
     try {
         const EquationFigures f = ComputeEquationFigures(a, doc.m_data);
-        std::string equation = Latin1ToUtf8(FormatTermLabel(0, a, doc.m_data)) + " =";
+        std::string equation = ValidUtf8(FormatTermLabel(0, a, doc.m_data)) + " =";
         for (size_t k = 0; k < f.coefficients.size(); ++k) {
-            const std::string term = Latin1ToUtf8(FormatTermLabel(int(k) + 1, a, doc.m_data));
+            const std::string term = ValidUtf8(FormatTermLabel(int(k) + 1, a, doc.m_data));
             const std::string b = "b" + std::to_string(k);
             if (f.coefficients[k].term == "INTERCEPT") equation += (k ? " + " : " ") + b;
             else if (!term.empty() && term[0] == '/') equation += (k ? " + " : " ") + b + term;
@@ -148,7 +148,7 @@ std::vector<std::string> LinearAnnotation(CKeloDoc& doc)
 std::vector<std::string> NonlinearAnnotation(const CKeloDoc& doc)
 {
     const NonlinearState& state = doc.m_nonlinear;
-    std::vector<std::string> lines{Latin1ToUtf8(state.modelText)};
+    std::vector<std::string> lines{ValidUtf8(state.modelText)};
     const NonlinearFit& fit = state.fit;
     for (size_t k = 0; k < fit.names.size() && k < fit.estimates.size(); ++k)
         lines.push_back(fit.names[k] + " = " +
@@ -249,7 +249,7 @@ int FindFigureColumn(const CKeloDoc& doc, const std::string& name)
 {
     const CDataSet& data = doc.m_data;
     for (int64_t i = 0; i < data.m_nCols && i < std::ssize(data.m_names); ++i)
-        if (data.m_names[i] == name || Latin1ToUtf8(data.m_names[i]) == name) return i;
+        if (data.m_names[i] == name || ValidUtf8(data.m_names[i]) == name) return i;
     if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 7) {
         const int number = std::atoi(name.c_str());
         if (number >= 1 && number <= data.m_nCols) return number - 1;

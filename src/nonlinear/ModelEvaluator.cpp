@@ -244,15 +244,18 @@ void PowerOf(double a, double k, double& g0, double& g1, double& g2)
     g2 = a != 0 ? (k - 1) * (g1 / a) : k * (k - 1) * std::pow(a, k - 2);
 }
 
-// a^b with a parameter in b: e^(b log a), for a > 0; and its derivatives.
-void GeneralPower(double a, double b, double& v, double& ga, double& gb, double& gaa, double& gab,
-                  double& gbb)
+// a^b with a parameter in b: e^(b log a), for a > 0; and its derivatives
+// (the second ones only when asked).
+void GeneralPower(double a, double b, bool second, double& v, double& ga, double& gb, double& gaa,
+                  double& gab, double& gbb)
 {
     v = std::pow(a, b);
     const double la = std::log(a);
     const double va = v / a;
     ga = b * va;
     gb = v * la;
+    if (!second)
+        return;
     gaa = b * (b - 1) * (va / a);
     gab = va * (1 + b * la);
     gbb = gb * la;
@@ -651,28 +654,40 @@ void CModelEvaluator::Step(const Instruction& s, const ModelRows& rows, size_t f
     double* gab = m_gab.data();
     double* gbb = m_gbb.data();
     switch (s.op) {
-    case ModelOp::Power:
+    case ModelOp::Power: {
+        // Whether each argument moves with the parameters at each row: bit 0
+        // the base, bit 1 the exponent.
+        uint8_t* moves = m_flag.data();
+        if constexpr (taylor) {
+            for (size_t i = 0; i < n; ++i)
+                moves[i] = uint8_t((s.maskA && (ta1[i] != 0 || (second && ta2[i] != 0)) ? 1 : 0) |
+                                   (s.maskB && (tb1[i] != 0 || (second && tb2[i] != 0)) ? 2 : 0));
+        } else {
+            std::fill(moves, moves + n, uint8_t(0));
+            ForEachBit(liveA, [&](unsigned j) {
+                const double* d = D(s.out, j);
+                for (size_t i = 0; i < n; ++i)
+                    moves[i] |= d[i] != 0 ? 1 : 0;
+            });
+            ForEachBit(liveB, [&](unsigned j) {
+                const double* d = D(s.second, j);
+                for (size_t i = 0; i < n; ++i)
+                    moves[i] |= d[i] != 0 ? 2 : 0;
+            });
+        }
         for (size_t i = 0; i < n; ++i) {
-            // Whether each argument moves with the parameters at this row.
-            bool aConstant = true, bConstant = true;
-            if constexpr (taylor) {
-                aConstant = !s.maskA || (ta1[i] == 0 && (!second || ta2[i] == 0));
-                bConstant = !s.maskB || (tb1[i] == 0 && (!second || tb2[i] == 0));
-            } else {
-                ForEachBit(liveA, [&](unsigned j) { aConstant = aConstant && D(s.out, j)[i] == 0; });
-                ForEachBit(liveB, [&](unsigned j) { bConstant = bConstant && D(s.second, j)[i] == 0; });
-            }
             gab[i] = gbb[i] = gb[i] = 0;
-            if (bConstant)
+            if (!(moves[i] & 2))
                 PowerOf(a[i], b[i], g0[i], ga[i], gaa[i]);
             else if (a[i] > 0)
-                GeneralPower(a[i], b[i], g0[i], ga[i], gb[i], gaa[i], gab[i], gbb[i]);
-            else if (a[i] == 0 && aConstant && b[i] > 0)
+                GeneralPower(a[i], b[i], second, g0[i], ga[i], gb[i], gaa[i], gab[i], gbb[i]);
+            else if (a[i] == 0 && !(moves[i] & 1) && b[i] > 0)
                 g0[i] = ga[i] = gaa[i] = 0;
             else
                 g0[i] = ga[i] = gaa[i] = kNaN;
         }
         break;
+    }
     case ModelOp::Atan2:
         for (size_t i = 0; i < n; ++i) {
             const double y = a[i], x = b[i];

@@ -324,6 +324,29 @@ struct Polished {
     ConvergenceTest test = ConvergenceTest::None;
 };
 
+// The trial point x + delta: false when it is not finite or leaves `lower`,
+// `upper`; `small` whether no variable moves by more than tol (|x| + tol),
+// `length` the largest move relative to its variable.
+bool TrialPoint(const CFitProblem& problem, const std::vector<double>& x, const double* delta,
+                const std::vector<double>& lower, const std::vector<double>& upper, double tol,
+                std::vector<double>& trial, bool& small, double& length)
+{
+    small = true;
+    length = 0;
+    for (size_t k = 0; k < x.size(); ++k) {
+        trial[k] = x[k] + delta[k];
+        if (!std::isfinite(trial[k]))
+            return false;
+        small = small && std::fabs(delta[k]) <= tol * (std::fabs(x[k]) + tol);
+        length = std::max(length, std::fabs(delta[k]) / (std::fabs(x[k]) + tol));
+    }
+    const std::vector<double> b = problem.Parameters(trial.data());
+    for (size_t j = 0; j < b.size() && j < lower.size(); ++j)
+        if (b[j] < lower[j] || b[j] > upper[j])
+            return false;
+    return true;
+}
+
 // Gauss-Newton steps with the exact Jacobian and a column-pivoted QR. The
 // trust-region solver stops where it cannot lower the sum of squares by
 // more than its rounding; these steps take the last digits, which the sum
@@ -364,23 +387,12 @@ Polished Polish(CFitProblem& problem, std::vector<double> x, const std::vector<d
         if (gsl_linalg_QRPT_lssolve2(J.m, tau.v, perm.get(), r.v, rank, delta.v, residual.v) !=
             GSL_SUCCESS)
             break;
-        bool small = true, finite = true;
+        bool small = true;
         double length = 0;
-        for (size_t k = 0; k < p; ++k) {
-            const double d = delta.v->data[k];
-            trial[k] = out.x[k] + d;
-            finite = finite && std::isfinite(trial[k]);
-            small = small && std::fabs(d) <= tol * (std::fabs(out.x[k]) + tol);
-            length = std::max(length, std::fabs(d) / (std::fabs(out.x[k]) + tol));
-        }
-        if (!finite)
+        if (!TrialPoint(problem, out.x, delta.v->data, lower, upper, tol, trial, small, length))
             break;
-        const std::vector<double> b = problem.Parameters(trial.data());
-        bool within = true;
-        for (size_t j = 0; j < b.size() && j < lower.size(); ++j)
-            within = within && b[j] >= lower[j] && b[j] <= upper[j];
         long double rssTrial = 0;
-        const bool evaluated = within && !problem.Residuals(trial.data(), rTrial.data(), rssTrial) &&
+        const bool evaluated = !problem.Residuals(trial.data(), rTrial.data(), rssTrial) &&
                                std::isfinite(double(rssTrial));
         const bool shrinking = length < previousLength;
         const bool kept = evaluated && (rssTrial < out.rss ||
@@ -681,22 +693,12 @@ unsigned NewtonPhase(CFitProblem& problem, Polished& out, const std::vector<doub
         if (gsl_linalg_cholesky_decomp1(H.m) != GSL_SUCCESS ||
             gsl_linalg_cholesky_solve(H.m, g.v, delta.v) != GSL_SUCCESS)
             break;
-        bool small = true, finite = true;
-        for (size_t k = 0; k < p; ++k) {
-            const double d = delta.v->data[k];
-            trial[k] = out.x[k] + d;
-            finite = finite && std::isfinite(trial[k]);
-            small = small && std::fabs(d) <= tol * (std::fabs(out.x[k]) + tol);
-        }
-        if (!finite)
-            break;
-        const std::vector<double> b = problem.Parameters(trial.data());
-        bool within = true;
-        for (size_t j = 0; j < b.size() && j < lower.size(); ++j)
-            within = within && b[j] >= lower[j] && b[j] <= upper[j];
+        bool small = true;
+        double length = 0;
         long double rssTrial = 0;
-        if (!within || problem.Residuals(trial.data(), rTrial.data(), rssTrial) ||
-            !std::isfinite(double(rssTrial)) || problem.Jacobian(trial.data(), JTrial.data()))
+        if (!TrialPoint(problem, out.x, delta.v->data, lower, upper, tol, trial, small, length) ||
+            problem.Residuals(trial.data(), rTrial.data(), rssTrial) || !std::isfinite(double(rssTrial)) ||
+            problem.Jacobian(trial.data(), JTrial.data()))
             break;
         const double inPlaneTrial = SplitResiduals(JTrial, rTrial, n, p).inPlane;
         const bool kept = rssTrial < rss ||

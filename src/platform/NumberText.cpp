@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/TextEncoding.h"
+
 namespace {
 
 std::atomic<bool> g_bLibc{false};
@@ -110,9 +112,22 @@ void AppendInteger(std::string& out, long long value, int width)
 void AppendText(std::string& out, std::string_view text, int width, int maxChars)
 {
     text = text.substr(0, text.find('\0'));
-    if (maxChars >= 0 && text.size() > static_cast<size_t>(maxChars))
-        text = text.substr(0, static_cast<size_t>(maxChars));
-    AppendPadded(out, text, width);
+    // Names are UTF-8: cut and padded by characters, never inside one.
+    if (maxChars >= 0) text = Utf8Prefix(text, static_cast<size_t>(maxChars));
+    const size_t characters = Utf8Length(text);
+    const bool left = width < 0;
+    const size_t w = static_cast<size_t>(left ? -static_cast<long long>(width) : width);
+    const size_t pad = w > characters ? w - characters : 0;
+    if (!left) out.append(pad, ' ');
+    out.append(text);
+    if (left) out.append(pad, ' ');
+}
+
+std::string FitText(std::string_view text, int width, int maxChars)
+{
+    std::string out;
+    AppendText(out, text, width, maxChars);
+    return out;
 }
 
 size_t ParseDouble(std::string_view text, double& value)

@@ -23,10 +23,13 @@ void AppendFixed(std::string& out, double value, int width, int precision);
 // Appends snprintf("%*d", width, value).
 void AppendInteger(std::string& out, long long value, int width);
 
-// Appends snprintf("%*.*s", width, maxChars, text.c_str()): the text up to
-// its first zero byte, at most `maxChars` characters of it when that is not
-// negative.
+// Appends snprintf("%*.*s", width, maxChars, text.c_str()) of UTF-8 text,
+// counting characters where printf counts bytes: the text up to its first
+// zero byte, at most `maxChars` characters of it when that is not negative,
+// padded to `width` characters (on the right when `width` is negative).
 void AppendText(std::string& out, std::string_view text, int width, int maxChars = -1);
+// The same as a string of its own.
+std::string FitText(std::string_view text, int width, int maxChars = -1);
 
 // strtod in the C locale on `text`: skips leading white space, reads the
 // longest number it can and stores its value in `value` (0 when there is

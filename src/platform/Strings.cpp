@@ -328,6 +328,11 @@ const std::map<int, std::string>& Table()
         {IDS_NOT_A_NUMBER_CELL, "Data File: not a number in row %u, column %u: '%s'!"},
         {IDS_CSV_ROW_NUMBERS_LEFT_OUT, "; row numbers in column 1 left out"},
         {IDS_NOT_A_NUMBER_ON_LINE, "Not a number: '%s'"},
+        {IDS_NAME_TOO_LONG_AT, "Data File: the name of column %u is longer than %u characters!"},
+        {IDS_NAMES_MADE_UNIQUE, "; names made unique: %s"},
+        {IDS_READ_DBASE_TABLE, "a dBase table"},
+        {IDS_TEXT_NOT_UTF8, "Data File: the text is not valid UTF-8 (line %u)!"},
+        {IDS_TEXT_NOT_UTF16, "Data File: the text is not valid UTF-16!"},
         // tarvo-cli's two programs (numbers from 54000).
         {IDS_DRAWING_PROGRAM_FAILED, "The program that draws pages, %s, could not be started: %s"},
     };

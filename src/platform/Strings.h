@@ -241,6 +241,11 @@
     X(IDS_NOT_A_NUMBER_CELL, 53504)                                           \
     X(IDS_CSV_ROW_NUMBERS_LEFT_OUT, 53505)                                    \
     X(IDS_NOT_A_NUMBER_ON_LINE, 53506)                                        \
+    X(IDS_NAME_TOO_LONG_AT, 53507)                                            \
+    X(IDS_NAMES_MADE_UNIQUE, 53508)                                           \
+    X(IDS_READ_DBASE_TABLE, 53509)                                            \
+    X(IDS_TEXT_NOT_UTF8, 53510)                                               \
+    X(IDS_TEXT_NOT_UTF16, 53511)                                              \
     /* tarvo-cli's two programs (numbers from 54000). */                      \
     X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 

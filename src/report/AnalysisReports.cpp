@@ -180,8 +180,8 @@ void WriteWeightedResidualReport(std::string& out, const ResidualFigures& f)
     out += "\r\n";
     out += FormatString("%-5s%13s%13s%13s%13s%13s%9s\r\n", "", "", "Predicted", "Std. Dev.", "", "Weighted",
                         "Std.");
-    out += FormatString("%-5s%13s%13s%13s%13s%13s%9s\r\n\r\n", "Obsv", f.dependent.c_str(), "Value", "of Pred.",
-                        "Residual", "Residual", "Resid.");
+    out += "Obsv " + FitText(f.dependent, 13) +
+           FormatString("%13s%13s%13s%13s%9s\r\n\r\n", "Value", "of Pred.", "Residual", "Residual", "Resid.");
     for (const ResidualRow& row : f.rows) {
         // "%-5d%13.7g%13.7g%13.7g%13.7g%13.7g%9.3g\r\n"
         AppendInteger(out, row.obs, -5);
@@ -203,8 +203,7 @@ void WriteResidualHeading(std::string& out, const std::string& dependent)
 {
     out += "\r\n\r\nRESIDUAL LISTING\r\n";
     out += "                          Predicted      Std. Dev.                     Std.\r\n";
-    out += FormatString("Obsv  %13s         Value      of Predicted        Residual   Resid.\r\n\r\n",
-                        dependent.c_str());
+    out += "Obsv  " + FitText(dependent, 13) + "         Value      of Predicted        Residual   Resid.\r\n\r\n";
 }
 
 void WriteResidualRow(std::string& out, unsigned i, double y, double predicted, double stdDev,
@@ -276,11 +275,11 @@ void WriteCorrelationReport(std::string& out, const CorrelationFigures& f)
     }
     const std::string blank = FormatString("%*.*s", w, w - 1, "          ");
     out += blank;
-    for (int k = 0; k < p; ++k) out += FormatString("%*.*s", w, w - 1, f.labels[size_t(k)].c_str());
+    for (int k = 0; k < p; ++k) out += FitText(f.labels[size_t(k)], w, w - 1);
     out += "\r\n";
 
     for (int row = 0; row < p; ++row) {
-        std::string coefficients = "\r\n" + FormatString("%-*.*s", w, w - 1, f.labels[size_t(row)].c_str());
+        std::string coefficients = "\r\n" + FitText(f.labels[size_t(row)], -w, w - 1);
         std::string probabilities = "\r\n" + blank;
         for (int col = 0; col <= row; ++col) {
             coefficients += FormatString("%*.4g", w, f.r[size_t(row)][size_t(col)]);
@@ -350,8 +349,7 @@ void WriteIntervalHeading(std::string& out, double level, const std::string& dep
         out += "\r\n";
     }
     out += "                          Predicted      Confidence/Prediction Interval\r\n";
-    out += FormatString("Obsv  %13s         Value                   Lower         Upper\r\n\r\n",
-                        dependent.c_str());
+    out += "Obsv  " + FitText(dependent, 13) + "         Value                   Lower         Upper\r\n\r\n";
 }
 
 void WriteConfidenceLine(std::string& out, unsigned i, double y, double predicted, double confidenceLower,

@@ -40,7 +40,7 @@ void AppendRow(std::string& out, const std::vector<CsvCell>& cells)
 
 CsvCell CsvText(const std::string& text)
 {
-    return CsvCell{Latin1ToUtf8(text), true};
+    return CsvCell{ValidUtf8(text), true};
 }
 
 CsvCell CsvInteger(long value)

@@ -44,8 +44,8 @@ void AppendInterval(std::string& text, const char* label, double low, double hig
 std::string FormatDescriptiveReport(const DescriptiveStatistics& s, const std::string& name)
 {
     std::string text = "\r\nDESCRIPTIVE STATISTICS\r\n\r\n";
-    text += FormatString("Variable Name: %-20sNumber of Variables:   %u\r\n\r\n", name.c_str(),
-                         unsigned(s.n));
+    text += "Variable Name: " + FitText(name, -20) +
+            FormatString("Number of Variables:   %u\r\n\r\n", unsigned(s.n));
     AppendTwoColumns(text, "Minimum:", s.minimum, "Variance:", s.variance);
     AppendTwoColumns(text, "Mean (Average):", s.mean, "Std. Deviation (n-1):", s.stdDev);
     AppendTwoColumns(text, "Median:", s.median, "Std. Deviation (n):", s.stdDevN);

@@ -137,14 +137,14 @@ std::string FormComparisonJson(const FormComparison& c)
     auto add = [&](const ComparedForm& f) {
         Json form;
         form["form"] = f.form;
-        form["model"] = Latin1ToUtf8(f.model);
+        form["model"] = ValidUtf8(f.model);
         if (f.failed) {
-            form["failed"] = Latin1ToUtf8(f.reason);
+            form["failed"] = ValidUtf8(f.reason);
             forms.push_back(std::move(form));
             return;
         }
         Json parameters = Json::object();
-        for (const auto& [name, value] : f.parameters) SetJsonNumber(parameters, Latin1ToUtf8(name), value);
+        for (const auto& [name, value] : f.parameters) SetJsonNumber(parameters, ValidUtf8(name), value);
         form["parameters"] = std::move(parameters);
         form["start"] = f.searchedStart ? "search" : "linearized";
         form["rank"] = f.rank;
@@ -175,8 +175,8 @@ std::string FormComparisonJson(const FormComparison& c)
     for (const ComparedForm& f : c.ranked) add(f);
     for (const ComparedForm& f : c.failed) add(f);
     Json doc;
-    doc["x"] = Latin1ToUtf8(c.xName);
-    doc["y"] = Latin1ToUtf8(c.yName);
+    doc["x"] = ValidUtf8(c.xName);
+    doc["y"] = ValidUtf8(c.yName);
     doc["forms"] = std::move(forms);
     doc["best"] = c.best >= 0 ? Json(c.best) : Json(nullptr);
     return doc.dump(2) + "\n";

@@ -6,6 +6,7 @@
 #include "data/DataSet.h"
 #include "platform/NumberText.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::vector<int> ColumnWidths(const CDataSet& data)
         size_t longest = 0;
         for (int64_t i = 0; i < data.m_nRows; ++i)
             longest = std::max(longest, ValueLength(data.Value(i, j), scratch));
-        const size_t nameLength = j < std::ssize(data.m_names) ? data.m_names[j].size() : 0;
+        const size_t nameLength = j < std::ssize(data.m_names) ? Utf8Length(data.m_names[j]) : 0;
         widths[j] = int(std::max(longest + 2, std::min(nameLength + 1, size_t(9))));
     }
     return widths;

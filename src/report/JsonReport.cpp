@@ -39,7 +39,7 @@ std::string OneLine(std::string text)
         while (end < text.size() && end < at + lineBreak.size() + kContinuationBlanks && text[end] == ' ') ++end;
         text.erase(at, end - at);
     }
-    return Latin1ToUtf8(text);
+    return ValidUtf8(text);
 }
 
 // A listing: the observation number, then the row's named figures; `cause`
@@ -62,7 +62,7 @@ JsonValue ListingJson(const std::vector<Row>& rows, const std::string& caused = 
 std::string FirstLine(int id)
 {
     const std::string& text = LoadString(id);
-    return Latin1ToUtf8(text.substr(0, text.find_first_of("\r\n")));
+    return ValidUtf8(text.substr(0, text.find_first_of("\r\n")));
 }
 
 JsonValue ConstantsJson(const EquationFigures& f)
@@ -84,7 +84,7 @@ JsonValue InputDataJson(const CDataSet& data)
 {
     JsonValue report = JsonValue::object();
     JsonValue names = JsonValue::array();
-    for (int64_t j = 0; j < data.m_nCols; ++j) names.push_back(Latin1ToUtf8(VariableName(data, j)));
+    for (int64_t j = 0; j < data.m_nCols; ++j) names.push_back(ValidUtf8(VariableName(data, j)));
     report["names"] = std::move(names);
     JsonValue rows = JsonValue::array();
     std::vector<double> values(data.m_nCols);
@@ -102,7 +102,7 @@ JsonValue InputDataJson(const CDataSet& data)
 JsonValue DescriptiveJson(const DescriptiveStatistics& s, const std::string& name)
 {
     JsonValue report = JsonValue::object();
-    report["variable"] = Latin1ToUtf8(name);
+    report["variable"] = ValidUtf8(name);
     report["n"] = s.n;
     SetJsonNumber(report, "minimum", s.minimum);
     SetJsonNumber(report, "maximum", s.maximum);
@@ -146,7 +146,7 @@ JsonValue EquationJson(const EquationFigures& f)
     JsonValue coefficients = JsonValue::array();
     for (const CoefficientFigures& row : f.coefficients) {
         JsonValue c = JsonValue::object();
-        c["term"] = Latin1ToUtf8(row.term);
+        c["term"] = ValidUtf8(row.term);
         SetJsonNumber(c, "estimate", row.estimate);
         SetJsonNumber(c, "std_error", row.stdError);
         SetFigure(c, "t", row.t, row.stdError == 0 ? kZeroStdError : "");
@@ -160,7 +160,7 @@ JsonValue EquationJson(const EquationFigures& f)
 JsonValue AnovaJson(const AnovaFigures& f)
 {
     JsonValue report = JsonValue::object();
-    report["dependent"] = Latin1ToUtf8(f.dependent);
+    report["dependent"] = ValidUtf8(f.dependent);
     JsonValue regression = JsonValue::object(), residual = JsonValue::object(), total = JsonValue::object();
     regression["df"] = f.regressionDf;
     SetJsonNumber(regression, "sum_of_squares", f.ssr);
@@ -183,13 +183,13 @@ JsonValue CorrelationJson(const CorrelationFigures& f)
 {
     JsonValue report = JsonValue::object();
     JsonValue terms = JsonValue::array();
-    for (const std::string& label : f.labels) terms.push_back(Latin1ToUtf8(label));
+    for (const std::string& label : f.labels) terms.push_back(ValidUtf8(label));
     report["terms"] = std::move(terms);
     // Row k of the lower triangle has k + 1 cells, as the report prints them.
     JsonValue rows = JsonValue::array();
     for (size_t k = 0; k < f.r.size(); ++k) {
         JsonValue row = JsonValue::object();
-        row["term"] = Latin1ToUtf8(f.labels[k]);
+        row["term"] = ValidUtf8(f.labels[k]);
         SetJsonNumbers(row, "r", f.r[k]);
         SetJsonNumbers(row, "p", f.p[k]);
         rows.push_back(std::move(row));
@@ -241,14 +241,14 @@ JsonValue PointEstimateJson(const PointEstimateFigures& f)
     JsonValue values = JsonValue::array();
     for (const auto& [name, number] : f.values) {
         JsonValue value = JsonValue::object();
-        value["variable"] = Latin1ToUtf8(name);
+        value["variable"] = ValidUtf8(name);
         SetJsonNumber(value, "value", number);
         values.push_back(std::move(value));
     }
     report["values"] = std::move(values);
-    report["dependent"] = Latin1ToUtf8(f.dependent);
+    report["dependent"] = ValidUtf8(f.dependent);
     SetJsonNumber(report, "predicted", f.predicted);
-    if (f.predictedBelowZero) report["predicted_note"] = Latin1ToUtf8(BelowZeroNote(f));
+    if (f.predictedBelowZero) report["predicted_note"] = ValidUtf8(BelowZeroNote(f));
     // Two half-lines have no lower or upper bound: null with the reason,
     // and the half-lines themselves, (-inf, below] and [above, inf).
     const std::string halfLines = FormatString(LoadString(IDS_INTERVAL_HALF_LINES).c_str(),
@@ -275,7 +275,7 @@ JsonValue InfluenceJson(const InfluenceReportFigures& f)
     JsonValue report = JsonValue::object();
     report["from_jacobian"] = f.fromJacobian;
     JsonValue terms = JsonValue::array();
-    for (const std::string& term : f.terms) terms.push_back(Latin1ToUtf8(term));
+    for (const std::string& term : f.terms) terms.push_back(ValidUtf8(term));
     report["terms"] = std::move(terms);
     if (d.marked > d.p) {
         JsonValue cutoffs = JsonValue::object();

@@ -283,15 +283,15 @@ void WriteNonlinearCorrelationReport(std::string& out, const NonlinearRegression
 JsonValue NonlinearRegressionJson(const NonlinearRegressionFigures& f)
 {
     JsonValue j;
-    j["model"] = Latin1ToUtf8(f.model);
-    j["response"] = Latin1ToUtf8(f.response);
+    j["model"] = ValidUtf8(f.model);
+    j["response"] = ValidUtf8(f.response);
     j["n"] = f.n;
     j["df"] = f.df;
     j["level"] = f.level;
     JsonValue parameters = JsonValue::array();
     for (const NonlinearParameterFigures& parameter : f.parameters) {
         JsonValue entry;
-        entry["name"] = Latin1ToUtf8(parameter.name);
+        entry["name"] = ValidUtf8(parameter.name);
         entry["role"] = RoleKey(parameter.role);
         SetJsonNumber(entry, "estimate", parameter.estimate);
         const std::string held = ParameterRoleText(parameter.role);
@@ -321,7 +321,7 @@ JsonValue NonlinearRegressionJson(const NonlinearRegressionFigures& f)
     SetJsonNumber(j, "aicc", f.aicc, f.aiccDefined ? nullptr : "not defined when n <= p + 2");
     j["iterations"] = f.iterations;
     j["converged"] = f.converged;
-    j["stop_reason"] = Latin1ToUtf8(f.stopReason);
+    j["stop_reason"] = ValidUtf8(f.stopReason);
     j["summary"] = SummaryJson(f.summary);
     SetJsonMatrix(j, "covariance", f.covariance, f.p);
     SetJsonMatrix(j, "correlation", f.correlations, f.p);
@@ -464,6 +464,6 @@ JsonValue NonlinearPointEstimateJson(const NonlinearModel& model, const CDataSet
 {
     JsonValue report = PointEstimateJson(NonlinearPointEstimateFigures(model, data, values, level, estimate));
     SetJsonNumber(report, "se_fit", estimate.stdError);
-    report["se_fit_scale"] = Latin1ToUtf8(model.lhsText);
+    report["se_fit_scale"] = ValidUtf8(model.lhsText);
     return report;
 }

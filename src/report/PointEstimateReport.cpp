@@ -1,5 +1,6 @@
 #include "report/PointEstimateReport.h"
 
+#include "platform/NumberText.h"
 #include "platform/Strings.h"
 #include "report/ReportNames.h"
 #include "report/ReportSink.h"
@@ -44,7 +45,7 @@ std::string FormatPointEstimateText(const PointEstimateFigures& f)
         text += FormatString("NOTE: %s\r\n\r\n", LoadString(IDS_ORIGINAL_SCALE_ESTIMATE).c_str());
     text += "Point Estimate Independent Variables:\r\n";
     for (const auto& [name, value] : f.values)
-        text += FormatString("%-10.10s = %8.8g\r\n", name.c_str(), value);
+        text += FitText(name, -10, 10) + FormatString(" = %8.8g\r\n", value);
     text += "\r\n";
     text += FormatString("Predicted %s = %-.8g\r\n", f.dependent.c_str(), f.predicted);
     if (f.predictedBelowZero) text += "NOTE: " + BelowZeroText(f) + "\r\n";

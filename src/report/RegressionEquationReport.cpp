@@ -4,8 +4,10 @@
 
 #include "data/DataSet.h"
 #include "numeric/Probability.h"
+#include "platform/NumberText.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 #include "report/ReportNames.h"
 #include "stats/Analysis.h"
 #include "stats/MathHook.h"
@@ -63,8 +65,8 @@ std::string FormatTermLabel(int slot, const CAnalysis& analysis, const CDataSet&
         const int k = code - kCodeBase;
         const int first = k / 10 + 1, second = k % 10 + 1;
         if (first >= kModelSlots) return std::string();
-        return FormatString("%-.8s*%-.8s", VariableName(data, model.variable[first]).c_str(),
-                            VariableName(data, model.variable[second]).c_str());
+        return FitText(VariableName(data, model.variable[first]), 0, 8) + "*" +
+               FitText(VariableName(data, model.variable[second]), 0, 8);
     }
     const std::string name = code == kVarConstant ? std::string("1") : VariableName(data, code);
     if (transform >= kCodeBase) return FormatString("%s^%d", name.c_str(), transform - kCodeBase);
@@ -84,7 +86,8 @@ void FormatLinearEquation(const CAnalysis& analysis, const CDataSet& data, std::
     size_t mark = 0;
     const int slots = SlotsInUse(analysis);
     for (int i = 0; i < slots; ++i) {
-        if (out.size() > mark + kWrapWidth) {
+        // Characters, not bytes, count towards the line's width.
+        if (Utf8Length(std::string_view(out).substr(mark)) > kWrapWidth) {
             mark = out.size();
             out += kContinuation;
         }
@@ -166,10 +169,10 @@ std::string ShortTermLabel(int slot, const CAnalysis& analysis, const CDataSet& 
     const EquationModel& model = analysis.m_model;
     const int16_t transform = model.transform[slot];
     const std::string whole = FormatTermLabel(slot, analysis, data);
-    if ((transform != kTransTimesY && transform != kTransYOver) || whole.size() <= kLabelColumn) return whole;
-    const char* format = transform == kTransTimesY ? "%-.8s*%-.8s" : "%-.8s/%-.8s";
-    return FormatString(format, VariableName(data, model.variable[0]).c_str(),
-                        VariableName(data, model.variable[slot]).c_str());
+    if ((transform != kTransTimesY && transform != kTransYOver) || Utf8Length(whole) <= kLabelColumn)
+        return whole;
+    return FitText(VariableName(data, model.variable[0]), 0, 8) + (transform == kTransTimesY ? "*" : "/") +
+           FitText(VariableName(data, model.variable[slot]), 0, 8);
 }
 
 } // namespace
@@ -271,7 +274,7 @@ void WriteFitSummary(std::string& out, double rSquare, double r, double adjRSqua
 void WriteCoefficientRow(std::string& out, const std::string& label, double b, double se, double t,
                          double p)
 {
-    out += FormatString("%-18s%15.9g%17.8g%12.5g", label.c_str(), b, se, t);
+    out += FitText(label, -18) + FormatString("%15.9g%17.8g%12.5g", b, se, t);
     if (p < kSmallProbability)
         out += FormatString("%12s\r\n", "< .0001");
     else

@@ -62,7 +62,7 @@ void AddWeightsJson(JsonValue& document, const WeightsFigures& f)
 {
     if (!f.IsWeighted()) return;
     JsonValue weights = JsonValue::object();
-    weights["column"] = Latin1ToUtf8(f.column);
+    weights["column"] = ValidUtf8(f.column);
     weights["kind"] = f.kind == WeightKind::Sigma ? "sigma" : "weight";
     weights["absolute"] = f.absolute;
     weights["rows_left_out"] = f.rowsLeftOut;

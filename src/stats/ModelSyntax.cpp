@@ -26,13 +26,40 @@ bool EndsWith(const std::string& s, const std::string& suffix)
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The first `c` at or after `from` that is not inside backquotes, which
+// hold a name with blanks or operators in it: `Temp (C)`.
+size_t FindOutsideQuotes(const std::string& s, char c, size_t from = 0)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '`') quoted = !quoted;
+        else if (!quoted && s[i] == c && i >= from) return i;
+    }
+    return std::string::npos;
+}
+
+// `name` without the backquotes around it.
+std::string Unquoted(const std::string& name)
+{
+    if (name.size() >= 2 && name.front() == '`' && name.back() == '`') return name.substr(1, name.size() - 2);
+    return name;
+}
+
+// A name as a model writes it: in backquotes when it holds a blank or a
+// character the syntax reads.
+std::string QuotedName(const std::string& name)
+{
+    return name.find_first_of(" \t+~*/^`") == std::string::npos ? name : "`" + name + "`";
+}
+
 class CModelParser {
 public:
     explicit CModelParser(const std::vector<std::string>& names) : m_names(names) {}
 
     // -1 when no column has the name; -2 when more than one has it.
-    int Column(const std::string& name) const
+    int Column(const std::string& written) const
     {
+        const std::string name = Unquoted(written);
         int found = -1;
         for (size_t j = 0; j < m_names.size(); ++j) {
             if (m_names[j] != name) continue;
@@ -121,11 +148,12 @@ public:
         } else if (StartsWith(text, "e^-")) {
             name = text.substr(3);
             term.transform = kTransExpNeg;
-        } else if (size_t caret = text.rfind('^'); caret != std::string::npos && caret + 2 == text.size() &&
-                                                   text[caret + 1] >= '2' && text[caret + 1] <= '6') {
+        } else if (size_t caret = text.rfind('^');
+                   caret != std::string::npos && caret + 2 == text.size() && text[caret + 1] >= '2' &&
+                   text[caret + 1] <= '6' && FindOutsideQuotes(text, '^', caret) == caret) {
             name = text.substr(0, caret);
             term.transform = int16_t(kCodeBase + (text[caret + 1] - '0'));
-        } else if (size_t star = text.find('*'); star != std::string::npos) {
+        } else if (size_t star = FindOutsideQuotes(text, '*'); star != std::string::npos) {
             const std::string left = text.substr(0, star), right = text.substr(star + 1);
             if (Column(left) >= 0 && Column(left) == dependent) {
                 name = right;
@@ -139,7 +167,7 @@ public:
                 term.crossB = right;
                 return true;
             }
-        } else if (size_t slash = text.find('/'); slash != std::string::npos) {
+        } else if (size_t slash = FindOutsideQuotes(text, '/'); slash != std::string::npos) {
             const std::string left = text.substr(0, slash);
             if (Column(left) < 0 || Column(left) != dependent)
                 return Fail("term '" + text + "': only the dependent variable may stand before '/' (Y/X), "
@@ -194,7 +222,7 @@ public:
 
 std::string Name(const std::vector<std::string>& names, int column)
 {
-    return column >= 0 && size_t(column) < names.size() ? names[size_t(column)] : std::string();
+    return column >= 0 && size_t(column) < names.size() ? QuotedName(names[size_t(column)]) : std::string();
 }
 
 std::string TermSyntax(const EquationModel& model, int slot, const std::vector<std::string>& names)
@@ -242,8 +270,8 @@ ModelSyntaxResult ParseModelSyntax(const std::string& text, const std::vector<st
 {
     ModelSyntaxResult result;
     CModelParser parser(names);
-    const size_t tilde = text.find('~');
-    if (tilde == std::string::npos || text.find('~', tilde + 1) != std::string::npos) {
+    const size_t tilde = FindOutsideQuotes(text, '~');
+    if (tilde == std::string::npos || FindOutsideQuotes(text, '~', tilde + 1) != std::string::npos) {
         result.error = "a model reads 'LHS ~ TERM + TERM ...'";
         return result;
     }
@@ -263,7 +291,7 @@ ModelSyntaxResult ParseModelSyntax(const std::string& text, const std::vector<st
     if (!Trim(rhs).empty()) {
         size_t start = 0;
         while (true) {
-            const size_t plus = rhs.find('+', start);
+            const size_t plus = FindOutsideQuotes(rhs, '+', start);
             const std::string item = Trim(rhs.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
             if (item.empty()) {
                 result.error = "an empty term (two '+' in a row, or one at an end)";

@@ -794,7 +794,8 @@ void CEditDataDlgTest::dBaseNamesKeepTheirBytes()
     // The first field's name in its descriptor, as it was written.
     const std::string table = ReadFile(path);
     QCOMPARE(table.substr(32, 4), std::string("T\xe4t\0", 4));
-    QCOMPARE(doc->m_data.m_names[0], std::string("T\xe4t"));
+    // The data set holds it in UTF-8, read as Windows-1252.
+    QCOMPARE(doc->m_data.m_names[0], std::string("T\xc3\xa4t"));
 }
 
 void CEditDataDlgTest::delimitedFileIsSavedInItsOwnDialect()

@@ -22,6 +22,7 @@
 #include "app/ModalDialog.h"
 #include "doc/KeloDoc.h"
 #include "platform/RecordingServices.h"
+#include "platform/TextEncoding.h"
 
 class CImportDlgTest : public QObject {
     Q_OBJECT
@@ -30,6 +31,7 @@ private slots:
     void choicesChangeThePreview();
     void refusedTextDisablesOk();
     void aColumnOfRowNumbersIsKeptOnRequest();
+    void theEncodingIsDetectedAndMayBeChosen();
     void importLoadsWhatThePreviewShows();
     void clipboardIsSavedAsItCameAndRead();
     void screenshot();
@@ -85,7 +87,7 @@ void CImportDlgTest::choicesChangeThePreview()
     QVERIFY(dlg.Readable());
     QCOMPARE(dlg.SeparatorBox()->currentText(), QStringLiteral("Detect (semicolon)"));
     QCOMPARE(dlg.DecimalBox()->currentText(), QStringLiteral("Detect (comma)"));
-    QCOMPARE(HeaderLabels(*dlg.Preview()), (QStringList{"Temperatur", "Druck_bar"}));
+    QCOMPARE(HeaderLabels(*dlg.Preview()), (QStringList{"Temperatur", "Druck bar"}));
     QCOMPARE(Column(*dlg.Preview(), 0), (QStringList{"20.5", "22.25", "23"}));
     QCOMPARE(dlg.StatusLabel()->text(),
              QStringLiteral("Read as semicolon-separated with decimal comma, 3 rows "
@@ -113,6 +115,21 @@ void CImportDlgTest::aColumnOfRowNumbersIsKeptOnRequest()
     QCOMPARE(HeaderLabels(*dlg.Preview()), (QStringList{"C1", "x", "y"}));
     QCOMPARE(Column(*dlg.Preview(), 0), (QStringList{"0", "1"}));
     QCOMPARE(dlg.Options().keepFirstColumn, true);
+}
+
+void CImportDlgTest::theEncodingIsDetectedAndMayBeChosen()
+{
+    // UTF-16 with its mark, as spreadsheets save "Unicode text".
+    const std::string text = "T (\xC2\xB0" "C)\tp\r\n1\t2\r\n3\t4\r\n";
+    CImportDlg dlg(std::string(kUtf16LeBom) + Utf8ToUtf16(text, false), QStringLiteral("unicode.txt"));
+    QVERIFY(dlg.Readable());
+    QCOMPARE(dlg.EncodingBox()->currentText(), QStringLiteral("Detect (UTF-16 LE)"));
+    QCOMPARE(HeaderLabels(*dlg.Preview()), (QStringList{QString::fromUtf8("T (\u00b0C)"), "p"}));
+    CImportDlg cp1252("T\xB0;p\r\n1;2\r\n3;4\r\n", QStringLiteral("ansi.csv"));
+    QCOMPARE(cp1252.EncodingBox()->currentText(), QStringLiteral("Detect (Windows-1252)"));
+    QCOMPARE(HeaderLabels(*cp1252.Preview()), (QStringList{QString::fromUtf8("T\u00b0"), "p"}));
+    cp1252.EncodingBox()->setCurrentIndex(1);
+    QCOMPARE(cp1252.Options().encoding, TextEncoding::Utf8);
 }
 
 void CImportDlgTest::refusedTextDisablesOk()

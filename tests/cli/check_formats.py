@@ -701,6 +701,16 @@ def edge_cases(options, validator):
     expect(name, "CSV header", next(csv.reader(io.StringIO(out.decode("utf-8")))),
            ["L\u00e4nge", "Gr\u00f6\u00dfe"])
 
+    # UTF-8 names with blanks are carried exactly, a repeated one made unique.
+    name = "utf8-names"
+    d = json_of(name, ["fit", "../import/utf8-names.csv", "--model", "`Druck (bar)` ~ `T (\u00b0C)`".encode("utf-8"),
+                       "--reports", "equation,correlation"])
+    expect(name, "model", d.get("model"), "`Druck (bar)` ~ `T (\u00b0C)`")
+    expect(name, "term", find(d, "equation", "coefficients", 1, "term"), "T (\u00b0C)")
+    out_code, out, err = run(options.cli, ["data", "../import/utf8-names.csv", "--format", "csv"], options.workdir)
+    expect(name, "CSV header", next(csv.reader(io.StringIO(out.decode("utf-8")))),
+           ["T (\u00b0C)", "Druck (bar)", "T (\u00b0C)_2"])
+
     # An exact fit: t, F and the standardized residuals are not finite.
     name = "exact-fit"
     d = json_of(name, ["fit", "exact.txt", "--model", "Y ~ X", "--reports", "equation,anova,residuals"])

@@ -13,6 +13,7 @@
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -55,16 +56,16 @@ TEST(DelimitedDataFile, ReadsTheShapesOtherProgramsWrite)
         {"LF blank-separated", "x y\n1 2\n3 4\n", {}, {"x", "y"}, {1, 2, 3, 4}, ' ', false},
         {"CR line ends", "x,y\r1,2\r3,4", {}, {"x", "y"}, {1, 2, 3, 4}, ',', false},
         {"comma, spaces after commas", "x, y\n1, 2\n3, 4\n", {}, {"x", "y"}, {1, 2, 3, 4}, ',', false},
-        {"quoted names with blanks", "\"dose mg\",\"y\"\n1,2\n3,4\n", {}, {"dose_mg", "y"},
+        {"quoted names with blanks", "\"dose mg\",\"y\"\n1,2\n3,4\n", {}, {"dose mg", "y"},
          {1, 2, 3, 4}, ',', false},
-        {"a quote and a comma inside a name", "\"a \"\"q\"\", b\",c\n1,2\n3,4\n", {}, {"a_\"q\",_b", "c"},
+        {"a quote and a comma inside a name", "\"a \"\"q\"\", b\",c\n1,2\n3,4\n", {}, {"a \"q\", b", "c"},
          {1, 2, 3, 4}, ',', false},
         {"quoted numbers", "x,y\n\"1\",\"2\"\n3,4\n", {}, {"x", "y"}, {1, 2, 3, 4}, ',', false},
         {"semicolon, decimal comma, BOM, CR LF", "\xEF\xBB\xBF" "A;B\r\n1,5;2\r\n3;-4,25\r\n", {}, {"A", "B"},
          {1.5, 2, 3, -4.25}, ';', true},
         {"tab, decimal comma", "A\tB\n1,5\t2\n3\t4,5\n", {}, {"A", "B"}, {1.5, 2, 3, 4.5}, '\t', true},
         {"semicolon with points", "A;B\n1.5;2\n3;4\n", {}, {"A", "B"}, {1.5, 2, 3, 4}, ';', false},
-        {"tab names with blanks", "first x\tsecond\n1\t2\n3\t4\n", {}, {"first_x", "second"},
+        {"tab names with blanks", "first x\tsecond\n1\t2\n3\t4\n", {}, {"first x", "second"},
          {1, 2, 3, 4}, '\t', false},
         {"R row names from 1, quoted", "\"\",\"x\",\"y\"\n\"1\",5,6\n\"2\",7,8\n", {}, {"x", "y"},
          {5, 6, 7, 8}, ',', false},
@@ -158,8 +159,13 @@ TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
          "Not enough data for calculation or graphing!"},
         {"value too long", "x,y\n1,2\n3," + std::string(80, '1') + "\n", {}, IDS_ENTRY_TOO_LONG,
          "Data File: entry too long in row 2!"},
-        {"name too long", "x," + std::string(80, 'n') + "\n1,2\n3,4\n", {}, IDS_NAME_TOO_LONG,
-         "Data File: a name in the first row is too long!"},
+        {"name too long", "x," + std::string(256, 'n') + "\n1,2\n3,4\n", {}, IDS_NAME_TOO_LONG_AT,
+         "Data File: the name of column 2 is longer than 255 characters!"},
+        // Text that is not what its mark says could not be written back.
+        {"a UTF-8 mark over other bytes", "\xEF\xBB\xBFx,y\n1,2\n\xB0,4\n", {}, IDS_TEXT_NOT_UTF8,
+         "Data File: the text is not valid UTF-8 (line 3)!"},
+        {"UTF-16 cut in a character", "\xFF\xFEx\0,\0y\0\n\0" "1\0,\0" "2\0\n\0" "3\0,\0" "4", {},
+         IDS_TEXT_NOT_UTF16, "Data File: the text is not valid UTF-16!"},
         {"32001 columns", CsvTable(2, 32001), {}, IDS_DATA_TOO_MANY_COLUMNS,
          "Data File: 32001 columns are more than the 32000 a data set can hold!"},
     };
@@ -185,7 +191,7 @@ TEST(DelimitedDataFile, KeepsAFirstColumnOfRowNumbersWhenAsked)
         LoadOutcome dropped = LoadDelimitedBytes(bytes);
         ASSERT_TRUE(dropped.ok) << bytes;
         EXPECT_EQ(dropped.data.m_names, (std::vector<std::string>{"x", "y"})) << bytes;
-        EXPECT_EQ(DescribeDelimitedRead(dropped.data).find("; row numbers in column 1 left out") != std::string::npos,
+        EXPECT_EQ(DescribeRead(dropped.data).find("; row numbers in column 1 left out") != std::string::npos,
                   true)
             << bytes;
         LoadOutcome kept = LoadDelimitedBytes(bytes, keep);
@@ -193,7 +199,7 @@ TEST(DelimitedDataFile, KeepsAFirstColumnOfRowNumbersWhenAsked)
         EXPECT_EQ(kept.data.m_names, (std::vector<std::string>{"C1", "x", "y"})) << bytes;
         EXPECT_EQ(kept.data.Value(1, 0), bytes[0] == ',' ? 1 : 2) << bytes;
         EXPECT_EQ(kept.data.Value(1, 2), 3) << bytes;
-        EXPECT_EQ(DescribeDelimitedRead(kept.data).find("row numbers"), std::string::npos) << bytes;
+        EXPECT_EQ(DescribeRead(kept.data).find("row numbers"), std::string::npos) << bytes;
     }
 }
 
@@ -211,10 +217,10 @@ TEST(DelimitedDataFile, SaysHowItReadTheFile)
 {
     LoadOutcome out = LoadDelimitedBytes("A;B\r\n1,5;2\r\n3;4\r\n");
     ASSERT_TRUE(out.ok);
-    EXPECT_EQ(DescribeDelimitedRead(out.data), "Read as semicolon-separated with decimal comma, 2 rows");
+    EXPECT_EQ(DescribeRead(out.data), "Read as semicolon-separated with decimal comma, 2 rows");
     out = LoadDelimitedBytes("x\ty\n1\t\n1\t2\n3\t4\n", Skip());
     ASSERT_TRUE(out.ok);
-    EXPECT_EQ(DescribeDelimitedRead(out.data),
+    EXPECT_EQ(DescribeRead(out.data),
               "Read as tab-separated, 2 rows (rows with missing values skipped: 1)");
 }
 
@@ -282,6 +288,10 @@ TEST_F(DelimitedEdit, GivesBackUneditedFilesByteForByte)
         "a b\r1 2\r3 4\r",
         // Mixed line ends, each kept where it was.
         "x;y\r\n1;2\n3;4\r\n5;6",
+        // What spreadsheets save as Unicode text, and Windows-1252.
+        std::string(kUtf16LeBom) + Utf8ToUtf16("T (\xC2\xB0" "C)\tp\r\n1,5\t2\r\n3\t4\r\n", false),
+        std::string(kUtf16BeBom) + Utf8ToUtf16("T (\xC2\xB0" "C),p\n1.5,2\n3,4\n", true),
+        "T (\xB0" "C);p\r\n1,5;2\r\n3;4\r\n",
     };
     for (const auto& bytes : files) {
         Load(bytes, Skip());
@@ -322,6 +332,61 @@ TEST_F(DelimitedEdit, KeepsAFileWithoutNamesWithoutNames)
     // Names of the user's own make a names row, and the file is read with it.
     EXPECT_EQ(Save("a b", m_values), "a;b\n1;2\n3;4\n");
     EXPECT_FALSE(m_data.m_readOptions.noHeader);
+}
+
+TEST_F(DelimitedEdit, WritesEditedRecordsInTheFilesOwnEncoding)
+{
+    Load(std::string(kUtf16LeBom) + Utf8ToUtf16("T (\xC2\xB0" "C)\tp\r\n1\t2\r\n3\t4\r\n", false));
+    EXPECT_EQ(m_names, "T_(\xC2\xB0" "C) p");
+    EXPECT_EQ(Save("T\xC2\xB0 p", "1 2\r\n5 6"),
+              std::string(kUtf16LeBom) + Utf8ToUtf16("T\xC2\xB0\tp\r\n1\t2\r\n5\t6\r\n", false));
+    Load("T\xB0;p\r\n1;2\r\n3;4\r\n");
+    EXPECT_EQ(Save("T\xC2\xB0 p", "1 2\r\n5 6"), "T\xB0;p\r\n1;2\r\n5;6\r\n");
+}
+
+struct EncodingCase {
+    const char* what;
+    std::string bytes;
+    DelimitedOptions options;
+    std::vector<std::string> names;
+    TextEncoding encoding;
+};
+
+DelimitedOptions Encoded(TextEncoding encoding)
+{
+    DelimitedOptions o;
+    o.encoding = encoding;
+    return o;
+}
+
+TEST(DelimitedDataFile, ReadsTheEncodingsFilesComeIn)
+{
+    const std::string text = "T (\xC2\xB0" "C)\tGr\xC3\xB6\xC3\x9F" "e\r\n1\t2\r\n3\t4\r\n";
+    const EncodingCase cases[] = {
+        {"UTF-8", text, {}, {"T (\xC2\xB0" "C)", "Gr\xC3\xB6\xC3\x9F" "e"}, TextEncoding::Utf8},
+        {"UTF-8 with mark", std::string(kUtf8Bom) + text, {}, {"T (\xC2\xB0" "C)", "Gr\xC3\xB6\xC3\x9F" "e"},
+         TextEncoding::Utf8},
+        {"UTF-16 LE", std::string(kUtf16LeBom) + Utf8ToUtf16(text, false), {},
+         {"T (\xC2\xB0" "C)", "Gr\xC3\xB6\xC3\x9F" "e"}, TextEncoding::Utf16Le},
+        {"UTF-16 BE", std::string(kUtf16BeBom) + Utf8ToUtf16(text, true), {},
+         {"T (\xC2\xB0" "C)", "Gr\xC3\xB6\xC3\x9F" "e"}, TextEncoding::Utf16Be},
+        {"Windows-1252", Utf8ToWindows1252(text), {}, {"T (\xC2\xB0" "C)", "Gr\xC3\xB6\xC3\x9F" "e"},
+         TextEncoding::Windows1252},
+        // Asked for: valid UTF-8 read as Windows-1252 is what the user says.
+        {"UTF-8 read as Windows-1252", text, Encoded(TextEncoding::Windows1252),
+         {"T (\xC3\x82\xC2\xB0" "C)", "Gr\xC3\x83\xC2\xB6\xC3\x83\xC5\xB8" "e"}, TextEncoding::Windows1252},
+        {"UTF-16 LE without a mark", Utf8ToUtf16(text, false), Encoded(TextEncoding::Utf16Le),
+         {"T (\xC2\xB0" "C)", "Gr\xC3\xB6\xC3\x9F" "e"}, TextEncoding::Utf16Le},
+    };
+    for (const auto& c : cases) {
+        LoadOutcome out = LoadDelimitedBytes(c.bytes, c.options);
+        ASSERT_TRUE(out.ok) << c.what << ": " << (out.messages.empty() ? "" : out.messages[0].text);
+        EXPECT_EQ(out.data.m_names, c.names) << c.what;
+        EXPECT_EQ(out.data.Value(1, 1), 4) << c.what;
+        ASSERT_TRUE(out.data.m_dialect) << c.what;
+        EXPECT_EQ(out.data.m_dialect->encoding, c.encoding) << c.what;
+        EXPECT_EQ(out.data.m_dialect->separator, '\t') << c.what;
+    }
 }
 
 TEST(DelimitedDataFile, WritesRfc4180WithoutASource)

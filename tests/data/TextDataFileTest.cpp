@@ -187,12 +187,37 @@ TEST(TextDataFile, AcceptsTheLimitsThemselves)
     EXPECT_TRUE(longName.ok);
 }
 
-TEST(TextDataFile, CutsNamesTo16ButKeepsTheNamesLineWhole)
+TEST(TextDataFile, HoldsNamesInFullAndKeepsTheNamesLineAsItWas)
 {
     LoadOutcome out = LoadTextBytes("ABCDEFGHIJKLMNOPQ\tY  \r\n1 2\r\n3 4");
     ASSERT_TRUE(out.ok);
-    EXPECT_EQ(out.data.m_names, (std::vector<std::string>{"ABCDEFGHIJKLMNOP", "Y"}));
+    EXPECT_EQ(out.data.m_names, (std::vector<std::string>{"ABCDEFGHIJKLMNOPQ", "Y"}));
     EXPECT_EQ(out.data.m_strNamesLine, "ABCDEFGHIJKLMNOPQ\tY  ");
+    EXPECT_TRUE(out.data.m_renamed.empty());
+}
+
+struct NameCase {
+    std::string namesLine;
+    std::vector<std::string> names, renamed;
+};
+
+TEST(TextDataFile, MakesNamesUniqueAndReadsThemAsUtf8)
+{
+    const NameCase cases[] = {
+        {"x x y", {"x", "x_2", "y"}, {"x_2"}},
+        // A suffix a later column already has is passed over.
+        {"x x x_2", {"x", "x_3", "x_2"}, {"x_3"}},
+        {"T\xC2\xB0 y", {"T\xC2\xB0", "y"}, {}},
+        // Not UTF-8: Windows-1252.
+        {"T\xB0 y\x80", {"T\xC2\xB0", "y\xE2\x82\xAC"}, {}},
+    };
+    for (const auto& c : cases) {
+        LoadOutcome out = LoadTextBytes(c.namesLine + "\r\n" + Repeat(Repeat("1 ", c.names.size()) + "\r\n", 2));
+        ASSERT_TRUE(out.ok) << c.namesLine;
+        EXPECT_EQ(out.data.m_names, c.names) << c.namesLine;
+        EXPECT_EQ(out.data.m_renamed, c.renamed) << c.namesLine;
+        EXPECT_EQ(out.data.m_strNamesLine, c.namesLine);
+    }
 }
 
 TEST(TextDataFile, ValidateStoresNothingBeforeItHasPassed)

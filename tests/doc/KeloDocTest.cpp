@@ -223,10 +223,10 @@ TEST_F(KeloDocFiles, DataSaveWritesTextOrDBaseByTheNewName)
     EXPECT_EQ(Entries(), (std::vector<std::string>{"new.dbf", "new.txt"}));
 }
 
-TEST_F(KeloDocFiles, RevisedNamesComeBackCutByTheReader)
+TEST_F(KeloDocFiles, RevisedNamesComeBackAsTheFileHoldsThem)
 {
     struct { const char* name; const char* stored; } cases[] = {
-        {"cut.txt", "ABCDEFGHIJKLMNOP"}, {"cut.dbf", "ABCDEFGHIJ"}};
+        {"cut.txt", "ABCDEFGHIJKLMNOPQ"}, {"cut.dbf", "ABCDEFGHIJ"}};
     for (const auto& c : cases) {
         CKeloDoc doc;
         ASSERT_TRUE(SaveData(doc, PathOf(c.name), "ABCDEFGHIJKLMNOPQ Y", "1 2\r\n3 4"));
@@ -346,7 +346,7 @@ DelimitedOptions SkipMissing()
 TEST_F(KeloDocFiles, OpensTheFilesOtherProgramsWrite)
 {
     const ImportCase cases[] = {
-        {"r-write-csv.csv", SkipMissing(), {"height", "weight_(kg)"}, {1.62, 60.5, 1.75, 72, 1.68, 65.25},
+        {"r-write-csv.csv", SkipMissing(), {"height", "weight (kg)"}, {1.62, 60.5, 1.75, 72, 1.68, 65.25},
          "Read as comma-separated, 3 rows (rows with missing values skipped: 1); row numbers in column 1 left out",
          1},
         {"r-write-table.txt", {}, {"dose", "response"}, {0.5, 1.25, 1, 2.5, 2, 4},
@@ -354,9 +354,9 @@ TEST_F(KeloDocFiles, OpensTheFilesOtherProgramsWrite)
         {"pandas-to-csv.csv", SkipMissing(), {"dose", "response"}, {0.5, 1.25, 2, 3.5, 4, 4.75},
          "Read as comma-separated, 3 rows (rows with missing values skipped: 1); row numbers in column 1 left out",
          1},
-        {"spreadsheet-semicolon.csv", {}, {"Temperatur", "Druck_bar"}, {20.5, 1.013, 21, 1.02, 22.25, 1.5},
+        {"spreadsheet-semicolon.csv", {}, {"Temperatur", "Druck bar"}, {20.5, 1.013, 21, 1.02, 22.25, 1.5},
          "Read as semicolon-separated with decimal comma, 3 rows"},
-        {"libreoffice-quoted.csv", {}, {"Run", "Dose,_mg", "Response"}, {1, 0.5, 2.25, 2, 1, 3.5, 3, 2, 4},
+        {"libreoffice-quoted.csv", {}, {"Run", "Dose, mg", "Response"}, {1, 0.5, 2.25, 2, 1, 3.5, 3, 2, 4},
          "Read as comma-separated, 3 rows"},
         {"clipboard-tab.txt", {}, {"X", "Y"}, {1, 2.5, 2, 3.5, 3, 5}, "Read as tab-separated, 3 rows"},
         {"lf-blank.txt", {}, {"x", "y"}, {1, 2, 3, 4, 5, 7}, "Read as blank-separated, 3 rows"},

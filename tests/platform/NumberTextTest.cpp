@@ -245,6 +245,19 @@ TEST(NumberText, PadsIntegersAndTextAsPrintf)
         EXPECT_EQ(out, c.expected) << c.text;
         EXPECT_EQ(out, libc) << c.text;
     }
+    // UTF-8 names are laid out by characters where printf counts bytes, and
+    // never cut inside a character.
+    const TextCase utf8[] = {
+        {"T (\xC2\xB0" "C)", -8, -1, "T (\xC2\xB0" "C)  "},
+        {"\xC2\xB0\xC2\xB0\xC2\xB0", 5, 2, "   \xC2\xB0\xC2\xB0"},
+        {"\xE6\xB8\xA9\xE5\xBA\xA6x", -3, 2, "\xE6\xB8\xA9\xE5\xBA\xA6 "},
+    };
+    for (const auto& c : utf8) {
+        std::string out;
+        AppendText(out, c.text, c.width, c.maxChars);
+        EXPECT_EQ(out, c.expected) << c.text;
+        EXPECT_EQ(FitText(c.text, c.width, c.maxChars), c.expected) << c.text;
+    }
 }
 
 TEST(NumberText, TakesPrecisionsOutsideTheFastRangeAsSnprintf)

@@ -107,6 +107,28 @@ const BadCase kBadCases[] = {
      "more than nine terms (the equation has slots x1 to x9)"},
 };
 
+// Names with blanks and operators, as spreadsheets and R write them, in
+// backquotes or, where nothing in them is read as syntax, as they are.
+TEST(ModelSyntax, ReadsNamesInBackquotesAndWritesThemSo)
+{
+    const std::vector<std::string> names = {"Temp (C)", "y", "a+b", "T\xC2\xB0"};
+    const std::pair<const char*, const char*> cases[] = {
+        {"y ~ `Temp (C)`", "y ~ `Temp (C)`"},
+        {"y ~ Temp (C)", "y ~ `Temp (C)`"},
+        {"y ~ `a+b` + log(`Temp (C)`)", "y ~ `a+b` + log(`Temp (C)`)"},
+        {"y ~ `Temp (C)`^2 + `a+b` + `Temp (C)` + `a+b`*`Temp (C)`",
+         "y ~ `Temp (C)`^2 + `a+b` + `Temp (C)` + `a+b`*`Temp (C)`"},
+        {"log(y) ~ T\xC2\xB0 + y*`a+b`", "log(y) ~ T\xC2\xB0 + y*`a+b`"},
+    };
+    for (const auto& [text, written] : cases) {
+        const ModelSyntaxResult r = ParseModelSyntax(text, names);
+        ASSERT_TRUE(r.ok) << text << ": " << r.error;
+        EXPECT_EQ(FormatModelSyntax(r.model, names), written);
+        EXPECT_TRUE(ParseModelSyntax(written, names).ok) << written;
+    }
+    EXPECT_FALSE(ParseModelSyntax("y ~ a+b", names).ok);
+}
+
 TEST(ModelSyntax, NamesTheBadTerm)
 {
     for (const auto& c : kBadCases) {

@@ -22,6 +22,7 @@
 #include "platform/Services.h"
 #include "platform/StderrServices.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 #include "report/ReportHeader.h"
 #include "session/Session.h"
 
@@ -66,9 +67,10 @@ std::optional<int> ParseInt(const std::string& text)
 
 // A variable by its name, or a data column by its number from 1. Derived
 // variables only when `derived` (a fit exists).
-int FindVariable(const CKeloDoc& doc, const std::string& name, bool derived)
+int FindVariable(const CKeloDoc& doc, const std::string& typed, bool derived)
 {
     const CDataSet& data = doc.m_data;
+    const std::string name = ValidUtf8(typed);
     for (int64_t i = 0; i < data.m_nCols && i < std::ssize(data.m_names); ++i)
         if (data.m_names[i] == name) return i;
     for (int k = 0; derived && k < kDerivedVariableCount; ++k)

@@ -15,6 +15,7 @@
 
 #include "app/AppHost.h"
 #include "app/CReportSelectDlg.h"
+#include "app/CWeightsChoice.h"
 #include "app/CommandGuard.h"
 #include "app/RememberedChoices.h"
 #include "app/EquationPicture.h"
@@ -179,6 +180,9 @@ void CEqView::CreateControls()
     auto* clear = button(kIdClearEquation, "clearEquation", "Clear Equation", 130);
     auto* defaults = button(kIdDefaultData, "defaultData", "Default Data", 148);
     auto* close = button(kIdCloseForm, "close", "Close", 166);
+    // The weights of the fit, in the row under the lists.
+    m_pWeights = new CWeightsChoice(m_pDoc->m_data.m_names, false, m_pForm);
+    m_pWeights->setGeometry(du.Rect(2, 158, 226, 30));
 
     // Only the user's choices: refilling a list changes no slot.
     connect(m_pVariableChoice, &QComboBox::activated, this, &CEqView::OnVariableSelected);
@@ -456,7 +460,9 @@ void CEqView::OnCalculate()
             ClearSlotFields(orphan);
             ClearResults();
         }
-        const Outcome<LinearFitFigures> fit = CSession(*m_pDoc).FitLinear(m_model);
+        LinearFitOptions options;
+        options.weights = m_pWeights->Spec();
+        const Outcome<LinearFitFigures> fit = CSession(*m_pDoc).FitLinear(m_model, options);
         // Refused as a duplicate or as incomplete: the Record button and the
         // fit held stay as they were.
         if (fit.failure && fit.failure->refused) {

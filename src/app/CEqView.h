@@ -80,6 +80,7 @@ private:
     QImage m_picture;
     QRect m_pictureRect;
     QWidget* m_pForm = nullptr;
+    class CWeightsChoice* m_pWeights = nullptr;
     QWidget* m_pPicturePlaceholder = nullptr;
     QRadioButton* m_pRadios[RegIds::kSlotCount] = {};
     QLineEdit* m_pVariableFields[RegIds::kSlotCount] = {};

@@ -22,6 +22,9 @@
 #include <QVBoxLayout>
 
 #include "app/CReportSelectDlg.h"
+#include "app/CWeightsChoice.h"
+#include "app/RegDlgLayout.h"
+#include "app/RegressionControlIds.h"
 #include "app/CommandGuard.h"
 #include "app/RememberedChoices.h"
 #include "doc/KeloDoc.h"
@@ -179,8 +182,21 @@ CNonlinearRegDlg::CNonlinearRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(par
     estimate->addWidget(m_pEstimateLevel);
     estimate->addWidget(m_pEstimate);
     estimate->addWidget(m_pRecordEstimate);
+    // The weights of the fit, and the new point's sigma for its prediction
+    // interval.
+    m_pWeights = new CWeightsChoice(doc.m_data.m_names, true, this);
+    m_pPointSigma = new QLineEdit(this);
+    m_pPointSigma->setObjectName(QStringLiteral("pointSigma"));
+    m_pPointSigma->setProperty(kControlIdProperty, RegIds::kIdPointSigma);
+    m_pPointSigma->setPlaceholderText(QStringLiteral("sigma of the point"));
+    m_pPointSigma->setToolTip(QStringLiteral("A weighted fit's prediction interval needs the new point's sigma of Y"));
+    auto* pointSigmaLabel = new QLabel(QStringLiteral("&Sigma:"), this);
+    pointSigmaLabel->setBuddy(m_pPointSigma);
+    estimate->insertWidget(2, pointSigmaLabel);
+    estimate->insertWidget(3, m_pPointSigma);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top, 1);
+    all->addWidget(m_pWeights);
     all->addLayout(estimate);
     all->addWidget(m_pEstimateResult);
     resize(900, 460);
@@ -445,6 +461,8 @@ void CNonlinearRegDlg::OnCalculate()
     options.solver.cancel = &m_cancel;
     options.solver.limits = limits;
     options.fit = m_pFit;
+    options.weights = m_pWeights->Spec();
+    options.sigmaXColumn = m_pWeights->SigmaXColumn();
     Outcome<NonlinearState>* running = m_pRunning.get();
     const CDataSet* data = &m_doc.m_data;
     // The session returns every way the fit can end, so nothing is shown off
@@ -570,6 +588,7 @@ void CNonlinearRegDlg::OnRecord()
     choice.correlation = select.m_outputFlags[kReportCorrelation] != 0;
     choice.residuals = select.m_outputFlags[kReportResiduals] != 0;
     choice.intervals = select.m_outputFlags[kReportIntervals] != 0;
+    choice.influence = select.m_outputFlags[kReportInfluence] != 0;
     RunGuarded([&] {
         std::vector<ProfileInterval> profile;
         const bool profiled = m_pProfile->isChecked() && choice.equation;
@@ -614,7 +633,14 @@ void CNonlinearRegDlg::OnEstimate()
     }
     const double level = m_pEstimateLevel->value();
     RunGuarded([&] {
-        const Outcome<NonlinearPointEstimate> estimated = CSession(m_doc).EstimateNonlinear(values, level);
+        PointWeight point;
+        if (!m_pPointSigma->text().trimmed().isEmpty()) {
+            bool ok = false;
+            point = {WeightKind::Sigma, m_pPointSigma->text().trimmed().toDouble(&ok)};
+            // Not a number: refused as a sigma not above 0 is.
+            if (!ok) point.value = 0;
+        }
+        const Outcome<NonlinearPointEstimate> estimated = CSession(m_doc).EstimateNonlinear(values, level, point);
         if (!estimated.ok()) {
             ShowOutcome(estimated);
             m_pEstimateValues->setFocus();
@@ -626,7 +652,7 @@ void CNonlinearRegDlg::OnEstimate()
                 .arg(estimate.predicted, 0, 'g', 8)
                 .arg(QString::fromStdString(FormatScaledInterval(estimate.confidence, "%.6g", "%.6g")))
                 .arg(QString::fromStdString(FormatScaledInterval(estimate.prediction, "%.6g", "%.6g"))));
-        m_estimateText = FormatNonlinearPointEstimate(held.model, m_doc.m_data, values, level, estimate);
+        m_estimateText = FormatNonlinearPointEstimate(held.model, m_doc.m_data, values, level, estimate, &held.fit);
         m_pRecordEstimate->setEnabled(true);
         ShowMessages(estimated.messages);
     });

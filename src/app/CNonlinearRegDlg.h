@@ -94,6 +94,8 @@ private:
     QLabel* m_pResult;
     QLabel* m_pEstimateLabel;
     QLineEdit* m_pEstimateValues;
+    QLineEdit* m_pPointSigma;
+    class CWeightsChoice* m_pWeights;
     QDoubleSpinBox* m_pEstimateLevel;
     QPushButton* m_pEstimate;
     QPushButton* m_pRecordEstimate;

@@ -72,6 +72,10 @@ CPointEstDlg::CPointEstDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), m_
     PlaceStatic(this, du, 0, "confidenceLabel", "Confidence Level (%):", 6, 8, 76, 9);
     m_pConfidence = PlaceControl<QLineEdit>(this, du, kIdConfidence, "confidence",
                                             83, 6, 27, 13);
+    PlaceStatic(this, du, 0, "pointSigmaLabel", "Sigma here:", 114, 8, 42, 9)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pPointSigma = PlaceControl<QLineEdit>(this, du, kIdPointSigma, "pointSigma", 158, 6, 30, 13);
+    m_pPointSigma->setToolTip(QStringLiteral("A weighted fit's prediction interval needs the new point's sigma of Y"));
 
     auto* group = PlaceControl<QGroupBox>(this, du, 0, "valuesGroup", 6, 26, 182, 134);
     group->lower();
@@ -181,6 +185,8 @@ void CPointEstDlg::OnInitDialog()
     }
     m_pPredictedLabel->setText(QtText(FormatString("Predicted %s:", m_inputs.dependent.c_str())));
     m_pPredictedLabel->setToolTip(PlainToolTip(QtText(m_inputs.dependent)));
+    // Only a weighted fit takes the new point's sigma.
+    m_pPointSigma->setEnabled(CSession(m_doc).DescribeLinearFit().weights.IsWeighted());
     m_pRecord->setEnabled(false);
     RecordInitialLengths(this, PointEstimateTable());
     m_bChecking = true;
@@ -226,7 +232,14 @@ void CPointEstDlg::OnCalculate()
     for (int i = 0; i < m_state.count; ++i)
         values[size_t(i)] = size_t(i) < numbers.size() ? numbers[size_t(i)] : m_state.values[i];
 
-    const Outcome<PointEstimateState> estimate = CSession(m_doc).Estimate(m_inputs, values, m_dConfidence);
+    PointWeight point;
+    if (m_pPointSigma->isEnabled() && !m_pPointSigma->text().trimmed().isEmpty()) {
+        bool ok = false;
+        point = {WeightKind::Sigma, m_pPointSigma->text().trimmed().toDouble(&ok)};
+        // Not a number: refused as a sigma not above 0 is.
+        if (!ok) point.value = 0;
+    }
+    const Outcome<PointEstimateState> estimate = CSession(m_doc).Estimate(m_inputs, values, m_dConfidence, point);
     m_state = estimate.figures;
     // A stop shows its message, then what was reached before it; a note
     // follows the results.
@@ -250,6 +263,8 @@ void CPointEstDlg::ShowResults()
         m_pConfidenceInterval->setText(QtText(FormatScaledInterval(ConfidenceOf(m_state))));
     if (m_state.nResults >= 3)
         m_pPredictionInterval->setText(QtText(FormatScaledInterval(PredictionOf(m_state))));
+    else if (m_state.predictionNeedsWeight)
+        m_pPredictionInterval->setText(QStringLiteral("needs the point's sigma"));
 }
 
 void CPointEstDlg::OnRecord()

@@ -56,6 +56,8 @@ private:
     int m_bMultiValue = 0;
 
     QLineEdit* m_pConfidence;
+    // A weighted fit's new point: its sigma of Y, for the prediction interval.
+    QLineEdit* m_pPointSigma;
     QPlainTextEdit* m_pValues;
     QLabel* m_pNames[kMaxIndependent];
     QLabel* m_pMeans[kMaxIndependent];

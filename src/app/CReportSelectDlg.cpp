@@ -18,7 +18,7 @@ CReportSelectDlg::CReportSelectDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Select Reports to Record"));
     ShowGrayedText(this);
     const CDialogUnits du(font());
-    setFixedSize(du.Size(187, 97));
+    setFixedSize(du.Size(187, 111));
 
     auto* record = PlaceControl<QPushButton>(this, du, kIdOk, "record", 131, 6, 50, 14);
     record->setText(QStringLiteral("Record"));
@@ -44,6 +44,8 @@ CReportSelectDlg::CReportSelectDlg(QWidget* parent) : QDialog(parent)
     m_pCorrelation = PlaceControl<QCheckBox>(this, du, kIdCorrelationMatrix,
                                              "correlationMatrix", 8, 80, 118, 12);
     m_pCorrelation->setText(QStringLiteral("Correlation Matrix"));
+    m_pInfluence = PlaceControl<QCheckBox>(this, du, kIdInfluence, "influence", 8, 94, 130, 12);
+    m_pInfluence->setText(QStringLiteral("Influence Diagnostics"));
 
     m_pConfidenceControl = new CQtEditControl(m_pConfidence);
     m_pConfidenceControl->m_onChange = [this] { OnConfidenceChanged(); };
@@ -80,6 +82,7 @@ void CReportSelectDlg::OnInitDialog()
     m_pResiduals->setChecked(m_bResidualList != 0);
     m_pIntervals->setChecked(m_bIntervals != 0);
     m_pCorrelation->setChecked(m_bCorrelation != 0);
+    m_pInfluence->setChecked(m_bInfluence != 0);
     CDataExchange dx(*this, false);
     DDX_Number(dx, kIdReportConfidence, m_dConfidence);
     m_outputFlags.fill(0);
@@ -116,6 +119,7 @@ void CReportSelectDlg::OnRecord()
     m_bResidualList = m_pResiduals->isChecked();
     m_bIntervals = m_pIntervals->isChecked();
     m_bCorrelation = m_bSimpleMode ? 0 : m_pCorrelation->isChecked();
+    m_bInfluence = m_pInfluence->isChecked();
 
     m_outputFlags.fill(0);
     m_outputFlags[1] = m_bRegressionEquation ? 1 : 0;
@@ -123,5 +127,6 @@ void CReportSelectDlg::OnRecord()
     m_outputFlags[3] = m_bCorrelation ? 1 : 0;
     m_outputFlags[4] = m_bResidualList ? 1 : 0;
     m_outputFlags[5] = m_bIntervals ? 1 : 0;
+    m_outputFlags[kReportInfluence] = m_bInfluence ? 1 : 0;
     accept();
 }

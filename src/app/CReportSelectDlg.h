@@ -28,11 +28,13 @@ public:
     int m_bResidualList = 0;
     int m_bIntervals = 0;
     int m_bCorrelation = 1;
+    int m_bInfluence = 0;
     double m_dConfidence = 95.0;
     bool m_bSimpleMode = false;
     // A nonlinear fit has no analysis of variance table to offer.
     bool m_bOfferAnova = true;
-    // One-to-one with the document's report flags; only [1] to [5] are set.
+    // One-to-one with the document's report flags; only [1] to [5] and the
+    // influence diagnostics are set.
     std::array<uint8_t, kReportFlagCount> m_outputFlags{};
 
 public slots:
@@ -53,6 +55,7 @@ private:
     QCheckBox* m_pResiduals;
     QCheckBox* m_pIntervals;
     QCheckBox* m_pCorrelation;
+    QCheckBox* m_pInfluence;
     QLineEdit* m_pConfidence;
     CQtEditControl* m_pConfidenceControl;
 };

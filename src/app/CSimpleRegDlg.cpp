@@ -12,6 +12,7 @@
 
 #include "app/CFormsOnYScaleDlg.h"
 #include "app/CReportSelectDlg.h"
+#include "app/CWeightsChoice.h"
 #include "app/CommandGuard.h"
 #include "app/ProgramCheckBox.h"
 #include "app/RegDlgLayout.h"
@@ -31,7 +32,7 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     const CDialogUnits du(font());
     // The template's size is the least it takes; larger, the list of
     // variables grows and the rest moves along.
-    setMinimumSize(du.Size(283, 214));
+    setMinimumSize(du.Size(283, 246));
     resize(minimumSize());
     setSizeGripEnabled(true);
 
@@ -109,6 +110,10 @@ CSimpleRegDlg::CSimpleRegDlg(CKeloDoc& doc, QWidget* parent) : QDialog(parent), 
     m_pBusyTimer->setSingleShot(true);
     connect(m_pBusyTimer, &QTimer::timeout, this, [this] { ShowBusy(true); });
     connect(m_pCancelCompare, &QPushButton::clicked, this, [this] { m_cancel = true; });
+    // A row of its own below: the weights of every fit the dialog makes, and
+    // for Refine and Compare Forms the sigma of X.
+    m_pWeights = new CWeightsChoice(doc.m_data.m_names, true, this);
+    m_pWeights->setGeometry(du.Rect(10, 214, 266, 28));
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         m_placed.emplace_back(child, child->geometry());
     m_placedList = m_pVariables->geometry();
@@ -141,6 +146,8 @@ void CSimpleRegDlg::resizeEvent(QResizeEvent* event)
         if (!widget) continue;
         if (widget == m_pVariables)
             widget->setGeometry(rect.adjusted(0, 0, dw, dh));
+        else if (widget == m_pWeights)
+            widget->setGeometry(rect.translated(0, dh).adjusted(0, 0, dw, 0));
         else if (rect.left() > listRight)
             widget->setGeometry(rect.translated(dw, 0));
     }
@@ -243,7 +250,7 @@ void CSimpleRegDlg::OnCalculate()
     m_pRecord->setEnabled(false);
     m_pStdError->clear();
     m_pRSquare->clear();
-    const Outcome<LinearFitFigures> fit = CSession(m_doc).CalculateForm(m_state);
+    const Outcome<LinearFitFigures> fit = CSession(m_doc).CalculateForm(m_state, LinearOptions());
     ShowOutcome(fit);
     if (fit.ok()) {
         m_pRecord->setEnabled(true);
@@ -256,7 +263,7 @@ void CSimpleRegDlg::OnCalculate()
 
 void CSimpleRegDlg::ShowBestForm(bool byRSquare)
 {
-    const Outcome<BestFormChoice> best = CSession(m_doc).ChooseBestForm(m_state, byRSquare);
+    const Outcome<BestFormChoice> best = CSession(m_doc).ChooseBestForm(m_state, byRSquare, LinearOptions());
     ShowOutcome(best);
     if (best->finished) {
         m_pForms->setCurrentIndex(m_state.currentForm);
@@ -327,7 +334,7 @@ void CSimpleRegDlg::OnCompareForms()
     m_pComparison = std::make_unique<Outcome<FormComparison>>();
     Outcome<FormComparison>* comparison = m_pComparison.get();
     m_cancel = false;
-    NonlinearFitOptions options;
+    NonlinearFitOptions options = ScaleOptions();
     options.solver.cancel = &m_cancel;
     const CDataSet* data = &m_doc.m_data;
     const int x = m_state.xVariable, y = m_state.yVariable;
@@ -376,7 +383,9 @@ void CSimpleRegDlg::OnComparisonDone()
 
 void CSimpleRegDlg::OnRefine()
 {
-    RunGuarded([&] { RecordRefinedForm(m_doc, m_state.xVariable, m_state.yVariable, m_state.currentForm); });
+    RunGuarded([&] {
+        RecordRefinedForm(m_doc, m_state.xVariable, m_state.yVariable, m_state.currentForm, ScaleOptions());
+    });
 }
 
 void CSimpleRegDlg::OnFormsOnYScale()
@@ -384,7 +393,7 @@ void CSimpleRegDlg::OnFormsOnYScale()
     Outcome<std::vector<FormOnYScale>> rows;
     {
         CWaitCursor wait;
-        rows = CSession(m_doc).FormsOnYScale(m_state.xVariable, m_state.yVariable);
+        rows = CSession(m_doc).FormsOnYScale(m_state.xVariable, m_state.yVariable, m_pWeights->Spec());
     }
     ShowOutcome(rows);
     if (!rows.ok())
@@ -396,6 +405,21 @@ void CSimpleRegDlg::OnFormsOnYScale()
     m_pForms->setCurrentIndex(table.ChosenForm());
     OnFormSelChange(table.ChosenForm());
     m_pForms->setFocus();
+}
+
+LinearFitOptions CSimpleRegDlg::LinearOptions() const
+{
+    LinearFitOptions options;
+    options.weights = m_pWeights->Spec();
+    return options;
+}
+
+NonlinearFitOptions CSimpleRegDlg::ScaleOptions() const
+{
+    NonlinearFitOptions options;
+    options.weights = m_pWeights->Spec();
+    options.sigmaXColumn = m_pWeights->SigmaXColumn();
+    return options;
 }
 
 void CSimpleRegDlg::OnRecord()

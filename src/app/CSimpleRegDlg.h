@@ -19,6 +19,7 @@
 
 class CKeloDoc;
 class CProgramCheckBox;
+class CWeightsChoice;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -75,6 +76,9 @@ protected:
     void reject() override;
 
 private:
+    // What the Weights choice asks of a linear fit and of a fit on Y's scale.
+    LinearFitOptions LinearOptions() const;
+    NonlinearFitOptions ScaleOptions() const;
     void ChooseVariable(CProgramCheckBox* box, QLineEdit* name, int& variable);
     void ShowCachedResults();
     void ShowBestForm(bool byRSquare);
@@ -100,6 +104,7 @@ private:
     QLineEdit* m_pRSquare;
     QPushButton* m_pRecord;
     QPushButton* m_pCompare;
+    CWeightsChoice* m_pWeights;
     QProgressBar* m_pBusy;
     QPushButton* m_pCancelCompare;
     QTimer* m_pBusyTimer;

@@ -53,10 +53,15 @@ void RecordFormComparisonReport(CKeloDoc& doc, const FormComparison& comparison)
 
 void RecordRefinedForm(CKeloDoc& doc, int x, int y, int form)
 {
+    RecordRefinedForm(doc, x, y, form, NonlinearFitOptions{});
+}
+
+void RecordRefinedForm(CKeloDoc& doc, int x, int y, int form, const NonlinearFitOptions& options)
+{
     Outcome<RefinedForm> refined;
     {
         CWaitCursor wait;
-        refined = CSession(doc).RefineForm(x, y, form);
+        refined = CSession(doc).RefineForm(x, y, form, options);
     }
     ShowOutcome(refined);
     if (!refined.ok())

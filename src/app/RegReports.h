@@ -8,6 +8,7 @@
 #include "report/ReportState.h"
 
 struct FormComparison;
+struct NonlinearFitOptions;
 
 class CKeloDoc;
 struct PointEstimateState;
@@ -25,3 +26,5 @@ void RecordFormComparisonReport(CKeloDoc& doc, const FormComparison& comparison)
 // Refine: form `form` of Y on X refined on the scale of Y, recorded as its
 // NONLINEAR REGRESSION report. The document's fit is left as it was.
 void RecordRefinedForm(CKeloDoc& doc, int x, int y, int form);
+// The same with the dialog's weights.
+void RecordRefinedForm(CKeloDoc& doc, int x, int y, int form, const NonlinearFitOptions& options);

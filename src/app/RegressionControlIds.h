@@ -25,6 +25,15 @@ inline constexpr int kIdCompareForms = 1120;
 inline constexpr int kIdRefine = 1121;
 inline constexpr int kIdFormsOnYScale = 1122;
 
+// The Weights choice of the fitting dialogs and forms, and the new point's
+// sigma of the Point Estimate dialog.
+inline constexpr int kIdWeightsKind = 1150;
+inline constexpr int kIdWeightsColumn = 1151;
+inline constexpr int kIdWeightsAbsolute = 1152;
+inline constexpr int kIdSigmaXColumn = 1153;
+inline constexpr int kIdPointSigma = 1154;
+inline constexpr int kIdInfluence = 1155;
+
 // Point Estimate, template 111.
 inline constexpr int kIdValues = 1093;
 inline constexpr int kIdConfidence = 1101;

@@ -2,6 +2,7 @@
 // values of its independent variables.
 #include "cli/CliSupport.h"
 #include "cli/FitSupport.h"
+#include "cli/WeightOptions.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
 #include "report/CsvReport.h"
@@ -12,12 +13,17 @@
 namespace {
 
 const char* const kSynopsis =
-    "estimate FILE (--x COL --y COL --form N | --model MODEL) --at NAME=VALUE[,NAME=VALUE...] [--level L]";
+    "estimate FILE (--x COL --y COL --form N | --model MODEL) --at NAME=VALUE[,NAME=VALUE...] [--level L]\n"
+    "              [--sigma COL | --weights COL] [--absolute-sigma] [--sigma-at S | --weight-at W]";
 
 int RunEstimate(const std::vector<std::string>& args)
 {
     return RunCliCommand("estimate", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
-        const CliArgs parsed = ParseArgs(args, {"x", "y", "form", "model", "at", "level", "format", "out-dir"});
+        std::set<std::string> known = {"x", "y", "form", "model", "at", "level", "format", "out-dir",
+                                       "sigma-at", "weight-at"};
+        known.insert(kWeightOptions.begin(), kWeightOptions.end());
+        known.insert(kWeightFlags.begin(), kWeightFlags.end());
+        const CliArgs parsed = ParseArgs(args, known, {}, kWeightFlags);
         output.Configure(parsed);
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
         output.SetFile(parsed.positional[0]);
@@ -36,24 +42,29 @@ int RunEstimate(const std::vector<std::string>& args)
             form = std::stoi(text);
         }
         const auto values = ParseNamedValues(parsed.Get("at"), "--at");
+        const PointWeight point = PointWeightOf(parsed);
         double level = 95;
         if (parsed.Has("level") &&
             !CheckConfidenceLevel(PointEstimateTable(), kIdPointEstConfidence, parsed.Get("level"), level))
             return false;
 
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
+        LinearFitOptions options;
+        options.weights = WeightSpecOf(parsed, doc.m_data);
+        if (point.IsGiven() && !options.weights.IsWeighted())
+            throw CUsageError("--sigma-at and --weight-at go with --sigma or --weights");
         bool fitted;
         if (simple) {
             const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");
             const int y = FindColumn(doc.m_data, parsed.Get("y"), "--y");
-            fitted = CalculateSimple(doc, x, y, form);
+            fitted = CalculateSimple(doc, x, y, form, options);
         } else {
-            fitted = CalculateModel(doc, parsed.Get("model"));
+            fitted = CalculateModel(doc, parsed.Get("model"), options);
         }
         if (!fitted) return false;
 
         if (!CheckValueLimits(values)) return false;
-        const auto estimate = CSession(doc).EstimateAt(values, level);
+        const auto estimate = CSession(doc).EstimateAt(values, level, point);
         if (!ShowCliOutcome(estimate)) return false;
         const auto& state = estimate.figures;
         switch (output.Format()) {
@@ -88,6 +99,8 @@ const CCommandRegistration kRegistration({
     "                       are decimal numbers, as in data files\n"
     "  --level L            confidence level in percent, 50 to 99.99 with at most\n"
     "                       two decimals (default 95)\n"
+    TARVO_WEIGHTS_HELP "\n"
+    TARVO_POINT_WEIGHT_HELP "\n"
     TARVO_FORMAT_HELP,
     RunEstimate,
 });

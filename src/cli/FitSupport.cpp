@@ -37,21 +37,21 @@ bool CalculateSimple(CKeloDoc& doc, int x, int y, int form, const LinearFitOptio
     return ShowCliOutcome(CSession(doc).FitSimpleForm(x, y, form, options));
 }
 
-bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare)
+bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare, const LinearFitOptions& options)
 {
     CSession session(doc);
     auto state = CSession::FormState(x, y);
-    const auto best = session.ChooseBestForm(state, byRSquare);
+    const auto best = session.ChooseBestForm(state, byRSquare, options);
     // A search that stopped at once (X and Y not usable) has its message.
     if (!ShowCliOutcome(best)) return false;
-    PrintBestTable(session.FormsOnYScale(x, y).figures);
+    PrintBestTable(session.FormsOnYScale(x, y, options.weights).figures);
     if (best->form < 0) {
         ShowCliFailure(LoadString(byRSquare ? IDS_SESSION_NO_FORM_BY_RSQUARE : IDS_SESSION_NO_FORM_BY_STD_ERROR));
         return false;
     }
     std::fprintf(stderr, "best by %s: form %d, %s\n", byRSquare ? "R^2" : "standard error", best->form,
                  kSimpleFormTable[best->form].name);
-    return ShowCliOutcome(session.CalculateForm(state));
+    return ShowCliOutcome(session.CalculateForm(state, options));
 }
 
 bool CalculateModel(CKeloDoc& doc, const std::string& text, const LinearFitOptions& options)

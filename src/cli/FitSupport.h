@@ -21,7 +21,7 @@ bool CalculateSimple(CKeloDoc& doc, int x, int y, int form, const LinearFitOptio
 // chosen form, as the dialog is used. Prints the per-form table and the
 // choice on standard error. False when no form qualified or the chosen
 // form does not fit.
-bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare);
+bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare, const LinearFitOptions& options = {});
 
 // Calculate of the Build Equation form with the model of `text` (MODEL
 // syntax); a malformed model is a usage error, what the form refuses gets

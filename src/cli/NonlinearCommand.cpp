@@ -7,6 +7,8 @@
 
 #include "cli/CliSupport.h"
 #include "cli/NonlinearSupport.h"
+#include "cli/WeightOptions.h"
+#include "report/JsonReport.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
@@ -20,7 +22,8 @@ namespace {
 const char* const kSynopsis =
     "nonlinear FILE --model MODEL --start NAME=VALUE,... [--bounds NAME=LO:HI,...]\n"
     "              [--fix NAME,...] [--max-iterations N] [--ci wald|profile]\n"
-    "              [--reports LIST] [--level L] [--at NAME=VALUE,...]\n"
+    "              [--sigma COL [--sigma-x COL] | --weights COL] [--absolute-sigma]\n"
+    "              [--reports LIST] [--level L] [--at NAME=VALUE,... [--sigma-at S | --weight-at W]]\n"
     "              [--format text|json|csv [--out-dir DIR]]";
 
 NonlinearReportChoice ParseNonlinearReports(const std::string& list)
@@ -35,6 +38,7 @@ NonlinearReportChoice ParseNonlinearReports(const std::string& list)
         else if (item == "residuals") choice.residuals = true;
         else if (item == "intervals") choice.intervals = true;
         else if (item == "correlation") choice.correlation = true;
+        else if (item == "influence") choice.influence = true;
         else throw CUsageError("--reports: unknown report '" + item + "'");
         any = true;
     }
@@ -45,22 +49,30 @@ NonlinearReportChoice ParseNonlinearReports(const std::string& list)
 int RunNonlinear(const std::vector<std::string>& args)
 {
     return RunCliCommand("nonlinear", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
-        const CliArgs parsed = ParseArgs(args, {"model", "start", "bounds", "fix", "max-iterations", "ci", "reports",
-                                                "level", "at", "format", "out-dir"});
+        std::set<std::string> known = {"model", "start", "bounds", "fix", "max-iterations", "ci", "reports",
+                                       "level", "at", "format", "out-dir", "sigma-x", "sigma-at", "weight-at"};
+        known.insert(kWeightOptions.begin(), kWeightOptions.end());
+        known.insert(kWeightFlags.begin(), kWeightFlags.end());
+        const CliArgs parsed = ParseArgs(args, known, {}, kWeightFlags);
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
         if (!parsed.Has("model")) throw CUsageError("--model gives the equation");
         if (!parsed.Has("start")) throw CUsageError("--start gives the start value of every parameter");
         output.Configure(parsed);
         const bool json = output.Format() == OutputFormat::Json;
-        if (json && parsed.Has("reports"))
-            throw CUsageError("--format json writes the whole fit; --reports goes with text and csv");
-        // The fit's JSON is a document of its own.
-        if (json) output.LeaveToCommand();
         const NonlinearReportChoice choice =
             ParseNonlinearReports(parsed.Has("reports") ? parsed.Get("reports") : "equation");
+        // The whole fit's JSON may add its influence diagnostics alone.
+        if (json && parsed.Has("reports") && (choice.equation || choice.correlation || choice.residuals ||
+                                              choice.intervals || !choice.influence))
+            throw CUsageError("--format json writes the whole fit; --reports goes with text and csv "
+                              "(with json only 'influence')");
+        // The fit's JSON is a document of its own.
+        if (json) output.LeaveToCommand();
         if (!json)
             output.CheckTableCount(size_t(choice.equation || choice.correlation) + size_t(choice.residuals) +
-                                   size_t(choice.intervals) + size_t(parsed.Has("at")));
+                                   size_t(choice.intervals) + size_t(choice.influence) + size_t(parsed.Has("at")));
+        const PointWeight pointWeight = PointWeightOf(parsed);
+        if (pointWeight.IsGiven() && !parsed.Has("at")) throw CUsageError("--sigma-at and --weight-at go with --at");
         bool profile = false;
         if (parsed.Has("ci")) {
             const std::string& ci = parsed.Get("ci");
@@ -80,6 +92,13 @@ int RunNonlinear(const std::vector<std::string>& args)
             return false;
 
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
+        request.weights = WeightSpecOf(parsed, doc.m_data);
+        if (parsed.Has("sigma-x")) {
+            if (!parsed.Has("sigma")) throw CUsageError("--sigma-x needs --sigma, the sigma of Y");
+            request.sigmaXColumn = FindColumn(doc.m_data, parsed.Get("sigma-x"), "--sigma-x");
+        }
+        if (pointWeight.IsGiven() && !request.weights.IsWeighted())
+            throw CUsageError("--sigma-at and --weight-at go with --sigma or --weights");
         if (!CalculateNonlinear(doc, parsed.Get("model"), startValues, request)) return false;
         CSession session(doc);
         const CDataSet& data = doc.m_data;
@@ -101,16 +120,17 @@ int RunNonlinear(const std::vector<std::string>& args)
             intervals = profiled.figures;
         }
         const NonlinearRegressionFigures figures =
-            MakeNonlinearRegressionFigures(model, fit, level, profile ? &intervals : nullptr);
+            MakeNonlinearRegressionFigures(model, fit, level, profile ? &intervals : nullptr, data.m_names);
         std::optional<NonlinearPointEstimate> estimate;
         if (!atValues.empty()) {
-            const auto estimated = session.EstimateNonlinear(point, level);
+            const auto estimated = session.EstimateNonlinear(point, level, pointWeight);
             if (!ShowCliOutcome(estimated)) return false;
             estimate = estimated.figures;
         }
         if (json) {
             JsonValue document = NonlinearRegressionJson(figures);
             if (estimate) document["point_estimate"] = NonlinearPointEstimateJson(model, data, point, level, *estimate);
+            if (choice.influence) document["influence"] = InfluenceJson(MakeNonlinearInfluenceFigures(model, fit, data));
             std::cout << document.dump(2) << "\n";
             return true;
         }
@@ -123,11 +143,12 @@ int RunNonlinear(const std::vector<std::string>& args)
                 output.AddTable(ResidualsCsv(residuals));
             }
             if (choice.intervals) output.AddTable(IntervalsCsv(MakeNonlinearIntervalFigures(level, model, fit, data)));
+            if (choice.influence) output.AddTable(InfluenceCsv(MakeNonlinearInfluenceFigures(model, fit, data)));
             if (estimate) output.AddTable(NonlinearPointEstimateCsv(model, data, point, *estimate));
             return true;
         }
         std::string text = FormatNonlinearReports(model, fit, data, choice, level, profile ? &intervals : nullptr);
-        if (estimate) text += FormatNonlinearPointEstimate(model, data, point, level, *estimate);
+        if (estimate) text += FormatNonlinearPointEstimate(model, data, point, level, *estimate, &fit);
         ReportDocument reports = ReportsOf(doc);
         RecordPreparedText(reports, kReportPreparedEstimate, text);
         return true;
@@ -159,12 +180,20 @@ const CCommandRegistration kRegistration({
     "                  profile: also profile-likelihood intervals, each end\n"
     "                  solved by refits, an open end with its reason\n"
     "  --reports LIST  comma list of equation, correlation, residuals,\n"
-    "                  intervals (default equation)\n"
+    "                  intervals, influence (default equation; influence from\n"
+    "                  the Jacobian at the solution, also with json)\n"
+    TARVO_WEIGHTS_HELP "\n"
+    "  --sigma-x COL   column COL holds the sigma of x (the model's one column\n"
+    "                  on the right side), with --sigma for Y: errors in x by\n"
+    "                  effective variance, w = 1/(sigma_y^2 + (f'(x) sigma_x)^2),\n"
+    "                  refitted until the estimates settle (1e-12, at most 100\n"
+    "                  rounds)\n"
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
     "                  with at most two decimals (default 95)\n"
     "  --at LIST       NAME=VALUE for every column of EXPR: adds the POINT\n"
     "                  ESTIMATE report at that point, with the standard error\n"
     "                  of the fit there\n"
+    TARVO_POINT_WEIGHT_HELP "\n"
     TARVO_FORMAT_HELP "\n"
     "                  json is the whole fit: estimates, standard errors, t, p,\n"
     "                  intervals, RSS, s, R^2, AICc, the solver's summary,\n"

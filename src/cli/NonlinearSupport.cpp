@@ -130,6 +130,8 @@ bool CalculateNonlinear(CKeloDoc& doc, const std::string& text,
     fit.model = parsed.figures;
     fit.start = StartValues(fit.model, starts);
     NonlinearFitOptions options;
+    options.weights = request.weights;
+    options.sigmaXColumn = request.sigmaXColumn;
     options.solver.limits = LimitsOf(fit.model, request);
     options.solver.maxIterations = request.maxIterations;
     // A fit that runs over a second says how far it has come, once a second.

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "session/Session.h"
+
 class CKeloDoc;
 
 // What the command line asks of the fit besides its starts, by parameter
@@ -16,6 +18,9 @@ struct NonlinearCliRequest {
     std::vector<std::pair<std::string, std::pair<double, double>>> bounds;
     std::vector<std::string> fixed;
     unsigned maxIterations = 1000;
+    // --sigma, --weights, --absolute-sigma and --sigma-x.
+    WeightSpec weights;
+    int sigmaXColumn = -1;
 };
 
 // --bounds NAME=LO:HI,... and --fix NAME,... read as lists; --max-iterations

@@ -4,6 +4,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/FitSupport.h"
+#include "cli/WeightOptions.h"
 #include "platform/Strings.h"
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
@@ -16,14 +17,15 @@ namespace {
 
 const char* const kSynopsis =
     "simple FILE --x COL --y COL (--form N [--refine] | --best r2 | --best se | --compare)\n"
+    "              [--sigma COL [--sigma-x COL] | --weights COL] [--absolute-sigma]\n"
     "              [--reports LIST] [--level L] [--format text|json|csv [--out-dir DIR]]";
 
 // Compare Forms of the Simple Linear Regression dialog: every form refined
 // and ranked, recorded as the FORM COMPARISON report (or its JSON on
 // standard output, or its table). The document's own fit is left as it was.
-bool CompareAllForms(CKeloDoc& doc, CCliOutput& output, int x, int y)
+bool CompareAllForms(CKeloDoc& doc, CCliOutput& output, int x, int y, const NonlinearFitOptions& options)
 {
-    const auto compared = CSession::CompareForms(doc.m_data, x, y);
+    const auto compared = CSession::CompareForms(doc.m_data, x, y, options);
     if (!ShowCliOutcome(compared)) return false;
     const auto& comparison = compared.figures;
     if (output.Format() == OutputFormat::Json) {
@@ -44,13 +46,14 @@ bool CompareAllForms(CKeloDoc& doc, CCliOutput& output, int x, int y)
 // reports (in the JSON, its nonlinear fit under "nonlinear" beside them,
 // with "start" saying where the refinement started). A linearized fit that
 // failed has shown its message; the refinement then starts from the search.
-bool RefineForm(CKeloDoc& doc, CCliOutput& output, int x, int y, int form)
+bool RefineForm(CKeloDoc& doc, CCliOutput& output, int x, int y, int form, const NonlinearFitOptions& options)
 {
-    const auto refinement = CSession(doc).RefineForm(x, y, form);
+    const auto refinement = CSession(doc).RefineForm(x, y, form, options);
     if (!ShowCliOutcome(refinement)) return false;
     const auto& refined = refinement.figures;
     if (output.Format() == OutputFormat::Json) {
-        JsonValue nonlinear = NonlinearRegressionJson(MakeNonlinearRegressionFigures(refined.model, refined.fit));
+        JsonValue nonlinear =
+            NonlinearRegressionJson(MakeNonlinearRegressionFigures(refined.model, refined.fit, 95, nullptr, doc.m_data.m_names));
         nonlinear["start"] = refined.searchedStart ? "search" : "linearized";
         output.Document()["nonlinear"] = std::move(nonlinear);
         return true;
@@ -58,6 +61,19 @@ bool RefineForm(CKeloDoc& doc, CCliOutput& output, int x, int y, int form)
     ReportDocument reports = ReportsOf(doc);
     RecordRefinedForm(refined, reports);
     return true;
+}
+
+// The weights of the fits on the scale of Y (--refine, --compare): the rows'
+// weights of Y, or with --sigma-x errors in x by effective variance.
+NonlinearFitOptions RefinementWeights(CKeloDoc& doc, const CliArgs& parsed)
+{
+    NonlinearFitOptions options;
+    options.weights = WeightSpecOf(parsed, doc.m_data);
+    if (parsed.Has("sigma-x")) {
+        if (!parsed.Has("sigma")) throw CUsageError("--sigma-x needs --sigma, the sigma of Y");
+        options.sigmaXColumn = FindColumn(doc.m_data, parsed.Get("sigma-x"), "--sigma-x");
+    }
+    return options;
 }
 
 int ParseForm(const std::string& text)
@@ -71,9 +87,13 @@ int ParseForm(const std::string& text)
 int RunSimple(const std::vector<std::string>& args)
 {
     return RunCliCommand("simple", kSynopsis, [&](CKeloDoc& doc, CCliOutput& output) {
-        const CliArgs parsed = ParseArgs(
-            args, {"x", "y", "form", "best", "compare", "refine", "reports", "level", "format", "out-dir"}, {},
-            {"compare", "refine"});
+        std::set<std::string> known = {"x", "y", "form", "best", "compare", "refine", "reports", "level",
+                                       "format", "out-dir", "sigma-x"};
+        known.insert(kWeightOptions.begin(), kWeightOptions.end());
+        known.insert(kWeightFlags.begin(), kWeightFlags.end());
+        std::set<std::string> flagOptions = {"compare", "refine"};
+        flagOptions.insert(kWeightFlags.begin(), kWeightFlags.end());
+        const CliArgs parsed = ParseArgs(args, known, {}, flagOptions);
         output.Configure(parsed);
         if (parsed.positional.size() != 1) throw CUsageError("expects one FILE");
         output.SetFile(parsed.positional[0]);
@@ -88,8 +108,9 @@ int RunSimple(const std::vector<std::string>& args)
             if (parsed.Has("reports") || parsed.Has("level"))
                 throw CUsageError("--compare writes the FORM COMPARISON report alone");
             if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
-            return CompareAllForms(doc, output, FindColumn(doc.m_data, parsed.Get("x"), "--x"),
-                                   FindColumn(doc.m_data, parsed.Get("y"), "--y"));
+            const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");
+            const int y = FindColumn(doc.m_data, parsed.Get("y"), "--y");
+            return CompareAllForms(doc, output, x, y, RefinementWeights(doc, parsed));
         }
         const bool refine = parsed.Has("refine");
         if (refine && !parsed.Has("form")) throw CUsageError("--refine refines the form of --form N");
@@ -112,11 +133,17 @@ int RunSimple(const std::vector<std::string>& args)
         if (!LoadDataFile(doc, parsed.positional[0], parsed.load)) return false;
         const int x = FindColumn(doc.m_data, parsed.Get("x"), "--x");
         const int y = FindColumn(doc.m_data, parsed.Get("y"), "--y");
-        const bool fitted = form >= 0 ? CalculateSimple(doc, x, y, form) : CalculateBest(doc, x, y, byRSquare);
+        LinearFitOptions options;
+        options.weights = WeightSpecOf(parsed, doc.m_data);
+        if (parsed.Has("sigma-x") && !refine)
+            throw CUsageError("--sigma-x goes with --refine and --compare, the fits on the scale of Y");
+        const NonlinearFitOptions refined = RefinementWeights(doc, parsed);
+        const bool fitted =
+            form >= 0 ? CalculateSimple(doc, x, y, form, options) : CalculateBest(doc, x, y, byRSquare, options);
         // Refused X and Y (32803) are not refused twice by the refinement.
         if (!fitted && (!refine || x == y)) return false;
         if (fitted) WriteFitReports(doc, output, flags, level);
-        return refine ? RefineForm(doc, output, x, y, form) : true;
+        return refine ? RefineForm(doc, output, x, y, form, refined) : true;
     });
 }
 
@@ -154,8 +181,18 @@ std::string SimpleHelp()
     "                  Akaike weights and linearized R^2, then the forms that\n"
     "                  could not be fitted, one line each. As the dialog's\n"
     "                  Compare Forms button records it.\n"
-    "  --reports LIST  comma list of equation, anova, residuals, intervals\n"
-    "                  (default equation,anova)\n"
+    TARVO_WEIGHTS_HELP "\n"
+    "                  Each form is weighted on its own linearized scale: sigma\n"
+    "                  goes through the form's transform g of Y, |g'(y)| sigma\n"
+    "                  (sigma / y for the forms in ln y); --refine and --compare\n"
+    "                  weigh Y itself, their AICc from the weighted residual sum\n"
+    "                  of squares.\n"
+    "  --sigma-x COL   with --refine or --compare and --sigma: column COL holds\n"
+    "                  the sigma of X: errors in x by effective variance,\n"
+    "                  w = 1/(sigma_y^2 + (f'(x) sigma_x)^2), refitted until the\n"
+    "                  estimates settle (1e-12, at most 100 rounds)\n"
+    "  --reports LIST  comma list of equation, anova, residuals, intervals,\n"
+    "                  influence (default equation,anova)\n"
     "  --level L       confidence level of the intervals in percent, 50 to 99.99\n"
     "                  with at most two decimals (default 95)\n"
     TARVO_FORMAT_HELP "\n"

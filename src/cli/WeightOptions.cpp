@@ -21,3 +21,12 @@ WeightSpec WeightSpecOf(const CliArgs& parsed, const CDataSet& data)
     spec.column = FindColumn(data, parsed.Get(sigma ? "sigma" : "weights"), option);
     return spec;
 }
+
+PointWeight PointWeightOf(const CliArgs& parsed)
+{
+    const bool sigma = parsed.Has("sigma-at"), weight = parsed.Has("weight-at");
+    if (sigma && weight) throw CUsageError("--sigma-at and --weight-at cannot be given together");
+    if (!sigma && !weight) return {};
+    const char* option = sigma ? "--sigma-at" : "--weight-at";
+    return {sigma ? WeightKind::Sigma : WeightKind::Weight, ParseNumber(parsed.Get(option + 2), option)};
+}

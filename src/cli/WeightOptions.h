@@ -21,6 +21,11 @@ class CDataSet;
     "                  not rescaled by s^2, intervals use the normal quantile\n"  \
     "                  and the reports give the chi-square test of the fit"
 
+#define TARVO_POINT_WEIGHT_HELP                                                   \
+    "  --sigma-at S    the sigma of Y at the new point (or --weight-at W, its\n"    \
+    "                  weight): a weighted fit's prediction interval needs it;\n" \
+    "                  without it only the confidence interval is given"
+
 // The options' names, for ParseArgs: the two that take a column, and the flag.
 extern const std::set<std::string> kWeightOptions;
 extern const std::set<std::string> kWeightFlags;
@@ -29,3 +34,7 @@ extern const std::set<std::string> kWeightFlags;
 // Both at once, --absolute-sigma without either, or a column the file does
 // not have is a usage error.
 WeightSpec WeightSpecOf(const CliArgs& parsed, const CDataSet& data);
+
+// --sigma-at S or --weight-at W, the new point's uncertainty; both at once
+// is a usage error. None without either.
+PointWeight PointWeightOf(const CliArgs& parsed);

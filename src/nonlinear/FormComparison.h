@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "stats/Weights.h"
+
 struct ComparedForm {
     int form = 0;                 // 0 ... 11
     std::string model;            // "Y = a*exp(b*X)"
@@ -46,6 +48,12 @@ struct FormComparison {
     std::vector<ComparedForm> failed;
     // The form of the first line, -1 when no form could be fitted.
     int best = -1;
+    // How every form was weighted (kind None: not), by the column
+    // weightColumn; with errors in x the column of sigma of x. n counts
+    // the rows of weight above 0.
+    WeightSpec weights;
+    std::string weightColumn, sigmaXColumn;
+    unsigned rowsLeftOut = 0;
 };
 
 // Splits `forms` into fitted and failed, gathers the fitted ones into

@@ -231,7 +231,8 @@ NonlinearFit FitFrom(const RefinedForm& r, const CDataSet& data, const std::vect
 
 } // namespace
 
-LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, CAnalysis& scratch)
+LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, CAnalysis& scratch,
+                                 const WeightSpec& weights)
 {
     LinearizedForm result;
     CMutedMessages quiet;
@@ -240,6 +241,7 @@ LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, C
     state.yVariable = y;
     state.currentForm = form;
     state.searching = true;
+    state.weights = weights;
     try {
         result.ok = FitSimpleForm(state, data, scratch) == kFormFitted;
     } catch (const CUserAbort&) {
@@ -281,7 +283,8 @@ std::vector<double> StartFromLinear(int form, const double* c)
 namespace {
 
 // The model and the linearized fit, on the caller's thread.
-RefinedForm BeginRefinement(const CDataSet& data, int x, int y, int form)
+// A weighted refinement's linearized fit is weighted as Calculate weighs it.
+RefinedForm BeginRefinement(const CDataSet& data, int x, int y, int form, const WeightSpec& weights)
 {
     RefinedForm r;
     r.form = form;
@@ -289,7 +292,7 @@ RefinedForm BeginRefinement(const CDataSet& data, int x, int y, int form)
     if (!ParseNonlinearModel(r.modelText, data.m_names, r.model, r.fit.error)) return r;
 
     CAnalysis scratch;
-    LinearizedForm linear = FitLinearizedForm(data, x, y, form, scratch);
+    LinearizedForm linear = FitLinearizedForm(data, x, y, form, scratch, weights);
     if (!linear.ok && linear.failure.empty()) linear.failure = LoadString(IDS_FORM_LINEARIZED_FAILED);
     r.linearized = linear.ok;
     r.linearizedR2 = linear.rSquare;
@@ -323,8 +326,10 @@ void FinishRefinement(RefinedForm& r, const CDataSet& data, int x, int y, const 
         return;
     }
     // A fit that already lies below the search's best start is kept: the
-    // search can only lead elsewhere when it starts lower.
-    if (r.fit.ok && r.fit.rss <= found.rss) return;
+    // search can only lead elsewhere when it starts lower. The search's sum
+    // is unweighted: a weighted fit is compared with the search's own fit.
+    const bool weighted = !options.weights.empty() || !options.sigmaX.empty();
+    if (r.fit.ok && !weighted && r.fit.rss <= found.rss) return;
     NonlinearFit searched = FitFrom(r, data, found.constants, options);
     // Equal minima within rounding keep the linearized start.
     const bool better = searched.ok && (!r.fit.ok || searched.rss < r.fit.rss * (1 - kBetterMinimum));
@@ -339,7 +344,7 @@ void FinishRefinement(RefinedForm& r, const CDataSet& data, int x, int y, const 
 
 RefinedForm RefineSimpleForm(const CDataSet& data, int x, int y, int form, const NonlinearOptions& options)
 {
-    RefinedForm r = BeginRefinement(data, x, y, form);
+    RefinedForm r = BeginRefinement(data, x, y, form, options.weightSpec);
     FinishRefinement(r, data, x, y, options);
     return r;
 }
@@ -356,10 +361,18 @@ FormComparison CompareForms(const CDataSet& data, int x, int y, const NonlinearO
     comparison.xName = data.m_names.at(size_t(x));
     comparison.yName = data.m_names.at(size_t(y));
     comparison.n = data.m_nRows;
+    comparison.weights = options.weightSpec;
+    const auto nameOf = [&](int column) {
+        return column >= 0 && size_t(column) < data.m_names.size() ? data.m_names[size_t(column)] : std::string();
+    };
+    if (options.weightSpec.IsWeighted()) comparison.weightColumn = nameOf(options.weightSpec.column);
+    if (!options.sigmaX.empty()) comparison.sigmaXColumn = nameOf(options.sigmaXColumn);
+    for (double w : options.weights) comparison.rowsLeftOut += !(w > 0);
+    comparison.n -= comparison.rowsLeftOut;
     std::vector<RefinedForm> refined;
     for (int f = 0; f < kSimpleForms; ++f)
         if (forms.empty() || std::find(forms.begin(), forms.end(), f) != forms.end())
-            refined.push_back(BeginRefinement(data, x, y, f));
+            refined.push_back(BeginRefinement(data, x, y, f, options.weightSpec));
     // Twelve nonlinear fits, each on its own thread (on few rows a thread
     // costs more than its fit, and they run one after another). A fit shows
     // nothing, but a probability function that cannot go on shows its

@@ -10,6 +10,7 @@
 
 #include "nonlinear/FormComparison.h"
 #include "nonlinear/NonlinearFit.h"
+#include "stats/Weights.h"
 
 class CAnalysis;
 class CDataSet;
@@ -40,7 +41,9 @@ struct LinearizedForm {
     // (form 10 on fewer than four rows).
     std::string failure;
 };
-LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, CAnalysis& scratch);
+// `weights`, when weighted, weigh each form on its linearized scale.
+LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, CAnalysis& scratch,
+                                 const WeightSpec& weights = {});
 
 // The model text of simple form `form` for columns `x` and `y`: a name that
 // is not a plain identifier is written in backquotes, and a constant whose

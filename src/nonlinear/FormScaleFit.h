@@ -5,6 +5,8 @@
 // form on one scale beside them.
 #pragma once
 
+#include <vector>
+
 #include "nonlinear/FormRefinement.h"
 
 class CDataSet;
@@ -19,4 +21,7 @@ struct FormScaleFit {
 // `linear` (which must be ok), over every row of `data`. Not ok where the
 // equation has no value at some x, where Y is constant, or where the rows
 // leave no degree of freedom.
-FormScaleFit FitFormOnYScale(const CDataSet& data, int x, int y, int form, const LinearizedForm& linear);
+// With `weights` (one per row, empty for none) the sums are weighted, about
+// the weighted mean of Y, over the rows of weight above 0.
+FormScaleFit FitFormOnYScale(const CDataSet& data, int x, int y, int form, const LinearizedForm& linear,
+                             const std::vector<double>& weights = {});

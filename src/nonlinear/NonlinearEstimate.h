@@ -17,6 +17,8 @@ struct NonlinearPointEstimate {
     double predictedOnScale = 0;
     ScaledInterval confidence;
     ScaledInterval prediction;
+    // A weighted fit without the new point's sigma: no prediction interval.
+    bool predictionNeedsWeight = false;
 };
 
 // The estimate of `fit` at `values` (one per column of the model's right
@@ -26,6 +28,10 @@ struct NonlinearPointEstimate {
 // sqrt-scale bound below 0 taken as 0. False with `error` for another
 // number of values (32800), a value the model cannot take there, or a
 // figure the inverse transform rejects (32784); nothing is shown.
+// A weighted fit's prediction interval is for a new observation of
+// `point`'s sigma of Y (or weight), taken to the left side's scale at the
+// prediction; without it there is none (predictionNeedsWeight).
 bool ComputeNonlinearPointEstimate(const NonlinearModel& model, const NonlinearFit& fit, const CDataSet& data,
                                    const std::vector<double>& values, double level,
-                                   NonlinearPointEstimate& estimate, ModelError& error);
+                                   NonlinearPointEstimate& estimate, ModelError& error,
+                                   const PointWeight& point = {});

@@ -10,6 +10,7 @@
 #include <gsl/gsl_linalg.h>
 #include <gsl/gsl_multifit_nlinear.h>
 
+#include "nonlinear/EffectiveVariance.h"
 #include "nonlinear/ModelEvaluator.h"
 #include "numeric/Probability.h"
 #include "platform/Strings.h"
@@ -77,11 +78,16 @@ long double SumOfSquares(const double* r, size_t n)
 // whatever changes the residuals (weights) changes them for every phase.
 class CFitProblem {
 public:
+    // A weighted fit gives `roots`, sqrt(w) of each row, and the response
+    // as sqrt(w) y: its residuals and Jacobian are sqrt(w) times the
+    // model's.
     CFitProblem(CModelEvaluator& evaluator, const Matrix& data, size_t rows,
-                const std::vector<double>& response, CParameterMap map)
+                const std::vector<double>& response, CParameterMap map,
+                const std::vector<double>* roots = nullptr)
         : m_evaluator(evaluator), m_rows{data.Data(), size_t(data.Cols()), rows}, m_response(response),
-          m_map(std::move(map)), m_b(m_map.Parameters()), m_direction(m_map.Parameters(), 0.0),
-          m_second(m_map.Parameters(), 0.0), m_slope(m_map.Variables()), m_curvature(m_map.Variables())
+          m_roots(roots && !roots->empty() ? roots : nullptr), m_map(std::move(map)), m_b(m_map.Parameters()),
+          m_direction(m_map.Parameters(), 0.0), m_second(m_map.Parameters(), 0.0), m_slope(m_map.Variables()),
+          m_curvature(m_map.Variables())
     {
     }
 
@@ -124,8 +130,12 @@ public:
         const ModelFailure failure = m_evaluator.Along(m_rows, m_b.data(), m_direction.data(), r);
         if (failure)
             return failure;
-        for (size_t i = 0; i < N(); ++i)
-            r[i] -= m_response[i];
+        if (m_roots)
+            for (size_t i = 0; i < N(); ++i)
+                r[i] = (*m_roots)[i] * r[i] - m_response[i];
+        else
+            for (size_t i = 0; i < N(); ++i)
+                r[i] -= m_response[i];
         return {};
     }
 
@@ -133,7 +143,10 @@ public:
     ModelFailure Jacobian(const double* x, double* J)
     {
         SetPoint(x);
-        return m_evaluator.Jacobian(m_rows, m_b.data(), m_map.Active(), m_slope.data(), nullptr, J);
+        const ModelFailure failure =
+            m_evaluator.Jacobian(m_rows, m_b.data(), m_map.Active(), m_slope.data(), nullptr, J);
+        if (m_roots && !failure) ScaleRows(J, P());
+        return failure;
     }
 
     // The second directional derivative of r along v: the parameters move
@@ -147,9 +160,17 @@ public:
             m_second[active[k]] = 0.5 * m_curvature[k] * v[k] * v[k];
         }
         m_evaluator.Curvature(m_rows, m_b.data(), m_direction.data(), m_second.data(), fvv);
+        if (m_roots) ScaleRows(fvv, 1);
     }
 
 private:
+    void ScaleRows(double* values, size_t columns) const
+    {
+        for (size_t i = 0; i < N(); ++i)
+            for (size_t k = 0; k < columns; ++k)
+                values[i * columns + k] *= (*m_roots)[i];
+    }
+
     void SetPoint(const double* x)
     {
         m_map.ToParameters(x, m_b.data());
@@ -159,6 +180,7 @@ private:
     CModelEvaluator& m_evaluator;
     ModelRows m_rows;
     const std::vector<double>& m_response;
+    const std::vector<double>* m_roots;
     CParameterMap m_map;
     std::vector<double> m_b, m_direction, m_second, m_slope, m_curvature;
     double m_rejected = 1e100;
@@ -467,7 +489,7 @@ std::vector<bool> WithoutEffect(const std::vector<double>& G, size_t n, size_t p
 // rank test does not depend on the units of the parameters; the held parameters' rows and
 // columns are 0. Fails, naming the parameters involved, when those columns
 // are dependent.
-bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated)
+bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated, const std::vector<double>& gradients)
 {
     const size_t n = fit.n;
     const size_t p = fit.p;
@@ -489,12 +511,12 @@ bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated)
         const unsigned j = columns[k];
         long double sum = 0;
         for (size_t i = 0; i < n; ++i)
-            sum += (long double)fit.gradients[i * p + j] * fit.gradients[i * p + j];
+            sum += (long double)gradients[i * p + j] * gradients[i * p + j];
         d[k] = double(std::sqrt(sum));
         if (!(d[k] > 0) || !std::isfinite(d[k]))
             d[k] = 1;
         for (size_t i = 0; i < n; ++i)
-            gsl_matrix_set(A.m, i, k, fit.gradients[i * p + j] / d[k]);
+            gsl_matrix_set(A.m, i, k, gradients[i * p + j] / d[k]);
     }
     if (gsl_linalg_QR_decomp(A.m, tau.v) != GSL_SUCCESS)
         return false;
@@ -522,7 +544,9 @@ bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated)
                                                            NameList(fit.names, involved).c_str()));
         return false;
     }
-    // (J'J)^-1 = D^-1 V S^-2 V' D^-1; C = s^2 times that.
+    // (J'J)^-1 = D^-1 V S^-2 V' D^-1; C = s^2 times that (the weighted J's,
+    // and C that itself when sigma is absolute).
+    const long double scale = fit.absoluteSigma ? 1.0L : (long double)fit.mse;
     for (size_t a = 0; a < q; ++a)
         for (size_t b = 0; b < q; ++b) {
             long double sum = 0;
@@ -530,7 +554,7 @@ bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated)
                 const long double sm = gsl_vector_get(sigma.v, m);
                 sum += (long double)gsl_matrix_get(V.m, a, m) * gsl_matrix_get(V.m, b, m) / (sm * sm);
             }
-            fit.covariance[columns[a] * p + columns[b]] = double(fit.mse * sum / ((long double)d[a] * d[b]));
+            fit.covariance[columns[a] * p + columns[b]] = double(scale * sum / ((long double)d[a] * d[b]));
         }
     // h_i is the squared length of row i of U = A V S^-1.
     std::vector<double> B(q * q);
@@ -541,7 +565,7 @@ bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated)
     for (size_t i = 0; i < n; ++i) {
         std::fill(u.begin(), u.end(), 0.0);
         for (size_t k = 0; k < q; ++k) {
-            const double a = fit.gradients[i * p + columns[k]];
+            const double a = gradients[i * p + columns[k]];
             for (size_t m = 0; m < q; ++m)
                 u[m] += a * B[k * q + m];
         }
@@ -567,23 +591,30 @@ void Statistics(NonlinearFit& fit)
             continue;
         fit.stdErrors[j] = std::sqrt(std::fabs(fit.covariance[j * p + j]));
         fit.tRatios[j] = fit.estimates[j] / fit.stdErrors[j];
-        fit.probabilities[j] = std::isnan(fit.tRatios[j]) ? 1.0 : TProbability(fit.tRatios[j], df);
+        fit.probabilities[j] = std::isnan(fit.tRatios[j])  ? 1.0
+                               : fit.absoluteSigma ? NormalTwoSidedProbability(fit.tRatios[j])
+                                                   : TProbability(fit.tRatios[j], df);
     }
+    // A weighted fit's figures are those of its weighted sums over the rows
+    // of weight above 0: AICc from the weighted residual sum of squares.
+    const unsigned observed = fit.Observations();
     fit.rSquare = 1 - fit.rss / fit.sst;
-    fit.adjRSquare = 1 - (1 - fit.rSquare) * double(n - 1) / df;
+    fit.adjRSquare = 1 - (1 - fit.rSquare) * double(observed - 1) / df;
     const double k = fit.FreeParameters() + 1;
-    fit.aiccDefined = n > k + 1;
+    fit.aiccDefined = observed > k + 1;
     fit.aicc = fit.aiccDefined
-                   ? n * std::log(fit.rss / n) + 2 * k + 2 * k * (k + 1) / (n - k - 1)
+                   ? observed * std::log(fit.rss / observed) + 2 * k + 2 * k * (k + 1) / (observed - k - 1)
                    : 0;
+    if (fit.IsWeighted()) fit.chiSquareP = ChiSquareProbability(fit.rss, df);
     // As for a linear fit: a leverage of 1 leaves no residual variance to
     // scale by, and then every standardized residual is e / s.
     const bool alternate = std::any_of(fit.leverage.begin(), fit.leverage.end(),
                                        [](double h) { return h >= 1; });
     fit.stdResiduals.resize(n);
-    for (unsigned i = 0; i < n; ++i)
-        fit.stdResiduals[i] = alternate ? fit.residuals[i] / fit.s
-                                        : fit.residuals[i] / (fit.s * std::sqrt(1 - fit.leverage[i]));
+    for (unsigned i = 0; i < n; ++i) {
+        const double e = fit.IsWeighted() ? std::sqrt(fit.weights[i]) * fit.residuals[i] : fit.residuals[i];
+        fit.stdResiduals[i] = alternate ? e / fit.s : e / (fit.s * std::sqrt(1 - fit.leverage[i]));
+    }
 }
 
 long double QuadraticForm(const NonlinearFit& fit, const double* g)
@@ -595,15 +626,21 @@ long double QuadraticForm(const NonlinearFit& fit, const double* g)
     return sum;
 }
 
+// `weight` is that of the new observation: 1 for an unweighted fit, 0 for
+// none known (no prediction interval).
 NonlinearInterval IntervalFrom(const NonlinearFit& fit, double predicted, long double variance,
-                               double level)
+                               double level, double weight = 1)
 {
     NonlinearInterval interval;
     interval.predicted = predicted;
     interval.stdDev = double(std::sqrt(std::fabs(variance)));
-    const double t = TQuantile((100 - level) * 0.01, double(fit.df));
+    const double alpha = (100 - level) * 0.01;
+    const double t = fit.absoluteSigma ? NormalTwoSidedQuantile(alpha) : TQuantile(alpha, double(fit.df));
     const double c = t * interval.stdDev;
-    const double q = t * double(std::sqrt(std::fabs(variance + (long double)fit.mse)));
+    interval.hasPrediction = weight > 0;
+    const long double scale = fit.absoluteSigma ? 1.0L : (long double)fit.mse;
+    const double q = weight == 1 ? t * double(std::sqrt(std::fabs(variance + scale)))
+                                 : t * double(std::sqrt(std::fabs(variance + scale / weight)));
     interval.confidenceLower = predicted - c;
     interval.confidenceUpper = predicted + c;
     interval.predictionLower = predicted - q;
@@ -739,6 +776,9 @@ struct FitContext {
     const NonlinearModel& model;
     const Matrix& data;
     const std::vector<double>& response;
+    // A weighted fit: sqrt(w) of each row and the response times it; empty.
+    const std::vector<double>& roots;
+    const std::vector<double>& weightedResponse;
     const std::vector<double>& start;
     const CParameterMap& map;
     CModelEvaluator& evaluator;
@@ -777,7 +817,9 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
         b[j] = upper ? c.map.Upper(j) : c.map.Lower(j);
     }
 
-    CFitProblem problem(c.evaluator, c.data, n, c.response, CParameterMap::Unbounded(b, scale, held));
+    const bool weighted = !c.roots.empty();
+    CFitProblem problem(c.evaluator, c.data, n, weighted ? c.weightedResponse : c.response,
+                        CParameterMap::Unbounded(b, scale, held), &c.roots);
     problem.SetRejectedResidual(c.rejected);
     Polished polished = Polish(problem, problem.Map().Start(), fit.lower, fit.upper, c.options.tolerance);
     const unsigned newtonSteps = polished.test == ConvergenceTest::RelativeStep
@@ -792,9 +834,20 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
                             EvaluationMessage(IDS_NLS_SOLUTION_NOT_FINITE, failure.id, failure.row));
         return fit;
     }
-    std::vector<double> r(n);
+    // The residuals as the fit weighs them (sqrt(w) times the raw ones), and
+    // the fitted values and gradients alike.
+    std::vector<double> r(n), fw = f, Gw;
     for (size_t i = 0; i < n; ++i)
         r[i] = f[i] - c.response[i];
+    if (weighted) {
+        Gw = fit.gradients;
+        for (size_t i = 0; i < n; ++i) {
+            r[i] *= c.roots[i];
+            fw[i] *= c.roots[i];
+            for (size_t j = 0; j < p; ++j) Gw[i * p + j] *= c.roots[i];
+        }
+    }
+    const std::vector<double>& G_fit = weighted ? Gw : fit.gradients;
     const long double rss = SumOfSquares(r.data(), n);
     fit.rss = double(rss);
     fit.mse = double(rss / fit.df);
@@ -802,7 +855,7 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
     fit.predicted = f;
     fit.residuals.resize(n);
     for (size_t i = 0; i < n; ++i)
-        fit.residuals[i] = -r[i] + 0.0;     // a zero residual prints as 0, not -0
+        fit.residuals[i] = c.response[i] - f[i] + 0.0;     // a zero residual prints as 0, not -0
 
     std::vector<bool> estimated(p);
     std::vector<double> size(p);
@@ -818,7 +871,7 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
                                                             NameList(fit.names, none).c_str()));
         return fit;
     }
-    if (!Covariance(fit, estimated)) {
+    if (!Covariance(fit, estimated, G_fit)) {
         if (fit.error.id == 0)
             fit.error = Message(IDS_NLS_SINGULAR, FormatString(LoadString(IDS_NLS_SINGULAR).c_str(),
                                                                "of the model"));
@@ -840,7 +893,7 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
     G.reserve(n * columns.size());
     for (size_t i = 0; i < n; ++i)
         for (unsigned j : columns)
-            G.push_back(fit.gradients[i * p + j]);
+            G.push_back(G_fit[i * p + j]);
     // At a minimum the residuals are orthogonal to the tangent plane. A
     // stop short of one (the solver held at the edge of where the model can
     // be evaluated, or stalled) leaves them a part in it: more than the
@@ -849,7 +902,7 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
     // R's nls), and more than the rounding of the fitted values, which is
     // all there is where the fit is exact to the data's digits.
     const ResidualParts parts = SplitResiduals(G, r, n, columns.size());
-    const double rounding = kEvaluationRounding * kEps * double(std::sqrt(SumOfSquares(f.data(), n) / n));
+    const double rounding = kEvaluationRounding * kEps * double(std::sqrt(SumOfSquares(fw.data(), n) / n));
     if (!(parts.inPlane <= std::max(kRelativeOffset * parts.orthogonal, rounding))) {
         fit.error = Message(IDS_NLS_NO_MINIMUM, LoadString(IDS_NLS_NO_MINIMUM));
         return fit;
@@ -888,6 +941,16 @@ NonlinearFit Failure(NonlinearFit fit, int id, const std::string& text)
 NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, size_t rows,
                                const std::vector<double>& start, const NonlinearOptions& options)
 {
+    if (!options.sigmaX.empty()) {
+        EffectiveVarianceFit ev =
+            FitEffectiveVariance(model, data, rows, start, options, options.sigmaY, options.sigmaX,
+                                 unsigned(std::max(options.xColumn, 0)));
+        ev.fit.xColumn = options.xColumn;
+        ev.fit.sigmaXColumn = options.sigmaXColumn;
+        ev.fit.effectiveRounds = ev.rounds;
+        ev.fit.effectiveSettled = ev.settled;
+        return ev.fit;
+    }
     QuietGsl();
     NonlinearFit fit;
     fit.n = unsigned(rows);
@@ -911,11 +974,24 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     const unsigned free = unsigned(map.Variables());
     if (free == 0)
         return Failure(fit, IDS_NLS_ALL_FIXED, LoadString(IDS_NLS_ALL_FIXED));
-    if (free + 1 > n)
+    // A weighted fit counts the rows of weight above 0.
+    const std::vector<double>& weights = options.weights;
+    if (!weights.empty() && weights.size() != n)
+        return Failure(fit, IDS_MATRIX_SIZE, LoadString(IDS_MATRIX_SIZE));
+    std::vector<double> roots;
+    for (double w : weights) {
+        roots.push_back(std::sqrt(w));
+        if (!(w > 0)) ++fit.rowsLeftOut;
+    }
+    fit.weights = weights;
+    fit.absoluteSigma = !weights.empty() && options.absoluteSigma;
+    if (!weights.empty()) fit.weightSpec = options.weightSpec;
+    const unsigned observed = fit.Observations();
+    if (free + 1 > observed)
         return Failure(fit, IDS_NLS_TOO_FEW_OBSERVATIONS,
-                       FormatString(LoadString(IDS_NLS_TOO_FEW_OBSERVATIONS).c_str(), free, unsigned(n),
-                                    unsigned(n > 0 ? n - 1 : 0)));
-    fit.df = unsigned(n) - free;
+                       FormatString(LoadString(IDS_NLS_TOO_FEW_OBSERVATIONS).c_str(), free, observed,
+                                    observed > 0 ? observed - 1 : 0u));
+    fit.df = observed - free;
     fit.roles.assign(p, ParameterRole::Estimated);
     fit.lower.resize(p);
     fit.upper.resize(p);
@@ -939,13 +1015,28 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     }
     mean /= n;
     long double sst = 0;
-    for (size_t i = 0; i < n; ++i)
-        sst += (response[i] - mean) * (response[i] - mean);
+    std::vector<double> weightedResponse;
+    if (weights.empty()) {
+        for (size_t i = 0; i < n; ++i)
+            sst += (response[i] - mean) * (response[i] - mean);
+    } else {
+        // About the weighted mean, as R's summary.lm takes a weighted fit's.
+        long double sw = 0, swy = 0;
+        for (size_t i = 0; i < n; ++i) {
+            sw += weights[i];
+            swy += weights[i] * (long double)response[i];
+        }
+        const long double weightedMean = swy / sw;
+        for (size_t i = 0; i < n; ++i) {
+            sst += weights[i] * (response[i] - weightedMean) * (response[i] - weightedMean);
+            weightedResponse.push_back(roots[i] * response[i]);
+        }
+    }
     fit.sst = double(sst);
     fit.response = response;
 
     CModelEvaluator evaluator(model);
-    CFitProblem problem(evaluator, data, n, response, map);
+    CFitProblem problem(evaluator, data, n, weights.empty() ? response : weightedResponse, map, &roots);
     const ModelRows modelRows = problem.Rows();
 
     // The start must be a point where the model and its derivatives exist,
@@ -978,7 +1069,8 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     // of the start's or the data's, so the solver rejects the step, and yet
     // small enough that the norms stay finite: relative, so that a fit does
     // not depend on the units of the data.
-    const double rms = double(std::sqrt(std::max(rss0, SumOfSquares(response.data(), n)) / n));
+    const double rms = double(std::sqrt(
+        std::max(rss0, SumOfSquares(weights.empty() ? response.data() : weightedResponse.data(), n)) / n));
     const double rejected = std::min(1e30 * std::max(rms, DBL_MIN), 1e153 / std::sqrt(double(n)));
     problem.SetRejectedResidual(rejected);
 
@@ -987,7 +1079,7 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     // geodesic acceleration (which helps on curved valleys), then both again
     // with Levenberg's scaling. The first accepted solution is kept, else the
     // failure of the lowest run that ended within its iterations.
-    FitContext context{model, data, response, start, map, evaluator, options, rejected, fit};
+    FitContext context{model, data, response, roots, weightedResponse, start, map, evaluator, options, rejected, fit};
     NonlinearFit fallback;
     long double fallbackRss = kInfinity;
     bool anyEnded = false;
@@ -1064,6 +1156,12 @@ NonlinearFit FitNonlinearColumns(const std::string& text, const std::string& xNa
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,
                          double level, NonlinearInterval& interval, ModelError& error)
 {
+    return NonlinearIntervalAt(model, fit, row, level, 1.0, interval, error);
+}
+
+bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,
+                         double level, double weight, NonlinearInterval& interval, ModelError& error)
+{
     CModelEvaluator evaluator(model);
     const ModelRows one{row, 0, 1};
     std::vector<double> f, g;
@@ -1071,12 +1169,12 @@ bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, c
         error = Message(failure.id, LoadString(failure.id));
         return false;
     }
-    interval = IntervalFrom(fit, f[0], QuadraticForm(fit, g.data()), level);
+    interval = IntervalFrom(fit, f[0], QuadraticForm(fit, g.data()), level, fit.IsWeighted() ? weight : 1.0);
     return true;
 }
 
 NonlinearInterval NonlinearIntervalOf(const NonlinearFit& fit, unsigned i, double level)
 {
     return IntervalFrom(fit, fit.predicted[i], QuadraticForm(fit, &fit.gradients[size_t(i) * fit.p]),
-                        level);
+                        level, fit.Weight(i));
 }

@@ -14,6 +14,7 @@
 #include "nonlinear/ModelParser.h"
 #include "nonlinear/ParameterMap.h"
 #include "numeric/Matrix.h"
+#include "stats/Weights.h"
 
 // How far a fit has come, told after every iteration of the solver.
 struct NonlinearProgress {
@@ -28,6 +29,23 @@ struct NonlinearOptions {
     ParameterLimits limits;             // bounds and fixed parameters
     // Called on the fitting thread after every iteration (may be empty).
     std::function<void(const NonlinearProgress&)> progress;
+    // The weight of each row (finite, not negative: ResolveWeights); a
+    // weight of 0 leaves its row out of every sum and degree of freedom.
+    // Empty: every row once. The fit minimizes sum w r^2, every phase on
+    // the same weighted residuals and Jacobian.
+    std::vector<double> weights;
+    // Sigma in absolute units: the covariance is (J'WJ)^-1, not rescaled by
+    // s^2, and the probabilities and intervals are normal.
+    bool absoluteSigma = false;
+    // Where the weights came from, for the reports (the fit keeps it).
+    WeightSpec weightSpec;
+    // Errors in x by effective variance (EffectiveVariance.h): sigma of Y
+    // and sigma of x of every row, x the data column `xColumn`; the fit then
+    // weighs the rows itself, and `weights` is not read. `sigmaXColumn`
+    // names the column of sigma of x for the reports.
+    std::vector<double> sigmaY, sigmaX;
+    int xColumn = -1;
+    int sigmaXColumn = -1;
 };
 
 // How the solver ended, as a solver library reports it; report/ puts it in
@@ -79,7 +97,7 @@ struct NonlinearFit {
 
     unsigned n = 0;
     unsigned p = 0;                     // parameters of the model
-    unsigned df = 0;                    // n - parameters not fixed
+    unsigned df = 0;                    // observations - parameters not fixed
     std::vector<std::string> names;     // parameters, in model order
     std::vector<ParameterRole> roles;
     std::vector<double> lower, upper;   // the bounds asked for (-inf, inf when none)
@@ -100,17 +118,36 @@ struct NonlinearFit {
     unsigned iterations = 0;            // of every phase of the run kept
     bool converged = false;
 
+    // A weighted fit: the weight of every row (empty when unweighted), how
+    // many are 0, the covariance rule, and P(chi-square(df) >= rss).
+    std::vector<double> weights;
+    unsigned rowsLeftOut = 0;
+    bool absoluteSigma = false;
+    double chiSquareP = 0;
+    WeightSpec weightSpec;              // where the weights came from
+    // Errors in x by effective variance: the columns of x and of its sigma,
+    // the refits after the first, and whether the estimates settled.
+    int xColumn = -1;
+    int sigmaXColumn = -1;
+    unsigned effectiveRounds = 0;
+    bool effectiveSettled = false;
+
     // Per observation, on the scale of the left side.
     std::vector<double> response;
     std::vector<double> predicted;
     std::vector<double> residuals;
-    std::vector<double> leverage;
-    std::vector<double> stdResiduals;
+    std::vector<double> leverage;       // of the weighted design: w g'(J'WJ)^-1 g
+    std::vector<double> stdResiduals;   // sqrt(w) e / (s sqrt(1 - h))
     std::vector<double> gradients;      // n x p, row-major: the model's gradient in the parameters
 
     bool Held(unsigned j) const { return roles[j] != ParameterRole::Estimated; }
+    bool IsWeighted() const { return !weights.empty(); }
+    // The weight of row i: 1 when unweighted.
+    double Weight(size_t i) const { return weights.empty() ? 1.0 : weights[i]; }
+    // The observations the fit counts: the rows of weight above 0.
+    unsigned Observations() const { return n - rowsLeftOut; }
     // Parameters the data chose: not fixed, on a bound or not.
-    unsigned FreeParameters() const { return n - df; }
+    unsigned FreeParameters() const { return Observations() - df; }
 };
 
 // Fits `model` to the first `rows` rows of `data` (observations by data-set
@@ -140,6 +177,8 @@ struct NonlinearInterval {
     double confidenceUpper = 0;
     double predictionLower = 0;
     double predictionUpper = 0;
+    // A weighted fit predicts a new observation only with its weight.
+    bool hasPrediction = true;
 };
 
 // The fit's prediction with its confidence and prediction intervals at
@@ -149,5 +188,12 @@ struct NonlinearInterval {
 // with `error` when the model cannot be evaluated there.
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,
                          double level, NonlinearInterval& interval, ModelError& error);
-// The same at observation `i` of the fit, from the gradients kept in it.
+// The same for a weighted fit, the new point of weight `weight` (1/sigma^2
+// on the scale of the left side): yhat -/+ q sqrt(g'Cg + c/w), c = s^2 (or 1
+// when sigma is absolute, q then normal). Without it (weight 0) there is no
+// prediction interval.
+bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,
+                         double level, double weight, NonlinearInterval& interval, ModelError& error);
+// The same at observation `i` of the fit, from the gradients kept in it (a
+// weighted fit's prediction interval with the row's own weight).
 NonlinearInterval NonlinearIntervalOf(const NonlinearFit& fit, unsigned i, double level);

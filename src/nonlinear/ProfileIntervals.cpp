@@ -89,7 +89,9 @@ public:
         }
         point.ok = true;
         const double excess = std::max(rss - m_fit.rss, 0.0);
-        point.tau = (theta < m_fit.estimates[m_k] ? -1 : 1) * std::sqrt(excess / m_fit.mse);
+        // Sigma in absolute units has no s^2 to scale by.
+        const double scale = m_fit.absoluteSigma ? 1.0 : m_fit.mse;
+        point.tau = (theta < m_fit.estimates[m_k] ? -1 : 1) * std::sqrt(excess / scale);
         return point;
     }
 
@@ -234,7 +236,8 @@ std::vector<ProfileInterval> ProfileIntervals(const NonlinearModel& model, const
     std::vector<ProfileInterval> intervals(fit.p);
     if (!fit.ok)
         return intervals;
-    const double t = TQuantile((100 - level) * 0.01, double(fit.df));
+    const double alpha = (100 - level) * 0.01;
+    const double t = fit.absoluteSigma ? NormalTwoSidedQuantile(alpha) : TQuantile(alpha, double(fit.df));
     for (unsigned k = 0; k < fit.p; ++k) {
         if (fit.roles[k] != ParameterRole::Estimated)
             continue;

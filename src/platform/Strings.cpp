@@ -268,6 +268,16 @@ const std::map<int, std::string>& Table()
         {IDS_WEIGHTS_SIGMA_X_NEGATIVE, "sigma of x must not be negative in row %u, column %s!"},
         {IDS_WEIGHTS_SIGMA_X_NOT_FINITE, "sigma of x must be a finite number in row %u, column %s!"},
         {IDS_WEIGHTS_NO_COLUMN, "There is no column %s to take the weights from!"},
+        // The prediction interval of a weighted fit is for a new observation
+        // of its own sigma: without it none is given (nothing is assumed).
+        {IDS_WEIGHTS_PI_NEEDS_SIGMA,
+         "The prediction interval of a weighted fit needs the sigma or the weight of the new point."},
+        {IDS_WEIGHTS_POINT_SIGMA, "The sigma of the new point must be a number above 0!"},
+        {IDS_WEIGHTS_POINT_WEIGHT, "The weight of the new point must be a number above 0!"},
+        {IDS_WEIGHTS_POINT_UNWEIGHTED, "The fit is not weighted: the new point takes no sigma or weight!"},
+        // Effective variance adds (f'(x) sigma_x)^2 to sigma_y^2 of each row.
+        {IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA, "Errors in x need a column of sigma of Y beside the sigma of x!"},
+        {IDS_WEIGHTS_SIGMA_X_ONE_X, "Errors in x need a model of one x column!"},
 
         // The response scale (numbers from 50000): an estimate below 0 on
         // the sqrt(Y) scale, an interval that is two half-lines.

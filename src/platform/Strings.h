@@ -207,6 +207,12 @@
     X(IDS_WEIGHTS_SIGMA_X_NEGATIVE, 51507)                                    \
     X(IDS_WEIGHTS_SIGMA_X_NOT_FINITE, 51508)                                  \
     X(IDS_WEIGHTS_NO_COLUMN, 51509)                                           \
+    X(IDS_WEIGHTS_PI_NEEDS_SIGMA, 51510)                                      \
+    X(IDS_WEIGHTS_POINT_SIGMA, 51511)                                         \
+    X(IDS_WEIGHTS_POINT_WEIGHT, 51512)                                        \
+    X(IDS_WEIGHTS_POINT_UNWEIGHTED, 51513)                                    \
+    X(IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA, 51514)                                 \
+    X(IDS_WEIGHTS_SIGMA_X_ONE_X, 51515)                                       \
     /* The response scale and the forms (numbers from 50000). */             \
     X(IDS_ESTIMATE_BELOW_ZERO, 50000)                                         \
     X(IDS_INTERVAL_HALF_LINES, 50001)                                         \

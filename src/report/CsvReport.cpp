@@ -204,9 +204,11 @@ CsvTable PointEstimateTable(const PointEstimateFigures& f)
                                            std::pair<std::string, const ScaledInterval*>{"pi", &f.prediction}}) {
         table.header.push_back(prefix + "_lower");
         table.header.push_back(prefix + "_upper");
-        row.push_back(interval->split ? CsvCell{} : CsvNumber(interval->lower));
-        row.push_back(interval->split ? CsvCell{} : CsvNumber(interval->upper));
-        if (interval->split) split.emplace_back(prefix, interval);
+        // A weighted fit's estimate without the new point's sigma has none.
+        const bool none = interval->split || (prefix == "pi" && f.predictionNeedsWeight);
+        row.push_back(none ? CsvCell{} : CsvNumber(interval->lower));
+        row.push_back(none ? CsvCell{} : CsvNumber(interval->upper));
+        if (interval->split && !(prefix == "pi" && f.predictionNeedsWeight)) split.emplace_back(prefix, interval);
     }
     for (const auto& [prefix, interval] : split) {
         table.header.push_back(prefix + "_below");

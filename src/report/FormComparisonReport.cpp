@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-
+#include "data/DataSet.h"
 #include "nonlinear/FormComparison.h"
 #include "nonlinear/FormRefinement.h"
 #include "report/JsonFormat.h"
 #include "platform/Strings.h"
 #include "report/NonlinearReport.h"
 #include "report/ReportSink.h"
+#include "report/WeightsReport.h"
 
 namespace {
 
@@ -87,12 +88,33 @@ void WriteRankedForm(std::string& out, const ComparedForm& f)
     AppendWrapped(out, f.equation, kEquationIndent);
 }
 
+// The weights of the comparison as the reports name them; no chi-square:
+// each form has its own.
+WeightsFigures ComparisonWeights(const FormComparison& c)
+{
+    WeightsFigures f;
+    f.column = c.weightColumn;
+    f.kind = c.weights.kind;
+    f.absolute = c.weights.absolute;
+    f.jacobian = true;
+    f.rowsLeftOut = c.rowsLeftOut;
+    if (!c.sigmaXColumn.empty()) {
+        f.xColumn = c.xName;
+        f.sigmaXColumn = c.sigmaXColumn;
+    }
+    return f;
+}
+
 } // namespace
 
 void WriteFormComparisonReport(std::string& out, const FormComparison& c)
 {
     out += "\r\n\r\nFORM COMPARISON\r\n\r\n";
     out += FormatString("Y = %s   X = %s   %u observations\r\n", c.yName.c_str(), c.xName.c_str(), c.n);
+    if (c.weights.IsWeighted()) {
+        WriteWeightsLine(out, ComparisonWeights(c));
+        out += "AICc, RSS, the standard error and R Square are those of the weighted fits.\r\n";
+    }
     out += "Every form fitted by least squares on the scale of Y, started from its\r\n";
     out += "linearized fit, and ranked by AICc (k = p + 1); the Akaike weight is\r\n";
     const bool families = std::any_of(c.ranked.begin(), c.ranked.end(),
@@ -179,6 +201,7 @@ std::string FormComparisonJson(const FormComparison& c)
     doc["y"] = ValidUtf8(c.yName);
     doc["forms"] = std::move(forms);
     doc["best"] = c.best >= 0 ? Json(c.best) : Json(nullptr);
+    if (c.weights.IsWeighted()) doc["weights"] = WeightsJson(ComparisonWeights(c));
     return doc.dump(2) + "\n";
 }
 
@@ -238,7 +261,7 @@ void RecordFormComparison(const FormComparison& comparison, ReportDocument& doc)
 void RecordRefinedForm(const RefinedForm& refined, ReportDocument& doc)
 {
     std::string text;
-    WriteNonlinearRegressionReport(text, MakeNonlinearRegressionFigures(refined.model, refined.fit));
+    WriteNonlinearRegressionReport(text, MakeNonlinearRegressionFigures(refined.model, refined.fit, 95, nullptr, doc.data.m_names));
     text += RefinementStartNote(refined);
     RecordPreparedText(doc, kReportPreparedEstimate, text);
 }

@@ -255,6 +255,11 @@ JsonValue PointEstimateJson(const PointEstimateFigures& f)
                                                ScaleLabel(f.scale, f.dependent).c_str(), f.dependent.c_str());
     for (const auto& [prefix, interval] : {std::pair<std::string, const ScaledInterval*>{"ci", &f.confidence},
                                            std::pair<std::string, const ScaledInterval*>{"pi", &f.prediction}}) {
+        if (prefix == "pi" && f.predictionNeedsWeight) {
+            SetJsonNumber(report, "pi_lower", NAN, kPredictionNeedsWeight);
+            SetJsonNumber(report, "pi_upper", NAN, kPredictionNeedsWeight);
+            continue;
+        }
         const char* reason = interval->split ? halfLines.c_str() : nullptr;
         SetJsonNumber(report, prefix + "_lower", interval->lower, reason);
         SetJsonNumber(report, prefix + "_upper", interval->upper, reason);

@@ -7,6 +7,7 @@
 #include "data/DataSet.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "nonlinear/NonlinearInfluence.h"
 #include "report/AnalysisReports.h"
 #include "report/JsonFormat.h"
 #include "report/JsonReport.h"
@@ -57,13 +58,15 @@ std::string ParameterRoleText(ParameterRole role)
 }
 
 NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& model, const NonlinearFit& fit,
-                                                          double level, const std::vector<ProfileInterval>* profile)
+                                                          double level, const std::vector<ProfileInterval>* profile,
+                                                          const std::vector<std::string>& names)
 {
     NonlinearRegressionFigures f;
     f.model = model.text;
     f.fittedEquation = SubstituteEstimates(model, fit.estimates);
     f.response = model.lhsText;
-    f.n = fit.n;
+    f.n = fit.Observations();
+    f.weights = NonlinearWeightsFigures(fit, names);
     f.p = fit.p;
     f.df = fit.df;
     f.iterations = fit.iterations;
@@ -80,7 +83,10 @@ NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& 
     f.level = level;
     f.summary = fit.summary;
     f.profiled = profile && profile->size() == fit.p;
-    const double t = fit.df > 0 ? TQuantile((100 - level) * 0.01, double(fit.df)) : NAN;
+    // Sigma in absolute units: the normal quantile, as every interval of the fit.
+    const double t = fit.absoluteSigma ? NormalTwoSidedQuantile((100 - level) * 0.01)
+                     : fit.df > 0      ? TQuantile((100 - level) * 0.01, double(fit.df))
+                                       : NAN;
     for (unsigned j = 0; j < fit.p; ++j) {
         NonlinearParameterFigures parameter;
         parameter.name = fit.names[j];
@@ -252,6 +258,7 @@ void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionF
     else
         out += FormatString("Residual SS  = %14.8g   AICc               = %14s\r\n", f.rss, "n/a");
     out += FormatString("Residual SE  = %14.8g   on %u degrees of freedom\r\n", f.s, f.df);
+    WriteWeightsSection(out, f.weights);
     WriteParameterTable(out, f);
     if (f.profiled)
         WriteProfileTable(out, f);
@@ -325,6 +332,7 @@ JsonValue NonlinearRegressionJson(const NonlinearRegressionFigures& f)
     j["summary"] = SummaryJson(f.summary);
     SetJsonMatrix(j, "covariance", f.covariance, f.p);
     SetJsonMatrix(j, "correlation", f.correlations, f.p);
+    AddWeightsJson(j, f.weights);
     return j;
 }
 
@@ -361,10 +369,16 @@ ResidualFigures MakeNonlinearResidualFigures(const NonlinearModel& model, const 
     f.scale = model.scale;
     f.alternate = std::any_of(fit.leverage.begin(), fit.leverage.end(), [](double h) { return h >= 1; });
     f.stdError = fit.s;
+    f.weights = NonlinearWeightsFigures(fit, data.m_names);
     f.rows.reserve(fit.n);
-    for (unsigned i = 0; i < fit.n; ++i)
-        f.rows.push_back({int(i + 1), fit.response[i], fit.predicted[i],
-                          fit.s * std::sqrt(std::fabs(fit.leverage[i])), fit.residuals[i], fit.stdResiduals[i]});
+    for (unsigned i = 0; i < fit.n; ++i) {
+        // A weighted fit's leverage is w g'(J'WJ)^-1 g: the fitted value's
+        // own standard deviation is sqrt(g'Cg).
+        const double sd = fit.IsWeighted() ? NonlinearIntervalOf(fit, i, 95).stdDev
+                                           : fit.s * std::sqrt(std::fabs(fit.leverage[i]));
+        f.rows.push_back({int(i + 1), fit.response[i], fit.predicted[i], sd, fit.residuals[i], fit.stdResiduals[i],
+                          fit.Weight(i), std::sqrt(fit.Weight(i)) * fit.residuals[i]});
+    }
     return f;
 }
 
@@ -375,11 +389,15 @@ IntervalFigures MakeNonlinearIntervalFigures(double level, const NonlinearModel&
     f.dependent = ScaleLabel(model.scale, ResponseName(model, data));
     f.scale = model.scale;
     f.level = level;
+    f.weights = NonlinearWeightsFigures(fit, data.m_names);
     f.rows.reserve(fit.n);
     for (unsigned i = 0; i < fit.n; ++i) {
         const NonlinearInterval interval = NonlinearIntervalOf(fit, i, level);
-        f.rows.push_back({int(i + 1), fit.response[i], interval.predicted, interval.confidenceLower,
-                          interval.confidenceUpper, interval.predictionLower, interval.predictionUpper});
+        IntervalRow row{int(i + 1), fit.response[i], interval.predicted, interval.confidenceLower,
+                        interval.confidenceUpper, interval.predictionLower, interval.predictionUpper};
+        row.hasPrediction = interval.hasPrediction;
+        if (!row.hasPrediction) row.piLow = row.piHigh = NAN;
+        f.rows.push_back(row);
     }
     return f;
 }
@@ -389,7 +407,7 @@ std::string FormatNonlinearReports(const NonlinearModel& model, const NonlinearF
                                    double level, const std::vector<ProfileInterval>* profile)
 {
     std::string text;
-    const NonlinearRegressionFigures figures = MakeNonlinearRegressionFigures(model, fit, level, profile);
+    const NonlinearRegressionFigures figures = MakeNonlinearRegressionFigures(model, fit, level, profile, data.m_names);
     if (choice.equation)
         WriteNonlinearRegressionReport(text, figures);
     if (choice.correlation)
@@ -398,6 +416,8 @@ std::string FormatNonlinearReports(const NonlinearModel& model, const NonlinearF
         WriteNonlinearResidualReport(text, model, fit, data);
     if (choice.intervals)
         WriteNonlinearIntervalReport(text, level, model, fit, data);
+    if (choice.influence)
+        WriteInfluenceReport(text, MakeNonlinearInfluenceFigures(model, fit, data));
     return text;
 }
 
@@ -405,8 +425,12 @@ void WriteNonlinearResidualReport(std::string& out, const NonlinearModel& model,
                                   const NonlinearFit& fit, const CDataSet& data)
 {
     const ResidualFigures f = MakeNonlinearResidualFigures(model, fit, data);
-    WriteResidualHeading(out, f.dependent);
     if (f.alternate) ShowMessage(IDS_ALTERNATE_STD_RESIDUALS, MsgIcon::Information);
+    if (f.weights.IsWeighted()) {
+        WriteWeightedResidualReport(out, f);
+        return;
+    }
+    WriteResidualHeading(out, f.dependent);
     for (const ResidualRow& row : f.rows)
         WriteResidualRow(out, unsigned(row.obs - 1), row.y, row.predicted, row.sdPredicted, row.residual,
                          row.stdResidual);
@@ -415,11 +439,20 @@ void WriteNonlinearResidualReport(std::string& out, const NonlinearModel& model,
 void WriteNonlinearIntervalReport(std::string& out, double level, const NonlinearModel& model,
                                   const NonlinearFit& fit, const CDataSet& data)
 {
-    const IntervalFigures f = MakeNonlinearIntervalFigures(level, model, fit, data);
-    WriteIntervalHeading(out, level, f.dependent);
-    for (const IntervalRow& row : f.rows)
-        WriteIntervalRows(out, unsigned(row.obs - 1), row.y, row.predicted, row.ciLow, row.ciHigh, row.piLow,
-                          row.piHigh);
+    WriteIntervalReport(out, MakeNonlinearIntervalFigures(level, model, fit, data));
+}
+
+InfluenceReportFigures MakeNonlinearInfluenceFigures(const NonlinearModel& model, const NonlinearFit& fit,
+                                                     const CDataSet& data)
+{
+    InfluenceReportFigures f;
+    f.dependent = ResponseName(model, data);
+    f.fromJacobian = true;
+    f.weights = NonlinearWeightsFigures(fit, data.m_names);
+    f.influence = NonlinearInfluence(fit);
+    for (unsigned j = 0; j < fit.p; ++j)
+        if (!fit.Held(j)) f.terms.push_back(fit.names[j]);
+    return f;
 }
 
 CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,
@@ -430,7 +463,7 @@ CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& 
 
 PointEstimateFigures NonlinearPointEstimateFigures(const NonlinearModel& model, const CDataSet& data,
                                                    const std::vector<double>& values, double level,
-                                                   const NonlinearPointEstimate& estimate)
+                                                   const NonlinearPointEstimate& estimate, const NonlinearFit* fit)
 {
     PointEstimateFigures f;
     f.level = level;
@@ -443,14 +476,17 @@ PointEstimateFigures NonlinearPointEstimateFigures(const NonlinearModel& model, 
     f.predictedOnScale = estimate.predictedOnScale;
     f.confidence = estimate.confidence;
     f.prediction = estimate.prediction;
+    f.predictionNeedsWeight = estimate.predictionNeedsWeight;
+    if (fit) f.weights = NonlinearWeightsFigures(*fit, data.m_names);
     return f;
 }
 
 std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,
                                          const std::vector<double>& values, double level,
-                                         const NonlinearPointEstimate& estimate)
+                                         const NonlinearPointEstimate& estimate, const NonlinearFit* fit)
 {
-    std::string text = FormatPointEstimateText(NonlinearPointEstimateFigures(model, data, values, level, estimate));
+    std::string text =
+        FormatPointEstimateText(NonlinearPointEstimateFigures(model, data, values, level, estimate, fit));
     text += FormatString("Std Error of Fit    = %-.6g", estimate.stdError);
     if (model.scale != ResponseScale::Plain)
         text += FormatString(" (on the scale of %s)", model.lhsText.c_str());

@@ -12,8 +12,10 @@
 #include "nonlinear/ProfileIntervals.h"
 #include "report/AnalysisReports.h"
 #include "report/CsvReport.h"
+#include "report/InfluenceReport.h"
 #include "report/JsonFormat.h"
 #include "report/PointEstimateReport.h"
+#include "report/WeightsReport.h"
 
 class CDataSet;
 
@@ -57,6 +59,7 @@ struct NonlinearRegressionFigures {
     std::vector<double> covariance; // p x p, row-major
     std::vector<double> correlations; // p x p, row-major; NaN in a held parameter's row and column
     NonlinearSummary summary;
+    WeightsFigures weights;         // none for an unweighted fit
 };
 
 // What held where the solver stopped, in words: "converged: relative step
@@ -64,10 +67,12 @@ struct NonlinearRegressionFigures {
 std::string NonlinearStopText(const NonlinearSummary& summary);
 
 // The figures of `fit`, its Wald intervals at `level` percent and, when
-// given, its profile intervals (one per parameter).
+// given, its profile intervals (one per parameter); `names` (the data
+// set's) name the columns of a weighted fit's weights.
 NonlinearRegressionFigures MakeNonlinearRegressionFigures(const NonlinearModel& model, const NonlinearFit& fit,
                                                           double level = 95,
-                                                          const std::vector<ProfileInterval>* profile = nullptr);
+                                                          const std::vector<ProfileInterval>* profile = nullptr,
+                                                          const std::vector<std::string>& names = {});
 // What a held parameter shows in place of its standard error: "fixed" or
 // "at its bound"; empty for an estimated one.
 std::string ParameterRoleText(ParameterRole role);
@@ -91,6 +96,7 @@ struct NonlinearReportChoice {
     bool residuals = false;
     bool intervals = false;
     bool correlation = false;
+    bool influence = false;
 };
 std::string FormatNonlinearReports(const NonlinearModel& model, const NonlinearFit& fit,
                                    const CDataSet& data, const NonlinearReportChoice& choice,
@@ -108,19 +114,27 @@ void WriteNonlinearResidualReport(std::string& out, const NonlinearModel& model,
 void WriteNonlinearIntervalReport(std::string& out, double level, const NonlinearModel& model,
                                   const NonlinearFit& fit, const CDataSet& data);
 
+// The INFLUENCE DIAGNOSTICS of a nonlinear fit, from its Jacobian at the
+// solution, a row of DFBETAS per parameter estimated.
+InfluenceReportFigures MakeNonlinearInfluenceFigures(const NonlinearModel& model, const NonlinearFit& fit,
+                                                     const CDataSet& data);
+
 // One row as the linear fits' point_estimate table: each column's value, the
 // prediction and its intervals.
 CsvTable NonlinearPointEstimateCsv(const NonlinearModel& model, const CDataSet& data,
                                    const std::vector<double>& values, const NonlinearPointEstimate& estimate);
-// The figures of the POINT ESTIMATE report for it.
+// The figures of the POINT ESTIMATE report for it; `fit`, when given, for
+// the weights of a weighted fit.
 PointEstimateFigures NonlinearPointEstimateFigures(const NonlinearModel& model, const CDataSet& data,
                                                    const std::vector<double>& values, double level,
-                                                   const NonlinearPointEstimate& estimate);
+                                                   const NonlinearPointEstimate& estimate,
+                                                   const NonlinearFit* fit = nullptr);
 // The POINT ESTIMATE report, with the standard error of the prediction on
-// the scale of the fit after its intervals.
+// the scale of the fit after its intervals; `fit`, when given, for the
+// weights of a weighted fit.
 std::string FormatNonlinearPointEstimate(const NonlinearModel& model, const CDataSet& data,
                                          const std::vector<double>& values, double level,
-                                         const NonlinearPointEstimate& estimate);
+                                         const NonlinearPointEstimate& estimate, const NonlinearFit* fit = nullptr);
 // The same as JSON: the linear fits' point_estimate object with se_fit (and
 // the scale it is on).
 JsonValue NonlinearPointEstimateJson(const NonlinearModel& model, const CDataSet& data,

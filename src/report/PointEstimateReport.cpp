@@ -4,6 +4,7 @@
 #include "platform/Strings.h"
 #include "report/ReportNames.h"
 #include "report/ReportSink.h"
+#include "stats/Analysis.h"
 #include "stats/PointEstimate.h"
 
 namespace {
@@ -15,6 +16,8 @@ std::string BelowZeroText(const PointEstimateFigures& f)
 }
 
 } // namespace
+
+const char* const kPredictionNeedsWeight = "a weighted fit's prediction interval needs the new point's sigma or weight";
 
 PointEstimateFigures MakePointEstimateFigures(const PointEstimateState& state, const CDataSet& data)
 {
@@ -29,6 +32,7 @@ PointEstimateFigures MakePointEstimateFigures(const PointEstimateState& state, c
     f.predictedOnScale = state.predictedOnScale;
     f.confidence = ConfidenceOf(state);
     f.prediction = PredictionOf(state);
+    f.predictionNeedsWeight = state.predictionNeedsWeight;
     return f;
 }
 
@@ -41,6 +45,10 @@ std::string FormatPointEstimateText(const PointEstimateFigures& f)
 {
     std::string text = FormatString("\r\n\r\nPOINT ESTIMATE AT THE %.4g%% CONFIDENCE LEVEL\r\n\r\n",
                                     f.level);
+    if (f.weights.IsWeighted()) {
+        WriteWeightsLines(text, f.weights);
+        text += "\r\n";
+    }
     if (f.scale != ResponseScale::Plain)
         text += FormatString("NOTE: %s\r\n\r\n", LoadString(IDS_ORIGINAL_SCALE_ESTIMATE).c_str());
     text += "Point Estimate Independent Variables:\r\n";
@@ -50,7 +58,10 @@ std::string FormatPointEstimateText(const PointEstimateFigures& f)
     text += FormatString("Predicted %s = %-.8g\r\n", f.dependent.c_str(), f.predicted);
     if (f.predictedBelowZero) text += "NOTE: " + BelowZeroText(f) + "\r\n";
     text += "Confidence Interval = " + FormatScaledInterval(f.confidence) + "\r\n";
-    text += "Prediction Interval = " + FormatScaledInterval(f.prediction) + "\r\n";
+    if (f.predictionNeedsWeight)
+        text += "Prediction Interval: none without the new point's sigma\r\n";
+    else
+        text += "Prediction Interval = " + FormatScaledInterval(f.prediction) + "\r\n";
     return text;
 }
 
@@ -66,6 +77,8 @@ std::string BelowZeroNote(const PointEstimateFigures& f)
 
 void WritePointEstimateReport(const PointEstimateState& state, ReportDocument& doc)
 {
-    const std::string text = FormatPointEstimateReport(state, doc.data);
+    PointEstimateFigures figures = MakePointEstimateFigures(state, doc.data);
+    figures.weights = LinearWeightsFigures(doc.analysis.m_result, doc.data.m_names);
+    const std::string text = FormatPointEstimateText(figures);
     RecordPreparedText(doc, kReportPreparedEstimate, text);
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/WeightsReport.h"
 #include "stats/ResponseScale.h"
 
 class CDataSet;
@@ -25,6 +26,10 @@ struct PointEstimateFigures {
     double predictedOnScale = 0;
     ScaledInterval confidence;
     ScaledInterval prediction;
+    // A weighted fit: its weights; without the new point's sigma there is
+    // no prediction interval.
+    WeightsFigures weights;
+    bool predictionNeedsWeight = false;
 };
 
 PointEstimateFigures MakePointEstimateFigures(const PointEstimateState& state, const CDataSet& data);
@@ -37,5 +42,10 @@ std::string FormatPointEstimateText(const PointEstimateFigures& figures);
 // on one line.
 std::string BelowZeroNote(const PointEstimateFigures& figures);
 
-// Records the report in the Results window (flag 6, prepared text).
+// The reason a weighted fit's point estimate has no prediction interval,
+// for the JSON.
+extern const char* const kPredictionNeedsWeight;
+
+// Records the report in the Results window (flag 6, prepared text), with
+// the weights of the document's fit when it is weighted.
 void WritePointEstimateReport(const PointEstimateState& state, ReportDocument& doc);

@@ -10,6 +10,7 @@
 #include "report/JsonFormat.h"
 #include "stats/Weights.h"
 
+struct NonlinearFit;
 struct RegressionResult;
 
 struct WeightsFigures {
@@ -21,16 +22,29 @@ struct WeightsFigures {
     double chiSquare = 0;         // sum w r^2
     unsigned chiSquareDf = 0;     // n - p
     double chiSquareP = 0;        // P(chi-square(df) >= chiSquare)
+    // Errors in x by effective variance: the columns of x and of its sigma
+    // (empty when none), the refits and whether the estimates settled.
+    std::string xColumn, sigmaXColumn;
+    unsigned rounds = 0;
+    bool settled = false;
 
     bool IsWeighted() const { return kind != WeightKind::None; }
+    bool EffectiveVariance() const { return !sigmaXColumn.empty(); }
 };
 
 // The figures of the analysis slice's linear fit; `names` the data set's.
 WeightsFigures LinearWeightsFigures(const RegressionResult& result, const std::vector<std::string>& names);
 
+// The figures of a nonlinear fit.
+WeightsFigures NonlinearWeightsFigures(const NonlinearFit& fit, const std::vector<std::string>& names);
+
+// The weights' line alone, for a report of many fits (the form comparison).
+void WriteWeightsLine(std::string& out, const WeightsFigures& figures);
 // The weights' line and the rule's line, which every report of a weighted
 // fit carries under its heading:
 //   "Weights: w = 1/sd^2, sd the sigma of Y; 0 rows of weight 0 left out"
+// (for errors in x "Weights: w = 1/(sd^2 + (f'(x) sdx)^2), effective
+// variance, settled in 9 rounds; ..."),
 //   "Covariance: s^2 (X'WX)^-1 with t quantiles; Chi-Square/DF = 0.88501548"
 // or, when sigma is absolute,
 //   "Covariance: (X'WX)^-1, sigma absolute, normal quantiles; Chi-Square/DF = 0.88501548"
@@ -45,6 +59,9 @@ void WriteWeightsLines(std::string& out, const WeightsFigures& figures);
 void WriteWeightsSection(std::string& out, const WeightsFigures& figures);
 
 // Adds to a JSON document "weights": {column, kind ("sigma" | "weight"),
-// absolute, rows_left_out}, "chi_square", "chi_square_df" and, when sigma
-// is absolute, "chi_square_p". Nothing for an unweighted fit.
+// absolute, rows_left_out} (with errors in x also sigma_x, x, rounds and
+// settled), "chi_square", "chi_square_df" and, when sigma is absolute,
+// "chi_square_p". Nothing for an unweighted fit.
 void AddWeightsJson(JsonValue& document, const WeightsFigures& figures);
+// The "weights" object alone (a weighted fit's).
+JsonValue WeightsJson(const WeightsFigures& figures);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "doc/KeloDoc.h"
 #include "graph/CurveBands.h"
@@ -56,9 +57,53 @@ Outcome<std::vector<double>> InOrderOf(const std::vector<std::string>& names,
     return outcome;
 }
 
+// Weights or a sigma that cannot be used: refused before anything changed.
+SessionFailure WeightsRefusal(const InputFailure& refused)
+{
+    SessionFailure failure = FailureOf(refused.id, refused.text);
+    failure.refused = true;
+    return failure;
+}
+
 KeptMessage NoteOf(int id)
 {
     return KeptMessage{id, LoadString(id), MsgIcon::Information};
+}
+
+// The solver's options of a simple form's fit on Y's scale, with the
+// weights `options` ask for (Y on X: x the form's one column).
+Outcome<NonlinearOptions> WeighForm(const CDataSet& data, int x, int y, const NonlinearFitOptions& options)
+{
+    if (!options.weights.IsWeighted() && options.sigmaXColumn < 0) {
+        Outcome<NonlinearOptions> plain;
+        plain.figures = options.solver;
+        return plain;
+    }
+    return CSession::WeighNonlinear(data, {y, x}, x, options.weights, options.sigmaXColumn, options.solver);
+}
+
+// The simple-form dialog's state takes the weights of `options`: refused
+// (with the state left as it was) when they cannot weight Y on X with
+// `coefficients` coefficients. Other weights than the state's make its
+// per-form figures and searches stale.
+std::optional<SessionFailure> TakeFormWeights(SimpleRegressionState& state, const LinearFitOptions& options,
+                                              const CDataSet& data, size_t coefficients)
+{
+    const WeightSpec& spec = options.weights;
+    if (spec.IsWeighted()) {
+        std::vector<int> columns;
+        for (int column : {state.xVariable, state.yVariable})
+            if (column >= 0) columns.push_back(column);
+        RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, columns);
+        if (!rows.failure.Failed())
+            rows.failure = CheckWeightedRows(rows.w.size() - rows.rowsLeftOut, coefficients);
+        if (rows.failure.Failed()) return WeightsRefusal(rows.failure);
+    }
+    if (!(state.weights == spec)) {
+        ResetFormResults(state);
+        state.weights = spec;
+    }
+    return std::nullopt;
 }
 
 // The words the report prints for an estimate below 0 on the sqrt scale,
@@ -122,7 +167,7 @@ Outcome<LinearFitFigures> CSession::FitLinear(EquationModel model, const LinearF
     }
     const RowWeights weights = EquationWeights(m_doc.m_data, model, options.weights);
     if (weights.failure.Failed()) {
-        outcome.failure = FailureOf(weights.failure.id, weights.failure.text);
+        outcome.failure = WeightsRefusal(weights.failure);
         return outcome;
     }
     DropHeldFit();
@@ -142,6 +187,11 @@ Outcome<LinearFitFigures> CSession::CalculateForm(SimpleRegressionState& state, 
         return outcome;
     }
     const int form = state.currentForm;
+    const size_t coefficients = size_t(kSimpleFormTable[form].xTerms) + 1;
+    if (auto refused = TakeFormWeights(state, options, m_doc.m_data, coefficients)) {
+        outcome.failure = std::move(refused);
+        return outcome;
+    }
     DropHeldFit(LinearFit::LeaveToEngine);
     m_doc.m_analysis.m_bCurveOnly = options.curveOnly;
     const std::string quiet = FormatString(LoadString(IDS_SESSION_FORM_FAILED).c_str(), form,
@@ -157,6 +207,10 @@ Outcome<BestFormChoice> CSession::ChooseBestForm(SimpleRegressionState& state, b
                                                  const LinearFitOptions& options)
 {
     Outcome<BestFormChoice> outcome;
+    if (auto refused = TakeFormWeights(state, options, m_doc.m_data, 2)) {
+        outcome.failure = std::move(refused);
+        return outcome;
+    }
     const int held = byRSquare ? state.bestRSquareForm : state.bestStdErrorForm;
     // A search fits every form in turn: nothing calculated before it is held
     // afterwards.
@@ -202,32 +256,38 @@ bool CSession::AreXAndY(int x, int y) const
     return x >= 0 && y >= 0 && x != y && x < columns && y < columns;
 }
 
-Outcome<std::vector<FormOnYScale>> CSession::FormsOnYScale(int x, int y) const
+Outcome<std::vector<FormOnYScale>> CSession::FormsOnYScale(int x, int y, const WeightSpec& weights) const
 {
     Outcome<std::vector<FormOnYScale>> outcome;
     if (!AreXAndY(x, y)) {
         outcome.failure = RefusalOf(IDS_SELECT_X_AND_Y);
         return outcome;
     }
-    std::vector<FormOnYScale>& rows = outcome.figures;
+    const CDataSet& data = m_doc.m_data;
+    const RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, weights, {x, y});
+    if (rows.failure.Failed()) {
+        outcome.failure = WeightsRefusal(rows.failure);
+        return outcome;
+    }
+    std::vector<FormOnYScale>& table = outcome.figures;
     for (int f = 0; f < kSimpleForms; ++f) {
         FormOnYScale row;
         row.form = f;
         CAnalysis scratch;
-        const LinearizedForm linear = FitLinearizedForm(m_doc.m_data, x, y, f, scratch);
+        const LinearizedForm linear = FitLinearizedForm(m_doc.m_data, x, y, f, scratch, weights);
         row.fitted = linear.ok;
         if (!linear.ok) {
             row.reason = linear.failure.empty() ? QuietFormReason(f) : linear.failure;
-            rows.push_back(row);
+            table.push_back(row);
             continue;
         }
         row.rSquare = linear.rSquare;
         row.stdError = linear.stdError;
-        const FormScaleFit onY = FitFormOnYScale(m_doc.m_data, x, y, f, linear);
+        const FormScaleFit onY = FitFormOnYScale(m_doc.m_data, x, y, f, linear, rows.w);
         row.onYScale = onY.ok;
         row.yScaleRSquare = onY.rSquare;
         row.yScaleStdError = onY.stdError;
-        rows.push_back(row);
+        table.push_back(row);
     }
     return outcome;
 }
@@ -243,8 +303,13 @@ Outcome<RefinedForm> CSession::RefineForm(int x, int y, int form, const Nonlinea
         outcome.failure = RefusalOf(IDS_SELECT_EQUATION);
         return outcome;
     }
+    Outcome<NonlinearOptions> solver = WeighForm(m_doc.m_data, x, y, options);
+    if (!solver.ok()) {
+        TakeMessages(outcome, solver);
+        return outcome;
+    }
     CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
-        outcome.figures = RefineSimpleForm(m_doc.m_data, x, y, form, options.solver);
+        outcome.figures = RefineSimpleForm(m_doc.m_data, x, y, form, solver.figures);
         return true;
     });
     if (outcome.ok() && !outcome.figures.fit.ok)
@@ -260,8 +325,13 @@ Outcome<FormComparison> CSession::CompareForms(const CDataSet& data, int x, int 
         outcome.failure = RefusalOf(IDS_SELECT_X_AND_Y);
         return outcome;
     }
+    Outcome<NonlinearOptions> solver = WeighForm(data, x, y, options);
+    if (!solver.ok()) {
+        TakeMessages(outcome, solver);
+        return outcome;
+    }
     CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
-        outcome.figures = ::CompareForms(data, x, y, options.solver);
+        outcome.figures = ::CompareForms(data, x, y, solver.figures);
         return true;
     });
     return outcome;
@@ -276,12 +346,62 @@ Outcome<NonlinearModel> CSession::ParseNonlinear(const std::string& text) const
     return outcome;
 }
 
+Outcome<NonlinearOptions> CSession::WeighNonlinear(const CDataSet& data, const std::vector<int>& modelColumns,
+                                                  int xColumn, const WeightSpec& spec, int sigmaXColumn,
+                                                  NonlinearOptions options)
+{
+    Outcome<NonlinearOptions> outcome;
+    const auto refuse = [&](const InputFailure& f) {
+        outcome.failure = WeightsRefusal(f);
+        return outcome;
+    };
+    if (sigmaXColumn >= 0) {
+        if (spec.kind != WeightKind::Sigma) return refuse({IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA, LoadString(IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA)});
+        if (xColumn < 0) return refuse({IDS_WEIGHTS_SIGMA_X_ONE_X, LoadString(IDS_WEIGHTS_SIGMA_X_ONE_X)});
+        std::vector<int> taken = modelColumns;
+        taken.push_back(spec.column);
+        const InputFailure x = CheckSigmaX(data.theDataMatrix, data.m_names, data.m_nRows, sigmaXColumn, taken);
+        if (x.Failed()) return refuse(x);
+    }
+    const RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, modelColumns);
+    if (rows.failure.Failed()) return refuse(rows.failure);
+    options.weightSpec = spec;
+    options.absoluteSigma = spec.IsWeighted() && spec.absolute;
+    if (sigmaXColumn >= 0) {
+        options.sigmaY.clear();
+        options.sigmaX.clear();
+        for (uint16_t i = 0; i < data.m_nRows; ++i) {
+            options.sigmaY.push_back(data.theDataMatrix(i, uint16_t(spec.column)));
+            options.sigmaX.push_back(data.theDataMatrix(i, uint16_t(sigmaXColumn)));
+        }
+        options.xColumn = xColumn;
+        options.sigmaXColumn = sigmaXColumn;
+    } else {
+        options.weights = rows.w;
+    }
+    outcome.figures = std::move(options);
+    return outcome;
+}
+
 Outcome<NonlinearState> CSession::RunNonlinearFit(const CDataSet& data, NonlinearState request,
-                                                  const NonlinearFitOptions& options)
+                                                  const NonlinearFitOptions& requested)
 {
     Outcome<NonlinearState> outcome;
     outcome.figures = std::move(request);
     NonlinearState& state = outcome.figures;
+    NonlinearFitOptions options = requested;
+    if (options.weights.IsWeighted() || options.sigmaXColumn >= 0) {
+        std::vector<int> columns = {int(state.model.responseColumn)};
+        for (unsigned c : state.model.columns) columns.push_back(int(c));
+        const int x = state.model.columns.size() == 1 ? int(state.model.columns[0]) : -1;
+        Outcome<NonlinearOptions> weighed =
+            WeighNonlinear(data, columns, x, options.weights, options.sigmaXColumn, options.solver);
+        if (!weighed.ok()) {
+            TakeMessages(outcome, weighed);
+            return outcome;
+        }
+        options.solver = std::move(weighed.figures);
+    }
     const NonlinearFitFunction fit = options.fit ? options.fit : FitNonlinearModel;
     // A fit shows nothing; a probability function that cannot go on shows
     // its message and aborts, and that message is then the failure.
@@ -358,25 +478,43 @@ Outcome<std::vector<ProfileInterval>> CSession::ProfileNonlinear(double level, c
 {
     Outcome<std::vector<ProfileInterval>> outcome;
     const NonlinearState& held = m_doc.m_nonlinear;
+    // Each refit weighs the rows as the fit did (errors in x: by the last
+    // round's weights).
+    NonlinearOptions weighted = options;
+    weighted.weights = held.fit.weights;
+    weighted.absoluteSigma = held.fit.absoluteSigma;
+    weighted.weightSpec = held.fit.weightSpec;
     CallEngine(outcome, FailureOf(IDS_FORM_FIT_STOPPED), [&] {
         outcome.figures = ProfileIntervals(held.model, m_doc.m_data.theDataMatrix, m_doc.m_data.m_nRows,
-                                           held.fit, level, options);
+                                           held.fit, level, weighted);
         return true;
     });
     return outcome;
 }
 
-Outcome<NonlinearPointEstimate> CSession::EstimateNonlinear(const std::vector<double>& values, double level) const
+Outcome<NonlinearPointEstimate> CSession::EstimateNonlinear(const std::vector<double>& values, double level,
+                                                            const PointWeight& point) const
 {
     Outcome<NonlinearPointEstimate> outcome;
     const NonlinearState& held = m_doc.m_nonlinear;
+    if (point.IsGiven() && !held.fit.IsWeighted()) {
+        outcome.failure = RefusalOf(IDS_WEIGHTS_POINT_UNWEIGHTED);
+        return outcome;
+    }
+    if (const InputFailure refused = CheckPointWeight(point); refused.Failed()) {
+        outcome.failure = WeightsRefusal(refused);
+        return outcome;
+    }
     ModelError error;
     CallEngine(outcome, QuietFailure(), [&] {
-        if (ComputeNonlinearPointEstimate(held.model, held.fit, m_doc.m_data, values, level, outcome.figures, error))
+        if (ComputeNonlinearPointEstimate(held.model, held.fit, m_doc.m_data, values, level, outcome.figures, error,
+                                          point))
             return true;
         outcome.failure = FailureOf(error.id, error.text);
         return false;
     });
+    if (outcome.ok() && outcome.figures.predictionNeedsWeight)
+        outcome.messages.push_back(NoteOf(IDS_WEIGHTS_PI_NEEDS_SIGMA));
     if (outcome.ok() && held.model.scale != ResponseScale::Plain)
         outcome.messages.push_back(NoteOf(IDS_ORIGINAL_SCALE_ESTIMATE));
     if (outcome.ok() && outcome->predictedBelowZero)
@@ -494,7 +632,7 @@ EstimateInputs CSession::BeginEstimate() const
 }
 
 Outcome<PointEstimateState> CSession::Estimate(const EstimateInputs& inputs, const std::vector<double>& values,
-                                               double level) const
+                                               double level, const PointWeight& point) const
 {
     Outcome<PointEstimateState> outcome;
     PointEstimateState& state = outcome.figures;
@@ -503,8 +641,18 @@ Outcome<PointEstimateState> CSession::Estimate(const EstimateInputs& inputs, con
         outcome.failure = RefusalOf(IDS_WRONG_VALUE_COUNT);
         return outcome;
     }
+    const bool weighted = m_doc.m_analysis.m_result.weights.IsWeighted();
+    if (point.IsGiven() && !weighted) {
+        outcome.failure = RefusalOf(IDS_WEIGHTS_POINT_UNWEIGHTED);
+        return outcome;
+    }
+    if (const InputFailure refused = CheckPointWeight(point); refused.Failed()) {
+        outcome.failure = WeightsRefusal(refused);
+        return outcome;
+    }
     for (int k = 0; k < state.count && k < kMaxIndependent; ++k) state.values[k] = values[size_t(k)];
     state.confidenceLevel = level;
+    state.newPoint = point;
     CallEngine(outcome, QuietFailure(), [&] {
         if (!ComputePointEstimate(state, m_doc.m_data, m_doc.m_analysis)) return false;
         // Shown after the results; only the words for an estimate below 0
@@ -512,13 +660,14 @@ Outcome<PointEstimateState> CSession::Estimate(const EstimateInputs& inputs, con
         ShowOriginalScaleNote(state);
         return true;
     });
+    if (outcome.ok() && state.predictionNeedsWeight) outcome.messages.push_back(NoteOf(IDS_WEIGHTS_PI_NEEDS_SIGMA));
     if (outcome.ok() && state.predictedBelowZero)
         outcome.messages.push_back(BelowZeroNoteOf(MakePointEstimateFigures(state, m_doc.m_data)));
     return outcome;
 }
 
 Outcome<PointEstimateState> CSession::EstimateAt(const std::vector<std::pair<std::string, double>>& values,
-                                                 double level) const
+                                                 double level, const PointWeight& point) const
 {
     const EstimateInputs inputs = BeginEstimate();
     Outcome<std::vector<double>> ordered = InOrderOf(inputs.names, values);
@@ -528,7 +677,7 @@ Outcome<PointEstimateState> CSession::EstimateAt(const std::vector<std::pair<std
         TakeMessages(outcome, ordered);
         return outcome;
     }
-    return Estimate(inputs, ordered.figures, level);
+    return Estimate(inputs, ordered.figures, level, point);
 }
 
 void CSession::BeginBuildEquation()

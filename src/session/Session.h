@@ -97,6 +97,10 @@ using NonlinearFitFunction = NonlinearFit (*)(const NonlinearModel&, const Matri
 struct NonlinearFitOptions {
     NonlinearOptions solver;
     NonlinearFitFunction fit = nullptr;   // FitNonlinearModel
+    // The weights (WeighNonlinear takes them to `solver`): a column of sigma
+    // of Y or of weights, and for errors in x the column of sigma of x.
+    WeightSpec weights;
+    int sigmaXColumn = -1;
 };
 
 // What the Nonlinear Regression dialog shows of a fit.
@@ -193,7 +197,20 @@ public:
     // Every form fitted apart, each on the linearized and on Y's own scale
     // (32803 without two different columns). Holds nothing, and a form that
     // fails has its reason in its row.
-    Outcome<std::vector<FormOnYScale>> FormsOnYScale(int x, int y) const;
+    // With `weights` each linearized fit is weighted on its own scale and
+    // the figures on Y's scale by the weights themselves.
+    Outcome<std::vector<FormOnYScale>> FormsOnYScale(int x, int y, const WeightSpec& weights = {}) const;
+
+    // The solver's options with the weights of `spec` for a fit of the
+    // columns `modelColumns` (the response first) of `data`: each row's
+    // weight on Y's own scale, or for errors in x (sigmaXColumn) the sigmas
+    // of Y and x by effective variance, x the one column `xColumn` (-1 when
+    // the model has none or more). Refused, with the row and the column
+    // named, as a linear fit's weights are, and when errors in x have no
+    // sigma of Y (51514) or no single x (51515).
+    static Outcome<NonlinearOptions> WeighNonlinear(const CDataSet& data, const std::vector<int>& modelColumns,
+                                                    int xColumn, const WeightSpec& spec, int sigmaXColumn,
+                                                    NonlinearOptions options);
 
     // Form `form` of `y` on `x` refined by nonlinear least squares on the
     // scale of Y (32803 without two different columns, 32804 without a
@@ -229,7 +246,9 @@ public:
     // of its columns) at `level` percent; note 32808 is among the messages
     // when its left side is transformed, and after it the words for an
     // estimate below 0 on the sqrt scale (50000), as the report prints them.
-    Outcome<NonlinearPointEstimate> EstimateNonlinear(const std::vector<double>& values, double level) const;
+    // A weighted fit's prediction interval takes `point` as Estimate does.
+    Outcome<NonlinearPointEstimate> EstimateNonlinear(const std::vector<double>& values, double level,
+                                                      const PointWeight& point = {}) const;
     // Profile-likelihood intervals of every parameter of the nonlinear fit
     // held, at `level` percent: each point a refit of the other parameters,
     // within the fit's bounds, with `options`' iterations and cancel flag.
@@ -252,13 +271,16 @@ public:
     // `level` percent. After a stop the figures hold what was reached
     // (nResults); note 32808 is among the messages when Y is transformed,
     // and after it the words for an estimate below 0 on the sqrt scale
-    // (50000), as the report prints them.
+    // (50000), as the report prints them. A weighted fit's prediction
+    // interval takes `point`, the new point's sigma or weight (51511, 51512
+    // when not above 0; 51513 for an unweighted fit); without it there is
+    // none, and note 51510 says why.
     Outcome<PointEstimateState> Estimate(const EstimateInputs& inputs, const std::vector<double>& values,
-                                         double level) const;
+                                         double level, const PointWeight& point = {}) const;
     // The same with the values named by their columns, in any order; 32800
     // unless they name exactly the independent variables.
     Outcome<PointEstimateState> EstimateAt(const std::vector<std::pair<std::string, double>>& values,
-                                           double level) const;
+                                           double level, const PointWeight& point = {}) const;
 
     // The Build Equation form opens: the document's fit is no simple form's.
     void BeginBuildEquation();

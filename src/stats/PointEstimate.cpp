@@ -35,6 +35,17 @@ bool Interval(EquationModel& model, double yHat, double half, double bounds[2], 
     return true;
 }
 
+// 1/w of the new point on the scale of the fit: a sigma (or 1/sqrt w) of Y
+// taken there at the prediction `y`, sigma_g = |g'(y)| sigma.
+double NewPointVariance(const PointEstimateState& state, double y)
+{
+    const double variance = 1 / state.newPoint.Weight();
+    const ResponseScale scale = ScaleOfTransform(state.model.transform[0]);
+    if (scale == ResponseScale::Plain) return variance;
+    const double slope = ScaleDerivative(scale, y);
+    return slope * slope * variance;
+}
+
 ScaledInterval Scaled(const double bounds[2], bool split)
 {
     ScaledInterval interval;
@@ -88,6 +99,7 @@ bool ComputePointEstimate(PointEstimateState& state, const CDataSet& data,
 {
     const RegressionResult& r = analysis.m_result;
     state.nResults = 0;
+    state.predictionNeedsWeight = false;
     state.predictedBelowZero = false;
     state.confidenceSplit = state.predictionSplit = false;
     // With Y-terms the equation is solved for the untransformed y; under a
@@ -119,11 +131,15 @@ bool ComputePointEstimate(PointEstimateState& state, const CDataSet& data,
     // and D = 1, the familiar h = x G x'.
     const double alpha = (100 - state.confidenceLevel) * kPercent;
     const double h = Multiply(Multiply(u, r.inverseXtX), Transpose(u))(0, 0);
-    const double t = TQuantile(alpha, int(r.n) - int(r.p));
-    const double w = MathSqrt(h) * r.stdError * t;
+    const double t = IntervalQuantile(r, alpha);
+    const double scale = CovarianceScale(r);
+    const double w = MathSqrt(h) * scale * t;
     if (!Interval(state.model, yHat, w, state.confidenceInterval, state.confidenceSplit)) return false;
     state.nResults = 2;
-    const double q = MathSqrt(h + 1 / (solved.denominator * solved.denominator)) * r.stdError * t;
+    state.predictionNeedsWeight = r.weights.IsWeighted() && !state.newPoint.IsGiven();
+    if (state.predictionNeedsWeight) return true;
+    const double newVariance = r.weights.IsWeighted() ? NewPointVariance(state, predicted) : 1;
+    const double q = MathSqrt(h + newVariance / (solved.denominator * solved.denominator)) * scale * t;
     if (!Interval(state.model, yHat, q, state.predictionInterval, state.predictionSplit)) return false;
     state.nResults = 3;
     return true;

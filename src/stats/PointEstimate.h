@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "stats/EquationModel.h"
+#include "stats/Weights.h"
 #include "stats/ResponseScale.h"
 
 class CAnalysis;
@@ -18,6 +19,11 @@ struct PointEstimateState {
     int count = 0;
     double values[kMaxIndependent] = {};            // entered, one per variable
     double confidenceLevel = 95.0;                  // percent
+    // A weighted fit's new observation: its sigma of Y or its weight, for
+    // the prediction interval; none given, there is no prediction interval
+    // and predictionNeedsWeight is set.
+    PointWeight newPoint;
+    bool predictionNeedsWeight = false;
     double predicted = 0;
     double confidenceInterval[2] = {};              // lower, upper
     double predictionInterval[2] = {};
@@ -40,8 +46,13 @@ ScaledInterval PredictionOf(const PointEstimateState& state);
 
 // Copies the analysis slice's model and collects its independent variables.
 void BeginPointEstimate(PointEstimateState& state, const CAnalysis& analysis);
-// True when all three results were computed. A transform or inverse
-// transform that cannot take a value shows its message and ends it.
+// True when all three results were computed, or, for a weighted fit
+// without the new point's weight, the first two (predictionNeedsWeight).
+// A transform or inverse transform that cannot take a value shows its
+// message and ends it. The intervals of a weighted fit are those of its
+// covariance rule (CovarianceScale, IntervalQuantile); the new point's
+// variance is 1/w, its sigma taken to the scale of the fit at the
+// prediction (sigma_g = |g'(y)| sigma).
 bool ComputePointEstimate(PointEstimateState& state, const CDataSet& data,
                           const CAnalysis& analysis);
 // Message 32808 when the dependent variable is transformed; shown after the

@@ -1,11 +1,13 @@
 #include "stats/SimpleForms.h"
 
+#include <cmath>
 #include <exception>
 
 #include "data/DataSet.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "stats/Analysis.h"
+#include "stats/ResponseScale.h"
 
 EquationModel LinearizedFormModel(int f, int xColumn, int yColumn)
 {
@@ -20,6 +22,21 @@ EquationModel LinearizedFormModel(int f, int xColumn, int yColumn)
     }
     model.Finish();
     return model;
+}
+
+Matrix FormWeights(const CDataSet& data, const WeightSpec& spec, int f, int y)
+{
+    const RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, {y});
+    if (!spec.IsWeighted() || rows.failure.Failed() || f < 0 || f >= kSimpleForms) return Matrix();
+    Matrix w = WeightVector(rows.w);
+    const ResponseScale scale = ScaleOfTransform(kSimpleFormTable[f].yTransform);
+    if (scale == ResponseScale::Plain) return w;
+    for (uint16_t i = 0; i < w.Rows(); ++i) {
+        const double slope = ScaleDerivative(scale, data.theDataMatrix(i, uint16_t(y)));
+        const double scaled = w(i, 0) / (slope * slope);
+        w(i, 0) = std::isfinite(scaled) ? scaled : 0;
+    }
+    return w;
 }
 
 int FitSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis)
@@ -45,7 +62,12 @@ int FitSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis&
     ResetRegression(analysis);
     if (!BuildDesign(data.theDataMatrix, model, false, analysis.m_X, analysis.m_Y))
         return kFormFailed;
-    if (!FitRegression(analysis)) return kFormFailed;
+    if (state.weights.IsWeighted()) {
+        const Matrix w = FormWeights(data, state.weights, f, y);
+        if (w.IsEmpty() || !FitRegression(analysis, w, state.weights)) return kFormFailed;
+    } else if (!FitRegression(analysis)) {
+        return kFormFailed;
+    }
     if (!state.searching) {
         analysis.m_nRegressionState = y;
         analysis.m_model = model;

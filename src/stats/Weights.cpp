@@ -93,6 +93,15 @@ InputFailure CheckWeightedRows(size_t rowsWeighted, size_t coefficients)
                                                    unsigned(rowsWeighted), unsigned(coefficients))};
 }
 
+InputFailure CheckPointWeight(const PointWeight& point)
+{
+    if (!point.IsGiven()) return {};
+    const double w = point.Weight();
+    if (std::isfinite(point.value) && point.value > 0 && std::isfinite(w) && w > 0) return {};
+    const int id = point.kind == WeightKind::Sigma ? IDS_WEIGHTS_POINT_SIGMA : IDS_WEIGHTS_POINT_WEIGHT;
+    return {id, LoadString(id)};
+}
+
 Matrix WeightVector(const std::vector<double>& w)
 {
     Matrix m(int64_t(w.size()), 1);

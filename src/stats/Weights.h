@@ -31,6 +31,17 @@ struct WeightSpec {
     bool operator==(const WeightSpec&) const = default;
 };
 
+// The uncertainty of a new observation, which a weighted fit's prediction
+// interval needs: its sigma of Y, or its weight.
+struct PointWeight {
+    WeightKind kind = WeightKind::None;
+    double value = 0;
+
+    bool IsGiven() const { return kind != WeightKind::None; }
+    // w = 1/sigma^2 or the weight itself.
+    double Weight() const { return kind == WeightKind::Sigma ? 1 / (value * value) : value; }
+};
+
 // A refusal of the user's input: its message number and formatted text.
 // id 0 when nothing was refused.
 struct InputFailure {
@@ -63,6 +74,10 @@ InputFailure CheckSigmaX(const Matrix& data, const std::vector<std::string>& nam
 // Refused unless more than `coefficients` rows have a weight above 0: a
 // fit needs one degree of freedom left for its standard errors.
 InputFailure CheckWeightedRows(size_t rowsWeighted, size_t coefficients);
+
+// Refused unless the new point's sigma or weight is above 0 and finite, and
+// its weight a finite number above 0.
+InputFailure CheckPointWeight(const PointWeight& point);
 
 // The weights of the rows as an n x 1 Matrix, for the analysis slice.
 Matrix WeightVector(const std::vector<double>& w);

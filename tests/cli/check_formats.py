@@ -386,7 +386,13 @@ def compare_point_estimate(c, lines, report, document):
     predicted = next(line for line in lines if line.startswith("Predicted "))
     c.figure(predicted.split(" = ")[1], report["predicted"], "%.8g", "predicted")
     for label, key in (("Confidence Interval", "ci"), ("Prediction Interval", "pi")):
-        t = tokens([next(line for line in lines if line.startswith(label))])
+        line = next(line for line in lines if line.startswith(label))
+        if line.startswith("Prediction Interval: none"):
+            # A weighted fit without the new point's sigma.
+            c.text(report["pi_lower"], None, "prediction interval without sigma")
+            c.text("pi_lower_reason" in report, True, "reason for no prediction interval")
+            continue
+        t = tokens([line])
         c.figure(t[3], report[key + "_lower"], "%.6g", label + " lower")
         c.figure(t[4], report[key + "_upper"], "%.6g", label + " upper")
 
@@ -513,6 +519,8 @@ GOLDEN_DOCUMENTS = [
     "simple-growth-compare-json",  # simple --compare --format json
     "simple-growth-refine-json",   # simple --form N --refine --format json
     "simple-logform-refine-json",  # the same where the linearized fit failed
+    "nonlinear-weighted-json",     # a weighted fit with its influence
+    "simple-weighted-compare-json",  # every form weighted
 ]
 
 
@@ -610,8 +618,12 @@ def expected_tables(document):
     if "point_estimate" in document:
         e = document["point_estimate"]
         keys = ["predicted", "ci_lower", "ci_upper", "pi_lower", "pi_upper"]
+        # A weighted fit without the new point's sigma leaves its prediction
+        # interval's cells empty.
+        none = e.get("pi_lower") is None and "weighted" in e.get("pi_lower_reason", "")
         tables["point_estimate"] = ([v["variable"] for v in e["values"]] + keys,
-                                    [[v["value"] for v in e["values"]] + [e[k] for k in keys]])
+                                    [[v["value"] for v in e["values"]] +
+                                     ["" if none and k.startswith("pi_") else e[k] for k in keys]])
     return tables
 
 

@@ -12,7 +12,9 @@
 #include "numeric/Probability.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
+#include "stats/PointEstimate.h"
 #include "stats/Regression.h"
+#include "stats/SimpleForms.h"
 #include "support/NistCertified.h"
 #include "support/RReference.h"
 #include "support/WeightedFit.h"
@@ -294,6 +296,95 @@ TEST(WeightedRegression, NistFloorsHoldWithEveryWeightTwo)
         EXPECT_GE(minB, floor.coefficients);
         EXPECT_GE(minSe, floor.stdErrors);
     }
+    EXPECT_TRUE(rec.m_messages.empty());
+}
+
+} // namespace
+
+namespace {
+
+// predict.lm(interval = "prediction", weights = 1/sigma0^2) at x = 6.5 with
+// sigma0 = 1.5; the absolute rule's intervals with the normal quantile; and
+// no prediction interval without the new point's sigma.
+TEST(WeightedRegression, PointEstimateAsPredictLm)
+{
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    const CDataSet data = ReadData("calibration.txt");
+    struct Case {
+        const char* prefix;
+        bool absolute;
+        PointWeight point;
+    };
+    const Case cases[] = {
+        {"wls.at.", false, {WeightKind::Sigma, 1.5}},
+        {"wls.at.", false, {WeightKind::Weight, 1 / 2.25}},
+        {"wls.at.abs.", true, {WeightKind::Sigma, 1.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + (c.point.kind == WeightKind::Sigma ? " sigma" : " weight"));
+        CAnalysis a;
+        ASSERT_TRUE(FitWeighted(data, LinearModel(1, {0}), {WeightKind::Sigma, 2, c.absolute}, a));
+        PointEstimateState state;
+        BeginPointEstimate(state, a);
+        state.values[0] = 6.5;
+        state.newPoint = c.point;
+        ASSERT_TRUE(ComputePointEstimate(state, data, a));
+        EXPECT_EQ(state.nResults, 3);
+        ExpectDigits(state.predicted, RValue("wls.at.fit"), kDigits, "predicted");
+        ExpectAllDigits({state.confidenceInterval[0], state.confidenceInterval[1]}, RValues(std::string(c.prefix) + "ci"),
+                        kDigits, "confidence interval");
+        ExpectAllDigits({state.predictionInterval[0], state.predictionInterval[1]}, RValues(std::string(c.prefix) + "pi"),
+                        kDigits, "prediction interval");
+    }
+    CAnalysis a;
+    ASSERT_TRUE(FitWeighted(data, LinearModel(1, {0}), {WeightKind::Sigma, 2, false}, a));
+    PointEstimateState state;
+    BeginPointEstimate(state, a);
+    state.values[0] = 6.5;
+    EXPECT_TRUE(ComputePointEstimate(state, data, a));
+    EXPECT_EQ(state.nResults, 2);
+    EXPECT_TRUE(state.predictionNeedsWeight);
+    EXPECT_TRUE(rec.m_messages.empty());
+}
+
+TEST(WeightedRegression, NewPointsSigmaOrWeightIsChecked)
+{
+    const PointWeight refused[] = {{WeightKind::Sigma, 0}, {WeightKind::Sigma, -1}, {WeightKind::Sigma, NAN},
+                                   {WeightKind::Sigma, 1e-200}, {WeightKind::Weight, 0}, {WeightKind::Weight, INFINITY}};
+    for (const PointWeight& point : refused) {
+        SCOPED_TRACE(point.value);
+        const InputFailure failure = CheckPointWeight(point);
+        EXPECT_EQ(failure.id, point.kind == WeightKind::Sigma ? IDS_WEIGHTS_POINT_SIGMA : IDS_WEIGHTS_POINT_WEIGHT);
+    }
+    EXPECT_FALSE(CheckPointWeight({WeightKind::Sigma, 1.5}).Failed());
+    EXPECT_FALSE(CheckPointWeight({}).Failed());
+}
+
+// Form 1, y = a e^(bx), with sigma of y: ln y is weighted by (y / sigma)^2,
+// R's lm(log(y) ~ x, weights = (y/sigma)^2).
+TEST(WeightedRegression, LinearizedFormTakesSigmaThroughItsTransform)
+{
+    CRecordingServices rec;
+    CScopedServices scope(rec);
+    const CDataSet data = ReadData("decay.txt");
+    CAnalysis a;
+    SimpleRegressionState state;
+    state.xVariable = 0;
+    state.yVariable = 1;
+    state.currentForm = 1;
+    state.weights = {WeightKind::Sigma, 2, false};
+    ASSERT_EQ(CalculateSimpleForm(state, data, a), kFormFitted);
+    const RegressionResult& r = a.m_result;
+    std::vector<double> se;
+    for (uint16_t k = 0; k < r.p; ++k) se.push_back(std::sqrt(r.inverseXtX(k, k)) * CovarianceScale(r));
+    ExpectAllDigits(Column(r.coefficients), RValues("form1.lin.coef"), kDigits, "coefficients");
+    ExpectAllDigits(se, RValues("form1.lin.se"), kDigits, "standard errors");
+    ExpectDigits(r.stdError, RValue("form1.lin.s"), kDigits, "s");
+    ExpectDigits(r.rSquare, RValue("form1.lin.r2"), kDigits, "R^2");
+    ExpectDigits(r.fRatio, RValue("form1.lin.F"), kDigits, "F");
+    ExpectDigits(r.sse, RValue("form1.lin.abs.chi2"), kDigits, "chi-square");
+    ExpectDigits(std::exp(r.coefficients(0, 0)), RValue("form1.lin.a"), kDigits, "a");
     EXPECT_TRUE(rec.m_messages.empty());
 }
 

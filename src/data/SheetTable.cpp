@@ -6,6 +6,7 @@
 
 #include "data/DataSet.h"
 #include "data/DelimitedDataFile.h"
+#include "data/DelimitedValues.h"
 #include "data/TokenScanner.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
@@ -23,9 +24,12 @@ template <typename... Args>
 // What a cell gives a data column.
 enum class CellUse { Value, Text, Missing, Error, NoValue };
 
-CellUse UseOf(const SheetCell& cell, const SheetCells& sheet, double& value)
+// `date` says whether the value is a date: a cell of a date format, or an
+// ISO 8601 date kept as text, as a delimited file reads it.
+CellUse UseOf(const SheetCell& cell, const SheetCells& sheet, double& value, bool* date = nullptr)
 {
     value = cell.value;
+    if (date) *date = cell.kind == CellKind::Date;
     switch (cell.kind) {
     case CellKind::Number:
     case CellKind::Date:
@@ -35,9 +39,13 @@ CellUse UseOf(const SheetCell& cell, const SheetCells& sheet, double& value)
     case CellKind::Text: break;
     }
     const std::string& text = sheet.texts[cell.text];
-    if (IsMissingField(text)) return CellUse::Missing;
+    if (IsMissingCell(text)) return CellUse::Missing;
     // A number kept as text (a sheet filled from a CSV) is the number.
     if (ParseDelimitedNumber(text, false, value) && std::isfinite(value)) return CellUse::Value;
+    if (ParseCellDate(text, value)) {
+        if (date) *date = true;
+        return CellUse::Value;
+    }
     return CellUse::Text;
 }
 
@@ -163,10 +171,11 @@ void CSheetTableReader::ClassifyColumns()
         const SheetCell& cell = m_sheet.cells[k];
         Column& column = m_columns[cell.col - minCol];
         double value;
-        switch (UseOf(cell, m_sheet, value)) {
+        bool date = false;
+        switch (UseOf(cell, m_sheet, value, &date)) {
         case CellUse::Value:
             ++column.values;
-            column.dates += cell.kind == CellKind::Date;
+            column.dates += date;
             column.booleans += cell.kind == CellKind::Boolean;
             break;
         case CellUse::Text: ++column.texts; break;

@@ -226,6 +226,12 @@ TEST(SpreadsheetFile, ReadsWhatEachWriterWrites)
                         "", "", "", "x"),
                    {}, {"x", "y"}, {0.001, 1, 3, 4.5},
                    "Read as sheet 'S' of an xlsx workbook, 2 rows; column 'y' read as 1 for TRUE, 0 for FALSE"});
+    all.push_back({"ISO dates kept as text, as a sheet filled from a CSV holds them",
+                   Xlsx(kNames + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>2024-01-15</t></is></c>"
+                                 "<c r=\"B2\"><v>1</v></c></row><row r=\"3\"><c r=\"A3\" t=\"str\">"
+                                 "<v>2024-01-15T18:00:00</v></c><c r=\"B3\"><v>2</v></c></row>"),
+                   {}, {"x", "y"}, {19737, 1, 19737.75, 2},
+                   "Read as sheet 'S' of an xlsx workbook, 2 rows; column 'x' read as days since 1970-01-01"});
     for (const ReadCase& c : all) {
         SCOPED_TRACE(c.what);
         SheetLoad load = LoadSheet(c.bytes, c.options);

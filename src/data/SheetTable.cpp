@@ -84,6 +84,15 @@ std::string NameText(const SheetCell& cell, const SheetCells& sheet)
     return std::string();
 }
 
+// "; column 'a' ..." or "; columns 'a', 'b' ...", or nothing for no column.
+std::string ColumnsNote(const std::vector<std::string>& names, int one, int several)
+{
+    if (names.empty()) return std::string();
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "'" : ", '") + name + "'";
+    return FormatString(LoadString(names.size() == 1 ? one : several).c_str(), list.c_str());
+}
+
 struct Column {
     uint32_t col = 0;
     std::string name;      // empty when the names row leaves it out
@@ -270,7 +279,6 @@ SheetTable CSheetTableReader::Read()
     if (m_sheet.cells.empty()) Reject(IDS_SHEET_EMPTY, Sheet());
     ReadNames();
     ClassifyColumns();
-    std::string notes;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const Column& column = m_columns[i];
         if (column.use == Column::Use::Data) {
@@ -286,7 +294,9 @@ SheetTable CSheetTableReader::Read()
         m_t.indexColumn = false;
         m_kept.push_back(0);
     }
-    // The names of the data columns, and the notes in column order.
+    // The names of the data columns; the columns each note names, in
+    // column order.
+    std::vector<std::string> booleans, empty;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const Column& column = m_columns[i];
         const bool kept = std::find(m_kept.begin(), m_kept.end(), i) != m_kept.end();
@@ -294,8 +304,8 @@ SheetTable CSheetTableReader::Read()
             std::string name = column.name.empty() ? "C" + std::to_string(m_t.names.size() + 1) : column.name;
             if (Utf8Length(name) > CDataSet::kMaxNameLength)
                 Reject(IDS_NAME_TOO_LONG_AT, unsigned(m_t.names.size() + 1), unsigned(CDataSet::kMaxNameLength));
-            if (column.dates > 0) notes += FormatString(LoadString(IDS_SHEET_DATE_COLUMN).c_str(), name.c_str());
-            if (column.booleans > 0) notes += FormatString(LoadString(IDS_SHEET_BOOLEAN_COLUMN).c_str(), name.c_str());
+            if (column.dates > 0) m_t.dateColumns.push_back(name);
+            if (column.booleans > 0) booleans.push_back(name);
             m_t.names.push_back(std::move(name));
         } else if (column.use == Column::Use::Text) {
             std::string name = column.name;
@@ -303,13 +313,18 @@ SheetTable CSheetTableReader::Read()
                 name = CellReference(0, column.col);
                 name.pop_back();   // the column's letters
             }
-            notes += FormatString(LoadString(IDS_SHEET_TEXT_COLUMN).c_str(), name.c_str());
+            m_t.textColumns.push_back(std::move(name));
         } else if (column.use == Column::Use::Empty && !column.name.empty()) {
-            notes += FormatString(LoadString(IDS_SHEET_EMPTY_COLUMN).c_str(), column.name.c_str());
+            empty.push_back(column.name);
         }
     }
     if (m_kept.empty()) Reject(IDS_SHEET_NO_NUMBERS, Sheet());
     ReadRows();
+    // The notes as a delimited file's say them, then a workbook's own.
+    std::string notes = ColumnsNote(m_t.textColumns, IDS_TEXT_COLUMN_LEFT_OUT, IDS_TEXT_COLUMNS_LEFT_OUT) +
+                        ColumnsNote(m_t.dateColumns, IDS_DATE_COLUMN_READ, IDS_DATE_COLUMNS_READ) +
+                        ColumnsNote(booleans, IDS_SHEET_BOOLEAN_COLUMN, IDS_SHEET_BOOLEAN_COLUMNS) +
+                        ColumnsNote(empty, IDS_SHEET_EMPTY_COLUMN, IDS_SHEET_EMPTY_COLUMNS);
     m_t.notes = notes + m_t.notes;
     return std::move(m_t);
 }

@@ -20,6 +20,8 @@ struct SheetTable {
     size_t rows = 0;
     size_t skipped = 0;           // rows with a missing value, left out on request
     bool indexColumn = false;     // a first column of row numbers left out
+    std::vector<std::string> textColumns;   // left out
+    std::vector<std::string> dateColumns;   // read as days
     std::string notes;            // what was left out or converted, each "; ..."
 };
 

@@ -125,6 +125,8 @@ void CSpreadsheetFile::Read(CArchive& ar, const DelimitedOptions& options, const
     m_data.m_strNamesLine = JoinNamesLine(m_data.m_names);
     m_data.m_dialect.reset();
     m_data.m_nSkippedRows = int64_t(table.skipped);
+    m_data.m_textColumns = table.textColumns;
+    m_data.m_dateColumns = table.dateColumns;
     m_data.m_sheet = SheetRead{kind == WorkbookKind::Ods, sheetName, table.indexColumn, table.notes};
 }
 

@@ -276,14 +276,14 @@
     X(IDS_SHEET_READ_AS, 55011)                                               \
     X(IDS_SHEET_XLSX, 55012)                                                  \
     X(IDS_SHEET_ODS, 55013)                                                   \
-    X(IDS_SHEET_TEXT_COLUMN, 55014)                                           \
-    X(IDS_SHEET_DATE_COLUMN, 55015)                                           \
     X(IDS_SHEET_EMPTY_COLUMN, 55016)                                          \
     X(IDS_SHEET_EMPTY_ROWS, 55017)                                            \
     X(IDS_SHEET_TOO_LARGE, 55018)                                             \
     X(IDS_SHEET_NOT_WRITTEN, 55019)                                           \
     X(IDS_SHEET_BOOLEAN_COLUMN, 55020)                                        \
     X(IDS_SHEET_NO_NUMBERS, 55021)                                            \
+    X(IDS_SHEET_BOOLEAN_COLUMNS, 55022)                                       \
+    X(IDS_SHEET_EMPTY_COLUMNS, 55023)                                         \
     /* tarvo-cli's two programs (numbers from 54000). */                      \
     X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 

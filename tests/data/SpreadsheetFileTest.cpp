@@ -195,8 +195,8 @@ TEST(SpreadsheetFile, ReadsWhatEachWriterWrites)
     all.push_back({"excel-style: shared strings, a rich-text name, stored formula values, dates by style",
                    FixtureBytes("excel-style.xlsx"), {}, {"run", "dose mg", "response", "day"},
                    {1, 0.5, 2.5, 19737, 2, 1.25, 4.75, 19737.5, 3, 2, 7, 19738},
-                   "Read as sheet 'Runs' of an xlsx workbook, 3 rows; column 'day' read as days since 1970-01-01; "
-                   "column 'note' holds text; left out; empty rows skipped: 1"});
+                   "Read as sheet 'Runs' of an xlsx workbook, 3 rows; column 'note' holds text; left out; column 'day' "
+                   "read as days since 1970-01-01; empty rows skipped: 1"});
     all.push_back({"excel-style: an error value skipped as missing", FixtureBytes("excel-style.xlsx"),
                    Sheet("Checks", true), {"x", "y"}, {1, 1, 4, 0.25},
                    "Read as sheet 'Checks' of an xlsx workbook, 2 rows (rows with missing values skipped: 1)"});
@@ -232,6 +232,20 @@ TEST(SpreadsheetFile, ReadsWhatEachWriterWrites)
                                  "<v>2024-01-15T18:00:00</v></c><c r=\"B3\"><v>2</v></c></row>"),
                    {}, {"x", "y"}, {19737, 1, 19737.75, 2},
                    "Read as sheet 'S' of an xlsx workbook, 2 rows; column 'x' read as days since 1970-01-01"});
+    const auto cell = [](const char* ref, const std::string& inner, const char* type = nullptr) {
+        return std::string("<c r=\"") + ref + "\"" + (type ? std::string(" t=\"") + type + "\"" : "") + ">" + inner +
+               "</c>";
+    };
+    const auto text = [&](const char* ref, const char* t) { return cell(ref, std::string("<is><t>") + t + "</t></is>", "inlineStr"); };
+    all.push_back({"several columns of each kind, named together as a delimited file names them",
+                   Xlsx("<row r=\"1\">" + text("A1", "s") + text("B1", "t") + text("C1", "p") + text("D1", "q") +
+                        text("E1", "x") + text("F1", "none") + text("G1", "empty") + "</row><row r=\"2\">" +
+                        text("A2", "a") + text("B2", "b") + cell("C2", "<v>1</v>", "b") + cell("D2", "<v>0</v>", "b") +
+                        cell("E2", "<v>5</v>") + "</row><row r=\"3\">" + text("A3", "c") + text("B3", "d") +
+                        cell("C3", "<v>0</v>", "b") + cell("D3", "<v>1</v>", "b") + cell("E3", "<v>6</v>") + "</row>"),
+                   {}, {"p", "q", "x"}, {1, 0, 5, 0, 1, 6},
+                   "Read as sheet 'S' of an xlsx workbook, 2 rows; columns 's', 't' hold text; left out; columns "
+                   "'p', 'q' read as 1 for TRUE, 0 for FALSE; columns 'none', 'empty' hold no values; left out"});
     for (const ReadCase& c : all) {
         SCOPED_TRACE(c.what);
         SheetLoad load = LoadSheet(c.bytes, c.options);

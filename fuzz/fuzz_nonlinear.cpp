@@ -81,7 +81,8 @@ void CheckProfile(const NonlinearModel& model, const NonlinearFit& fit, const CD
 
 void CheckFit(const NonlinearModel& model, const NonlinearFit& fit, const CDataSet& data)
 {
-    Check(fit.n == data.m_nRows && fit.p == model.parameters.size() && fit.FreeParameters() < fit.Observations());
+    Check(fit.n == data.m_nRows && fit.p == model.parameters.size() && fit.df > 0 &&
+          fit.FreeParameters() <= fit.p);
     Check(std::isfinite(fit.rss) && fit.rss >= 0 && std::isfinite(fit.s));
     Check(fit.summary.status == NonlinearStatus::Converged && fit.summary.finalRss == fit.rss);
     for (unsigned j = 0; j < fit.p; ++j) {

@@ -1172,7 +1172,9 @@ NonlinearFit FitNonlinearColumns(const std::string& text, const std::string& xNa
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,
                          double level, NonlinearInterval& interval, ModelError& error)
 {
-    return NonlinearIntervalAt(model, fit, row, level, 1.0, interval, error);
+    // A weighted fit's new observation has no weight known here: no
+    // prediction interval (nothing is assumed).
+    return NonlinearIntervalAt(model, fit, row, level, fit.IsWeighted() ? 0.0 : 1.0, interval, error);
 }
 
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,

@@ -54,7 +54,7 @@ int Run(int argc, char** argv)
             std::fprintf(stdout, "usage: tarvo-cli %s\n\n%s\n\n%s\n", c.synopsis, c.help, kLoadingOptionsHelp);
             return kExitOk;
         }
-        if (!c.run) return RunDrawingProgram(argv);
+        if (!c.run) return RunDrawingProgram(c.program ? c.program : "tarvo-cli-draw", argv);
         return c.run(args);
     }
     std::fprintf(stderr, "tarvo-cli: unknown command '%s'\n\n", name.c_str());

@@ -14,8 +14,9 @@ struct CliCommand {
     const char* synopsis;   // "data FILE", shown in the usage text
     const char* help;       // the --help text of the subcommand
     // The arguments after the name. Null in the front program for a
-    // command that draws: the drawing program runs it (DrawingProgram.h).
+    // command that draws: its drawing program runs it (DrawingProgram.h).
     int (*run)(const std::vector<std::string>& args);
+    const char* program = nullptr;  // that drawing program, for the front
 };
 
 class CCommandRegistration {

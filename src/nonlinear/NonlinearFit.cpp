@@ -484,12 +484,22 @@ std::vector<bool> WithoutEffect(const std::vector<double>& G, size_t n, size_t p
     return none;
 }
 
+// The residuals' parts in and orthogonal to the tangent plane of the fit
+// (the span of the Jacobian's q columns, n x q row-major), each as a root
+// mean square per degree of freedom: sqrt(|Q1'r|^2 / q), sqrt(|Q2'r|^2 / (n - q)).
+struct ResidualParts {
+    double inPlane = 0;
+    double orthogonal = 0;
+};
+
 // Covariance and leverage from an SVD (by way of a QR) of the gradient's
 // columns of the estimated parameters, scaled to unit length so that the
-// rank test does not depend on the units of the parameters; the held parameters' rows and
-// columns are 0. Fails, naming the parameters involved, when those columns
-// are dependent.
-bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated, const std::vector<double>& gradients)
+// rank test does not depend on the units of the parameters; the held
+// parameters' rows and columns are 0; and the parts of `residuals` in and
+// orthogonal to those columns' span. Fails, naming the parameters
+// involved, when the columns are dependent.
+bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated, const std::vector<double>& gradients,
+                const std::vector<double>& residuals, ResidualParts& parts)
 {
     const size_t n = fit.n;
     const size_t p = fit.p;
@@ -520,6 +530,16 @@ bool Covariance(NonlinearFit& fit, const std::vector<bool>& estimated, const std
     }
     if (gsl_linalg_QR_decomp(A.m, tau.v) != GSL_SUCCESS)
         return false;
+    // The same Q splits the residuals (the columns' scaling leaves their
+    // span as it is).
+    if (n > q) {
+        GslVector v(n);
+        std::copy(residuals.begin(), residuals.end(), v.v->data);
+        if (gsl_linalg_QR_QTvec(A.m, tau.v, v.v) != GSL_SUCCESS)
+            return false;
+        parts.inPlane = double(std::sqrt(SumOfSquares(v.v->data, q) / q));
+        parts.orthogonal = double(std::sqrt(SumOfSquares(v.v->data + q, n - q) / (n - q)));
+    }
     for (size_t a = 0; a < q; ++a)
         for (size_t b = 0; b < q; ++b)
             gsl_matrix_set(R.m, a, b, b >= a ? gsl_matrix_get(A.m, a, b) : 0.0);
@@ -647,14 +667,6 @@ NonlinearInterval IntervalFrom(const NonlinearFit& fit, double predicted, long d
     interval.predictionUpper = predicted + q;
     return interval;
 }
-
-// The residuals' parts in and orthogonal to the tangent plane of the fit
-// (the span of the Jacobian's q columns, n x q row-major), each as a root
-// mean square per degree of freedom: sqrt(|Q1'r|^2 / q), sqrt(|Q2'r|^2 / (n - q)).
-struct ResidualParts {
-    double inPlane = 0;
-    double orthogonal = 0;
-};
 
 ResidualParts SplitResiduals(const std::vector<double>& J, const std::vector<double>& r, size_t n, size_t q)
 {
@@ -871,7 +883,8 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
                                                             NameList(fit.names, none).c_str()));
         return fit;
     }
-    if (!Covariance(fit, estimated, G_fit)) {
+    ResidualParts parts;
+    if (!Covariance(fit, estimated, G_fit, r, parts)) {
         if (fit.error.id == 0)
             fit.error = Message(IDS_NLS_SINGULAR, FormatString(LoadString(IDS_NLS_SINGULAR).c_str(),
                                                                "of the model"));
@@ -901,7 +914,6 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
     // parameter over the residual standard error, the convergence test of
     // R's nls), and more than the rounding of the fitted values, which is
     // all there is where the fit is exact to the data's digits.
-    const ResidualParts parts = SplitResiduals(G, r, n, columns.size());
     const double rounding = kEvaluationRounding * kEps * double(std::sqrt(SumOfSquares(fw.data(), n) / n));
     if (!(parts.inPlane <= std::max(kRelativeOffset * parts.orthogonal, rounding))) {
         fit.error = Message(IDS_NLS_NO_MINIMUM, LoadString(IDS_NLS_NO_MINIMUM));
@@ -1041,15 +1053,17 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
 
     // The start must be a point where the model and its derivatives exist,
     // and where every parameter not fixed has an effect on the model.
-    std::vector<double> r0(n);
-    long double rss0 = 0;
-    ModelFailure failure = problem.Residuals(map.Start().data(), r0.data(), rss0);
+    // The gradient in every parameter tells both (its pass fails where a
+    // value or a derivative does).
     std::vector<double> b0 = problem.Parameters(map.Start().data()), f0, G0;
-    if (!failure)
-        failure = Gradients(evaluator, modelRows, p, b0, f0, G0);
-    if (failure)
+    if (const ModelFailure failure = Gradients(evaluator, modelRows, p, b0, f0, G0))
         return Failure(fit, IDS_NLS_START_NOT_FINITE,
                        EvaluationMessage(IDS_NLS_START_NOT_FINITE, failure.id, failure.row));
+    // The start's residuals as the fit weighs them.
+    std::vector<double> r0(n);
+    for (size_t i = 0; i < n; ++i)
+        r0[i] = weights.empty() ? f0[i] - response[i] : roots[i] * f0[i] - weightedResponse[i];
+    const long double rss0 = SumOfSquares(r0.data(), n);
     {
         std::vector<bool> candidates(p);
         std::vector<double> sizes(p);
@@ -1156,7 +1170,9 @@ NonlinearFit FitNonlinearColumns(const std::string& text, const std::string& xNa
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,
                          double level, NonlinearInterval& interval, ModelError& error)
 {
-    return NonlinearIntervalAt(model, fit, row, level, 1.0, interval, error);
+    // A weighted fit's new observation has no weight known here: no
+    // prediction interval (nothing is assumed).
+    return NonlinearIntervalAt(model, fit, row, level, fit.IsWeighted() ? 0.0 : 1.0, interval, error);
 }
 
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,

@@ -39,6 +39,18 @@ DeviceCaps PaintDeviceCaps(const QPaintDevice& device)
 CPainterDC::CPainterDC(QPainter& painter, const DeviceCaps& caps, bool printing)
     : m_painter(painter), m_caps(caps), m_bPrinting(printing)
 {
+    // A page bitmap of our own: its pixels can take a filled box directly.
+    QPaintDevice* device = painter.device();
+    if (device && device->devType() == QInternal::Image) {
+        auto* image = static_cast<QImage*>(device);
+        if (image->format() == QImage::Format_RGB32 && !painter.hasClipping()) {
+            // Not shared with another image while it is painted on, so its
+            // pixels stay where they are.
+            m_pImage = image;
+            m_pPixels = image->bits();
+            m_nBytesPerLine = image->bytesPerLine();
+        }
+    }
 }
 
 int CPainterDC::GetDeviceCaps(DeviceCap cap) const
@@ -208,10 +220,15 @@ void CPainterDC::DrawRectangle(const DCRect& box)
     const bool inside = device && box.left >= 0 && box.top >= 0 && box.right <= device->width() &&
                         box.bottom <= device->height();
     if (width >= 2 && height >= 2 && inside && FillsRectangles()) {
+        const DCRect inner{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
+        if (WritesPixels()) {
+            FillPixels(box, SelectedPen().colour);
+            if (width >= 3 && height >= 3) FillPixels(inner, SelectedBrush().colour);
+            return;
+        }
         m_painter.fillRect(QRect(box.left, box.top, width, height), ToQColor(SelectedPen().colour));
         if (width >= 3 && height >= 3)
-            m_painter.fillRect(QRect(box.left + 1, box.top + 1, width - 2, height - 2),
-                               ToQColor(SelectedBrush().colour));
+            m_painter.fillRect(QRect(inner.left, inner.top, width - 2, height - 2), ToQColor(SelectedBrush().colour));
         return;
     }
     ApplyPenAndBrush();
@@ -229,8 +246,34 @@ void CPainterDC::DrawEllipse(const DCRect& box)
                                 std::max(box.bottom - box.top - 1, 0)));
 }
 
+bool CPainterDC::WritesPixels() const
+{
+    return m_pImage && m_painter.opacity() == 1 && m_painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+void CPainterDC::FillPixels(const DCRect& box, Colour colour)
+{
+    // What fillRect gives for an opaque colour: every pixel of the box
+    // inside the clip and the bitmap set to it.
+    int left = std::max(box.left, 0), top = std::max(box.top, 0);
+    int right = std::min(box.right, m_pImage->width()), bottom = std::min(box.bottom, m_pImage->height());
+    if (m_clip) {
+        left = std::max(left, m_clip->left);
+        top = std::max(top, m_clip->top);
+        right = std::min(right, m_clip->right);
+        bottom = std::min(bottom, m_clip->bottom);
+    }
+    if (left >= right || top >= bottom) return;
+    const QRgb pixel = qRgb(int(RedOf(colour)), int(GreenOf(colour)), int(BlueOf(colour)));
+    for (int y = top; y < bottom; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_pPixels + size_t(y) * size_t(m_nBytesPerLine));
+        std::fill(line + left, line + right, pixel);
+    }
+}
+
 void CPainterDC::SetClip(const std::optional<DCRect>& deviceRect)
 {
+    m_clip = deviceRect;
     if (!deviceRect) {
         m_painter.setClipping(false);
         return;

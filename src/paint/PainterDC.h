@@ -5,8 +5,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/DeviceContext.h"
@@ -56,6 +58,8 @@ private:
     void SetAntialiasing(bool on);
     bool FillsRectangles() const;
     bool IsRaster() const;
+    bool WritesPixels() const;
+    void FillPixels(const DCRect& box, Colour colour);
 
     QPainter& m_painter;
     DeviceCaps m_caps;
@@ -74,4 +78,10 @@ private:
     bool m_bAntialiasing = false;
     bool m_bHintKnown = false;
     mutable std::vector<std::unique_ptr<CachedFont>> m_fonts;
+    // The page bitmap when filled boxes go straight into its pixels, with
+    // the clip this context set.
+    QImage* m_pImage = nullptr;
+    uchar* m_pPixels = nullptr;
+    qsizetype m_nBytesPerLine = 0;
+    std::optional<DCRect> m_clip;
 };

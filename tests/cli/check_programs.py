@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""tarvo-cli's two programs: the front loads no Qt, and hands a drawing
-command only to the drawing program installed with it.
+"""tarvo-cli's programs: the front loads no Qt, the pages' drawing program
+no Qt widgets, and a drawing command goes only to the drawing program
+installed with the front.
 
 The front is found through its own executable; nothing on PATH, in the
 current directory or beside a copy of the front is run in its place, and a
@@ -49,6 +50,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
     parser.add_argument("--drawing", required=True)
+    parser.add_argument("--figure", required=True)
     parser.add_argument("--fixtures", required=True)
     a = parser.parse_args()
     data = os.path.join(a.fixtures, "linear.txt")
@@ -56,8 +58,13 @@ def main():
     # Only the drawing program binds Qt.
     if "libQt" in loaded_libraries(a.cli):
         fail("front", "tarvo-cli loads Qt")
-    if "libQt6Gui" not in loaded_libraries(a.drawing):
+    drawing = loaded_libraries(a.drawing)
+    if "libQt6Gui" not in drawing:
         fail("drawing", "tarvo-cli-draw does not load Qt's painting")
+    if "libQt6Widgets" in drawing or "QCustomPlot" in drawing:
+        fail("drawing", "tarvo-cli-draw loads Qt's widgets")
+    if "QCustomPlot" not in loaded_libraries(a.figure):
+        fail("figure", "tarvo-cli-figure does not load QCustomPlot")
 
     with tempfile.TemporaryDirectory() as root:
         graph = ["graph", data, "--page", "1", "--plot", "X:Y:trend", "--out"]
@@ -98,9 +105,15 @@ def main():
             fail("alone", f"exit code {code}, stdout {stdout!r}, stderr {err!r}")
         # What draws nothing still runs, and the help of a drawing command
         # needs no drawing program.
-        code, stdout, err = run([copy, "graph", "--help"], work, env)
-        if code != 0 or not stdout.startswith(b"usage: tarvo-cli graph ") or err:
-            fail("alone help", f"exit code {code}, stderr {err!r}")
+        for command in ("graph", "figure"):
+            code, stdout, err = run([copy, command, "--help"], work, env)
+            if code != 0 or not stdout.startswith(b"usage: tarvo-cli " + command.encode() + b" ") or err:
+                fail("alone help", f"{command}: exit code {code}, stderr {err!r}")
+        # Each drawing command reaches its own program.
+        figure = os.path.join(root, "figure.png")
+        code, _, err = run([a.cli, "figure", data, "--plot", "X:Y", "--out", figure], root)
+        if code != 0 or not os.path.isfile(figure):
+            fail("figure", f"exit code {code}: {err}")
         code, stdout, err = run([copy, "fit", data, "--model", "Y ~ X"], work, env)
         if code != 0 or b"REGRESSION EQUATION" not in stdout:
             fail("alone fit", f"exit code {code}, stderr {err!r}")

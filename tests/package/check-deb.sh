@@ -20,11 +20,12 @@ debs=("$work"/out/tarvo_*.deb)
 [ -f "${debs[0]}" ] || fail "no tarvo_*.deb made"
 deb=${debs[0]}
 
-# The files: both programs (tarvo-cli with its drawing program) with their manual pages, the menu entry, the
+# The files: both programs (tarvo-cli with its drawing programs) with their manual pages, the menu entry, the
 # icon, the guide and the copyright; everything under /usr, nothing of the
 # build itself.
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/tarvo ./usr/bin/tarvo-cli ./usr/libexec/tarvo/tarvo-cli-draw \
+  ./usr/libexec/tarvo/tarvo-cli-figure \
   ./usr/share/applications/tarvo.desktop \
   ./usr/share/icons/hicolor/scalable/apps/tarvo.svg \
   ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/tarvo.png \
@@ -62,12 +63,14 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -x "$root/usr/bin/$exec" ] || fail "Exec=$exec is not in /usr/bin"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not installed"
 
-# The unpacked front hands a drawing command to the drawing program installed
+# The unpacked front hands a drawing command to the drawing programs installed
 # with it, and itself loads no Qt.
 cli=$root/usr/bin/tarvo-cli
 printf 'X Y\r\n1 2\r\n2 4\r\n3 5\r\n' >"$work/xy.txt"
 "$cli" graph "$work/xy.txt" --page 1 --plot X:Y --out "$work/page.png" || fail "the packaged tarvo-cli graph"
 [ -s "$work/page.png" ] || fail "the packaged tarvo-cli graph wrote no page"
+"$cli" figure "$work/xy.txt" --plot X:Y --out "$work/figure.png" || fail "the packaged tarvo-cli figure"
+[ -s "$work/figure.png" ] || fail "the packaged tarvo-cli figure wrote no figure"
 if LD_TRACE_LOADED_OBJECTS=1 "$cli" | grep -q libQt; then fail "the packaged tarvo-cli loads Qt"; fi
 
 # The manual page of tarvo-cli holds every command its --help lists, and

@@ -240,6 +240,30 @@ TEST_F(PainterFixture, RectanglesAreTheStrokedAndFilledRectangles)
     }
 }
 
+TEST_F(PainterFixture, RectanglesKeepToAClipTheCallerSet)
+{
+    // A painter clipped before the context takes it (a widget's update
+    // region, say): filled boxes stay inside that clip too.
+    QImage drawn(200, 100, QImage::Format_RGB32), stroked = drawn;
+    drawn.fill(Qt::white);
+    stroked.fill(Qt::white);
+    const DCRect clip{20, 20, 60, 60};
+    {
+        QPainter painter(&drawn);
+        painter.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+        CPainterDC dc(painter, DeviceCaps{}, false);
+        GdiHandle blue = dc.CreateSolidBrush(MakeRgb(0, 0, 255));
+        GdiHandle old = dc.SelectObject(blue);
+        dc.Rectangle(10, 10, 40, 40);
+        dc.Rectangle(50, 50, 57, 57);
+        dc.SelectObject(old);
+        dc.DeleteObject(blue);
+    }
+    StrokedRectangle(stroked, {10, 10, 40, 40}, clip, QColor(0, 0, 0), QColor(0, 0, 255));
+    StrokedRectangle(stroked, {50, 50, 57, 57}, clip, QColor(0, 0, 0), QColor(0, 0, 255));
+    EXPECT_EQ(drawn, stroked);
+}
+
 TEST_F(PainterFixture, EachPrimitiveHasThePenAndBrushSelectedForIt)
 {
     // Pens and brushes change between primitives and back, a dotted line

@@ -28,6 +28,9 @@ DelimitedOptions OptionsOf(uint8_t b, uint8_t c)
     o.skipMissing = (b & 0x80) != 0;
     o.encoding = static_cast<TextEncoding>(c % 5);
     o.keepFirstColumn = (c & 0x80) != 0;
+    o.skipLines = (c >> 3) % 3;
+    static const char kThousands[] = {0, 0, ',', '.', ' ', '\''};
+    o.thousands = kThousands[(c >> 5) % 4 + ((c & 0x40) ? 2 : 0)];
     return o;
 }
 
@@ -64,6 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 
     std::string names, values;
     CMemoryArchive again(input);
+    // Edit Data shows numbers only: a file with text or dates is refused.
+    if (!data.m_textColumns.empty() || !data.m_dateColumns.empty()) {
+        try {
+            CDelimitedDataFile(data).LoadForEdit(again, names, values);
+        } catch (const CUserAbort&) {
+            return 0;
+        }
+        std::abort();
+    }
     CDelimitedDataFile(data).LoadForEdit(again, names, values);
     data.m_strNamesLine = names;
     data.m_pPendingText = &values;

@@ -4,6 +4,9 @@
 #include <optional>
 
 #include <QCheckBox>
+#include <QColor>
+#include <QFont>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -34,6 +37,9 @@ const char* const kDecimalNames[] = {"Detect", "Point (1.5)", "Comma (1,5)"};
 const TextEncoding kEncodings[] = {TextEncoding::Auto, TextEncoding::Utf8, TextEncoding::Utf16Le,
                                    TextEncoding::Utf16Be, TextEncoding::Windows1252};
 const char* const kEncodingNames[] = {"Detect", "UTF-8", "UTF-16 LE", "UTF-16 BE", "Windows-1252"};
+const char kThousands[] = {0, ',', '.', ' ', '\''};
+const char* const kThousandsNames[] = {"None", "Comma (1,234)", "Point (1.234)", "Space (1 234)",
+                                       "Apostrophe (1'234)"};
 
 QComboBox* ChoiceBox(const char* role, const char* const* names, int count, QWidget* parent)
 {
@@ -90,10 +96,16 @@ CImportDlg::CImportDlg(std::string bytes, const QString& source, QWidget* parent
     choices->addRow(QStringLiteral("&Decimal mark:"), m_pDecimal);
     m_pEncoding = ChoiceBox("encoding", kEncodingNames, 5, this);
     choices->addRow(QStringLiteral("&Encoding:"), m_pEncoding);
+    m_pThousands = ChoiceBox("thousands", kThousandsNames, 5, this);
+    choices->addRow(QStringLiteral("&Thousands separator:"), m_pThousands);
+    m_pSkipLines = new QSpinBox(this);
+    m_pSkipLines->setObjectName(QStringLiteral("skipLines"));
+    m_pSkipLines->setRange(0, 1000000);
+    choices->addRow(QStringLiteral("Lines &above the names:"), m_pSkipLines);
     m_pHeader = new QCheckBox(QStringLiteral("First row holds the &names"), this);
     m_pHeader->setObjectName(QStringLiteral("header"));
     m_pHeader->setChecked(true);
-    m_pSkipMissing = new QCheckBox(QStringLiteral("S&kip rows with missing values (empty, NA, NaN, ?)"), this);
+    m_pSkipMissing = new QCheckBox(QStringLiteral("S&kip rows with missing values (empty, NA, NaN, N/A, NULL, -, ?)"), this);
     m_pSkipMissing->setObjectName(QStringLiteral("skipMissing"));
     m_pKeepFirstColumn = new QCheckBox(QStringLiteral("Keep an unnamed first column of &row numbers"), this);
     m_pKeepFirstColumn->setObjectName(QStringLiteral("keepFirstColumn"));
@@ -129,10 +141,12 @@ CImportDlg::CImportDlg(std::string bytes, const QString& source, QWidget* parent
     connect(m_pSeparator, &QComboBox::currentIndexChanged, this, changed);
     connect(m_pDecimal, &QComboBox::currentIndexChanged, this, changed);
     connect(m_pEncoding, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_pThousands, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_pSkipLines, &QSpinBox::valueChanged, this, changed);
     connect(m_pHeader, &QCheckBox::toggled, this, changed);
     connect(m_pSkipMissing, &QCheckBox::toggled, this, changed);
     connect(m_pKeepFirstColumn, &QCheckBox::toggled, this, changed);
-    resize(640, 480);
+    resize(640, 600);
     UpdatePreview();
 }
 
@@ -142,6 +156,8 @@ DelimitedOptions CImportDlg::Options() const
     o.separator = kSeparators[std::max(0, m_pSeparator->currentIndex())];
     o.decimal = kDecimals[std::max(0, m_pDecimal->currentIndex())];
     o.encoding = kEncodings[std::max(0, m_pEncoding->currentIndex())];
+    o.thousands = kThousands[std::max(0, m_pThousands->currentIndex())];
+    o.skipLines = size_t(m_pSkipLines->value());
     o.noHeader = !m_pHeader->isChecked();
     o.skipMissing = m_pSkipMissing->isChecked();
     o.keepFirstColumn = m_pKeepFirstColumn->isChecked();
@@ -157,6 +173,9 @@ void CImportDlg::SetOptions(const DelimitedOptions& options)
         if (kDecimals[i] == options.decimal) m_pDecimal->setCurrentIndex(i);
     for (int i = 0; i < 5; ++i)
         if (kEncodings[i] == options.encoding) m_pEncoding->setCurrentIndex(i);
+    for (int i = 0; i < 5; ++i)
+        if (kThousands[i] == options.thousands) m_pThousands->setCurrentIndex(i);
+    m_pSkipLines->setValue(int(std::min<size_t>(options.skipLines, 1000000)));
     m_pHeader->setChecked(!options.noHeader);
     m_pSkipMissing->setChecked(options.skipMissing);
     m_pKeepFirstColumn->setChecked(options.keepFirstColumn);
@@ -192,9 +211,13 @@ void CImportDlg::UpdatePreview()
     m_pDecimal->setItemText(0, decimal);
     m_pEncoding->setItemText(0, encoding);
 
+    if (!read.ok) {
+        ShowRefusedLines(read.doc.m_data.m_refusedAt);
+        return;
+    }
     const CDataSet& data = read.doc.m_data;
-    const int rows = read.ok ? std::min<int>(data.m_nRows, kPreviewRows) : 0;
-    const int cols = read.ok ? data.m_nCols : 0;
+    const int rows = std::min<int>(data.m_nRows, kPreviewRows);
+    const int cols = data.m_nCols;
     m_pPreview->clear();
     m_pPreview->setRowCount(rows);
     m_pPreview->setColumnCount(cols);
@@ -208,6 +231,40 @@ void CImportDlg::UpdatePreview()
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_pPreview->setItem(i, j, item);
         }
+}
+
+void CImportDlg::ShowRefusedLines(const RefusedCell& at)
+{
+    // The text as it is, the lines about the refused one, its cell marked.
+    const uint32_t first = at.line > kPreviewRows / 2 ? at.line - kPreviewRows / 2 : 1;
+    const RawLines lines = SplitRawLines(m_bytes, Options(), first, kPreviewRows);
+    size_t cols = 1;
+    for (const auto& cells : lines.cells) cols = std::max(cols, cells.size());
+    m_pPreview->clear();
+    m_pPreview->setRowCount(int(lines.cells.size()));
+    m_pPreview->setColumnCount(int(cols));
+    QStringList lineNumbers;
+    for (size_t i = 0; i < lines.cells.size(); ++i) lineNumbers << QString::number(lines.firstLine + i);
+    m_pPreview->setVerticalHeaderLabels(lineNumbers);
+    QStringList columns;
+    for (size_t j = 0; j < cols; ++j) columns << QString::number(j + 1);
+    m_pPreview->setHorizontalHeaderLabels(columns);
+    for (size_t i = 0; i < lines.cells.size(); ++i) {
+        const uint32_t line = lines.firstLine + uint32_t(i);
+        for (size_t j = 0; j < lines.cells[i].size(); ++j) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(ValidUtf8(lines.cells[i][j])));
+            const bool refused = line == at.line && (at.column == 0 || at.column == j + 1);
+            if (refused) {
+                item->setBackground(QColor(255, 200, 200));
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+                item->setData(Qt::UserRole, QStringLiteral("refused"));
+            }
+            m_pPreview->setItem(int(i), int(j), item);
+            if (refused) m_pPreview->scrollToItem(item);
+        }
+    }
 }
 
 namespace {

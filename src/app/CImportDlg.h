@@ -8,12 +8,14 @@
 
 #include <QDialog>
 
+#include "data/DataSet.h"
 #include "data/DelimitedDialect.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 
 class CImportDlg : public QDialog {
@@ -34,6 +36,8 @@ public:
     QComboBox* SeparatorBox() const { return m_pSeparator; }
     QComboBox* DecimalBox() const { return m_pDecimal; }
     QComboBox* EncodingBox() const { return m_pEncoding; }
+    QComboBox* ThousandsBox() const { return m_pThousands; }
+    QSpinBox* SkipLinesBox() const { return m_pSkipLines; }
     QCheckBox* HeaderBox() const { return m_pHeader; }
     QCheckBox* SkipMissingBox() const { return m_pSkipMissing; }
     QCheckBox* KeepFirstColumnBox() const { return m_pKeepFirstColumn; }
@@ -44,6 +48,9 @@ public:
 private:
     // Reads the text with the current choices and fills the preview.
     void UpdatePreview();
+    // The preview of a text the reader refused: its lines about the refused
+    // one as they are, split into cells, the refused cell marked.
+    void ShowRefusedLines(const RefusedCell& at);
 
     std::string m_bytes;
     bool m_bReadable = false;
@@ -51,6 +58,8 @@ private:
     QComboBox* m_pSeparator;
     QComboBox* m_pDecimal;
     QComboBox* m_pEncoding;
+    QComboBox* m_pThousands;
+    QSpinBox* m_pSkipLines;
     QCheckBox* m_pHeader;
     QCheckBox* m_pSkipMissing;
     QCheckBox* m_pKeepFirstColumn;

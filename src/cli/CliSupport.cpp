@@ -86,7 +86,7 @@ CMessageLog*& CommandLog()
 }
 
 const std::set<std::string> kLoadingOptions = {"sep", "decimal", "no-header", "skip-missing",
-                                               "keep-first-column", "encoding"};
+                                               "keep-first-column", "encoding", "skip-lines", "thousands"};
 const std::set<std::string> kLoadingFlags = {"no-header", "skip-missing", "keep-first-column"};
 
 // The loading options of a parsed command line.
@@ -119,6 +119,23 @@ DelimitedOptions ReadLoadingOptions(const CliArgs& parsed)
         else if (encoding == "windows-1252") o.encoding = TextEncoding::Windows1252;
         else throw CUsageError("--encoding takes auto, utf-8, utf-16le, utf-16be or windows-1252");
     }
+    if (parsed.Has("skip-lines")) {
+        const std::string& text = parsed.Get("skip-lines");
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
+        if (text.empty() || text[0] == '-' || *end != '\0' || errno == ERANGE || n > 1000000)
+            throw CUsageError("--skip-lines takes a number of lines, 0 to 1000000");
+        o.skipLines = size_t(n);
+    }
+    if (parsed.Has("thousands")) {
+        const std::string& t = parsed.Get("thousands");
+        if (t == "," || t == "comma") o.thousands = ',';
+        else if (t == "." || t == "point") o.thousands = '.';
+        else if (t == " " || t == "space") o.thousands = ' ';
+        else if (t == "'" || t == "apostrophe") o.thousands = '\'';
+        else throw CUsageError("--thousands takes , . ' or space");
+    }
     return o;
 }
 
@@ -134,15 +151,20 @@ const char* const kLoadingOptionsHelp =
     "  --no-header                       the first row holds values; the\n"
     "                                    columns are named C1, C2, ...\n"
     "  --skip-missing                    rows with a missing value (empty, NA,\n"
-    "                                    NaN, ?) are left out, and counted in\n"
-    "                                    the INPUT DATA report\n"
+    "                                    NaN, N/A, #N/A, NULL, -, ?) are left\n"
+    "                                    out, and counted in the INPUT DATA\n"
+    "                                    report\n"
     "  --keep-first-column               an unnamed first column of row\n"
     "                                    numbers (R's row names, pandas'\n"
     "                                    index) stays a column, named C1\n"
     "  --encoding auto|utf-8|utf-16le|utf-16be|windows-1252\n"
     "                                    how the text is written (auto: a\n"
     "                                    byte-order mark, else UTF-8 if it\n"
-    "                                    is valid, else Windows-1252)";
+    "                                    is valid, else Windows-1252)\n"
+    "  --skip-lines N                    N lines above the names (a title)\n"
+    "                                    are left out\n"
+    "  --thousands , . ' or space        the character between groups of\n"
+    "                                    three digits, as in 1,234.5";
 
 CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
                   const std::set<std::string>& repeatable, const std::set<std::string>& flags)

@@ -18,6 +18,10 @@ void CDataSet::DeleteContents()
     m_dialect.reset();
     m_nSkippedRows = 0;
     m_renamed.clear();
+    m_nBlankLines = 0;
+    m_textColumns.clear();
+    m_dateColumns.clear();
+    m_refusedAt = RefusedCell{};
     m_pDelimitedSource.reset();
 }
 

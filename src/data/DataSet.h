@@ -15,6 +15,14 @@
 
 struct DelimitedSource;
 
+// Where a reader found what it refused: the line an editor shows it on
+// and the column (from 1; 0 when the refusal is of the whole line). Line 0:
+// no such place.
+struct RefusedCell {
+    uint32_t line = 0;
+    uint32_t column = 0;
+};
+
 class CDataSet {
 public:
     // The most columns a data set holds: variable codes are 16-bit and
@@ -56,6 +64,14 @@ public:
     int64_t m_nSkippedRows = 0;
     // Names the reader changed to make them unique ("x_2"), for its note.
     std::vector<std::string> m_renamed;
+    // What the delimited reader left out or read otherwise, for its note:
+    // blank lines among the rows, columns of text, columns of dates (read as
+    // days since 1970-01-01).
+    int64_t m_nBlankLines = 0;
+    std::vector<std::string> m_textColumns;
+    std::vector<std::string> m_dateColumns;
+    // Where the last read was refused, for a preview to mark it.
+    RefusedCell m_refusedAt;
     // The file as Edit Data loaded it, for saving the revised data.
     std::shared_ptr<const DelimitedSource> m_pDelimitedSource;
     // The values, m_nRows x m_nCols, row-major. One data set exists at a

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/CsvRecords.h"
+#include "data/DelimitedValues.h"
 #include "data/TextDataFile.h"
 #include "data/TokenScanner.h"
 #include "platform/Abort.h"
@@ -28,12 +29,7 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
-bool IsMissing(std::string_view field)
-{
-    field = Trimmed(field);
-    return field.empty() || field == "NA" || field == "NaN" || field == "nan" || field == "NAN" ||
-           field == "?";
-}
+bool IsMissing(std::string_view field) { return IsMissingCell(field); }
 
 // Digits only, as row numbers are written.
 bool IsRowNumber(std::string_view field, uint32_t& value)
@@ -64,6 +60,15 @@ std::string LineEndOf(std::string_view text)
     return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
 }
 
+// The length of the line at the start of `text` with its line end (LF,
+// CR LF or a lone CR).
+size_t LineLength(std::string_view text)
+{
+    const size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) return text.size();
+    return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+}
+
 // The field counts of the first records under `separator`.
 std::vector<size_t> SampleCounts(std::string_view text, char separator)
 {
@@ -81,7 +86,7 @@ std::vector<size_t> SampleCounts(std::string_view text, char separator)
 // values in the other kinds. When none does, the one whose first record has
 // several fields and that most records agree with, so that the ragged row is
 // named; with one field everywhere, a single column.
-char DetectSeparator(std::string_view text)
+char GuessSeparator(std::string_view text)
 {
     const char candidates[] = {'\t', ';', ',', ' '};
     char best = 0;
@@ -101,7 +106,14 @@ char DetectSeparator(std::string_view text)
     }
     if (best != 0) return best;
     if (singleColumn) return ',';
-    Reject(IDS_CSV_SEPARATOR_UNCLEAR);
+    return 0;
+}
+
+char DetectSeparator(std::string_view text)
+{
+    const char separator = GuessSeparator(text);
+    if (separator == 0) Reject(IDS_CSV_SEPARATOR_UNCLEAR);
+    return separator;
 }
 
 // A number written "1,5": digits on both sides of one comma, no point.
@@ -114,8 +126,12 @@ bool HasDecimalComma(std::string_view field)
            field.find('.') == std::string_view::npos;
 }
 
-bool DetectDecimalComma(std::string_view text, char separator, bool header)
+bool DetectDecimalComma(std::string_view text, char separator, bool header, char thousands)
 {
+    // Thousands grouped by points leave the comma to the decimals; by
+    // commas, the point.
+    if (thousands == '.') return true;
+    if (thousands == ',') return false;
     if (separator != ';' && separator != '\t') return false;
     const CsvParse parse = ParseCsvRecords(text, separator, kSampleRecords);
     bool comma = false, point = false;
@@ -143,33 +159,49 @@ std::string CleanName(std::string_view field, size_t column)
     return name;
 }
 
-bool IsNumericHeader(const CsvRecord& header, bool decimalComma)
+bool IsNumericHeader(const CsvRecord& header, const NumberFormat& format)
 {
     bool anyNumber = false;
     for (const auto& f : header.fields) {
         double value;
         if (Trimmed(f.text).empty()) continue;
-        if (!ParseDelimitedNumber(f.text, decimalComma, value)) return false;
+        if (!ParseCellNumber(f.text, format, value)) return false;
         anyNumber = true;
     }
     return anyNumber;
 }
 
+// What a column of the file holds, told by its first cell that is not
+// missing: numbers, dates, or text (which is left out).
+enum class ColumnKind { Unknown, Number, Date, Text };
+
+ColumnKind KindOf(std::string_view cell, const NumberFormat& format)
+{
+    double value;
+    if (ParseCellNumber(cell, format, value)) return ColumnKind::Number;
+    if (ParseCellDate(cell, value)) return ColumnKind::Date;
+    return ColumnKind::Text;
+}
+
 // Everything Read, LoadForEdit and the status note need of one file.
 struct DelimitedTable {
     DelimitedDialect dialect;
-    std::vector<std::string> names;
-    std::vector<double> values;     // row-major, the rows kept
+    std::vector<std::string> names;     // of the columns kept
+    std::vector<double> values;         // row-major, the rows and columns kept
     size_t rows = 0;
     size_t skipped = 0;
+    size_t blankLines = 0;
     std::vector<std::string> renamed;
+    std::vector<std::string> textColumns;
+    std::vector<std::string> dateColumns;
     DelimitedSource source;
 };
 
 class CTableReader {
 public:
-    CTableReader(std::string_view bytes, const DelimitedOptions& options)
-        : m_bytes(bytes), m_options(options)
+    // `where`, when given, is told where a refusal is.
+    CTableReader(std::string_view bytes, const DelimitedOptions& options, RefusedCell* where = nullptr)
+        : m_bytes(bytes), m_options(options), m_pWhere(where)
     {
     }
 
@@ -177,15 +209,23 @@ public:
 
 private:
     void ChooseDialect();
+    // The lines before the names: a "sep=;" line, and those the user asked
+    // to skip.
+    void SkipPreamble();
     void ReadHeader();
     void FindIndexColumn();
+    void FindTrailingSeparator();
     // Whether every data row has `fields` fields and starts with its number,
     // counted from 0 or 1.
     bool HasRowNumbers(size_t fields, uint32_t& start, bool& quoted) const;
+    void FindColumnKinds();
     void ReadRows();
+    // The data row record `record` is: they count from 1 after the names,
+    // blank lines not counted.
     uint32_t RowNumber(size_t record) const { return uint32_t(m_t.dialect.header ? record : record + 1); }
-    // The line an editor shows the byte at `offset` on: every LF, CR LF and
-    // lone CR before it ends a line.
+    // The line an editor shows the byte at `offset` of the table text on:
+    // every LF, CR LF and lone CR before it ends a line, the lines before
+    // the names included.
     uint32_t EditorLine(size_t offset) const;
     std::string Bytes(const CsvRecord& r) const { return std::string(m_text.substr(r.begin, r.end - r.begin)); }
     // The bytes between record `k` and the next one (or the end).
@@ -193,26 +233,38 @@ private:
     {
         return std::string(m_text.substr(m_records[k].end, m_nextBegin[k] - m_records[k].end));
     }
+    NumberFormat Format() const { return {m_t.dialect.decimalComma, m_t.dialect.thousands}; }
 
     std::string_view m_bytes;
     std::string m_decoded;   // the text in UTF-8 when the bytes are not
-    std::string_view m_text;
+    std::string_view m_whole; // the text, UTF-8, after its byte-order mark
+    std::string_view m_text;  // the table: the text after its preamble
     DelimitedOptions m_options;
     DelimitedTable m_t;
     std::vector<CsvRecord> m_records;
     std::vector<size_t> m_nextBegin;   // where the record after each one begins
-    size_t m_nFields = 0;
+    std::vector<size_t> m_dataRow;     // the data row number of each record
+    size_t m_nFields = 0;      // in every record
+    size_t m_nUsed = 0;        // of them, before a trailing separator's empty one
     size_t m_nFirstData = 0;
     // A first column kept whose name the names row leaves out.
     bool m_bUnnamedFirst = false;
+    std::vector<ColumnKind> m_kinds;   // of each field used
+    RefusedCell* m_pWhere;
+    // Says where a refusal is, before it is made.
+    void At(uint32_t line, uint32_t column = 0) const
+    {
+        if (m_pWhere) *m_pWhere = RefusedCell{line, column};
+    }
 };
 
 uint32_t CTableReader::EditorLine(size_t offset) const
 {
+    const size_t end = size_t(m_text.data() - m_whole.data()) + std::min(offset, m_text.size());
     uint32_t line = 1;
-    const std::string_view before = m_text.substr(0, std::min(offset, m_text.size()));
-    for (size_t i = 0; i < before.size(); ++i)
-        if (before[i] == '\n' || (before[i] == '\r' && (i + 1 >= m_text.size() || m_text[i + 1] != '\n'))) ++line;
+    for (size_t i = 0; i < end; ++i)
+        if (m_whole[i] == '\n' || (m_whole[i] == '\r' && (i + 1 >= m_whole.size() || m_whole[i + 1] != '\n')))
+            ++line;
     return line;
 }
 
@@ -227,24 +279,43 @@ void CTableReader::ChooseDialect()
     // Text that is not what its mark or the user says is refused: read as
     // something else, it could not be written back as it was.
     if (d.encoding == TextEncoding::Utf8) {
-        m_text = m_bytes.substr(bom);
+        m_whole = m_text = m_bytes.substr(bom);
         if (const size_t bad = InvalidUtf8At(m_text); bad != std::string_view::npos)
             Reject(IDS_TEXT_NOT_UTF8, EditorLine(bad));
     } else {
         bool lossless = true;
         m_decoded = DecodeText(m_bytes, d.encoding, bom, &lossless);
-        m_text = m_decoded;
+        m_whole = m_text = m_decoded;
         if (!lossless) Reject(IDS_TEXT_NOT_UTF16);
     }
+    SkipPreamble();
     d.lineEnd = LineEndOf(m_text);
     d.header = !m_options.noHeader;
-    d.separator = m_options.separator == CsvSeparator::Auto ? DetectSeparator(m_text)
-                                                            : SeparatorChar(m_options.separator);
+    if (m_options.separator != CsvSeparator::Auto) d.separator = SeparatorChar(m_options.separator);
+    else if (!d.sepLine) d.separator = DetectSeparator(m_text);
+    d.thousands = m_options.thousands;
     if (m_options.decimal == CsvDecimal::Comma && d.separator == ',')
         Reject(IDS_CSV_DECIMAL_COMMA_WITH_COMMA);
     d.decimalComma = m_options.decimal == CsvDecimal::Auto
-                         ? DetectDecimalComma(m_text, d.separator, d.header)
+                         ? DetectDecimalComma(m_text, d.separator, d.header, d.thousands)
                          : m_options.decimal == CsvDecimal::Comma;
+    if (d.thousands != 0 && d.thousands == (d.decimalComma ? ',' : '.')) Reject(IDS_THOUSANDS_IS_DECIMAL);
+}
+
+void CTableReader::SkipPreamble()
+{
+    DelimitedDialect& d = m_t.dialect;
+    // A spreadsheet's "sep=;" line names the separator.
+    const size_t first = LineLength(m_text);
+    const std::string_view line = Trimmed(m_text.substr(0, m_text.substr(0, first).find_first_of("\r\n")));
+    if (line.size() == 5 && line.substr(0, 4) == "sep=" && line[4] != '"') {
+        d.sepLine = true;
+        d.separator = line[4] == '\t' ? '\t' : line[4];
+        m_text.remove_prefix(first);
+    }
+    for (size_t k = 0; k < m_options.skipLines && !m_text.empty(); ++k) m_text.remove_prefix(LineLength(m_text));
+    d.skippedLines = m_options.skipLines;
+    m_t.source.preamble = std::string(m_whole.substr(0, size_t(m_text.data() - m_whole.data())));
 }
 
 void CTableReader::ReadHeader()
@@ -253,7 +324,13 @@ void CTableReader::ReadHeader()
     CsvParse parse = ParseCsvRecords(m_text, m_t.dialect.separator, 0, 4 * CDataSet::kMaxNameLength);
     if (parse.quoteError) {
         if (parse.errorRecord == 0 && m_t.dialect.header) Reject(IDS_CSV_QUOTES_FIRST_ROW);
-        Reject(IDS_CSV_QUOTES, RowNumber(parse.errorRecord));
+        // The record with the error begins after the last one parsed.
+        const size_t r = std::min(parse.errorRecord, parse.records.size());
+        size_t at = 0;
+        if (r < parse.records.size()) at = parse.records[r].begin;
+        else if (r > 0) at = parse.records[r - 1].end + LineLength(m_text.substr(parse.records[r - 1].end).substr(0, 2));
+        At(EditorLine(at));
+        Reject(IDS_QUOTES_AT, RowNumber(parse.errorRecord), EditorLine(at));
     }
     m_records = std::move(parse.records);
     if (parse.tooLarge) CheckDataSetShape(CDataSet::kMaxValues + 1, 1);
@@ -262,30 +339,38 @@ void CTableReader::ReadHeader()
         if (r == 0 && m_t.dialect.header) Reject(IDS_NAME_TOO_LONG);
         Reject(IDS_ENTRY_TOO_LONG, RowNumber(r));
     }
-    // Values are at most 79 characters, as in the blank-separated format.
-    for (size_t r = m_t.dialect.header ? 1 : 0; r < m_records.size(); ++r)
-        for (const CsvField& f : m_records[r].fields)
-            if (f.text.size() > kMaxTokenLength) Reject(IDS_ENTRY_TOO_LONG, RowNumber(r));
-    for (size_t k = 0; k < m_records.size(); ++k)
-        m_nextBegin.push_back(k + 1 < m_records.size() ? m_records[k + 1].begin : m_text.size());
     // Empty lines at the end are no rows; what follows the last record is
     // given back as it was.
     size_t last = m_records.size();
     while (last > 0 && m_records[last - 1].fields.empty()) --last;
+    size_t tableEnd = m_text.size();
     if (last > 0) {
-        m_t.source.finalLineEnd = LineEnd(last - 1);
-        m_t.source.trailer = std::string(m_text.substr(m_nextBegin[last - 1]));
+        if (last < m_records.size()) tableEnd = m_records[last].begin;
+        m_t.source.finalLineEnd = std::string(m_text.substr(m_records[last - 1].end, tableEnd - m_records[last - 1].end));
+        m_t.source.trailer = std::string(m_text.substr(tableEnd));
     }
     m_records.resize(last);
-    if (m_records.empty()) Reject(IDS_FIRST_ROW_BLANK);
+    if (m_records.empty() || m_records.front().fields.empty()) Reject(IDS_FIRST_ROW_BLANK);
+    // Blank lines among the rows are skipped (and counted); the line end of
+    // the row before them keeps them for the writer.
+    const size_t before = m_records.size();
+    m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
+                                   [](const CsvRecord& r) { return r.fields.empty(); }),
+                    m_records.end());
+    m_t.blankLines = before - m_records.size();
+    for (size_t k = 0; k < m_records.size(); ++k)
+        m_nextBegin.push_back(k + 1 < m_records.size() ? m_records[k + 1].begin : tableEnd);
+    // Values are at most 79 characters, as in the blank-separated format.
+    for (size_t r = m_t.dialect.header ? 1 : 0; r < m_records.size(); ++r)
+        for (const CsvField& f : m_records[r].fields)
+            if (f.text.size() > kMaxTokenLength) Reject(IDS_ENTRY_TOO_LONG, RowNumber(r));
     const CsvRecord& first = m_records.front();
-    if (first.fields.empty()) Reject(IDS_FIRST_ROW_BLANK);
     m_nFields = first.fields.size();
     if (!m_t.dialect.header) {
         m_nFirstData = 0;
         return;
     }
-    if (IsNumericHeader(first, m_t.dialect.decimalComma)) Reject(IDS_NAMES_APPEAR_NUMERIC);
+    if (IsNumericHeader(first, Format())) Reject(IDS_NAMES_APPEAR_NUMERIC);
     m_nFirstData = 1;
     m_t.dialect.quotedNames = std::all_of(first.fields.begin(), first.fields.end(),
                                           [](const CsvField& f) { return f.quoted; });
@@ -333,6 +418,51 @@ void CTableReader::FindIndexColumn()
     d.quotedIndex = quoted;
 }
 
+void CTableReader::FindTrailingSeparator()
+{
+    // A spreadsheet's habit: a separator after the last value of every line,
+    // the names line too, so every record ends with an empty field.
+    m_nUsed = m_nFields;
+    const size_t firstColumn = m_t.dialect.indexColumn ? 1 : 0;
+    if (m_nFields < firstColumn + 2 || m_records.size() <= m_nFirstData) return;
+    const auto emptyLast = [&](const CsvRecord& r) {
+        return r.fields.size() == m_nFields && !r.fields.back().quoted && r.fields.back().text.empty();
+    };
+    if (m_t.dialect.header && (m_bUnnamedFirst || !m_t.dialect.indexNamed)) return;
+    if (!std::all_of(m_records.begin(), m_records.end(), emptyLast)) return;
+    m_t.dialect.trailingSeparator = true;
+    m_nUsed = m_nFields - 1;
+}
+
+void CTableReader::FindColumnKinds()
+{
+    const size_t firstColumn = m_t.dialect.indexColumn ? 1 : 0;
+    m_kinds.assign(m_nUsed, ColumnKind::Unknown);
+    size_t open = m_nUsed - firstColumn;
+    for (size_t r = m_nFirstData; r < m_records.size() && open > 0; ++r) {
+        const CsvRecord& record = m_records[r];
+        if (record.fields.size() != m_nFields) break;
+        for (size_t j = firstColumn; j < m_nUsed; ++j) {
+            if (m_kinds[j] != ColumnKind::Unknown || IsMissing(record.fields[j].text)) continue;
+            m_kinds[j] = KindOf(record.fields[j].text, Format());
+            --open;
+        }
+    }
+    // A column of text holds no number or date at all: one that does is a
+    // column of numbers with a cell that is none, which is refused.
+    for (size_t j = firstColumn; j < m_nUsed; ++j) {
+        if (m_kinds[j] != ColumnKind::Text) continue;
+        for (size_t r = m_nFirstData; r < m_records.size(); ++r) {
+            const CsvRecord& record = m_records[r];
+            if (record.fields.size() != m_nFields) break;
+            if (!IsMissing(record.fields[j].text) && KindOf(record.fields[j].text, Format()) != ColumnKind::Text) {
+                m_kinds[j] = ColumnKind::Number;
+                break;
+            }
+        }
+    }
+}
+
 // The index field of a record and the separator after it, as written.
 size_t PrefixLength(std::string_view record, char separator)
 {
@@ -352,23 +482,39 @@ void CTableReader::ReadRows()
 {
     const DelimitedDialect& d = m_t.dialect;
     const size_t firstColumn = d.indexColumn ? 1 : 0;
-    const size_t nCols = m_nFields - firstColumn;
-    CheckDataSetShape(0, nCols);
-    // The names row's field over data column c.
-    const size_t nameOffset = d.indexColumn && d.indexNamed ? 1 : 0;
-    for (size_t c = 0; c < nCols; ++c) {
-        if (!d.header || (m_bUnnamedFirst && c == 0))
-            m_t.names.push_back("C" + std::to_string(c + 1));
+    FindColumnKinds();
+    // The names row's field over the file's field j.
+    const size_t nameOffset = d.indexColumn && !d.indexNamed ? 1 : 0;
+    std::vector<size_t> kept;
+    for (size_t j = firstColumn; j < m_nUsed; ++j) {
+        const size_t c = j - firstColumn;
+        std::string name;
+        if (!d.header || (m_bUnnamedFirst && j == 0))
+            name = "C" + std::to_string(c + 1);
         else
-            m_t.names.push_back(CleanName(m_records[0].fields[c + nameOffset - (m_bUnnamedFirst ? 1 : 0)].text, c));
+            name = CleanName(m_records[0].fields[j - nameOffset - (m_bUnnamedFirst ? 1 : 0)].text, c);
+        if (m_kinds[j] == ColumnKind::Text) {
+            m_t.textColumns.push_back(name);
+            continue;
+        }
+        if (m_kinds[j] == ColumnKind::Date) m_t.dateColumns.push_back(name);
+        m_t.names.push_back(name);
+        kept.push_back(j);
     }
+    if (kept.empty()) Reject(IDS_NO_NUMBER_COLUMN);
+    const size_t nCols = kept.size();
+    CheckDataSetShape(0, int64_t(nCols));
+    const NumberFormat format = Format();
 
+    std::vector<double> values;
     for (size_t r = m_nFirstData; r < m_records.size(); ++r) {
         const CsvRecord& record = m_records[r];
-        const uint32_t row = RowNumber(r);
-        if (record.fields.empty()) Reject(IDS_ROW_BLANK, row);
-        if (record.fields.size() != m_nFields)
-            Reject(IDS_CSV_FIELD_COUNT, row, unsigned(record.fields.size()), unsigned(m_records[0].fields.size()));
+        const uint32_t row = uint32_t(r - m_nFirstData + 1);
+        if (record.fields.size() != m_nFields) {
+            At(EditorLine(record.begin));
+            Reject(IDS_FIELD_COUNT_AT, row, EditorLine(record.begin), unsigned(record.fields.size()),
+                   unsigned(m_records[0].fields.size()));
+        }
         DelimitedSourceRow source;
         const std::string bytes = Bytes(record);
         const size_t prefix = d.indexColumn ? PrefixLength(bytes, d.separator) : 0;
@@ -377,28 +523,33 @@ void CTableReader::ReadRows()
         source.lineEnd = LineEnd(r);
         if (d.indexColumn) IsRowNumber(record.fields[0].text, source.index);
         bool missing = false;
-        std::vector<double> values;
-        for (size_t j = firstColumn; j < m_nFields; ++j) {
+        values.clear();
+        for (size_t j : kept) {
             const std::string& text = record.fields[j].text;
             const unsigned column = unsigned(j + 1);
+            const auto cell = [&](int id) {
+                At(EditorLine(record.begin), column);
+                Reject(id, row, EditorLine(record.begin), column, QuotedCellText(text).c_str());
+            };
             if (IsMissing(text)) {
-                if (!m_options.skipMissing) Reject(IDS_CSV_MISSING_VALUE, row, column);
+                if (!m_options.skipMissing) cell(IDS_MISSING_VALUE_AT);
                 missing = true;
                 continue;
             }
             double value;
-            if (!ParseDelimitedNumber(text, d.decimalComma, value)) {
+            if (m_kinds[j] == ColumnKind::Date) {
+                if (!ParseCellDate(text, value)) cell(IDS_NOT_A_DATE_AT);
+            } else if (!ParseCellNumber(text, format, value)) {
                 // "1,5" quoted in a comma-separated file cannot be told from 1 and 5.
-                if (d.separator == ',' && ParseDelimitedNumber(text, true, value))
-                    Reject(IDS_CSV_DECIMAL_COMMA_IN_ROW, row, column);
-                Reject(IDS_NOT_A_NUMBER_AT, row, EditorLine(record.begin), column,
-                       QuotedCellText(text).c_str());
+                if (d.separator == ',' && ParseDelimitedNumber(text, true, value)) cell(IDS_DECIMAL_COMMA_AT);
+                cell(IDS_NOT_A_NUMBER_AT);
             }
-            if (std::isinf(value)) Reject(IDS_CSV_OUT_OF_RANGE, row, column);
+            if (std::isinf(value)) cell(IDS_OUT_OF_RANGE_AT);
             values.push_back(value);
             std::string shown(Trimmed(text));
+            if (d.thousands != 0) shown.erase(std::remove(shown.begin(), shown.end(), d.thousands), shown.end());
             if (d.decimalComma) std::replace(shown.begin(), shown.end(), ',', '.');
-            if (!source.shown.empty() || j > firstColumn) source.shown += '\t';
+            if (!source.shown.empty() || j != kept.front()) source.shown += '\t';
             source.shown += shown;
         }
         source.skipped = missing;
@@ -406,7 +557,7 @@ void CTableReader::ReadRows()
             ++m_t.skipped;
         } else {
             ++m_t.rows;
-            CheckDataSetShape(m_t.rows, nCols);
+            CheckDataSetShape(int64_t(m_t.rows), int64_t(nCols));
             m_t.values.insert(m_t.values.end(), values.begin(), values.end());
         }
         m_t.source.rows.push_back(std::move(source));
@@ -419,6 +570,7 @@ DelimitedTable CTableReader::Read()
     ChooseDialect();
     ReadHeader();
     FindIndexColumn();
+    FindTrailingSeparator();
     ReadRows();
     m_t.source.dialect = m_t.dialect;
     m_t.renamed = MakeNamesUnique(m_t.names);
@@ -521,6 +673,34 @@ std::optional<std::string> ReadDelimitedBytes(const std::string& path)
     }
 }
 
+RawLines SplitRawLines(std::string_view bytes, const DelimitedOptions& options, uint32_t first, size_t count)
+{
+    RawLines out;
+    out.firstLine = std::max<uint32_t>(first, 1);
+    size_t bom = 0;
+    const TextEncoding encoding = DetectEncoding(bytes, options.encoding, bom);
+    const std::string text = DecodeText(bytes, encoding, bom);
+    std::string_view rest = text;
+    for (uint32_t line = 1; line < out.firstLine && !rest.empty(); ++line) rest.remove_prefix(LineLength(rest));
+    out.separator = options.separator != CsvSeparator::Auto ? SeparatorChar(options.separator) : GuessSeparator(rest);
+    if (out.separator == 0) out.separator = ',';
+    while (!rest.empty() && out.cells.size() < count) {
+        const size_t length = LineLength(rest);
+        const std::string_view line = rest.substr(0, std::min(length, rest.find_first_of("\r\n")));
+        rest.remove_prefix(length);
+        // Each line alone: a quoted line break shows as two lines, as in an editor.
+        const CsvParse parse = ParseCsvRecords(line, out.separator, 1);
+        std::vector<std::string> cells;
+        if (parse.quoteError || parse.records.empty()) {
+            cells.emplace_back(line);
+        } else {
+            for (const CsvField& f : parse.records.front().fields) cells.push_back(f.text);
+        }
+        out.cells.push_back(std::move(cells));
+    }
+    return out;
+}
+
 std::string DescribeRead(const CDataSet& data)
 {
     if (!data.m_dialect && data.m_renamed.empty()) return std::string();
@@ -530,6 +710,21 @@ std::string DescribeRead(const CDataSet& data)
     if (data.m_nSkippedRows != 0)
         text += FormatString(LoadString(IDS_CSV_ROWS_SKIPPED).c_str(), unsigned(data.m_nSkippedRows));
     if (data.m_dialect && data.m_dialect->indexColumn) text += LoadString(IDS_CSV_ROW_NUMBERS_LEFT_OUT);
+    if (data.m_nBlankLines != 0)
+        text += FormatString(LoadString(IDS_BLANK_LINES_SKIPPED).c_str(), unsigned(data.m_nBlankLines));
+    const auto quotedList = [](const std::vector<std::string>& names) {
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "'" : ", '") + name + "'";
+        return list;
+    };
+    if (!data.m_textColumns.empty())
+        text += FormatString(LoadString(data.m_textColumns.size() == 1 ? IDS_TEXT_COLUMN_LEFT_OUT
+                                                                       : IDS_TEXT_COLUMNS_LEFT_OUT).c_str(),
+                             quotedList(data.m_textColumns).c_str());
+    if (!data.m_dateColumns.empty())
+        text += FormatString(LoadString(data.m_dateColumns.size() == 1 ? IDS_DATE_COLUMN_READ
+                                                                       : IDS_DATE_COLUMNS_READ).c_str(),
+                             quotedList(data.m_dateColumns).c_str());
     if (!data.m_renamed.empty()) {
         std::string list;
         for (const std::string& name : data.m_renamed) list += (list.empty() ? "" : ", ") + name;
@@ -546,7 +741,8 @@ void CDelimitedDataFile::Read(CArchive& ar, const DelimitedOptions& options)
 {
     const std::string bytes = ReadAll(ar);
     m_bClassicShape = HasClassicShape(bytes);
-    DelimitedTable table = CTableReader(bytes, options).Read();
+    m_data.m_refusedAt = RefusedCell{};
+    DelimitedTable table = CTableReader(bytes, options, &m_data.m_refusedAt).Read();
 
     const size_t nCols = table.names.size();
     m_data.m_nRows = table.rows;
@@ -556,6 +752,9 @@ void CDelimitedDataFile::Read(CArchive& ar, const DelimitedOptions& options)
     m_data.ClearNames();
     m_data.m_names = table.names;
     m_data.m_renamed = table.renamed;
+    m_data.m_nBlankLines = int64_t(table.blankLines);
+    m_data.m_textColumns = table.textColumns;
+    m_data.m_dateColumns = table.dateColumns;
     m_data.m_strNamesLine = table.source.namesLine;
     m_data.m_dialect = table.dialect;
     m_data.m_nSkippedRows = table.skipped;
@@ -583,6 +782,11 @@ int CDelimitedDataFile::LoadForEdit(std::string& names, std::string& values, uin
 void CDelimitedDataFile::LoadForEdit(CArchive& ar, std::string& names, std::string& values)
 {
     DelimitedTable table = CTableReader(ReadAll(ar), m_data.m_readOptions).Read();
+    // The values box holds numbers: a column of text or dates could not be
+    // shown, and a row written back without it would lose its cells.
+    if (!table.textColumns.empty() || !table.dateColumns.empty())
+        Reject(IDS_EDIT_NUMBERS_ONLY,
+               (table.textColumns.empty() ? table.dateColumns : table.textColumns).front().c_str());
     names = table.source.namesLine;
     values.clear();
     for (const auto& row : table.source.rows) {
@@ -642,6 +846,8 @@ std::string CDelimitedWriter::FreshRecord(std::string_view line, bool names) con
         if (!names && m_d.decimalComma) std::replace(text.begin(), text.end(), '.', ',');
         out += Field(text, names && m_d.quotedNames);
     }
+    // A file whose lines end with a separator gets it on new lines too.
+    if (m_d.trailingSeparator) out += m_d.separator;
     return out;
 }
 
@@ -665,6 +871,9 @@ void CDelimitedWriter::Record(const std::string& bytes, const std::string& lineE
 
 bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& values)
 {
+    // The lines above the names ("sep=;", a title) as they were.
+    if (m_pSource) m_ar.Write(m_pSource->preamble);
+    else if (m_d.sepLine) m_ar.Write("sep=" + std::string(1, m_d.separator) + m_d.lineEnd);
     // A file without names keeps none while its names are the made-up ones.
     std::string madeUp;
     for (size_t j = 0, n = CountTokens(namesLine); j < n; ++j)

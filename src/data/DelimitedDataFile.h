@@ -32,6 +32,7 @@ struct DelimitedSourceRow {
 // A file as Edit Data loaded it, kept for the writer.
 struct DelimitedSource {
     DelimitedDialect dialect;
+    std::string preamble;               // the lines before the names ("sep=;", a title)
     std::string namesLine;              // as the names box shows them
     std::string header;                 // the names record's bytes
     std::string headerLineEnd;
@@ -79,6 +80,17 @@ std::optional<std::string> ReadDelimitedBytes(const std::string& path);
 // decimal comma, 120 rows", with what the reader left out or changed. Empty
 // for a blank-separated file or a table read as it was.
 std::string DescribeRead(const CDataSet& data);
+
+// Lines of a text as an editor shows them, for a preview of a file that was
+// refused: from line `first` (from 1), at most `count`, each split into
+// cells by the separator the reader takes (the one asked for, else the one
+// detected, else the comma).
+struct RawLines {
+    uint32_t firstLine = 1;
+    char separator = ',';
+    std::vector<std::vector<std::string>> cells;
+};
+RawLines SplitRawLines(std::string_view bytes, const DelimitedOptions& options, uint32_t first, size_t count);
 
 // The whole-field number of a delimited file; false when `field` is not one.
 bool ParseDelimitedNumber(std::string_view field, bool decimalComma, double& value);

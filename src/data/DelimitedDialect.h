@@ -20,6 +20,10 @@ struct DelimitedOptions {
     // An unnamed first column of row numbers stays a column of the data set.
     bool keepFirstColumn = false;
     TextEncoding encoding = TextEncoding::Auto;
+    // Lines above the names (a title), left out.
+    size_t skipLines = 0;
+    // The character between groups of three digits ("1,234.5"); 0 for none.
+    char thousands = 0;
 
     // Whether the blank-separated text reader may be tried first: only when
     // nothing is asked of the file that it cannot mean.
@@ -27,7 +31,8 @@ struct DelimitedOptions {
     {
         return !noHeader && decimal != CsvDecimal::Comma &&
                (separator == CsvSeparator::Auto || separator == CsvSeparator::Blank) &&
-               encoding != TextEncoding::Utf16Le && encoding != TextEncoding::Utf16Be;
+               encoding != TextEncoding::Utf16Le && encoding != TextEncoding::Utf16Be && skipLines == 0 &&
+               thousands == 0;
     }
     bool operator==(const DelimitedOptions&) const = default;
 };
@@ -52,6 +57,13 @@ struct DelimitedDialect {
     // The names row holds an empty name over the index column; R's
     // write.table leaves it out.
     bool indexNamed = true;
+    // A spreadsheet's first line "sep=;" named the separator.
+    bool sepLine = false;
+    // Lines above the names left out (a title).
+    size_t skippedLines = 0;
+    // Every line ends with a separator: an empty last field, no column.
+    bool trailingSeparator = false;
+    char thousands = 0;
 
     bool operator==(const DelimitedDialect&) const = default;
 };

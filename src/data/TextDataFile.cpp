@@ -82,16 +82,21 @@ void CTextDataFile::ValidateRow(const std::string& line, int64_t row, int64_t ed
         // minus 0.
         if (!IsWholeNumber(token)) {
             const int64_t tokenLine = editorLine + EditorLines(line.substr(0, size_t(token.data() - line.data()))) - 1;
+            m_data.m_refusedAt = RefusedCell{uint32_t(tokenLine), uint32_t(nTokens)};
             AbortWithText(IDS_NOT_A_NUMBER_AT, FormatString(LoadString(IDS_NOT_A_NUMBER_AT).c_str(), unsigned(row),
                                                             unsigned(tokenLine), unsigned(nTokens),
                                                             QuotedCellText(token).c_str()));
         }
     }
-    if (int64_t(nTokens) != m_nCols) RejectRow(IDS_ROW_COLUMN_COUNT, row);
+    if (int64_t(nTokens) != m_nCols) {
+        m_data.m_refusedAt = RefusedCell{uint32_t(editorLine), 0};
+        RejectRow(IDS_ROW_COLUMN_COUNT, row);
+    }
 }
 
 void CTextDataFile::Validate(CArchive& ar)
 {
+    m_data.m_refusedAt = RefusedCell{};
     CFileLineReader reader(ar);
     std::string line;
     // An empty file counts as a blank line 1.

@@ -161,9 +161,14 @@ void CKeloDoc::ReadTextFile(CArchive& ar)
         }
         m_data.m_nRows = m_data.m_nCols = 0;
     }
+    const RefusedCell classicAt = m_data.m_refusedAt;
     CDelimitedDataFile file(m_data);
     const Refusal delimited = ReadQuietly([&] { file.Read(ar, options); });
-    if (delimited.refused) ShowRefusal(classic.refused && file.m_bClassicShape ? classic : delimited);
+    if (delimited.refused) {
+        const bool showClassic = classic.refused && file.m_bClassicShape;
+        if (showClassic) m_data.m_refusedAt = classicAt;
+        ShowRefusal(showClassic ? classic : delimited);
+    }
     Services().StatusNote(DescribeRead(m_data));
 }
 

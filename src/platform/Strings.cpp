@@ -139,10 +139,6 @@ const std::map<int, std::string>& Table()
         {IDS_CSV_SEPARATOR_UNCLEAR,
          "Data File: cannot tell how the values are separated (tab, comma, semicolon or blanks)!"},
         {IDS_CSV_QUOTES_FIRST_ROW, "Data File: unbalanced quotes in the first row!"},
-        {IDS_CSV_QUOTES, "Data File: unbalanced quotes in row %u!"},
-        {IDS_CSV_FIELD_COUNT, "Data File: row %u has %u values, the first row %u!"},
-        {IDS_CSV_MISSING_VALUE, "Data File: missing value in row %u, column %u!"},
-        {IDS_CSV_OUT_OF_RANGE, "Data File: number out of range in row %u, column %u!"},
         {IDS_CSV_DECIMAL_COMMA_WITH_COMMA,
          "Data File: a decimal comma cannot be read in a comma-separated file!"},
         {IDS_CSV_TOO_LARGE, "Data File: too large to read!"},
@@ -154,8 +150,6 @@ const std::map<int, std::string>& Table()
         {IDS_CSV_WITH_DECIMAL_COMMA, " with decimal comma"},
         {IDS_CSV_WITHOUT_HEADER, " without a names row"},
         {IDS_CSV_ROWS_SKIPPED, " (rows with missing values skipped: %u)"},
-        {IDS_CSV_DECIMAL_COMMA_IN_ROW,
-         "Data File: a decimal comma in a comma-separated file in row %u, column %u!"},
         {IDS_INPUT_ROWS_SKIPPED, "Rows skipped for missing values: %u\r\n\r\n"},
 
         // Equations (numbers from 43000): column codes from 100 on would read
@@ -343,6 +337,23 @@ const std::map<int, std::string>& Table()
         {IDS_READ_DBASE_TABLE, "a dBase table"},
         {IDS_TEXT_NOT_UTF8, "Data File: the text is not valid UTF-8 (line %u)!"},
         {IDS_TEXT_NOT_UTF16, "Data File: the text is not valid UTF-16!"},
+        {IDS_QUOTES_AT, "Data File: unbalanced quotes in row %u (line %u)!"},
+        {IDS_FIELD_COUNT_AT, "Data File: row %u (line %u) has %u values, the first row %u!"},
+        {IDS_MISSING_VALUE_AT, "Data File: missing value in row %u (line %u), column %u: '%s'!"},
+        {IDS_OUT_OF_RANGE_AT, "Data File: number out of range in row %u (line %u), column %u: '%s'!"},
+        {IDS_DECIMAL_COMMA_AT,
+         "Data File: a decimal comma in a comma-separated file in row %u (line %u), column %u: '%s'!"},
+        {IDS_NOT_A_DATE_AT, "Data File: not a date in row %u (line %u), column %u: '%s'!"},
+        {IDS_NO_NUMBER_COLUMN, "Data File: no column holds numbers!"},
+        {IDS_EDIT_NUMBERS_ONLY,
+         "Edit Data shows numbers only, and column '%s' holds text or dates: revise this file in the program "
+         "that wrote it."},
+        {IDS_THOUSANDS_IS_DECIMAL, "Data File: the thousands separator cannot be the decimal mark!"},
+        {IDS_BLANK_LINES_SKIPPED, "; blank lines skipped: %u"},
+        {IDS_TEXT_COLUMN_LEFT_OUT, "; column %s holds text; left out"},
+        {IDS_TEXT_COLUMNS_LEFT_OUT, "; columns %s hold text; left out"},
+        {IDS_DATE_COLUMN_READ, "; column %s read as days since 1970-01-01"},
+        {IDS_DATE_COLUMNS_READ, "; columns %s read as days since 1970-01-01"},
         // tarvo-cli's two programs (numbers from 54000).
         {IDS_DRAWING_PROGRAM_FAILED, "The program that draws pages, %s, could not be started: %s"},
     };

@@ -101,10 +101,6 @@
     /* Delimited text files (numbers from 41500). */                          \
     X(IDS_CSV_SEPARATOR_UNCLEAR, 41500)                                       \
     X(IDS_CSV_QUOTES_FIRST_ROW, 41501)                                        \
-    X(IDS_CSV_QUOTES, 41502)                                                  \
-    X(IDS_CSV_FIELD_COUNT, 41503)                                             \
-    X(IDS_CSV_MISSING_VALUE, 41505)                                           \
-    X(IDS_CSV_OUT_OF_RANGE, 41506)                                            \
     X(IDS_CSV_DECIMAL_COMMA_WITH_COMMA, 41507)                                \
     X(IDS_CSV_TOO_LARGE, 41508)                                               \
     X(IDS_CSV_READ_AS, 41509)                                                 \
@@ -116,7 +112,6 @@
     X(IDS_CSV_WITHOUT_HEADER, 41515)                                          \
     X(IDS_CSV_ROWS_SKIPPED, 41516)                                            \
     X(IDS_INPUT_ROWS_SKIPPED, 41517)                                          \
-    X(IDS_CSV_DECIMAL_COMMA_IN_ROW, 41518)                                    \
     /* Equations and the statistics engine (numbers from 43000). */           \
     X(IDS_COLUMN_NOT_IN_EQUATION, 43000)                                      \
     X(IDS_EQUATION_COLUMN_MISSING, 43001)                                     \
@@ -252,6 +247,20 @@
     X(IDS_READ_DBASE_TABLE, 53509)                                            \
     X(IDS_TEXT_NOT_UTF8, 53510)                                               \
     X(IDS_TEXT_NOT_UTF16, 53511)                                              \
+    X(IDS_QUOTES_AT, 53512)                                                   \
+    X(IDS_FIELD_COUNT_AT, 53513)                                              \
+    X(IDS_MISSING_VALUE_AT, 53514)                                            \
+    X(IDS_OUT_OF_RANGE_AT, 53515)                                             \
+    X(IDS_DECIMAL_COMMA_AT, 53516)                                            \
+    X(IDS_NOT_A_DATE_AT, 53517)                                               \
+    X(IDS_NO_NUMBER_COLUMN, 53518)                                            \
+    X(IDS_EDIT_NUMBERS_ONLY, 53519)                                           \
+    X(IDS_THOUSANDS_IS_DECIMAL, 53520)                                        \
+    X(IDS_BLANK_LINES_SKIPPED, 53521)                                         \
+    X(IDS_TEXT_COLUMN_LEFT_OUT, 53522)                                        \
+    X(IDS_TEXT_COLUMNS_LEFT_OUT, 53523)                                       \
+    X(IDS_DATE_COLUMN_READ, 53524)                                            \
+    X(IDS_DATE_COLUMNS_READ, 53525)                                           \
     /* tarvo-cli's two programs (numbers from 54000). */                      \
     X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 

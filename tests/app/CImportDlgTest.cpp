@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,7 @@ private slots:
     void refusedTextDisablesOk();
     void aColumnOfRowNumbersIsKeptOnRequest();
     void theEncodingIsDetectedAndMayBeChosen();
+    void titleLinesAndThousandsAreChoices();
     void importLoadsWhatThePreviewShows();
     void clipboardIsSavedAsItCameAndRead();
     void screenshot();
@@ -82,7 +84,7 @@ void CImportDlgTest::choicesChangeThePreview()
     CImportDlg dlg(kSemicolon, QStringLiteral("export.csv"));
     // Detected: semicolons and decimal commas; the NA row refuses the file.
     QVERIFY(!dlg.Readable());
-    QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("Data File: missing value in row 2, column 2!"));
+    QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("Data File: missing value in row 2 (line 3), column 2: 'NA'!"));
     dlg.SkipMissingBox()->setChecked(true);
     QVERIFY(dlg.Readable());
     QCOMPARE(dlg.SeparatorBox()->currentText(), QStringLiteral("Detect (semicolon)"));
@@ -96,7 +98,11 @@ void CImportDlgTest::choicesChangeThePreview()
     dlg.DecimalBox()->setCurrentIndex(1);
     QVERIFY(!dlg.Readable());
     QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("Data File: not a number in row 1 (line 2), column 1: '20,5'!"));
-    QCOMPARE(dlg.Preview()->rowCount(), 0);
+    // The text as it is, the refused cell marked.
+    QCOMPARE(dlg.Preview()->verticalHeaderItem(1)->text(), QStringLiteral("2"));
+    QCOMPARE(dlg.Preview()->item(1, 0)->text(), QStringLiteral("20,5"));
+    QCOMPARE(dlg.Preview()->item(1, 0)->data(Qt::UserRole).toString(), QStringLiteral("refused"));
+    QVERIFY(!dlg.Preview()->item(1, 1)->data(Qt::UserRole).isValid());
     dlg.DecimalBox()->setCurrentIndex(0);
     // Without a names row the names become values, which are no numbers.
     dlg.HeaderBox()->setChecked(false);
@@ -132,11 +138,24 @@ void CImportDlgTest::theEncodingIsDetectedAndMayBeChosen()
     QCOMPARE(cp1252.Options().encoding, TextEncoding::Utf8);
 }
 
+void CImportDlgTest::titleLinesAndThousandsAreChoices()
+{
+    CImportDlg dlg("Run 4\nmeasured by hand\nx;y\n\"1,234.5\";2\n3;4\n", QStringLiteral("run.csv"));
+    QVERIFY(!dlg.Readable());
+    dlg.SkipLinesBox()->setValue(2);
+    dlg.ThousandsBox()->setCurrentIndex(1);
+    QVERIFY(dlg.Readable());
+    QCOMPARE(HeaderLabels(*dlg.Preview()), (QStringList{"x", "y"}));
+    QCOMPARE(Column(*dlg.Preview(), 0), (QStringList{"1234.5", "3"}));
+    QCOMPARE(dlg.Options().skipLines, size_t(2));
+    QCOMPARE(dlg.Options().thousands, ',');
+}
+
 void CImportDlgTest::refusedTextDisablesOk()
 {
     CImportDlg dlg("x,y\n1,2\n3\n", QStringLiteral("ragged.csv"));
     QVERIFY(!dlg.OkButton()->isEnabled());
-    QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("Data File: row 2 has 1 values, the first row 2!"));
+    QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("Data File: row 2 (line 3) has 1 values, the first row 2!"));
     QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
 }
@@ -231,6 +250,10 @@ void CImportDlgTest::screenshot()
     dlg.show();
     QDir().mkpath(QStringLiteral(TARVO_SHOTS));
     QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CImportDlg.png")));
+    // A refused text: its lines, the refused cell marked.
+    CImportDlg refused("x,y\n1,2\n3,4\n5,abc\n6,7\n", QStringLiteral("typo.csv"));
+    refused.show();
+    QVERIFY(refused.grab().save(QStringLiteral(TARVO_SHOTS "/CImportDlg-refused.png")));
 }
 
 QTEST_MAIN(CImportDlgTest)

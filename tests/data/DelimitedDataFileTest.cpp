@@ -1,4 +1,5 @@
 #include "data/DelimitedDataFile.h"
+#include "data/DelimitedValues.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -126,9 +127,10 @@ TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
 {
     const RejectCase cases[] = {
         {"empty", "", {}, IDS_FIRST_ROW_BLANK, "Data File: first row is blank!"},
-        {"ragged row", "x,y\n1,2\n3\n4,5\n", {}, IDS_CSV_FIELD_COUNT,
-         "Data File: row 2 has 1 values, the first row 2!"},
-        {"unbalanced quote", "x,y\n1,2\n\"3,4\n5,6\n", {}, IDS_CSV_QUOTES, "Data File: unbalanced quotes in row 2!"},
+        {"ragged row", "x,y\n1,2\n3\n4,5\n", {}, IDS_FIELD_COUNT_AT,
+         "Data File: row 2 (line 3) has 1 values, the first row 2!"},
+        {"unbalanced quote", "x,y\n1,2\n\"3,4\n5,6\n", {}, IDS_QUOTES_AT,
+         "Data File: unbalanced quotes in row 2 (line 3)!"},
         {"unbalanced quote in the names", "\"x,y\n1,2\n", {}, IDS_CSV_QUOTES_FIRST_ROW,
          "Data File: unbalanced quotes in the first row!"},
         {"separator cannot be told", "xy\n1,2\n3;4;5\n", {}, IDS_CSV_SEPARATOR_UNCLEAR,
@@ -137,23 +139,33 @@ TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
          "Data File: not a number in row 2 (line 3), column 2: 'abc'!"},
         {"a prefix is not a number", "x,y\n1,2.5.1\n3,4\n", {}, IDS_NOT_A_NUMBER_AT,
          "Data File: not a number in row 1 (line 2), column 2: '2.5.1'!"},
-        {"a lone minus", "x,y\n1,2\n-,4\n", {}, IDS_NOT_A_NUMBER_AT,
-         "Data File: not a number in row 2 (line 3), column 1: '-'!"},
+        // A lone minus is a spreadsheet's missing value.
+        {"a lone minus", "x,y\n1,2\n-,4\n", {}, IDS_MISSING_VALUE_AT,
+         "Data File: missing value in row 2 (line 3), column 1: '-'!"},
         // Lines as an editor counts them: CR LF, a lone CR, and a quoted
         // field across two lines.
         {"line after a quoted line break", "\"x\nx\",y\r\n1,2\r3,4\r\n5,a\r\n", {}, IDS_NOT_A_NUMBER_AT,
          "Data File: not a number in row 3 (line 5), column 2: 'a'!"},
         {"decimal comma with comma separator", "x,y\n1,2\n3,4\n", Forced(CsvSeparator::Comma, CsvDecimal::Comma),
          IDS_CSV_DECIMAL_COMMA_WITH_COMMA, "Data File: a decimal comma cannot be read in a comma-separated file!"},
-        {"quoted decimal comma with commas", "x,y\n\"1,5\",2\n3,4\n", {}, IDS_CSV_DECIMAL_COMMA_IN_ROW,
-         "Data File: a decimal comma in a comma-separated file in row 1, column 1!"},
-        {"missing value", "x,y\n1,2\n3,\n", {}, IDS_CSV_MISSING_VALUE, "Data File: missing value in row 2, column 2!"},
-        {"NA", "x,y\n1,NA\n3,4\n", {}, IDS_CSV_MISSING_VALUE, "Data File: missing value in row 1, column 2!"},
-        {"out of range", "x,y\n1,2\n3,1e400\n", {}, IDS_CSV_OUT_OF_RANGE,
-         "Data File: number out of range in row 2, column 2!"},
+        {"quoted decimal comma with commas", "x,y\n4,2\n\"1,5\",2\n3,4\n", {}, IDS_DECIMAL_COMMA_AT,
+         "Data File: a decimal comma in a comma-separated file in row 2 (line 3), column 1: '1,5'!"},
+        {"missing value", "x,y\n1,2\n3,\n", {}, IDS_MISSING_VALUE_AT,
+         "Data File: missing value in row 2 (line 3), column 2: ''!"},
+        {"NA", "x,y\n1,NA\n3,4\n", {}, IDS_MISSING_VALUE_AT,
+         "Data File: missing value in row 1 (line 2), column 2: 'NA'!"},
+        {"#N/A", "x,y\n1,2\n#N/A,4\n", {}, IDS_MISSING_VALUE_AT,
+         "Data File: missing value in row 2 (line 3), column 1: '#N/A'!"},
+        {"out of range", "x,y\n1,2\n3,1e400\n", {}, IDS_OUT_OF_RANGE_AT,
+         "Data File: number out of range in row 2 (line 3), column 2: '1e400'!"},
+        // A column whose first cell is text but which holds numbers too.
+        {"text among numbers", "x,y\nS1,2\n3,4\n", {}, IDS_NOT_A_NUMBER_AT,
+         "Data File: not a number in row 1 (line 2), column 1: 'S1'!"},
+        {"no date", "d,y\n2024-01-15,2\n2024-02-30,4\n", {}, IDS_NOT_A_DATE_AT,
+         "Data File: not a date in row 2 (line 3), column 1: '2024-02-30'!"},
+        {"no numbers at all", "s,t\na,b\nc,d\n", {}, IDS_NO_NUMBER_COLUMN, "Data File: no column holds numbers!"},
         {"numeric names", "1,2\n3,4\n5,6\n", {}, IDS_NAMES_APPEAR_NUMERIC,
          "Data File: Column names in first row appear numeric"},
-        {"blank row inside", "x,y\n1,2\n\n3,4\n", {}, IDS_ROW_BLANK, "Data File: row 2 is blank!"},
         {"one row", "x,y\n1,2\n", {}, IDS_NOT_ENOUGH_DATA, "Not enough data for calculation or graphing!"},
         {"too few rows once skipped", "x,y\n1,2\n3,NA\n", Skip(), IDS_NOT_ENOUGH_DATA,
          "Not enough data for calculation or graphing!"},
@@ -178,6 +190,118 @@ TEST(DelimitedDataFile, RefusesBadInputNamingRowAndColumn)
         EXPECT_EQ(out.data.m_nRows, 0) << c.what;
         EXPECT_TRUE(out.data.m_names.empty()) << c.what;
         EXPECT_FALSE(out.data.m_dialect) << c.what;
+    }
+}
+
+struct HabitCase {
+    const char* what;
+    std::string bytes;
+    DelimitedOptions options;
+    std::vector<std::string> names;
+    std::vector<double> values;
+    std::string note;
+};
+
+DelimitedOptions Habits(size_t skipLines, char thousands = 0, bool skipMissing = false)
+{
+    DelimitedOptions o;
+    o.skipLines = skipLines;
+    o.thousands = thousands;
+    o.skipMissing = skipMissing;
+    return o;
+}
+
+// What spreadsheets and people put into CSV files besides the table.
+TEST(DelimitedDataFile, ReadsSpreadsheetHabits)
+{
+    const HabitCase cases[] = {
+        {"a sep= line", "sep=;\r\nA;B\r\n1,5;2\r\n3;4\r\n", {}, {"A", "B"}, {1.5, 2, 3, 4},
+         "Read as semicolon-separated with decimal comma, 2 rows"},
+        {"a separator ending every line", "a;b;\n1;2;\n3;4;\n", {}, {"a", "b"}, {1, 2, 3, 4},
+         "Read as semicolon-separated, 2 rows"},
+        {"blank lines inside", "x,y\n1,2\n\n3,4\r\n\r\n\n5,6\n\n", {}, {"x", "y"}, {1, 2, 3, 4, 5, 6},
+         "Read as comma-separated, 3 rows; blank lines skipped: 3"},
+        {"missing-value tokens", "x,y\n1,2\nN/A,3\n4,NULL\n5,6\n7,-\n#N/A,n/a\n8,null\n9,10\n",
+         Habits(0, 0, true), {"x", "y"}, {1, 2, 5, 6, 9, 10},
+         "Read as comma-separated, 3 rows (rows with missing values skipped: 5)"},
+        {"title lines above the names", "Run 4\r\nmeasured 2024-01-15, by hand\r\nx,y\r\n1,2\r\n3,4\r\n",
+         Habits(2), {"x", "y"}, {1, 2, 3, 4}, "Read as comma-separated, 2 rows"},
+        {"thousands by commas", "x;y\n\"1,234.5\";2\n1,000,000;4\n", Habits(0, ','), {"x", "y"},
+         {1234.5, 2, 1e6, 4}, "Read as semicolon-separated, 2 rows"},
+        {"thousands by points", "x;y\n1.234,5;2\n12;4\n", Habits(0, '.'), {"x", "y"}, {1234.5, 2, 12, 4},
+         "Read as semicolon-separated with decimal comma, 2 rows"},
+        {"a column of text", "sample,x,note\nS1,1,\nS2,2,late\n", {}, {"x"}, {1, 2},
+         "Read as comma-separated, 2 rows; columns 'sample', 'note' hold text; left out"},
+        {"a column of dates", "date,y\n2024-01-15,1\n2024-01-16T12:00:00Z,2\n1969-12-31 18:00,3\n", {},
+         {"date", "y"}, {19737, 1, 19738.5, 2, -0.25, 3},
+         "Read as comma-separated, 3 rows; column 'date' read as days since 1970-01-01"},
+    };
+    for (const auto& c : cases) {
+        LoadOutcome out = LoadDelimitedBytes(c.bytes, c.options);
+        ASSERT_TRUE(out.ok) << c.what << ": " << (out.messages.empty() ? "" : out.messages[0].text);
+        EXPECT_EQ(out.data.m_names, c.names) << c.what;
+        ASSERT_EQ(out.data.theDataMatrix.Size(), int64_t(c.values.size())) << c.what;
+        for (size_t k = 0; k < c.values.size(); ++k)
+            EXPECT_EQ(out.data.theDataMatrix.Data()[k], c.values[k]) << c.what << " element " << k;
+        EXPECT_EQ(DescribeRead(out.data), c.note) << c.what;
+    }
+}
+
+struct NumberCase {
+    const char* cell;
+    NumberFormat format;
+    bool number;
+    double value;
+};
+
+TEST(DelimitedValues, ReadsACellAsOneNumberOfItsFormat)
+{
+    const NumberCase cases[] = {
+        {" 1.5 ", {}, true, 1.5},        {"1,5", {}, false, 0},
+        {"1,5", {true, 0}, true, 1.5},   {"1.234,5", {true, '.'}, true, 1234.5},
+        {"1,234", {false, ','}, true, 1234}, {"1234", {false, ','}, true, 1234},
+        {"12,34", {false, ','}, false, 0}, {"1,2345", {false, ','}, false, 0},
+        {",123", {false, ','}, false, 0},  {"1 234 567,25", {true, ' '}, true, 1234567.25},
+        {"-1'000.5e1", {false, '\''}, true, -10005}, {"1,000,", {false, ','}, false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = 0;
+        EXPECT_EQ(ParseCellNumber(c.cell, c.format, value), c.number) << c.cell;
+        if (c.number) {
+            EXPECT_EQ(value, c.value) << c.cell;
+        }
+    }
+}
+
+struct DateCase {
+    const char* cell;
+    bool date;
+    double days;
+};
+
+TEST(DelimitedValues, ReadsIsoDatesAsDaysSince1970)
+{
+    const DateCase cases[] = {
+        {"1970-01-01", true, 0},
+        {"2000-02-29", true, 11016},
+        {"2024-01-15T06:00", true, 19737.25},
+        {"2024-01-15 06:00:00.5", true, 19737 + 21600.5 / 86400},
+        {"2024-01-15T02:00+02:00", true, 19737},
+        {"2024-01-15T00:00-0130", true, 19737 + 5400.0 / 86400},
+        {"1900-03-01", true, -25508},
+        {"2023-02-29", false, 0},
+        {"2024-13-01", false, 0},
+        {"2024-1-15", false, 0},
+        {"2024-01-15T24:00", false, 0},
+        {"2024-01-15T10:30:00x", false, 0},
+        {"15.01.2024", false, 0},
+    };
+    for (const auto& c : cases) {
+        double days = 0;
+        EXPECT_EQ(ParseCellDate(c.cell, days), c.date) << c.cell;
+        if (c.date) {
+            EXPECT_DOUBLE_EQ(days, c.days) << c.cell;
+        }
     }
 }
 
@@ -292,6 +416,9 @@ TEST_F(DelimitedEdit, GivesBackUneditedFilesByteForByte)
         std::string(kUtf16LeBom) + Utf8ToUtf16("T (\xC2\xB0" "C)\tp\r\n1,5\t2\r\n3\t4\r\n", false),
         std::string(kUtf16BeBom) + Utf8ToUtf16("T (\xC2\xB0" "C),p\n1.5,2\n3,4\n", true),
         "T (\xB0" "C);p\r\n1,5;2\r\n3;4\r\n",
+        // Spreadsheet habits: a sep= line, a separator ending each line,
+        // blank lines inside, title lines.
+        "sep=;\r\na;b;\r\n1;2;\r\n\r\n3;4;\r\n",
     };
     for (const auto& bytes : files) {
         Load(bytes, Skip());

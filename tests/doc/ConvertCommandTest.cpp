@@ -84,7 +84,8 @@ TEST_F(ConvertCommand, RefusedFilesPrintTheirMessageOnceAndExitWith1)
     const FailureCase cases[] = {
         {"numeric names", "1 2\r\n3 4\r\n5 6", "out.txt",
          "Data File: Column names in first row appear numeric\n"},
-        {"blank row", "X\r\n1\r\n\r\n2", "out.txt", "Data File: row 2 is blank!\n"},
+        {"not a number", "X\r\n1\r\n1.2.3\r\n2", "out.txt",
+         "Data File: not a number in row 2 (line 3), column 1: '1.2.3'!\n"},
         // The format's own trailing line feed shows as the line end.
         {"column count", "X Y\r\n1 2\r\n3", "out.txt", "Data File: number of columns different in row 2\n"},
         {"too wide for a table", "X\r\n1\r\n" + std::string(39, '2'), "out.dbf",

@@ -413,7 +413,7 @@ TEST_F(KeloDocFiles, ARefusedFileGetsTheMessageOfItsKind)
          "Data File: not a number in row 2 (line 3), column 2: 'a'!"},
         // Any other shape: the delimited reader's, naming row and column.
         {"csv.csv", "x,y\n1,2\n3,a\n", IDS_NOT_A_NUMBER_AT, "Data File: not a number in row 2 (line 3), column 2: 'a'!"},
-        {"lf.txt", "x y\n1 2\n3\n", IDS_CSV_FIELD_COUNT, "Data File: row 2 has 1 values, the first row 2!"},
+        {"lf.txt", "x y\n1 2\n3\n", IDS_FIELD_COUNT_AT, "Data File: row 2 (line 3) has 1 values, the first row 2!"},
     };
     for (const auto& c : cases) {
         m_rec.Clear();

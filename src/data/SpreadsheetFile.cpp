@@ -177,13 +177,14 @@ std::vector<std::string> WorkbookSheetNames(std::string_view bytes)
     return names;
 }
 
-SheetRows ReadSheetRows(std::string_view bytes, const DelimitedOptions& options, uint32_t first, size_t count)
+SheetRows ReadSheetRows(std::string_view bytes, const DelimitedOptions& options, uint32_t first, size_t count,
+                        const WorkbookLimits& limits)
 {
     SheetRows rows;
-    const WorkbookKind kind = DetectWorkbookKind(bytes);
+    const WorkbookKind kind = DetectWorkbookKind(bytes, limits);
     if (kind != WorkbookKind::Xlsx && kind != WorkbookKind::Ods) return rows;
     try {
-        const std::unique_ptr<CWorkbook> book = CWorkbook::Open(bytes, kind);
+        const std::unique_ptr<CWorkbook> book = CWorkbook::Open(bytes, kind, limits);
         SheetCells cells;
         if (options.sheet.empty()) {
             if (!FindDefaultSheet(*book, cells)) return rows;

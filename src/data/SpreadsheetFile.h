@@ -50,7 +50,8 @@ struct SheetRows {
     uint32_t firstCol = 0;   // from 0 (A)
     std::vector<std::vector<std::string>> cells;
 };
-SheetRows ReadSheetRows(std::string_view bytes, const DelimitedOptions& options, uint32_t first, size_t count);
+SheetRows ReadSheetRows(std::string_view bytes, const DelimitedOptions& options, uint32_t first, size_t count,
+                        const WorkbookLimits& limits = {});
 
 // Whether the file `path` exists and is a workbook (or any zip archive or
 // compound file) by its first bytes.

@@ -32,6 +32,10 @@ string(APPEND text ".fi\n[=DESCRIPTION]\n"
   "it writes the reports they record in the Results window to standard output, "
   "byte for byte, and the graphs to picture files. "
   "Each command is described below as\n.B tarvo-cli COMMAND --help\nprints it.\n"
+  "[EXIT STATUS]\n"
+  "0 done; 1 a message ended the command, or what it wrote did not reach "
+  "standard output whole; 2 a usage error; 141 the reader of standard output "
+  "stopped early (as for any filter ended by a closed pipe).\n"
   "[SEE ALSO]\n.BR tarvo (1)\n")
 
 set(section "${text}[COMMANDS]\n")

@@ -93,6 +93,8 @@ TEST(FigureCommand, DescribesWhatItDrew)
     const std::string ranges = "'" + kData + "ranges.txt'";
     const std::string power = "'" + kData + "power-law.txt'";
     const std::string two = "'" + kData + "two-series.txt'";
+    const std::string dose = "'" + kData + "dose-response.txt' --plot Dose:Response:bands --logx --annotate --residuals "
+                             "--nonlinear 'Response = b + (t - b)/(1 + (e/Dose)^h)' --start b=5,t=90,e=1,h=1";
     const DescribeCase cases[] = {
         // A log axis over 1 ... 10^4 is labelled by its decades.
         {"log-decades", ranges + " --plot Fraction:Count --logy", "/axes/y/tick_labels",
@@ -155,6 +157,11 @@ TEST(FigureCommand, DescribesWhatItDrew)
         // constants.
         {"refined", power + " --plot Length:Mass:fit --x Length --y Mass --form 3 --refine --annotate",
          "/annotation/0", "Mass = a*Length^b"},
+        // The annotation leaves the legend whole: on a small figure with a
+        // residual panel only the corner across from the legend has room.
+        {"dose-legend", dose, "/legend/position", "top-left"},
+        {"dose-annotation", dose, "/annotation_corner", "bottom-right"},
+        {"no-annotation", two + " --plot Time:Control", "/annotation_corner", nullptr},
         // A fit's residuals below the plot, its equation in a corner.
         {"residuals", two + " --plot Time:Control:fit --x Time --y Control --form 0 --residuals", "/residual_points", 12},
         {"annotation", two + " --plot Time:Control:fit --x Time --y Control --form 0 --annotate", "/annotation/0",

@@ -11,6 +11,7 @@
 #include "data/DelimitedDataFile.h"
 #include "doc/KeloDoc.h"
 #include "platform/Abort.h"
+#include "platform/MessageLog.h"
 #include "platform/Services.h"
 #include "platform/StderrServices.h"
 #include "platform/Strings.h"
@@ -51,31 +52,6 @@ private:
     uint16_t m_nId;
     std::string m_strText;
     std::unique_ptr<CTypedField> m_pOther;
-};
-
-// Keeps the messages shown while it lives, passing everything on.
-class CMessageLog : public IServices {
-public:
-    explicit CMessageLog(IServices& inner) : m_inner(inner) {}
-    MsgAnswer MessageBox(int id, const std::string& text, MsgIcon icon, MsgButtons buttons) override
-    {
-        m_messages.push_back({id, text});
-        return m_inner.MessageBox(id, text, icon, buttons);
-    }
-    std::optional<std::string> PromptFileName(const FilePrompt& p) override { return m_inner.PromptFileName(p); }
-    std::optional<std::string> ClipboardText() override { return m_inner.ClipboardText(); }
-    void SetClipboardText(const std::string& t) override { m_inner.SetClipboardText(t); }
-    void Beep() override { m_inner.Beep(); }
-    void BeginWaitCursor() override { m_inner.BeginWaitCursor(); }
-    void EndWaitCursor() override { m_inner.EndWaitCursor(); }
-    void AddToRecentFileList(const std::string& p) override { m_inner.AddToRecentFileList(p); }
-    void SendFrameCommand(int c) override { m_inner.SendFrameCommand(c); }
-    void StatusNote(const std::string& t) override { m_inner.StatusNote(t); }
-
-    std::vector<ShownMessage> m_messages;
-
-private:
-    IServices& m_inner;
 };
 
 // The log of the command that runs, for ShowCliFailure.

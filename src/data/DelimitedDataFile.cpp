@@ -234,7 +234,7 @@ private:
     {
         return std::string(m_text.substr(m_records[k].end, m_nextBegin[k] - m_records[k].end));
     }
-    NumberFormat Format() const { return {m_t.dialect.decimalComma, m_t.dialect.thousands}; }
+    NumberFormat NumbersFormat() const { return {m_t.dialect.decimalComma, m_t.dialect.thousands}; }
 
     std::string_view m_bytes;
     std::string m_decoded;   // the text in UTF-8 when the bytes are not
@@ -371,7 +371,7 @@ void CTableReader::ReadHeader()
         m_nFirstData = 0;
         return;
     }
-    if (IsNumericHeader(first, Format())) Reject(IDS_NAMES_APPEAR_NUMERIC);
+    if (IsNumericHeader(first, NumbersFormat())) Reject(IDS_NAMES_APPEAR_NUMERIC);
     m_nFirstData = 1;
     m_t.dialect.quotedNames = std::all_of(first.fields.begin(), first.fields.end(),
                                           [](const CsvField& f) { return f.quoted; });
@@ -445,7 +445,7 @@ void CTableReader::FindColumnKinds()
         if (record.fields.size() != m_nFields) break;
         for (size_t j = firstColumn; j < m_nUsed; ++j) {
             if (m_kinds[j] != ColumnKind::Unknown || IsMissing(record.fields[j].text)) continue;
-            m_kinds[j] = KindOf(record.fields[j].text, Format());
+            m_kinds[j] = KindOf(record.fields[j].text, NumbersFormat());
             --open;
         }
     }
@@ -456,7 +456,7 @@ void CTableReader::FindColumnKinds()
         for (size_t r = m_nFirstData; r < m_records.size(); ++r) {
             const CsvRecord& record = m_records[r];
             if (record.fields.size() != m_nFields) break;
-            if (!IsMissing(record.fields[j].text) && KindOf(record.fields[j].text, Format()) != ColumnKind::Text) {
+            if (!IsMissing(record.fields[j].text) && KindOf(record.fields[j].text, NumbersFormat()) != ColumnKind::Text) {
                 m_kinds[j] = ColumnKind::Number;
                 break;
             }
@@ -505,7 +505,7 @@ void CTableReader::ReadRows()
     if (kept.empty()) Reject(IDS_NO_NUMBER_COLUMN);
     const size_t nCols = kept.size();
     CheckDataSetShape(0, int64_t(nCols));
-    const NumberFormat format = Format();
+    const NumberFormat format = NumbersFormat();
 
     std::vector<double> values;
     for (size_t r = m_nFirstData; r < m_records.size(); ++r) {

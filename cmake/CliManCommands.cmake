@@ -28,7 +28,8 @@ foreach(line IN LISTS synopsis)
 endforeach()
 string(APPEND text "tarvo-cli --help | --version\n")
 string(APPEND text ".fi\n[=DESCRIPTION]\n"
-  "tarvo-cli runs the commands of the desktop program Tarvo on a data file: "
+  "tarvo-cli runs the commands of the desktop program Tarvo on a data file "
+  "(a text or delimited file, a dBase table, or a sheet of an .xlsx or .ods workbook): "
   "it writes the reports they record in the Results window to standard output, "
   "byte for byte, and the graphs to picture files. "
   "Each command is described below as\n.B tarvo-cli COMMAND --help\nprints it.\n"

@@ -62,7 +62,8 @@ CMessageLog*& CommandLog()
 }
 
 const std::set<std::string> kLoadingOptions = {"sep", "decimal", "no-header", "skip-missing",
-                                               "keep-first-column", "encoding", "skip-lines", "thousands"};
+                                               "keep-first-column", "encoding", "skip-lines", "thousands",
+                                               "sheet"};
 const std::set<std::string> kLoadingFlags = {"no-header", "skip-missing", "keep-first-column"};
 
 // The loading options of a parsed command line.
@@ -112,6 +113,10 @@ DelimitedOptions ReadLoadingOptions(const CliArgs& parsed)
         else if (t == "'" || t == "apostrophe") o.thousands = '\'';
         else throw CUsageError("--thousands takes , . ' or space");
     }
+    if (parsed.Has("sheet")) {
+        o.sheet = parsed.Get("sheet");
+        if (o.sheet.empty()) throw CUsageError("--sheet takes the name or the number of a sheet");
+    }
     return o;
 }
 
@@ -140,7 +145,11 @@ const char* const kLoadingOptionsHelp =
     "  --skip-lines N                    N lines above the names (a title)\n"
     "                                    are left out\n"
     "  --thousands , . ' or space        the character between groups of\n"
-    "                                    three digits, as in 1,234.5";
+    "                                    three digits, as in 1,234.5\n"
+    "A workbook (.xlsx, .ods) is known by its content; the first sheet holding\n"
+    "a table is read, its first row the names, unless\n"
+    "  --sheet NAME|N                    names the sheet, by its name or by its\n"
+    "                                    number from 1";
 
 CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
                   const std::set<std::string>& repeatable, const std::set<std::string>& flags)

@@ -374,10 +374,13 @@ TEST(SpreadsheetFile, ReadsASheetAPieceOfRowsAtATimeAsItReadsItWhole)
                 EXPECT_EQ(pieces.messages[0].text, whole.messages[0].text);
             }
             EXPECT_EQ(pieces.data.m_names, whole.data.m_names);
-            ASSERT_EQ(pieces.data.m_nRows * pieces.data.m_nCols, whole.data.m_nRows * whole.data.m_nCols);
-            EXPECT_EQ(std::memcmp(pieces.data.theDataMatrix.Data(), whole.data.theDataMatrix.Data(),
-                                  size_t(whole.data.m_nRows * whole.data.m_nCols) * sizeof(double)),
-                      0);
+            const size_t values = size_t(whole.data.m_nRows * whole.data.m_nCols);
+            ASSERT_EQ(size_t(pieces.data.m_nRows * pieces.data.m_nCols), values);
+            if (values != 0) {
+                EXPECT_EQ(std::memcmp(pieces.data.theDataMatrix.Data(), whole.data.theDataMatrix.Data(),
+                                      values * sizeof(double)),
+                          0);
+            }
             EXPECT_EQ(DescribeSheetRead(pieces.data), DescribeSheetRead(whole.data));
         }
     }

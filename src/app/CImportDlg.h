@@ -1,4 +1,5 @@
-// Import: how a delimited text (a file, or the clipboard's text) is read,
+// Import: how a delimited text (a file, or the clipboard's text) or a
+// workbook's sheet is read,
 // with a live preview of the first rows as the reader makes them. The
 // choices start at "Detect"; what was detected is shown beside them.
 #pragma once
@@ -41,6 +42,9 @@ public:
     QCheckBox* HeaderBox() const { return m_pHeader; }
     QCheckBox* SkipMissingBox() const { return m_pSkipMissing; }
     QCheckBox* KeepFirstColumnBox() const { return m_pKeepFirstColumn; }
+    // The sheets of a workbook, "First holding a table" first; hidden for
+    // a text.
+    QComboBox* SheetBox() const { return m_pSheet; }
     QTableWidget* Preview() const { return m_pPreview; }
     QLabel* StatusLabel() const { return m_pStatus; }
     QPushButton* OkButton() const { return m_pOk; }
@@ -49,8 +53,15 @@ private:
     // Reads the text with the current choices and fills the preview.
     void UpdatePreview();
     // The preview of a text the reader refused: its lines about the refused
-    // one as they are, split into cells, the refused cell marked.
+    // one as they are, split into cells, the refused cell marked; for a
+    // workbook, the sheet's rows about the refused one as the spreadsheet
+    // shows them.
     void ShowRefusedLines(const RefusedCell& at);
+    // Fills the preview with `cells`, row i labelled firstLine + i, column j
+    // by `columnLabel`; the cell at `at` (line and column from 1, as the
+    // labels count) marked.
+    void ShowCells(const std::vector<std::vector<std::string>>& cells, uint32_t firstLine, uint32_t firstColumn,
+                   const std::function<QString(uint32_t)>& columnLabel, const RefusedCell& at);
 
     std::string m_bytes;
     bool m_bReadable = false;
@@ -63,6 +74,7 @@ private:
     QCheckBox* m_pHeader;
     QCheckBox* m_pSkipMissing;
     QCheckBox* m_pKeepFirstColumn;
+    QComboBox* m_pSheet;
     QTableWidget* m_pPreview;
     QLabel* m_pStatus;
     QPushButton* m_pOk;

@@ -1128,7 +1128,9 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     fit.summary.status = NonlinearStatus::IterationLimit;
     fit.summary.runs = runs;
     return Failure(fit, IDS_NLS_NOT_CONVERGED,
-                   FormatString(LoadString(IDS_NLS_NOT_CONVERGED).c_str(), options.maxIterations));
+                   options.maxIterations == 1
+                       ? LoadString(IDS_NLS_NOT_CONVERGED_ONE)
+                       : FormatString(LoadString(IDS_NLS_NOT_CONVERGED).c_str(), options.maxIterations));
 }
 
 NonlinearFit FitNonlinearText(const std::string& text, const std::vector<std::string>& names,

@@ -190,7 +190,9 @@
     X(IDS_NLS_ROLE_FIXED, 51060)                                              \
     X(IDS_NLS_ROLE_AT_BOUND, 51061)                                           \
     X(IDS_NLS_PROGRESS, 51070)                                                \
+    X(IDS_NLS_PROGRESS_ONE, 51071)                                            \
     X(IDS_NLS_BAD_BOUND, 51080)                                               \
+    X(IDS_NLS_NOT_CONVERGED_ONE, 51081)                                       \
     /* Weights and influence (numbers from 51500). */                         \
     X(IDS_WEIGHTS_SIGMA_NOT_POSITIVE, 51500)                                  \
     X(IDS_WEIGHTS_NEGATIVE, 51501)                                            \
@@ -262,6 +264,29 @@
     X(IDS_TEXT_COLUMNS_LEFT_OUT, 53523)                                       \
     X(IDS_DATE_COLUMN_READ, 53524)                                            \
     X(IDS_DATE_COLUMNS_READ, 53525)                                           \
+    /* Spreadsheets (numbers from 55000). */                                 \
+    X(IDS_SHEET_XLS, 55000)                                                   \
+    X(IDS_SHEET_OTHER_BINARY, 55001)                                          \
+    X(IDS_SHEET_ENCRYPTED, 55002)                                             \
+    X(IDS_SHEET_OTHER_ZIP, 55003)                                             \
+    X(IDS_SHEET_DAMAGED, 55004)                                               \
+    X(IDS_SHEET_NOT_FOUND, 55005)                                             \
+    X(IDS_SHEET_NO_TABLE, 55006)                                              \
+    X(IDS_SHEET_EMPTY, 55007)                                                 \
+    X(IDS_SHEET_NOT_A_NUMBER, 55008)                                          \
+    X(IDS_SHEET_MISSING, 55009)                                               \
+    X(IDS_SHEET_FORMULA_NO_VALUE, 55010)                                      \
+    X(IDS_SHEET_READ_AS, 55011)                                               \
+    X(IDS_SHEET_XLSX, 55012)                                                  \
+    X(IDS_SHEET_ODS, 55013)                                                   \
+    X(IDS_SHEET_EMPTY_COLUMN, 55016)                                          \
+    X(IDS_SHEET_EMPTY_ROWS, 55017)                                            \
+    X(IDS_SHEET_TOO_LARGE, 55018)                                             \
+    X(IDS_SHEET_NOT_WRITTEN, 55019)                                           \
+    X(IDS_SHEET_BOOLEAN_COLUMN, 55020)                                        \
+    X(IDS_SHEET_NO_NUMBERS, 55021)                                            \
+    X(IDS_SHEET_BOOLEAN_COLUMNS, 55022)                                       \
+    X(IDS_SHEET_EMPTY_COLUMNS, 55023)                                         \
     /* tarvo-cli's two programs (numbers from 54000). */                      \
     X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 

@@ -484,6 +484,8 @@ TEST(FigureCommand, BadOptionsWriteNothing)
         {"line width", two + " --plot Time:Control --line-width 0", "--line-width takes a width above 0"},
         {"inverted size", two + " --plot Time:Control --size -5x60mm", "above 0"},
         {"bad legend", two + " --plot Time:Control --legend middle", "--legend takes"},
+        // Its value forgotten, an option does not take the next option for it.
+        {"legend without a value", two + " --plot Time:Control --legend", "option '--legend' needs a value"},
         {"bad plot", two + " --plot Time:Control:curve", "neither fit nor bands"},
         {"sigma-at unweighted", two + " --plot Time:Control:bands --x Time --y Control --form 0 --sigma-at 1",
          "--sigma-at goes with --sigma or --weights"},

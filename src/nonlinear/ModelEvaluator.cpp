@@ -315,12 +315,18 @@ int ErrorOf(ModelOp op, double a, double b, bool aConstant, bool bConstant, doub
     return IDS_NLS_INFINITE_DERIVATIVE;
 }
 
+// Every pass checks every step's results, so the test is on the bits: a
+// value whose exponent bits are all set (infinity, NaN) carries into the
+// sign bit when one more unit of exponent is added, and the loop of
+// integer and-add-or runs on whole vectors.
 bool AllFinite(const double* v, size_t n)
 {
-    bool finite = true;
+    constexpr uint64_t kExponent = 0x7ff0000000000000;
+    constexpr uint64_t kExponentUnit = 0x0010000000000000;
+    uint64_t carried = 0;
     for (size_t i = 0; i < n; ++i)
-        finite &= std::isfinite(v[i]);
-    return finite;
+        carried |= (std::bit_cast<uint64_t>(v[i]) & kExponent) + kExponentUnit;
+    return (carried >> 63) == 0;
 }
 
 // GSL's special functions report a domain error through its handler, which
@@ -565,6 +571,11 @@ void CModelEvaluator::Step(const Instruction& s, const ModelRows& rows, size_t f
             a[i] *= b[i];
         return;
     case ModelOp::Divide: {
+        if constexpr (pass == Pass::Value) {
+            for (size_t i = 0; i < n; ++i)
+                a[i] /= b[i];
+            return;
+        }
         double* c = m_g0.data();
         for (size_t i = 0; i < n; ++i)
             c[i] = a[i] / b[i];

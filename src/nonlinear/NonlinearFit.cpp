@@ -316,9 +316,16 @@ SolverRun RunTrustRegion(CFitProblem& problem, bool accelerated, bool levenbergS
     run.iterations = unsigned(gsl_multifit_nlinear_niter(w.get()));
     const gsl_vector* x = gsl_multifit_nlinear_position(w.get());
     run.x.assign(x->data, x->data + p);
-    std::vector<double> r(n);
-    if (problem.Residuals(run.x.data(), r.data(), run.rss))
-        run.rss = kInfinity;
+    // The solver holds the residuals of its position, ours from the pass
+    // that accepted it; only a position whose pass failed needs another.
+    const gsl_vector* r = gsl_multifit_nlinear_residual(w.get());
+    if (r->data[0] != problem.RejectedResidual()) {
+        run.rss = SumOfSquares(r->data, n);
+    } else {
+        std::vector<double> again(n);
+        if (problem.Residuals(run.x.data(), again.data(), run.rss))
+            run.rss = kInfinity;
+    }
     return run;
 }
 

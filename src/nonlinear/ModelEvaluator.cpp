@@ -756,7 +756,7 @@ void CModelEvaluator::Step(const Instruction& s, const ModelRows& rows, size_t f
 }
 
 template <CModelEvaluator::Pass pass>
-bool CModelEvaluator::Finite(const Instruction& s, size_t n, const PassInput& in) const
+bool CModelEvaluator::Finite(const Instruction& s, size_t n, const PassInput& in, bool derivatives) const
 {
     if (!AllFinite(V(s.out), n))
         return false;
@@ -765,7 +765,8 @@ bool CModelEvaluator::Finite(const Instruction& s, size_t n, const PassInput& in
             return false;
     if constexpr (pass == Pass::Dual) {
         bool finite = true;
-        ForEachBit(s.mask & in.active, [&](unsigned j) { finite = finite && AllFinite(D(s.out, j), n); });
+        if (derivatives)
+            ForEachBit(s.mask & in.active, [&](unsigned j) { finite = finite && AllFinite(D(s.out, j), n); });
         return finite;
     }
     return true;
@@ -850,7 +851,13 @@ long CModelEvaluator::RunBlock(const ModelRows& rows, size_t first, size_t count
             }
         }
         Step<pass>(s, rows, first, n, in);
-        if (!s.leaf && !Finite<pass>(s, n, in)) {
+        // A gradient that is not finite at a step stays so to the result
+        // (every step's derivative is a sum of its operands' times factors,
+        // and inf times 0 is NaN): a pass that only asks whether the block
+        // fails checks the gradients once, at the end; the row-by-row
+        // diagnosis checks every step, to name the one that failed.
+        const bool lastStep = k + 1 == m_program.size();
+        if (!s.leaf && !Finite<pass>(s, n, in, errorId != nullptr || lastStep)) {
             if (errorId)
                 *errorId = ErrorOf(s.op, a, b, aConstant, bConstant, V(s.out)[0]);
             return long(k);

@@ -122,7 +122,9 @@ private:
     void Step(const Instruction& s, const ModelRows& rows, size_t first, size_t count,
               const PassInput& in);
     template <Pass pass>
-    bool Finite(const Instruction& s, size_t count, const PassInput& in) const;
+    // Whether step s gave finite values, and finite gradients unless
+    // `derivatives` is false (a dual pass).
+    bool Finite(const Instruction& s, size_t count, const PassInput& in, bool derivatives) const;
     template <Pass pass>
     void Broadcast(const Instruction& s, size_t count, const PassInput& in);
     // The first failing observation of a block, run one row at a time.

@@ -197,4 +197,34 @@ TEST(ModelEvaluator, ValuesTheModelCannotTakeAreNamed)
     }
 }
 
+// Models whose gradient is not finite at one step of one row while what
+// follows hides it from the value (times 0, the other side of a max): the
+// Jacobian over many rows still fails, naming the step's value and the row,
+// as the row alone does.
+const char* const kHiddenGradientCases[] = {
+    "y = 0*sqrt(a - x)",
+    "y = max(sqrt(a - x), 5)",
+    "y = min(5, sqrt(a - x)) + x",
+    "y = 3 + 0*acos(a*x)",
+};
+
+TEST(ModelEvaluator, AGradientNotFiniteAtOneStepFailsTheWholePass)
+{
+    constexpr size_t kRows = 300, kBadRow = 290;   // in the second block of rows
+    for (const char* text : kHiddenGradientCases) {
+        const NonlinearModel model = Parse(text);
+        CModelEvaluator evaluator(model);
+        std::vector<double> data(kRows * 2, 0.5);
+        data[kBadRow * 2] = 1;
+        const ModelRows rows{data.data(), 2, kRows};
+        const double b[1] = {1};
+        std::vector<double> f(kRows), J(kRows);
+        const ModelFailure failure = evaluator.Jacobian(rows, b, {0}, nullptr, f.data(), J.data());
+        EXPECT_EQ(failure.id, IDS_NLS_INFINITE_DERIVATIVE) << text;
+        EXPECT_EQ(failure.row, kBadRow) << text;
+        data[kBadRow * 2] = 0.5;
+        EXPECT_FALSE(evaluator.Jacobian(rows, b, {0}, nullptr, f.data(), J.data())) << text;
+    }
+}
+
 }  // namespace

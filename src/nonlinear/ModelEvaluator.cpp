@@ -395,6 +395,7 @@ void CModelEvaluator::Compile(const NonlinearModel& model)
             s.maskB = b.mask;
             s.mask = a.mask | b.mask;
             s.varying = a.varying || b.varying;
+            s.varyingB = b.varying;
             if (s.varying && !a.varying)
                 m_program[a.producer].broadcast = true;
             if (s.varying && !b.varying)
@@ -623,7 +624,16 @@ void CModelEvaluator::Step(const Instruction& s, const ModelRows& rows, size_t f
     if (!IsBinary(s.op) || unaryPower) {
         if constexpr (pass == Pass::Value) {
             // The same values as below, without the derivatives.
-            if (unaryPower)
+            if (unaryPower && !s.varyingB) {
+                // One exponent for the block: the same choice, made once.
+                const double k = b[0];
+                if (k == 2)
+                    for (size_t i = 0; i < n; ++i)
+                        a[i] *= a[i];
+                else if (k != 1)
+                    for (size_t i = 0; i < n; ++i)
+                        a[i] = std::pow(a[i], k);
+            } else if (unaryPower)
                 for (size_t i = 0; i < n; ++i)
                     a[i] = b[i] == 2 ? a[i] * a[i] : b[i] == 1 ? a[i] : std::pow(a[i], b[i]);
             else

@@ -90,6 +90,7 @@ private:
         uint32_t maskA = 0;        // ... its first operand
         uint32_t maskB = 0;        // ... its second operand
         bool varying = false;      // depends on the observation
+        bool varyingB = false;     // ... its second operand does
         bool broadcast = false;    // does not, and a step that does reads it
         bool leaf = false;         // a constant, a column or a parameter
         // Moves with the parameters and has points where its value is

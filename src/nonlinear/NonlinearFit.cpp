@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -234,6 +235,7 @@ double GradientCosine(const double* J, const double* r, size_t n, size_t p)
 // One trust-region run.
 struct SolverRun {
     std::vector<double> x;
+    std::vector<double> r;                  // the residuals at x, when the solver holds them
     long double rss = kInfinity;
     unsigned iterations = 0;
     ConvergenceTest test = ConvergenceTest::None;
@@ -320,7 +322,8 @@ SolverRun RunTrustRegion(CFitProblem& problem, bool accelerated, bool levenbergS
     // that accepted it; only a position whose pass failed needs another.
     const gsl_vector* r = gsl_multifit_nlinear_residual(w.get());
     if (r->data[0] != problem.RejectedResidual()) {
-        run.rss = SumOfSquares(r->data, n);
+        run.r.assign(r->data, r->data + n);
+        run.rss = SumOfSquares(run.r.data(), n);
     } else {
         std::vector<double> again(n);
         if (problem.Residuals(run.x.data(), again.data(), run.rss))
@@ -385,16 +388,21 @@ bool TrialPoint(const CFitProblem& problem, const std::vector<double>& x, const 
 // than half the one before (Gauss-Newton drifting off along a flat valley,
 // as it does where the residuals are large), ends the phase at the point
 // before it. A step that leaves `lower`, `upper` is not taken.
+// `known` (when not empty) holds the residuals at x.
 Polished Polish(CFitProblem& problem, std::vector<double> x, const std::vector<double>& lower,
-                const std::vector<double>& upper, double tol)
+                const std::vector<double>& upper, double tol, const std::vector<double>& known = {})
 {
     const size_t n = problem.N();
     const size_t p = problem.P();
     Polished out;
     out.x = std::move(x);
     std::vector<double> rv(n), trial(p), rTrial(n);
-    if (problem.Residuals(out.x.data(), rv.data(), out.rss))
+    if (known.size() == n) {
+        rv = known;
+        out.rss = SumOfSquares(rv.data(), n);
+    } else if (problem.Residuals(out.x.data(), rv.data(), out.rss)) {
         return out;
+    }
     if (p == 0)
         return out;
     GslMatrix J(n, p);
@@ -819,6 +827,7 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
     const ModelRows rows{c.data.Data(), size_t(c.data.Cols()), n};
     std::vector<double> b(p);
     c.map.ToParameters(run.x.data(), b.data());
+    const std::vector<double> solved = b;
     std::vector<bool> held(p, false);
     std::vector<double> scale(p);
     for (unsigned j = 0; j < p; ++j) {
@@ -840,7 +849,13 @@ NonlinearFit Conclude(FitContext& c, const SolverRun& run)
     CFitProblem problem(c.evaluator, c.data, n, weighted ? c.weightedResponse : c.response,
                         CParameterMap::Unbounded(b, scale, held), &c.roots);
     problem.SetRejectedResidual(c.rejected);
-    Polished polished = Polish(problem, problem.Map().Start(), fit.lower, fit.upper, c.options.tolerance);
+    // The polish starts where the run ended unless scaling its variables
+    // moved a parameter by rounding, or a parameter went to its bound: only
+    // then are the run's residuals not those of its start.
+    const std::vector<double> start = problem.Parameters(problem.Map().Start().data());
+    const bool same = std::memcmp(start.data(), solved.data(), p * sizeof(double)) == 0;
+    Polished polished = Polish(problem, problem.Map().Start(), fit.lower, fit.upper, c.options.tolerance,
+                               same ? run.r : std::vector<double>());
     const unsigned newtonSteps = polished.test == ConvergenceTest::RelativeStep
                                      ? 0
                                      : NewtonPhase(problem, polished, fit.lower, fit.upper, c.options.tolerance);

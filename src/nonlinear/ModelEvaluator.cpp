@@ -43,6 +43,13 @@ bool IsBinary(ModelOp op)
 
 bool IsInteger(double k) { return std::floor(k) == k; }
 
+// Steps whose result is not finite whenever an operand is not: inf + x,
+// inf * x and -inf are infinite or NaN, and NaN stays NaN.
+bool CarriesNonFinite(ModelOp op)
+{
+    return op == ModelOp::Add || op == ModelOp::Subtract || op == ModelOp::Multiply || op == ModelOp::Negate;
+}
+
 // Calls f(j) for every parameter j in `mask`, lowest first.
 template <class F>
 void ForEachBit(uint32_t mask, F f)
@@ -400,6 +407,7 @@ void CModelEvaluator::Compile(const NonlinearModel& model)
                 m_program[a.producer].broadcast = true;
             if (s.varying && !b.varying)
                 m_program[b.producer].broadcast = true;
+            m_program[a.producer].checked = m_program[b.producer].checked = !CarriesNonFinite(s.op);
             a = {s.mask, s.varying, m_program.size()};
         } else {
             if (stack.empty()) {
@@ -410,6 +418,7 @@ void CModelEvaluator::Compile(const NonlinearModel& model)
             s.out = uint16_t(stack.size() - 1);
             s.maskA = s.mask = a.mask;
             s.varying = a.varying;
+            m_program[a.producer].checked = !CarriesNonFinite(s.op);
             a = {s.mask, s.varying, m_program.size()};
         }
         switch (s.op) {
@@ -766,9 +775,10 @@ void CModelEvaluator::Step(const Instruction& s, const ModelRows& rows, size_t f
 }
 
 template <CModelEvaluator::Pass pass>
-bool CModelEvaluator::Finite(const Instruction& s, size_t n, const PassInput& in, bool derivatives) const
+bool CModelEvaluator::Finite(const Instruction& s, size_t n, const PassInput& in, bool values,
+                             bool derivatives) const
 {
-    if (!AllFinite(V(s.out), n))
+    if (values && !AllFinite(V(s.out), n))
         return false;
     if constexpr (pass == Pass::Taylor1 || pass == Pass::Taylor2)
         if (s.mask && !AllFinite(T1(s.out), n))
@@ -863,11 +873,14 @@ long CModelEvaluator::RunBlock(const ModelRows& rows, size_t first, size_t count
         Step<pass>(s, rows, first, n, in);
         // A gradient that is not finite at a step stays so to the result
         // (every step's derivative is a sum of its operands' times factors,
-        // and inf times 0 is NaN): a pass that only asks whether the block
-        // fails checks the gradients once, at the end; the row-by-row
-        // diagnosis checks every step, to name the one that failed.
+        // and inf times 0 is NaN), and so does a value read by a step that
+        // carries it on: a pass that only asks whether the block fails
+        // checks the gradients once, at the end, and the values where they
+        // could be lost; the row-by-row diagnosis checks every step, to
+        // name the one that failed.
+        const bool diagnosis = errorId != nullptr;
         const bool lastStep = k + 1 == m_program.size();
-        if (!s.leaf && !Finite<pass>(s, n, in, errorId != nullptr || lastStep)) {
+        if (!s.leaf && !Finite<pass>(s, n, in, diagnosis || s.checked, diagnosis || lastStep)) {
             if (errorId)
                 *errorId = ErrorOf(s.op, a, b, aConstant, bConstant, V(s.out)[0]);
             return long(k);

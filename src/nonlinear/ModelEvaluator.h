@@ -91,6 +91,9 @@ private:
         uint32_t maskB = 0;        // ... its second operand
         bool varying = false;      // depends on the observation
         bool varyingB = false;     // ... its second operand does
+        // Its values are checked by themselves: the step that reads them
+        // can turn an infinity or a NaN into a finite value (1/inf, exp).
+        bool checked = true;
         bool broadcast = false;    // does not, and a step that does reads it
         bool leaf = false;         // a constant, a column or a parameter
         // Moves with the parameters and has points where its value is
@@ -123,9 +126,9 @@ private:
     void Step(const Instruction& s, const ModelRows& rows, size_t first, size_t count,
               const PassInput& in);
     template <Pass pass>
-    // Whether step s gave finite values, and finite gradients unless
-    // `derivatives` is false (a dual pass).
-    bool Finite(const Instruction& s, size_t count, const PassInput& in, bool derivatives) const;
+    // Whether step s gave finite values unless `values` is false, and
+    // finite gradients unless `derivatives` is false (a dual pass).
+    bool Finite(const Instruction& s, size_t count, const PassInput& in, bool values, bool derivatives) const;
     template <Pass pass>
     void Broadcast(const Instruction& s, size_t count, const PassInput& in);
     // The first failing observation of a block, run one row at a time.

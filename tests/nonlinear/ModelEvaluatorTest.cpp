@@ -227,4 +227,56 @@ TEST(ModelEvaluator, AGradientNotFiniteAtOneStepFailsTheWholePass)
     }
 }
 
+// Every value a model cannot take, at one row of many, and values that a
+// later step would make finite again (1/inf, exp(-inf), the other side of
+// a max): the Jacobian over many rows fails at that row with the message
+// the row alone gives, and so do the residuals' pass where the value is
+// what fails.
+struct ManyRowCase {
+    DomainCase bad;
+    double good;            // x of every other row
+    bool valueFails;
+};
+
+std::vector<ManyRowCase> ManyRowCases()
+{
+    std::vector<ManyRowCase> cases;
+    for (const DomainCase& c : kDomainCases)
+        cases.push_back({c, c.id == IDS_NLS_ACOSH_DOMAIN ? 2.0 : 0.25, false});
+    for (const DomainCase& c : {DomainCase{"y = 1/(1 + 2*exp(a*x))", 1000, IDS_NLS_OVERFLOW},
+                                DomainCase{"y = exp(-(a*x)^2*x)", 1e200, IDS_NLS_OVERFLOW},
+                                DomainCase{"y = max(3, -exp(a*x) + 1)", 1000, IDS_NLS_OVERFLOW},
+                                DomainCase{"y = atan(-(a*x*x*x))", 1e103, IDS_NLS_OVERFLOW}})
+        cases.push_back({c, 0.25, true});
+    return cases;
+}
+
+TEST(ModelEvaluator, AValueNotFiniteAtOneRowFailsThePassOverAllRows)
+{
+    constexpr size_t kRows = 300, kBadRow = 290;    // in the second block of rows
+    for (const ManyRowCase& m : ManyRowCases()) {
+        const DomainCase& c = m.bad;
+        const NonlinearModel model = Parse(c.text);
+        CModelEvaluator evaluator(model);
+        const double b[1] = {1};
+        const double v[1] = {1};
+        const double one[2] = {c.x, 0};
+        int errorId = 0;
+        evaluator.Evaluate(one, b, v, errorId);
+        ASSERT_EQ(errorId, c.id) << c.text;
+        std::vector<double> data(kRows * 2, m.good);
+        data[kBadRow * 2] = c.x;
+        const ModelRows rows{data.data(), 2, kRows};
+        std::vector<double> f(kRows), J(kRows);
+        const ModelFailure jacobian = evaluator.Jacobian(rows, b, {0}, nullptr, f.data(), J.data());
+        EXPECT_EQ(jacobian.id, c.id) << c.text;
+        EXPECT_EQ(jacobian.row, kBadRow) << c.text;
+        if (m.valueFails) {
+            const ModelFailure along = evaluator.Along(rows, b, v, f.data());
+            EXPECT_EQ(along.id, c.id) << c.text;
+            EXPECT_EQ(along.row, kBadRow) << c.text;
+        }
+    }
+}
+
 }  // namespace

@@ -40,5 +40,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Text in graphs and printed Results is laid out in Arial and Courier New,
 # whose metrics these faces share.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# libzip is opened at run time (src/data/ZipPackage.cpp), which
+# dpkg-shlibdeps does not see: the package that holds it.
+find_program(TARVO_DPKG_QUERY dpkg-query)
+if(TARVO_DPKG_QUERY AND TARVO_LIBZIP_REAL)
+  execute_process(COMMAND ${TARVO_DPKG_QUERY} -S ${TARVO_LIBZIP_REAL} OUTPUT_VARIABLE tarvo_libzip_owner
+    ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX MATCH "^[^:,]+" tarvo_libzip_package "${tarvo_libzip_owner}")
+  if(tarvo_libzip_package)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${tarvo_libzip_package}")
+  endif()
+endif()
 
 include(CPack)

@@ -119,8 +119,12 @@ int RunNonlinear(const std::vector<std::string>& args)
             if (!ShowCliOutcome(profiled)) return false;
             intervals = profiled.figures;
         }
+        // The text reports make their own figures; JSON and CSV are written
+        // from these.
+        const bool asText = !json && output.Format() != OutputFormat::Csv;
         const NonlinearRegressionFigures figures =
-            MakeNonlinearRegressionFigures(model, fit, level, profile ? &intervals : nullptr, data.m_names);
+            asText ? NonlinearRegressionFigures{}
+                   : MakeNonlinearRegressionFigures(model, fit, level, profile ? &intervals : nullptr, data.m_names);
         std::optional<NonlinearPointEstimate> estimate;
         if (!atValues.empty()) {
             const auto estimated = session.EstimateNonlinear(point, level, pointWeight);

@@ -4,6 +4,7 @@
 // ends in .csv, else a text file in IN's own kind. The saved file is read
 // back, as Edit Data does, so a file the readers would refuse is reported
 // (unless OUT is a device or a pipe).
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,7 +45,8 @@ int RunConvert(const std::vector<std::string>& args)
     if (!LoadDataFile(doc, in, parsed.load)) return kExitFailed;
     std::string names, values;
     try {
-        if (doc.LoadForEdit(names, values) != 0) return kExitFailed;
+        // Any size: the text is not shown in a box.
+        if (doc.LoadForEdit(names, values, UINT64_MAX) != 0) return kExitFailed;
         if (CKeloDoc::HasExtension(out, ".CSV")) {
             // A fresh file in the standard dialect: nothing of IN's own bytes.
             doc.m_data.m_dialect = Rfc4180Dialect();

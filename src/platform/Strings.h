@@ -261,6 +261,8 @@
     X(IDS_TEXT_COLUMNS_LEFT_OUT, 53523)                                       \
     X(IDS_DATE_COLUMN_READ, 53524)                                            \
     X(IDS_DATE_COLUMNS_READ, 53525)                                           \
+    X(IDS_TOO_LARGE_OPEN_DATA_WINDOW, 53526)                                  \
+    X(IDS_CSV_ONE_COLUMN, 53527)                                              \
     /* tarvo-cli's two programs (numbers from 54000). */                      \
     X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <set>
@@ -12,9 +13,13 @@
 #include "data/DataSet.h"
 #include "platform/TextEncoding.h"
 
-inline void Check(bool condition)
+// The failing check's line goes to stderr, beside libFuzzer's report.
+inline void Check(bool condition, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
 {
-    if (!condition) std::abort();
+    if (!condition) {
+        std::fprintf(stderr, "check failed: %s:%u\n", file, line);
+        std::abort();
+    }
 }
 
 // What every successful load must leave: counts within the limits, one name

@@ -6,7 +6,9 @@
 // first byte chooses limits for the first parameter: fixed, or bounds
 // around its start (which hold it within them), and whether its profile
 // intervals are computed (each end closed within its bounds, or open with
-// a reason).
+// a reason), and whether the rows are weighted by the third column's size
+// (zeros leaving rows out), sigma absolute or not, with the influence
+// diagnostics from the Jacobian.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -15,6 +17,7 @@
 #include "FuzzChecks.h"
 #include "data/DataSet.h"
 #include "nonlinear/NonlinearFit.h"
+#include "nonlinear/NonlinearInfluence.h"
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
 #include "nonlinear/ProfileIntervals.h"
@@ -135,6 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const size_t p = model.parameters.size();
     if (choice & 1)
         options.limits.fixed.assign(p, false), options.limits.fixed[0] = true;
+    if (choice & 32) {
+        for (int64_t i = 0; i < data.m_nRows; ++i) options.weights.push_back(std::fabs(data.theDataMatrix(i, 2)));
+        options.absoluteSigma = (choice & 64) != 0;
+    }
     if (choice & 2) {
         options.limits.lower.assign(p, -HUGE_VAL);
         options.limits.upper.assign(p, HUGE_VAL);
@@ -151,6 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
             return 0;
         }
         CheckFit(model, fit, data);
+        if (fit.IsWeighted()) {
+            unsigned zeros = 0;
+            for (double w : options.weights) zeros += w == 0;
+            Check(fit.rowsLeftOut == zeros);
+            // A row per observation, none when every parameter is held.
+            bool estimated = false;
+            for (unsigned j = 0; j < fit.p; ++j) estimated = estimated || !fit.Held(j);
+            const InfluenceFigures influence = NonlinearInfluence(fit);
+            Check(influence.rows.size() == (estimated ? fit.Observations() : 0));
+        }
         // Profiles refit at every point: only small ones, briefly.
         if ((choice & 16) && p <= 2 && fit.n <= 12) {
             NonlinearOptions brief = options;

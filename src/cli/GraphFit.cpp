@@ -10,7 +10,9 @@
 #include "session/Session.h"
 #include "platform/TextEncoding.h"
 
-const char* const kFitOptionNames[7] = {"x", "y", "form", "refine", "model", "nonlinear", "start"};
+const char* const kFitOptionNames[10] = {"x",     "y",     "form",    "refine", "model",
+                                         "nonlinear", "start", "sigma", "weights", "sigma-x"};
+const char* const kFitFlagNames[2] = {"refine", "absolute-sigma"};
 
 namespace {
 
@@ -67,6 +69,18 @@ FitRequest ReadFitRequest(const CliArgs& parsed)
         throw CUsageError("--start goes with --nonlinear");
     }
     r.refine = parsed.Has("refine");
+    if (parsed.Has("sigma")) r.sigma = parsed.Get("sigma");
+    if (parsed.Has("weights")) r.weights = parsed.Get("weights");
+    if (parsed.Has("sigma-x")) r.sigmaX = parsed.Get("sigma-x");
+    r.absolute = parsed.Has("absolute-sigma");
+    if (!r.sigma.empty() && !r.weights.empty()) throw CUsageError("--sigma and --weights cannot be given together");
+    if (r.absolute && r.sigma.empty() && r.weights.empty())
+        throw CUsageError("--absolute-sigma needs --sigma or --weights");
+    if (!r.sigmaX.empty() && r.sigma.empty()) throw CUsageError("--sigma-x needs --sigma, the sigma of Y");
+    if (!r.sigmaX.empty() && r.nonlinear.empty() && !r.refine)
+        throw CUsageError("--sigma-x goes with --nonlinear and --refine, the fits on the scale of Y");
+    if ((!r.sigma.empty() || !r.weights.empty()) && !(r.form >= 0 || !r.model.empty() || !r.nonlinear.empty()))
+        throw CUsageError("--sigma and --weights weigh a fit: --form, --model or --nonlinear");
     const bool simple = !r.x.empty() || !r.y.empty() || r.form >= 0;
     if (simple && (r.x.empty() || r.y.empty() || r.form < 0)) throw CUsageError("a fit needs --x, --y and --form");
     if (simple && !r.model.empty()) throw CUsageError("--model and --form exclude each other");
@@ -78,16 +92,39 @@ FitRequest ReadFitRequest(const CliArgs& parsed)
 
 int RunFitRequest(CKeloDoc& doc, const FitRequest& r, const char* synopsis)
 {
+    // The weights' columns, by name or number as --x and --y.
+    WeightSpec weights;
+    int sigmaX = -1;
+    if (!r.sigma.empty() || !r.weights.empty()) {
+        const std::string& name = r.sigma.empty() ? r.weights : r.sigma;
+        weights = {r.sigma.empty() ? WeightKind::Weight : WeightKind::Sigma, FindDataColumn(doc, name), r.absolute};
+        if (weights.column < 0) {
+            std::fprintf(stderr, "tarvo-cli: no column '%s'\n", name.c_str());
+            return kExitUsage;
+        }
+    }
+    if (!r.sigmaX.empty() && (sigmaX = FindDataColumn(doc, r.sigmaX)) < 0) {
+        std::fprintf(stderr, "tarvo-cli: no column '%s'\n", r.sigmaX.c_str());
+        return kExitUsage;
+    }
+    LinearFitOptions linear = kDrawnFit;
+    linear.weights = weights;
+    NonlinearFitOptions scale;
+    scale.weights = weights;
+    scale.sigmaXColumn = sigmaX;
     if (!r.nonlinear.empty()) {
         try {
-            return CalculateNonlinear(doc, r.nonlinear, r.starts) ? kExitOk : kExitFailed;
+            NonlinearCliRequest request;
+            request.weights = weights;
+            request.sigmaXColumn = sigmaX;
+            return CalculateNonlinear(doc, r.nonlinear, r.starts, request) ? kExitOk : kExitFailed;
         } catch (const CUsageError& e) {
             return Usage(synopsis, e.what());
         }
     }
     if (!r.model.empty()) {
         try {
-            return CalculateModel(doc, r.model, kDrawnFit) ? kExitOk : kExitFailed;
+            return CalculateModel(doc, r.model, linear) ? kExitOk : kExitFailed;
         } catch (const CUsageError& e) {
             return Usage(synopsis, e.what());
         }
@@ -101,6 +138,6 @@ int RunFitRequest(CKeloDoc& doc, const FitRequest& r, const char* synopsis)
     // --refine: form `form` refined by nonlinear least squares on the scale
     // of Y and held as the nonlinear fit in place of any other (the
     // linearized fit only gives its start).
-    if (r.refine) return ShowCliOutcome(CSession(doc).FitRefinedForm(x, y, r.form)) ? kExitOk : kExitFailed;
-    return CalculateSimple(doc, x, y, r.form, kDrawnFit) ? kExitOk : kExitFailed;
+    if (r.refine) return ShowCliOutcome(CSession(doc).FitRefinedForm(x, y, r.form, scale)) ? kExitOk : kExitFailed;
+    return CalculateSimple(doc, x, y, r.form, linear) ? kExitOk : kExitFailed;
 }

@@ -18,6 +18,9 @@ struct FitRequest {
     std::string model;
     std::string nonlinear;
     std::vector<std::pair<std::string, double>> starts;
+    // --sigma COL, --weights COL, --absolute-sigma, --sigma-x COL.
+    std::string sigma, weights, sigmaX;
+    bool absolute = false;
 
     bool Any() const { return form >= 0 || !model.empty() || !nonlinear.empty(); }
 };
@@ -31,5 +34,7 @@ FitRequest ReadFitRequest(const CliArgs& parsed);
 // `synopsis`).
 int RunFitRequest(CKeloDoc& doc, const FitRequest& request, const char* synopsis);
 
-// The options of ReadFitRequest, for ParseArgs.
-extern const char* const kFitOptionNames[7];
+// The options of ReadFitRequest, for ParseArgs: those that take a value,
+// and the flags.
+extern const char* const kFitOptionNames[10];
+extern const char* const kFitFlagNames[2];

@@ -1,15 +1,16 @@
 #include "cli/NonlinearSupport.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <sstream>
 
 #include "cli/CliSupport.h"
 #include "doc/KeloDoc.h"
+#include "platform/ProgressPace.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "platform/TextEncoding.h"
+#include "report/NonlinearReport.h"
 #include "session/Session.h"
 
 namespace {
@@ -135,16 +136,10 @@ bool CalculateNonlinear(CKeloDoc& doc, const std::string& text,
     options.solver.limits = LimitsOf(fit.model, request);
     options.solver.maxIterations = request.maxIterations;
     // A fit that runs over a second says how far it has come, once a second.
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point started = Clock::now();
-    Clock::time_point told = started;
-    options.solver.progress = [&](const NonlinearProgress& progress) {
-        const Clock::time_point now = Clock::now();
-        if (now - started < std::chrono::seconds(1) || now - told < std::chrono::seconds(1)) return;
-        told = now;
-        const double seconds = std::chrono::duration<double>(now - started).count();
-        Services().StatusNote(FormatString(LoadString(IDS_NLS_PROGRESS).c_str(), progress.iterations,
-                                           progress.rss, seconds));
+    CProgressPace pace(CProgressPace::Clock::now());
+    options.solver.progress = [&pace](const NonlinearProgress& progress) {
+        const CProgressPace::Clock::time_point now = CProgressPace::Clock::now();
+        if (pace.Due(now)) Services().StatusNote(NonlinearProgressText(progress, pace.SecondsAt(now)));
     };
     return ShowCliOutcome(session.FitNonlinear(std::move(fit), options));
 }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::array<double, 4> kNoBounds = {NAN, NAN, NAN, NAN};
 
-std::array<double, 4> NonlinearBoundsAt(GraphDoc doc, double x, double level)
+std::array<double, 4> NonlinearBoundsAt(GraphDoc doc, double x, double level, const PointWeight& point)
 {
     const NonlinearState& state = *doc.nonlinear;
     // The model's values with x in its X column, the other columns 0.
@@ -24,6 +24,17 @@ std::array<double, 4> NonlinearBoundsAt(GraphDoc doc, double x, double level)
     NonlinearInterval interval;
     ModelError error;
     if (!NonlinearIntervalAt(state.model, state.fit, row.data(), level, interval, error)) return kNoBounds;
+    // A weighted fit's new point: its sigma of Y on the left side's scale
+    // at the curve, (g'(y) sigma)^2; without it no prediction band.
+    if (state.fit.IsWeighted()) {
+        double weight = 0;
+        if (point.IsGiven()) {
+            const double y = FromScale(state.model.scale, interval.predicted).y;
+            const double slope = state.model.scale == ResponseScale::Plain ? 1.0 : ScaleDerivative(state.model.scale, y);
+            weight = point.Weight() / (slope * slope);
+        }
+        if (!NonlinearIntervalAt(state.model, state.fit, row.data(), level, weight, interval, error)) return kNoBounds;
+    }
     // Each interval back on Y's scale by the response scale; where it is
     // not bounded on both sides (two half-lines across a reciprocal's 0),
     // there is no band to draw.
@@ -32,7 +43,7 @@ std::array<double, 4> NonlinearBoundsAt(GraphDoc doc, double x, double level)
         IntervalFromScale(state.model.scale, interval.confidenceLower, interval.confidenceUpper),
         IntervalFromScale(state.model.scale, interval.predictionLower, interval.predictionUpper)};
     for (size_t k = 0; k < 2; ++k) {
-        if (!intervals[k].Bounded()) continue;
+        if (!intervals[k].Bounded() || (k == 1 && !interval.hasPrediction)) continue;
         bounds[2 * k] = intervals[k].lower;
         bounds[2 * k + 1] = intervals[k].upper;
     }
@@ -62,8 +73,8 @@ std::array<double, 4> LinearBoundsAt(GraphDoc doc, PointEstimateState& state, do
 
 } // namespace
 
-CCurveBands::CCurveBands(GraphDoc doc, double level, bool nonlinear)
-    : m_doc(doc), m_dLevel(level), m_bNonlinear(nonlinear)
+CCurveBands::CCurveBands(GraphDoc doc, double level, bool nonlinear, const PointWeight& point)
+    : m_doc(doc), m_dLevel(level), m_bNonlinear(nonlinear), m_point(point)
 {
     if (nonlinear) {
         m_bUsable = doc.nonlinear && doc.nonlinear->HasFit() && doc.nonlinear->model.columns.size() == 1;
@@ -83,20 +94,22 @@ std::array<double, 4> CCurveBands::At(double x)
     CMutedMessages muted;
     std::array<double, 4> bounds;
     if (m_bNonlinear) {
-        bounds = NonlinearBoundsAt(m_doc, x, m_dLevel);
+        bounds = NonlinearBoundsAt(m_doc, x, m_dLevel, m_point);
     } else {
         PointEstimateState state;
         BeginPointEstimate(state, m_doc.analysis);
         state.confidenceLevel = m_dLevel;
+        if (m_doc.analysis.m_result.weights.IsWeighted()) state.newPoint = m_point;
         bounds = LinearBoundsAt(m_doc, state, x);
     }
     m_computed.emplace(x, bounds);
     return bounds;
 }
 
-Matrix ComputeCurveBands(GraphDoc doc, const Matrix& curve, double level, bool nonlinear)
+Matrix ComputeCurveBands(GraphDoc doc, const Matrix& curve, double level, bool nonlinear,
+                         const PointWeight& point)
 {
-    CCurveBands bands(doc, level, nonlinear);
+    CCurveBands bands(doc, level, nonlinear, point);
     if (!bands.Usable() || curve.Rows() == 0) return Matrix();
     Matrix M(curve.Rows(), kBandColumns);
     for (int64_t i = 0; i < curve.Rows(); ++i) {

@@ -13,6 +13,7 @@
 #include "graph/GraphDesc.h"
 #include "graph/GraphDoc.h"
 #include "numeric/Matrix.h"
+#include "stats/Weights.h"
 
 // Columns of the bands matrix.
 enum BandColumn : uint16_t {
@@ -31,7 +32,9 @@ constexpr uint16_t kBandColumns = 5;
 // No message is shown.
 class CCurveBands {
 public:
-    CCurveBands(GraphDoc doc, double level, bool nonlinear);
+    // `point`: a weighted fit's new observations, for its prediction band
+    // (none given: no prediction band).
+    CCurveBands(GraphDoc doc, double level, bool nonlinear, const PointWeight& point = {});
     // False when the fit has not exactly one independent variable.
     bool Usable() const { return m_bUsable; }
     // Confidence low, high, prediction low, high.
@@ -41,6 +44,7 @@ private:
     GraphDoc m_doc;
     double m_dLevel;
     bool m_bNonlinear;
+    PointWeight m_point;
     bool m_bUsable = false;
     // The four bounds are sampled one after another at the same x values:
     // each x is computed once.
@@ -50,7 +54,8 @@ private:
 // For each row of `curve` (x in column 0), x and the four bounds there at
 // confidence `level` (percent), of the nonlinear fit or of the linear one.
 // Empty when the fit has not exactly one independent variable.
-Matrix ComputeCurveBands(GraphDoc doc, const Matrix& curve, double level, bool nonlinear = false);
+Matrix ComputeCurveBands(GraphDoc doc, const Matrix& curve, double level, bool nonlinear = false,
+                         const PointWeight& point = {});
 
 // Bound k (0 ... 3, in the order of CCurveBands::At) of `bands` sampled at
 // `xs` with breaks, as SampleCurve samples a fitted curve.

@@ -46,6 +46,9 @@ struct GraphDesc {
     // bands at this level, in percent.
     int16_t bBands = 0;
     double dBandLevel = 95.0;
+    // A weighted fit's prediction band is for new points of this sigma of Y,
+    // one along the whole curve; 0: none given, no prediction band.
+    double dBandSigma = 0;
     // When set, the Y axis also covers column 0 of these values (every row):
     // a curve drawn over the graph that must stay inside its axis.
     const Matrix* pYAxisAlso = nullptr;

@@ -305,12 +305,18 @@ std::optional<ValueRange> FittedCurveRange()
     return yRange;
 }
 
+// The new points of a weighted fit's prediction band.
+PointWeight BandPoint(const GraphDesc& desc)
+{
+    return desc.dBandSigma > 0 ? PointWeight{WeightKind::Sigma, desc.dBandSigma} : PointWeight{};
+}
+
 // The confidence band dashed and the prediction band dotted, in the curve's
 // colour: each bound sampled at the curve's x values as a curve of its own.
 void DrawCurveBands(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc, const std::vector<double>& xs,
                     const std::optional<ValueRange>& yRange, bool nonlinear)
 {
-    CCurveBands bands(doc, desc.dBandLevel, nonlinear);
+    CCurveBands bands(doc, desc.dBandLevel, nonlinear, BandPoint(desc));
     if (!bands.Usable() || xs.empty()) return;
     const int16_t styles[4] = {kLineDashed, kLineDashed, kLineDotted, kLineDotted};
     for (int k = 0; k < 4; ++k) {
@@ -362,7 +368,7 @@ void DrawFittedCurve(CDeviceContext& dc, GraphDoc doc, const GraphDesc& desc)
 // with a pole inside the range, whose bands run off to any height.
 Matrix BandsToCover(GraphDoc doc, const GraphDesc& desc, bool nonlinear)
 {
-    CCurveBands bands(doc, desc.dBandLevel, nonlinear);
+    CCurveBands bands(doc, desc.dBandLevel, nonlinear, BandPoint(desc));
     if (!bands.Usable()) return Matrix();
     const Matrix curve = nonlinear ? NonlinearCurve(doc, desc, std::nullopt) : [&] {
         CMutedMessages muted;

@@ -1128,7 +1128,9 @@ NonlinearFit FitNonlinearModel(const NonlinearModel& model, const Matrix& data, 
     fit.summary.status = NonlinearStatus::IterationLimit;
     fit.summary.runs = runs;
     return Failure(fit, IDS_NLS_NOT_CONVERGED,
-                   FormatString(LoadString(IDS_NLS_NOT_CONVERGED).c_str(), options.maxIterations));
+                   options.maxIterations == 1
+                       ? LoadString(IDS_NLS_NOT_CONVERGED_ONE)
+                       : FormatString(LoadString(IDS_NLS_NOT_CONVERGED).c_str(), options.maxIterations));
 }
 
 NonlinearFit FitNonlinearText(const std::string& text, const std::vector<std::string>& names,
@@ -1170,7 +1172,9 @@ NonlinearFit FitNonlinearColumns(const std::string& text, const std::string& xNa
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,
                          double level, NonlinearInterval& interval, ModelError& error)
 {
-    return NonlinearIntervalAt(model, fit, row, level, 1.0, interval, error);
+    // A weighted fit's new observation has no weight known here: no
+    // prediction interval (nothing is assumed).
+    return NonlinearIntervalAt(model, fit, row, level, fit.IsWeighted() ? 0.0 : 1.0, interval, error);
 }
 
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,

@@ -183,7 +183,8 @@ struct NonlinearInterval {
 
 // The fit's prediction with its confidence and prediction intervals at
 // `level` percent: yhat -/+ t sqrt(g'Cg) and yhat -/+ t sqrt(g'Cg + s^2),
-// t on the fit's degrees of freedom.
+// t on the fit's degrees of freedom. A weighted fit gives no prediction
+// interval here (hasPrediction false): see the overload with the weight.
 // `row` holds the point's values indexed by data-set column. Returns false
 // with `error` when the model cannot be evaluated there.
 bool NonlinearIntervalAt(const NonlinearModel& model, const NonlinearFit& fit, const double* row,

@@ -242,7 +242,9 @@ const std::map<int, std::string>& Table()
         {IDS_NLS_ROLE_FIXED, "fixed"},
         {IDS_NLS_ROLE_AT_BOUND, "at its bound"},
         {IDS_NLS_PROGRESS, "Fitting: %u iterations, residual SS %.8g, %.0f s"},
+        {IDS_NLS_PROGRESS_ONE, "Fitting: 1 iteration, residual SS %.8g, %.0f s"},
         {IDS_NLS_BAD_BOUND, "The %s bound of %s is not a number; leave it blank for none."},
+        {IDS_NLS_NOT_CONVERGED_ONE, "The fit did not converge within 1 iteration."},
 
         // Machine-readable output (numbers from 47000).
         {IDS_TABLE_WRITE_FAILED, "Could not write the table to %s!"},

@@ -190,7 +190,9 @@
     X(IDS_NLS_ROLE_FIXED, 51060)                                              \
     X(IDS_NLS_ROLE_AT_BOUND, 51061)                                           \
     X(IDS_NLS_PROGRESS, 51070)                                                \
+    X(IDS_NLS_PROGRESS_ONE, 51071)                                            \
     X(IDS_NLS_BAD_BOUND, 51080)                                               \
+    X(IDS_NLS_NOT_CONVERGED_ONE, 51081)                                       \
     /* Weights and influence (numbers from 51500). */                         \
     X(IDS_WEIGHTS_SIGMA_NOT_POSITIVE, 51500)                                  \
     X(IDS_WEIGHTS_NEGATIVE, 51501)                                            \

@@ -40,7 +40,20 @@ std::string NonlinearStopText(const NonlinearSummary& summary)
     }
 }
 
+std::string NonlinearProgressText(const NonlinearProgress& progress, double seconds)
+{
+    if (progress.iterations == 1)
+        return FormatString(LoadString(IDS_NLS_PROGRESS_ONE).c_str(), progress.rss, seconds);
+    return FormatString(LoadString(IDS_NLS_PROGRESS).c_str(), progress.iterations, progress.rss, seconds);
+}
+
 namespace {
+
+// "1 parameter", "2 parameters".
+std::string Counted(unsigned count, const char* noun)
+{
+    return FormatString("%u %s%s", count, noun, count == 1 ? "" : "s");
+}
 
 const char* const kNoCorrelation =
     "not defined: R^2 is below 0 (the fit is worse than the mean), or the fitted values do not vary";
@@ -249,9 +262,9 @@ void WriteNonlinearRegressionReport(std::string& out, const NonlinearRegressionF
     out += "The fitted equation is:\r\n\r\n";
     out += f.fittedEquation;
     out += "\r\n";
-    out += FormatString("\r\nLeast squares on the scale of %s: %u observations, %u parameters, "
-                        "%u iterations (%s)\r\n",
-                        f.response.c_str(), f.n, f.p, f.iterations, f.stopReason.c_str());
+    out += FormatString("\r\nLeast squares on the scale of %s: %s, %s, %s (%s)\r\n", f.response.c_str(),
+                        Counted(f.n, "observation").c_str(), Counted(f.p, "parameter").c_str(),
+                        Counted(f.iterations, "iteration").c_str(), f.stopReason.c_str());
     WriteFitSummary(out, f.rSquare, f.correlation, f.adjRSquare, f.s, f.correlationDefined);
     if (f.aiccDefined)
         out += FormatString("Residual SS  = %14.8g   AICc               = %14.8g\r\n", f.rss, f.aicc);

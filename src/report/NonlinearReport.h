@@ -66,6 +66,10 @@ struct NonlinearRegressionFigures {
 // below 1e-15"; empty for a fit that did not converge.
 std::string NonlinearStopText(const NonlinearSummary& summary);
 
+// The line a long fit shows on its way: "Fitting: 12 iterations, residual
+// SS 3.5, 2 s".
+std::string NonlinearProgressText(const NonlinearProgress& progress, double seconds);
+
 // The figures of `fit`, its Wald intervals at `level` percent and, when
 // given, its profile intervals (one per parameter); `names` (the data
 // set's) name the columns of a weighted fit's weights.

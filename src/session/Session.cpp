@@ -542,13 +542,14 @@ HeldFitSummary CSession::HeldFit() const
     return held;
 }
 
-Outcome<FitCurve> CSession::SampleHeldFit(const std::vector<double>& xs, double level) const
+Outcome<FitCurve> CSession::SampleHeldFit(const std::vector<double>& xs, double level,
+                                          const PointWeight& point) const
 {
     Outcome<FitCurve> outcome;
     const HeldFitSummary held = HeldFit();
     const bool nonlinear = held.kind == HeldFitSummary::Kind::Nonlinear;
     const GraphDoc graphs{m_doc.m_data, m_doc.m_analysis, m_doc.m_graph, &m_doc.m_nonlinear};
-    CCurveBands bands(graphs, level, nonlinear);
+    CCurveBands bands(graphs, level, nonlinear, point);
     if (held.kind == HeldFitSummary::Kind::None || !bands.Usable()) {
         outcome.failure = FailureOf(IDS_SESSION_NO_CURVE);
         return outcome;

@@ -258,7 +258,10 @@ public:
     HeldFitSummary HeldFit() const;
     // The fit held sampled at `xs` with its bands at `level` percent; 50506
     // when no fit is held or it has not exactly one X.
-    Outcome<FitCurve> SampleHeldFit(const std::vector<double>& xs, double level) const;
+    // A weighted fit's prediction band is for new points of `point`'s sigma
+    // (or weight), one along the whole curve; none given, it has none.
+    Outcome<FitCurve> SampleHeldFit(const std::vector<double>& xs, double level,
+                                    const PointWeight& point = {}) const;
 
     // Whether the document holds a linear fit, and what it is.
     bool HoldsLinearFit() const;

@@ -470,4 +470,15 @@ TEST(NonlinearReport, ListingsOnATransformedScaleSayWhichScale)
     EXPECT_EQ(IntervalsCsv(MakeNonlinearIntervalFigures(95, f.model, f.fit, data)).header[1], "log(y)");
 }
 
+// Counts in words say "1 iteration", never "1 iterations".
+TEST(NonlinearReport, ProgressLinesCountInWords)
+{
+    const struct { unsigned iterations; double rss, seconds; const char* text; } cases[] = {
+        {1, 2.5, 1.2, "Fitting: 1 iteration, residual SS 2.5, 1 s"},
+        {12, 1234.56789012, 2.6, "Fitting: 12 iterations, residual SS 1234.5679, 3 s"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NonlinearProgressText({c.iterations, c.rss}, c.seconds), c.text);
+}
+
 }  // namespace

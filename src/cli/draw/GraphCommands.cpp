@@ -147,6 +147,7 @@ std::optional<PlotRequest> ParsePlot(const std::string& text)
 const char* const kGraphSynopsis =
     "graph FILE --page 1|2|4 --plot XCOL:YCOL[:trend][:fitted][:bands] ... "
     "[--x COL --y COL --form N [--refine] | --model MODEL | --nonlinear MODEL --start NAME=VALUE,...] "
+    "[--sigma COL [--sigma-x COL] | --weights COL] [--absolute-sigma] [--sigma-at S] "
     "[--title T] [--grid on|off] [--points small|large] [--xinc N] [--yinc N] [--level L] [--scale 1|2] "
     "--out PATH";
 
@@ -161,6 +162,8 @@ struct GraphOptions {
     std::optional<int> pointSize;
     std::optional<int> xinc, yinc;
     std::optional<std::string> level;
+    // A weighted fit's prediction band: the sigma of the new points.
+    double sigmaAt = 0;
     std::string out;
     int scale = 1;
 };
@@ -205,6 +208,11 @@ GraphOptions ReadGraphOptions(const CliArgs& parsed)
     o.xinc = increments("xinc");
     o.yinc = increments("yinc");
     if (parsed.Has("level")) o.level = parsed.Get("level");
+    if (parsed.Has("sigma-at")) {
+        o.sigmaAt = ParseNumber(parsed.Get("sigma-at"), "--sigma-at");
+        if (!(o.sigmaAt > 0)) throw CUsageError("--sigma-at takes a sigma above 0");
+        if (o.fit.sigma.empty() && o.fit.weights.empty()) throw CUsageError("--sigma-at goes with --sigma or --weights");
+    }
     if (parsed.Has("out")) o.out = parsed.Get("out");
     if (o.out.empty()) throw CUsageError("--out PATH is missing");
     if (!PageFormatFromPath(o.out)) throw CUsageError("--out must end in .png, .svg or .pdf");
@@ -218,11 +226,11 @@ int RunGraph(const std::vector<std::string>& args)
 {
     GraphOptions o;
     try {
-        o = ReadGraphOptions(ParseArgs(args,
-                                       {"page", "plot", "x", "y", "form", "refine", "model", "nonlinear",
-                                        "start", "title", "grid", "points", "xinc", "yinc", "level", "scale",
-                                        "out"},
-                                       {"plot"}, {"refine"}));
+        std::set<std::string> known = {"page", "plot", "title", "grid", "points", "xinc", "yinc", "level",
+                                       "scale", "out", "sigma-at"};
+        for (const char* name : kFitOptionNames) known.insert(name);
+        for (const char* name : kFitFlagNames) known.insert(name);
+        o = ReadGraphOptions(ParseArgs(args, known, {"plot"}, {std::begin(kFitFlagNames), std::end(kFitFlagNames)}));
     } catch (const CUsageError& e) {
         return Usage(kGraphSynopsis, e.what());
     }
@@ -251,6 +259,7 @@ int RunGraph(const std::vector<std::string>& args)
             }
             page.m_graphTemplate.dBandLevel = level;
         }
+        page.m_graphTemplate.dBandSigma = o.sigmaAt;
 
         const HeldFitSummary held = CSession(doc).HeldFit();
         const bool fitted = held.kind == HeldFitSummary::Kind::Linear;

@@ -139,8 +139,9 @@ int RunFigure(const std::vector<std::string>& args)
                                        "ylabel", "title", "no-title", "legend", "annotate", "residuals", "size", "dpi",
                                        "font", "font-size", "line-width", "out", "describe"};
         for (const char* name : kFitOptionNames) known.insert(name);
+        for (const char* name : kFitFlagNames) known.insert(name);
         o = ReadOptions(ParseArgs(args, known, {"plot"},
-                                  {"refine", "logx", "logy", "no-title", "annotate", "residuals"}));
+                                  {"refine", "absolute-sigma", "logx", "logy", "no-title", "annotate", "residuals"}));
     } catch (const CUsageError& e) {
         return Usage(e.what());
     }

@@ -28,10 +28,15 @@ foreach(line IN LISTS synopsis)
 endforeach()
 string(APPEND text "tarvo-cli --help | --version\n")
 string(APPEND text ".fi\n[=DESCRIPTION]\n"
-  "tarvo-cli runs the commands of the desktop program Tarvo on a data file: "
+  "tarvo-cli runs the commands of the desktop program Tarvo on a data file "
+  "(a text or delimited file, a dBase table, or a sheet of an .xlsx or .ods workbook): "
   "it writes the reports they record in the Results window to standard output, "
   "byte for byte, and the graphs to picture files. "
   "Each command is described below as\n.B tarvo-cli COMMAND --help\nprints it.\n"
+  "[EXIT STATUS]\n"
+  "0 done; 1 a message ended the command, or what it wrote did not reach "
+  "standard output whole; 2 a usage error; 141 the reader of standard output "
+  "stopped early (as for any filter ended by a closed pipe).\n"
   "[SEE ALSO]\n.BR tarvo (1)\n")
 
 set(section "${text}[COMMANDS]\n")

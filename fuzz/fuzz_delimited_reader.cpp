@@ -2,7 +2,8 @@
 // first byte. A load that passes must leave a consistent data set, and its
 // names and values, loaded for Edit Data and saved unedited in the file's
 // dialect, must give back the very same bytes, which read as the same data
-// set.
+// set; with one value edited, the saved file reads back as the data set
+// with that value changed.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -39,6 +40,58 @@ bool SameValues(const CDataSet& a, const CDataSet& b)
     return a.m_nRows == b.m_nRows && a.m_nCols == b.m_nCols && a.m_names == b.m_names &&
            std::memcmp(a.theDataMatrix.Data(), b.theDataMatrix.Data(),
                        a.theDataMatrix.Size() * sizeof(double)) == 0;
+}
+
+// `values` saved in the data set's dialect (into `bytes`), and read back: a
+// file the writer made must always read.
+CDataSet SaveAndReadBack(CDataSet& data, const std::string& values, std::string& bytes)
+{
+    data.m_pPendingText = &values;
+    CMemoryArchive saved;
+    CDelimitedDataFile(data).Write(saved);
+    data.m_pPendingText = nullptr;
+    bytes = saved.Bytes();
+    CDataSet reread;
+    CMemoryArchive back(bytes);
+    try {
+        CDelimitedDataFile(reread).Read(back, data.m_readOptions);
+    } catch (const CUserAbort&) {
+        std::abort();
+    }
+    return reread;
+}
+
+// The first row's value in column `choice` (modulo the columns) typed anew,
+// as the grid gives an edited row: the other values as they were shown.
+void CheckOneValueEdited(CDataSet& data, const std::string& values, uint8_t choice)
+{
+    // A first column of row numbers kept as data is read as such only
+    // while it holds row numbers: it is left alone.
+    const size_t first = data.m_readOptions.keepFirstColumn ? 1 : 0;
+    if (data.m_nRows == 0 || size_t(data.m_nCols) <= first) return;
+    const size_t col = first + choice % (size_t(data.m_nCols) - first);
+    const double typed = data.Value(0, int64_t(col)) == 0.5 ? 0.25 : 0.5;
+    std::string edited;
+    size_t token = 0, i = 0;
+    for (; i < values.size() && values.compare(i, 2, "\r\n") != 0; ++i) {
+        if (values[i] == '\t') {
+            ++token;
+        } else if (token == col) {
+            if (edited.empty() || edited.back() == '\t') edited += typed == 0.5 ? "0.5" : "0.25";
+            continue;
+        }
+        edited += values[i];
+    }
+    edited += values.substr(i);
+    std::string bytes;
+    const CDataSet reread = SaveAndReadBack(data, edited, bytes);
+    Check(reread.m_nRows == data.m_nRows && reread.m_nCols == data.m_nCols && reread.m_names == data.m_names);
+    for (int64_t r = 0; r < data.m_nRows; ++r)
+        for (int64_t c = 0; c < data.m_nCols; ++c) {
+            const double expected = r == 0 && c == int64_t(col) ? typed : data.Value(r, c);
+            const double read = reread.Value(r, c);
+            Check(std::memcmp(&expected, &read, sizeof(double)) == 0);
+        }
 }
 
 } // namespace
@@ -78,19 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     }
     CDelimitedDataFile(data).LoadForEdit(again, names, values);
     data.m_strNamesLine = names;
-    data.m_pPendingText = &values;
-    CMemoryArchive saved;
-    CDelimitedDataFile(data).Write(saved);
-    data.m_pPendingText = nullptr;
-    Check(saved.Bytes() == input);
-
-    CDataSet reread;
-    CMemoryArchive back(saved.Bytes());
-    try {
-        CDelimitedDataFile(reread).Read(back, data.m_readOptions);
-    } catch (const CUserAbort&) {
-        std::abort();
-    }
+    std::string saved;
+    const CDataSet reread = SaveAndReadBack(data, values, saved);
+    Check(saved == input);
     Check(SameValues(data, reread));
+    CheckOneValueEdited(data, values, bytes[1]);
     return 0;
 }

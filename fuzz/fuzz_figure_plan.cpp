@@ -58,8 +58,16 @@ void CheckAxis(const PlannedAxis& axis)
     if (axis.log) Check(t.low > 0);
     for (size_t i = 0; i < t.major.size(); ++i) {
         Check(std::isfinite(t.major[i].value) && !t.major[i].text.empty());
-        const double slack = 1e-9 * (t.high - t.low);
-        Check(t.major[i].value >= t.low - slack && t.major[i].value <= t.high + slack);
+        // A tick within a hair of an end counts as on it: a hair of the range
+        // on a linear axis, of a decade on a log one (10^9 on an axis ending
+        // at 999999999).
+        if (axis.log) {
+            const double at = std::log10(t.major[i].value), slack = 2e-9;
+            Check(at >= std::log10(t.low) - slack && at <= std::log10(t.high) + slack);
+        } else {
+            const double slack = 1e-9 * (t.high - t.low);
+            Check(t.major[i].value >= t.low - slack && t.major[i].value <= t.high + slack);
+        }
         if (i) Check(t.major[i - 1].value < t.major[i].value);
     }
 }

@@ -307,8 +307,10 @@ void OnEditData(CKeloDoc& doc, QWidget& parent)
         bool toCurrentFile = false;
         {
             CDataSaveMode mode(doc, dialog.m_strNames, dialog.m_strValues);
-            toCurrentFile = !path.empty() && ShowMessage(IDS_SAVE_TO_CURRENT_FILE, MsgIcon::Question,
-                                                         MsgButtons::YesNo) == MsgAnswer::Yes;
+            // A workbook is never written over: the data goes to a file named anew.
+            toCurrentFile = !path.empty() && !doc.m_data.m_sheet &&
+                            ShowMessage(IDS_SAVE_TO_CURRENT_FILE, MsgIcon::Question, MsgButtons::YesNo) ==
+                                MsgAnswer::Yes;
             saved = toCurrentFile ? doc.OnSaveDocument(path) : SaveRevisedDataAs(doc);
             if (saved)
                 mode.Keep();

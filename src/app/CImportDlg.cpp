@@ -19,6 +19,7 @@
 #include "app/ModalDialog.h"
 #include "data/Archive.h"
 #include "data/DelimitedDataFile.h"
+#include "data/SpreadsheetFile.h"
 #include "doc/KeloDoc.h"
 #include "platform/Abort.h"
 #include "platform/MutedMessages.h"
@@ -102,6 +103,24 @@ CImportDlg::CImportDlg(std::string bytes, const QString& source, QWidget* parent
     m_pSkipLines->setObjectName(QStringLiteral("skipLines"));
     m_pSkipLines->setRange(0, 1000000);
     choices->addRow(QStringLiteral("Lines &above the names:"), m_pSkipLines);
+    // A workbook's sheets; the separator, the decimal mark, the encoding,
+    // the thousands separator and the title lines are a text's.
+    m_pSheet = new QComboBox(this);
+    m_pSheet->setObjectName(QStringLiteral("sheet"));
+    const std::vector<std::string> sheets = WorkbookSheetNames(m_bytes);
+    m_pSheet->addItem(QStringLiteral("First holding a table"));
+    for (const std::string& sheet : sheets) m_pSheet->addItem(QString::fromStdString(sheet));
+    choices->addRow(QStringLiteral("S&heet:"), m_pSheet);
+    if (sheets.empty()) {
+        m_pSheet->hide();
+        choices->labelForField(m_pSheet)->hide();
+    } else {
+        m_pSeparator->setEnabled(false);
+        m_pDecimal->setEnabled(false);
+        m_pEncoding->setEnabled(false);
+        m_pThousands->setEnabled(false);
+        m_pSkipLines->setEnabled(false);
+    }
     m_pHeader = new QCheckBox(QStringLiteral("First row holds the &names"), this);
     m_pHeader->setObjectName(QStringLiteral("header"));
     m_pHeader->setChecked(true);
@@ -143,6 +162,7 @@ CImportDlg::CImportDlg(std::string bytes, const QString& source, QWidget* parent
     connect(m_pEncoding, &QComboBox::currentIndexChanged, this, changed);
     connect(m_pThousands, &QComboBox::currentIndexChanged, this, changed);
     connect(m_pSkipLines, &QSpinBox::valueChanged, this, changed);
+    connect(m_pSheet, &QComboBox::currentIndexChanged, this, changed);
     connect(m_pHeader, &QCheckBox::toggled, this, changed);
     connect(m_pSkipMissing, &QCheckBox::toggled, this, changed);
     connect(m_pKeepFirstColumn, &QCheckBox::toggled, this, changed);
@@ -161,6 +181,7 @@ DelimitedOptions CImportDlg::Options() const
     o.noHeader = !m_pHeader->isChecked();
     o.skipMissing = m_pSkipMissing->isChecked();
     o.keepFirstColumn = m_pKeepFirstColumn->isChecked();
+    if (m_pSheet->currentIndex() > 0) o.sheet = m_pSheet->currentText().toStdString();
     return o;
 }
 
@@ -179,6 +200,8 @@ void CImportDlg::SetOptions(const DelimitedOptions& options)
     m_pHeader->setChecked(!options.noHeader);
     m_pSkipMissing->setChecked(options.skipMissing);
     m_pKeepFirstColumn->setChecked(options.keepFirstColumn);
+    const int sheet = options.sheet.empty() ? 0 : m_pSheet->findText(QString::fromStdString(options.sheet));
+    m_pSheet->setCurrentIndex(std::max(0, sheet));
     m_bUpdating = false;
     UpdatePreview();
 }
@@ -197,7 +220,7 @@ void CImportDlg::UpdatePreview()
     QString separator = QStringLiteral("Detect");
     QString decimal = QStringLiteral("Detect");
     QString encoding = QStringLiteral("Detect");
-    if (read.ok) {
+    if (read.ok && !read.doc.m_data.m_sheet) {
         const int kind = dialect ? int(SeparatorOf(dialect->separator)) : int(CsvSeparator::Blank);
         separator += QStringLiteral(" (%1)").arg(QString::fromLatin1(kSeparatorNames[kind]).toLower());
         decimal += (dialect && dialect->decimalComma) ? QStringLiteral(" (comma)") : QStringLiteral(" (point)");
@@ -283,7 +306,8 @@ void OnFileImport(QWidget* parent, const OpenDataFile& open)
 {
     FilePrompt prompt;
     prompt.title = "Import";
-    prompt.filters = {"Text Files (.csv .txt .tsv .dat)|*.csv *.txt *.tsv *.dat", "All Files (*.*)|*.*"};
+    prompt.filters = {"Text Files (.csv .txt .tsv .dat)|*.csv *.txt *.tsv *.dat", "Workbooks (.xlsx .ods)|*.xlsx *.ods",
+                      "All Files (*.*)|*.*"};
     const std::optional<std::string> path = Services().PromptFileName(prompt);
     if (!path) return;
     const std::optional<std::string> bytes = ReadDelimitedBytes(*path);

@@ -1,4 +1,5 @@
-// Import: how a delimited text (a file, or the clipboard's text) is read,
+// Import: how a delimited text (a file, or the clipboard's text) or a
+// workbook's sheet is read,
 // with a live preview of the first rows as the reader makes them. The
 // choices start at "Detect"; what was detected is shown beside them.
 #pragma once
@@ -41,6 +42,9 @@ public:
     QCheckBox* HeaderBox() const { return m_pHeader; }
     QCheckBox* SkipMissingBox() const { return m_pSkipMissing; }
     QCheckBox* KeepFirstColumnBox() const { return m_pKeepFirstColumn; }
+    // The sheets of a workbook, "First holding a table" first; hidden for
+    // a text.
+    QComboBox* SheetBox() const { return m_pSheet; }
     QTableWidget* Preview() const { return m_pPreview; }
     QLabel* StatusLabel() const { return m_pStatus; }
     QPushButton* OkButton() const { return m_pOk; }
@@ -63,6 +67,7 @@ private:
     QCheckBox* m_pHeader;
     QCheckBox* m_pSkipMissing;
     QCheckBox* m_pKeepFirstColumn;
+    QComboBox* m_pSheet;
     QTableWidget* m_pPreview;
     QLabel* m_pStatus;
     QPushButton* m_pOk;

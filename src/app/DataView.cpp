@@ -472,7 +472,8 @@ bool CDataView::SaveData(bool as)
         return false;
     }
     std::string path = doc->m_data.m_strDataPath;
-    if (as || path.empty()) {
+    // Data read from a workbook is saved to a text or CSV file named anew.
+    if (as || path.empty() || doc->m_data.m_sheet) {
         const std::optional<std::string> chosen = Services().PromptFileName(SaveAsPrompt(*doc, path));
         if (!chosen) return false;
         path = *chosen;

@@ -4,6 +4,7 @@
 
 #include "app/ControlIds.h"
 #include "data/Archive.h"
+#include "data/SpreadsheetFile.h"
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "report/ResultsWindow.h"
@@ -28,6 +29,8 @@ const std::vector<std::string> kSaveFilters = {"Data Files (.dat)|*.dat", "Data 
 // so that the Open dialog's first filter shows it again.
 std::string ProposedName(const CKeloDoc& doc, const std::string& name)
 {
+    // Revised data never goes into a workbook: a text file beside it.
+    if (HasWorkbookExtension(name)) return name.substr(0, name.find_last_of('.')) + ".txt";
     if (!name.empty()) return name;
     const std::string title = doc.GetTitle();
     return QFileInfo(QString::fromStdString(title)).suffix().isEmpty() ? title + ".dat" : title;

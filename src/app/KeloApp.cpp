@@ -383,6 +383,8 @@ DelimitedOptions CKeloApp::StoredReadingChoices(const std::string& path) const
     settings.beginGroup(kReadingChoicesGroup);
     const QStringList parts = settings.value(PathKey(path)).toString().split(QLatin1Char(','));
     DelimitedOptions options;
+    // The sheet of a workbook, kept apart: its name may hold any character.
+    options.sheet = settings.value(PathKey(path) + QStringLiteral("-sheet")).toString().toStdString();
     if (parts.size() != 4) return options;
     const int separator = parts[0].toInt(), decimal = parts[1].toInt();
     if (separator >= 0 && separator <= int(CsvSeparator::Blank)) options.separator = CsvSeparator(separator);
@@ -396,7 +398,11 @@ void CKeloApp::StoreReadingChoices(const std::string& path, const DelimitedOptio
 {
     QSettings settings;
     settings.beginGroup(kReadingChoicesGroup);
-    if (options == DelimitedOptions{}) {
+    if (options.sheet.empty()) settings.remove(PathKey(path) + QStringLiteral("-sheet"));
+    else settings.setValue(PathKey(path) + QStringLiteral("-sheet"), QString::fromStdString(options.sheet));
+    DelimitedOptions rest = options;
+    rest.sheet.clear();
+    if (rest == DelimitedOptions{}) {
         settings.remove(PathKey(path));
         return;
     }

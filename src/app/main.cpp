@@ -21,6 +21,7 @@
 #include "app/QtServices.h"
 #include "platform/SafeFile.h"
 #include "platform/Services.h"
+#include "platform/StandardStreams.h"
 #include "platform/Version.h"
 
 namespace {
@@ -56,11 +57,11 @@ int AnswerWithoutWindow(int argc, char** argv)
         if (std::strcmp(argv[i], "--") == 0) break;
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("tarvo %s\n", TarvoVersion());
-            return 0;
+            return CloseStandardStreams("tarvo", 0);
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
-            return 0;
+            return CloseStandardStreams("tarvo", 0);
         }
     }
     // Without a display the window system's library ends the program with
@@ -114,6 +115,9 @@ bool ParseCommandLine(const QStringList& args, CommandLine& line)
 int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
+    // A warning written to a standard error whose reader has gone must not
+    // end the program with the user's work in it.
+    IgnoreBrokenPipeSignal();
     if (const int answered = AnswerWithoutWindow(argc, argv); answered >= 0) return answered;
     CGuardedApplication qapp(argc, argv);
     QApplication::setOrganizationName("Tarvo");

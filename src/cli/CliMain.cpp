@@ -2,15 +2,14 @@
 // nothing (no Qt loaded) and the drawing program that the front hands the
 // drawing commands to. Each knows every command's usage and help.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "cli/DrawingProgram.h"
 #include "platform/SafeFile.h"
+#include "platform/StandardStreams.h"
 #include "platform/Strings.h"
 #include "platform/Version.h"
 
@@ -63,36 +62,6 @@ int Run(int argc, char** argv)
     return kExitUsage;
 }
 
-// What a command printed must have reached its reader: a write that failed
-// on the way (a full disk, the file-size limit, /dev/full) is said on
-// standard error and fails the command. Standard output is closed here so
-// that an error of the close itself counts too.
-int CloseStandardStreams(int code)
-{
-    // The reason is that of the write that failed first, else of the last
-    // flush or the close; an errno left from other calls would mislead.
-    errno = 0;
-    std::cout.flush();
-    int reason = errno;
-    bool failed = std::cout.fail() || std::ferror(stdout);
-    errno = 0;
-    if (std::fclose(stdout) != 0) {
-        failed = true;
-        if (reason == 0) reason = errno;
-    }
-    if (StdoutError() != 0) reason = StdoutError();
-    if (failed) {
-        std::string text = LoadString(IDS_STDOUT_WRITE_FAILED);
-        if (reason != 0) text += std::string(" (") + std::strerror(reason) + ")";
-        std::fprintf(stderr, "tarvo-cli: %s\n", text.c_str());
-        if (code == kExitOk) code = kExitFailed;
-    }
-    // A message that could not be written is a failure too, though it
-    // cannot be told.
-    if ((std::fflush(stderr) != 0 || std::ferror(stderr)) && code == kExitOk) code = kExitFailed;
-    return code;
-}
-
 } // namespace
 
 CCommandRegistration::CCommandRegistration(const CliCommand& command)
@@ -108,5 +77,7 @@ const std::vector<CliCommand>& RegisteredCommands()
 int CliMain(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
-    return CloseStandardStreams(Run(argc, argv));
+    IgnoreBrokenPipeSignal();
+    const int code = Run(argc, argv);
+    return CloseStandardStreams("tarvo-cli", code, StdoutError());
 }

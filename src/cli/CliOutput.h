@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "report/CsvReport.h"
+#include "platform/MessageLog.h"
 #include "report/JsonReport.h"
 
 struct CliArgs;
@@ -25,10 +26,7 @@ enum class OutputFormat { Text, Json, Csv };
 
 // A message shown while the command ran; number 0 for a failure the
 // string table has no message for.
-struct ShownMessage {
-    int number;
-    std::string text;
-};
+using ShownMessage = LoggedMessage;
 
 class CCliOutput {
 public:

@@ -11,6 +11,7 @@
 #include "data/DelimitedDataFile.h"
 #include "doc/KeloDoc.h"
 #include "platform/Abort.h"
+#include "platform/MessageLog.h"
 #include "platform/Services.h"
 #include "platform/StderrServices.h"
 #include "platform/Strings.h"
@@ -53,31 +54,6 @@ private:
     std::unique_ptr<CTypedField> m_pOther;
 };
 
-// Keeps the messages shown while it lives, passing everything on.
-class CMessageLog : public IServices {
-public:
-    explicit CMessageLog(IServices& inner) : m_inner(inner) {}
-    MsgAnswer MessageBox(int id, const std::string& text, MsgIcon icon, MsgButtons buttons) override
-    {
-        m_messages.push_back({id, text});
-        return m_inner.MessageBox(id, text, icon, buttons);
-    }
-    std::optional<std::string> PromptFileName(const FilePrompt& p) override { return m_inner.PromptFileName(p); }
-    std::optional<std::string> ClipboardText() override { return m_inner.ClipboardText(); }
-    void SetClipboardText(const std::string& t) override { m_inner.SetClipboardText(t); }
-    void Beep() override { m_inner.Beep(); }
-    void BeginWaitCursor() override { m_inner.BeginWaitCursor(); }
-    void EndWaitCursor() override { m_inner.EndWaitCursor(); }
-    void AddToRecentFileList(const std::string& p) override { m_inner.AddToRecentFileList(p); }
-    void SendFrameCommand(int c) override { m_inner.SendFrameCommand(c); }
-    void StatusNote(const std::string& t) override { m_inner.StatusNote(t); }
-
-    std::vector<ShownMessage> m_messages;
-
-private:
-    IServices& m_inner;
-};
-
 // The log of the command that runs, for ShowCliFailure.
 CMessageLog*& CommandLog()
 {
@@ -86,7 +62,8 @@ CMessageLog*& CommandLog()
 }
 
 const std::set<std::string> kLoadingOptions = {"sep", "decimal", "no-header", "skip-missing",
-                                               "keep-first-column", "encoding", "skip-lines", "thousands"};
+                                               "keep-first-column", "encoding", "skip-lines", "thousands",
+                                               "sheet"};
 const std::set<std::string> kLoadingFlags = {"no-header", "skip-missing", "keep-first-column"};
 
 // The loading options of a parsed command line.
@@ -136,6 +113,10 @@ DelimitedOptions ReadLoadingOptions(const CliArgs& parsed)
         else if (t == "'" || t == "apostrophe") o.thousands = '\'';
         else throw CUsageError("--thousands takes , . ' or space");
     }
+    if (parsed.Has("sheet")) {
+        o.sheet = parsed.Get("sheet");
+        if (o.sheet.empty()) throw CUsageError("--sheet takes the name or the number of a sheet");
+    }
     return o;
 }
 
@@ -164,7 +145,11 @@ const char* const kLoadingOptionsHelp =
     "  --skip-lines N                    N lines above the names (a title)\n"
     "                                    are left out\n"
     "  --thousands , . ' or space        the character between groups of\n"
-    "                                    three digits, as in 1,234.5";
+    "                                    three digits, as in 1,234.5\n"
+    "A workbook (.xlsx, .ods) is known by its content; the first sheet holding\n"
+    "a table is read, its first row the names, unless\n"
+    "  --sheet NAME|N                    names the sheet, by its name or by its\n"
+    "                                    number from 1";
 
 CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& known,
                   const std::set<std::string>& repeatable, const std::set<std::string>& flags)

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// Exit codes: 0 done, 1 a message ended the command, 2 a usage error.
+// Exit codes: 0 done, 1 a message ended the command, 2 a usage error
+// (and kExitClosedPipe, platform/StandardStreams.h).
 enum { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 
 struct CliCommand {

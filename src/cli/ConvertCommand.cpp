@@ -1,4 +1,4 @@
-// tarvo-cli convert IN OUT: opens IN as Open Data does, takes its names and
+// tarvo-cli convert IN OUT: opens IN as Open Data does (a workbook's sheet too), takes its names and
 // values as Edit Data shows them, and saves them as Edit Data saves revised
 // data: a dBase table when OUT ends in .dbf (any case), RFC 4180 CSV when it
 // ends in .csv, else a text file in IN's own kind. The saved file is read
@@ -6,6 +6,7 @@
 // (unless OUT is a device or a pipe).
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
+#include "data/CsvRecords.h"
+#include "data/DelimitedDataFile.h"
 #include "data/DelimitedDialect.h"
 #include "doc/DataSaveMode.h"
 #include "doc/KeloDoc.h"
@@ -21,6 +24,23 @@
 #include "platform/StderrServices.h"
 
 namespace {
+
+// A CSV source of nothing but the names record, so the writer writes the data
+// set's names as they are while the names line is the one Edit Data gave.
+std::shared_ptr<DelimitedSource> NamesOnlySource(const CDataSet& data, const std::string& namesLine)
+{
+    auto source = std::make_shared<DelimitedSource>();
+    source->dialect = Rfc4180Dialect();
+    source->namesLine = namesLine;
+    for (size_t j = 0; j < data.m_names.size(); ++j) {
+        const std::string& name = data.m_names[j];
+        const bool quote = name.find_first_of(",\"\r\n") != std::string::npos;
+        source->header += (j ? "," : "") + (quote ? QuoteCsvField(name) : name);
+    }
+    source->headerLineEnd = source->dialect.lineEnd;
+    source->finalLineEnd = source->dialect.lineEnd;
+    return source;
+}
 
 int RunConvert(const std::vector<std::string>& args)
 {
@@ -45,12 +65,14 @@ int RunConvert(const std::vector<std::string>& args)
     if (!LoadDataFile(doc, in, parsed.load)) return kExitFailed;
     std::string names, values;
     try {
-        // Any size: the text is not shown in a box.
+        // Edit Data's size limit belongs to its box, not to a file converted.
         if (doc.LoadForEdit(names, values, UINT64_MAX) != 0) return kExitFailed;
         if (CKeloDoc::HasExtension(out, ".CSV")) {
-            // A fresh file in the standard dialect: nothing of IN's own bytes.
+            // A fresh file in the standard dialect: nothing of IN's own bytes
+            // but its names, whole (blanks and all, which the names line of
+            // Edit Data cannot hold).
             doc.m_data.m_dialect = Rfc4180Dialect();
-            doc.m_data.m_pDelimitedSource.reset();
+            doc.m_data.m_pDelimitedSource = NamesOnlySource(doc.m_data, names);
         }
         if (!SaveRevisedData(doc, out, names, values)) return kExitFailed;
     } catch (const CUserAbort&) {
@@ -67,15 +89,16 @@ int RunConvert(const std::vector<std::string>& args)
 const CCommandRegistration registration({
     "convert",
     "convert IN OUT",
-    "Reads the data file IN (a dBase table when its name ends in .dbf, else a\n"
-    "text file), and writes its names and values to OUT: a dBase table when\n"
-    "OUT ends in .dbf in any letter case, CSV as RFC 4180 has it (commas,\n"
-    "double quotes where needed, CR LF) when it ends in .csv, else a text\n"
-    "file as Edit Data saves IN's revised data (a delimited IN keeps its own\n"
-    "separator, decimal mark and line ends). OUT is replaced only once the\n"
-    "new file is complete; a link OUT is saved through, a device or a pipe\n"
-    "with a reader is written into. A file that is refused is reported on\n"
-    "standard error (exit code 1).",
+    "Reads the data file IN (a workbook by its content, a dBase table when\n"
+    "its name ends in .dbf, else a text file), and writes its names and\n"
+    "values to OUT: a dBase table when OUT ends in .dbf in any letter case,\n"
+    "CSV as RFC 4180 has it (commas, double quotes where needed, CR LF) when\n"
+    "it ends in .csv, else a text file as Edit Data saves IN's revised data\n"
+    "(a delimited IN keeps its own separator, decimal mark and line ends; a\n"
+    "workbook's sheet is written blank-separated). OUT is never a workbook.\n"
+    "OUT is replaced only once the new file is complete; a link OUT is saved\n"
+    "through, a device or a pipe with a reader is written into. A file that\n"
+    "is refused is reported on standard error (exit code 1).",
     RunConvert,
 });
 

@@ -16,6 +16,7 @@ void CDataSet::DeleteContents()
     m_strDataPath.clear();
     m_bSavingData = false;
     m_dialect.reset();
+    m_sheet.reset();
     m_nSkippedRows = 0;
     m_renamed.clear();
     m_nBlankLines = 0;

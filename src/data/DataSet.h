@@ -15,6 +15,15 @@
 
 struct DelimitedSource;
 
+// What the spreadsheet reader read: which sheet of which kind of workbook,
+// and what it left out or converted, for its note.
+struct SheetRead {
+    bool ods = false;
+    std::string sheet;
+    bool indexColumn = false;   // a first column of row numbers left out
+    std::string notes;          // "; column 'sample' holds text; left out" ...
+};
+
 // Where a reader found what it refused: the line an editor shows it on
 // and the column (from 1; 0 when the refusal is of the whole line). Line 0:
 // no such place.
@@ -60,6 +69,8 @@ public:
     // The dialect of a file the delimited reader read; none for a
     // blank-separated text file or a table.
     std::optional<DelimitedDialect> m_dialect;
+    // The sheet a workbook was read from; none for any other file.
+    std::optional<SheetRead> m_sheet;
     // Rows with missing values left out on request.
     int64_t m_nSkippedRows = 0;
     // Names the reader changed to make them unique ("x_2"), for its note.

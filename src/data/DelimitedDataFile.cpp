@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "data/CsvRecords.h"
 #include "data/DelimitedValues.h"
@@ -233,7 +234,7 @@ private:
     {
         return std::string(m_text.substr(m_records[k].end, m_nextBegin[k] - m_records[k].end));
     }
-    NumberFormat Format() const { return {m_t.dialect.decimalComma, m_t.dialect.thousands}; }
+    NumberFormat NumbersFormat() const { return {m_t.dialect.decimalComma, m_t.dialect.thousands}; }
 
     std::string_view m_bytes;
     std::string m_decoded;   // the text in UTF-8 when the bytes are not
@@ -370,7 +371,7 @@ void CTableReader::ReadHeader()
         m_nFirstData = 0;
         return;
     }
-    if (IsNumericHeader(first, Format())) Reject(IDS_NAMES_APPEAR_NUMERIC);
+    if (IsNumericHeader(first, NumbersFormat())) Reject(IDS_NAMES_APPEAR_NUMERIC);
     m_nFirstData = 1;
     m_t.dialect.quotedNames = std::all_of(first.fields.begin(), first.fields.end(),
                                           [](const CsvField& f) { return f.quoted; });
@@ -444,7 +445,7 @@ void CTableReader::FindColumnKinds()
         if (record.fields.size() != m_nFields) break;
         for (size_t j = firstColumn; j < m_nUsed; ++j) {
             if (m_kinds[j] != ColumnKind::Unknown || IsMissing(record.fields[j].text)) continue;
-            m_kinds[j] = KindOf(record.fields[j].text, Format());
+            m_kinds[j] = KindOf(record.fields[j].text, NumbersFormat());
             --open;
         }
     }
@@ -455,7 +456,7 @@ void CTableReader::FindColumnKinds()
         for (size_t r = m_nFirstData; r < m_records.size(); ++r) {
             const CsvRecord& record = m_records[r];
             if (record.fields.size() != m_nFields) break;
-            if (!IsMissing(record.fields[j].text) && KindOf(record.fields[j].text, Format()) != ColumnKind::Text) {
+            if (!IsMissing(record.fields[j].text) && KindOf(record.fields[j].text, NumbersFormat()) != ColumnKind::Text) {
                 m_kinds[j] = ColumnKind::Number;
                 break;
             }
@@ -504,7 +505,7 @@ void CTableReader::ReadRows()
     if (kept.empty()) Reject(IDS_NO_NUMBER_COLUMN);
     const size_t nCols = kept.size();
     CheckDataSetShape(0, int64_t(nCols));
-    const NumberFormat format = Format();
+    const NumberFormat format = NumbersFormat();
 
     std::vector<double> values;
     for (size_t r = m_nFirstData; r < m_records.size(); ++r) {
@@ -805,6 +806,30 @@ void CDelimitedDataFile::LoadForEdit(CArchive& ar, std::string& names, std::stri
 
 namespace {
 
+// The fields of a record as spans of its bytes: each field's text with its
+// quotes, without the blanks around it, so that a field replaced in place
+// leaves the record's spacing as it was.
+std::vector<std::string_view> FieldSpans(std::string_view record, char separator)
+{
+    std::vector<std::string_view> spans;
+    const auto isSeparator = [&](char c) { return separator == ' ' ? IsBlank(c) : c == separator; };
+    size_t i = 0;
+    while (i <= record.size()) {
+        // The field's raw bytes run to the next separator outside quotes.
+        size_t end = i;
+        bool quoted = false;
+        while (end < record.size() && (quoted || !isSeparator(record[end]))) {
+            if (record[end] == '"') quoted = !quoted;
+            ++end;
+        }
+        const std::string_view field = Trimmed(record.substr(i, end - i));
+        if (separator != ' ' || !field.empty()) spans.push_back(field);
+        if (end >= record.size()) break;
+        i = end + 1;
+    }
+    return spans;
+}
+
 // Writes revised data in a dialect, taking the bytes of unedited records
 // from the source the dialog was loaded from.
 class CDelimitedWriter {
@@ -820,6 +845,8 @@ public:
 private:
     std::string Field(std::string_view text, bool quote) const;
     std::string FreshRecord(std::string_view line, bool names) const;
+    std::string EditedRecord(std::string_view line, const DelimitedSourceRow& source) const;
+    std::string FieldText(std::string_view token) const;
     std::string IndexPrefix(const DelimitedSourceRow* row, uint32_t position) const;
     // Writes a record; its line end follows once the next record comes.
     void Record(const std::string& bytes, const std::string& lineEnd = std::string());
@@ -839,6 +866,13 @@ std::string CDelimitedWriter::Field(std::string_view text, bool quote) const
     return quote || needed ? QuoteCsvField(text) : std::string(text);
 }
 
+std::string CDelimitedWriter::FieldText(std::string_view token) const
+{
+    std::string text(token);
+    if (m_d.decimalComma) std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
 std::string CDelimitedWriter::FreshRecord(std::string_view line, bool names) const
 {
     std::string out;
@@ -848,12 +882,41 @@ std::string CDelimitedWriter::FreshRecord(std::string_view line, bool names) con
     while (scanner.NextToken(token)) {
         if (!first) out += m_d.separator;
         first = false;
-        std::string text(token);
-        if (!names && m_d.decimalComma) std::replace(text.begin(), text.end(), '.', ',');
-        out += Field(text, names && m_d.quotedNames);
+        out += Field(names ? std::string(token) : FieldText(token), names && m_d.quotedNames);
     }
     // A file whose lines end with a separator gets it on new lines too.
     if (m_d.trailingSeparator) out += m_d.separator;
+    return out;
+}
+
+// A record the user edited, written over the record it came from: a value
+// shown as it was keeps its bytes (its quotes, its spacing), an edited one
+// is written in its place, quoted when the value it replaces was. Written
+// fresh when the fields no longer line up with the source's.
+std::string CDelimitedWriter::EditedRecord(std::string_view line, const DelimitedSourceRow& source) const
+{
+    std::vector<std::string_view> tokens;
+    CTokenScanner scanner(line);
+    for (std::string_view token; scanner.NextToken(token);) tokens.push_back(token);
+    std::vector<std::string_view> shown;
+    for (std::string_view rest = source.shown; !rest.empty() || shown.empty();) {
+        const size_t tab = rest.find('\t');
+        shown.push_back(rest.substr(0, tab));
+        if (tab == std::string_view::npos) break;
+        rest.remove_prefix(tab + 1);
+    }
+    const std::vector<std::string_view> spans = FieldSpans(source.rest, m_d.separator);
+    if (tokens.size() != shown.size() || spans.size() != shown.size()) return FreshRecord(line, false);
+    std::string out;
+    size_t copied = 0;
+    for (size_t j = 0; j < tokens.size(); ++j) {
+        if (tokens[j] == shown[j]) continue;
+        const size_t begin = size_t(spans[j].data() - source.rest.data());
+        out.append(source.rest, copied, begin - copied);
+        out += Field(FieldText(tokens[j]), spans[j].size() > 1 && spans[j].front() == '"');
+        copied = begin + spans[j].size();
+    }
+    out.append(source.rest, copied, std::string::npos);
     return out;
 }
 
@@ -927,6 +990,28 @@ bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& va
             }
         }
     }
+    // Each line is its source row when it shows what the row showed;
+    // otherwise it is taken for an edit of the next row not yet used, when
+    // there is one, so that the values it still shows as they were keep
+    // their bytes.
+    std::vector<const DelimitedSourceRow*> matched(lines.size(), nullptr);
+    std::set<const DelimitedSourceRow*> used;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto found = unused.lower_bound(lines[i]);
+        if (found == unused.end() || found->first != lines[i]) continue;
+        matched[i] = found->second;
+        used.insert(found->second);
+        unused.erase(found);
+    }
+    const auto nextEdited = [&](size_t from) -> const DelimitedSourceRow* {
+        for (size_t k = from; m_pSource && k < m_pSource->rows.size(); ++k) {
+            const DelimitedSourceRow& row = m_pSource->rows[k];
+            if (row.skipped) continue;
+            return used.count(&row) ? nullptr : &row;
+        }
+        return nullptr;
+    };
+    size_t after = 0;
     uint32_t position = 0;
     const auto writeSkippedAfter = [&](const DelimitedSourceRow* anchor) {
         const auto [first, last] = skippedAfter.equal_range(anchor);
@@ -935,14 +1020,19 @@ bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& va
         skippedAfter.erase(first, last);
     };
     writeSkippedAfter(nullptr);
-    for (const auto line : lines) {
-        const auto found = unused.lower_bound(line);
-        if (found == unused.end() || found->first != line) {
-            Record(IndexPrefix(nullptr, position++) + FreshRecord(line, false));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const DelimitedSourceRow* row = matched[i];
+        if (!row) {
+            const DelimitedSourceRow* edited = nextEdited(after);
+            if (edited) {
+                used.insert(edited);
+                after = size_t(edited - m_pSource->rows.data()) + 1;
+            }
+            Record(IndexPrefix(nullptr, position++) +
+                   (edited ? EditedRecord(lines[i], *edited) : FreshRecord(lines[i], false)));
             continue;
         }
-        const DelimitedSourceRow* row = found->second;
-        unused.erase(found);
+        after = size_t(row - m_pSource->rows.data()) + 1;
         Record(IndexPrefix(row, position++) + row->rest, row->lineEnd);
         writeSkippedAfter(row);
     }

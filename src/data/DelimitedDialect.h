@@ -24,6 +24,9 @@ struct DelimitedOptions {
     size_t skipLines = 0;
     // The character between groups of three digits ("1,234.5"); 0 for none.
     char thousands = 0;
+    // The sheet of a workbook, by name or by number from 1; empty for the
+    // first sheet holding a table.
+    std::string sheet;
 
     // Whether the blank-separated text reader may be tried first: only when
     // nothing is asked of the file that it cannot mean.

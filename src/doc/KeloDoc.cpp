@@ -5,6 +5,7 @@
 
 #include "data/DBaseDataFile.h"
 #include "data/DelimitedDataFile.h"
+#include "data/SpreadsheetFile.h"
 #include "data/TextDataFile.h"
 #include "platform/Abort.h"
 #include "platform/Commands.h"
@@ -55,6 +56,12 @@ bool CKeloDoc::OnOpenDocument(const std::string& path)
 bool CKeloDoc::OnSaveDocument(const std::string& path)
 {
     const bool bSavingData = m_data.m_bSavingData;
+    // Revised data goes to a text or dBase file: written over a workbook
+    // it would take every other sheet with it.
+    if (bSavingData && (HasWorkbookExtension(path) || IsWorkbookFile(path))) {
+        ShowMessage(IDS_SHEET_NOT_WRITTEN);
+        return false;
+    }
     if (bSavingData) IsDBaseFileName(path);
     SaveResult saved;
     try {
@@ -76,7 +83,15 @@ bool CKeloDoc::OnSaveDocument(const std::string& path)
 void CKeloDoc::Serialize(CArchive& ar)
 {
     if (ar.IsLoading()) {
-        if (m_data.m_bDBase) {
+        // A workbook is known by its content, whatever its name says.
+        char start[8];
+        ar.Seek(0);
+        const size_t got = ar.Read(start, sizeof start);
+        ar.Seek(0);
+        if (HasWorkbookSignature(std::string_view(start, got))) {
+            CSpreadsheetFile(m_data).Read(ar, m_data.m_readOptions);
+            Services().StatusNote(DescribeSheetRead(m_data));
+        } else if (m_data.m_bDBase) {
             CDBaseDataFile file(m_data);
             file.ReadHeader(ar);
             file.ReadRecords(ar, false);
@@ -203,6 +218,7 @@ void CKeloDoc::IsDBaseFileName(const std::string& path)
 
 int CKeloDoc::LoadForEdit(std::string& names, std::string& values, uint64_t maxLength)
 {
+    if (m_data.m_sheet) return CSpreadsheetFile(m_data).LoadForEdit(names, values, maxLength);
     if (m_data.m_bDBase) return CDBaseDataFile(m_data).LoadForEdit(names, values, maxLength);
     if (m_data.m_dialect) return CDelimitedDataFile(m_data).LoadForEdit(names, values, maxLength);
     return CTextDataFile(m_data).LoadForEdit(names, values, maxLength);

@@ -546,6 +546,12 @@ enum class SolveOutcome { Solved, NotDecomposed, ResponseRows, ResponseCols };
 // factor rounded to double would lose. At the end the first p columns of r
 // hold R of X D = Q R and the last column Q' y. False when X holds a value
 // that is not finite (no reflection can be taken over it).
+//
+// While reflection k updates the columns after it, the same pass over each
+// column takes what reflection k + 1 needs of it (the norm of column k + 1,
+// then each later column's product with it), summed in the very order a
+// pass of its own would take, so the factor is the same to the last bit
+// for one pass over the block's elements fewer.
 bool TriangularFactor(const Matrix& x, const Matrix& y, const double* d, Real* r)
 {
     const int64_t n = x.Rows();
@@ -555,6 +561,9 @@ bool TriangularFactor(const Matrix& x, const Matrix& y, const double* d, Real* r
     // The block is kept column by column, so that every sum and update runs
     // down contiguous elements with two sums in flight.
     CScratch<Real, kBlock * 11> block(size_t(kBlock) * q);
+    // Reflection k's products with the later columns, when the pass of
+    // reflection k - 1 took them.
+    CScratch<Real, 11> products(static_cast<size_t>(q));
     for (int64_t i0 = 0; i0 < n; i0 += kBlock) {
         const int rows = int(std::min<int64_t>(kBlock, n - i0));
         for (int i = 0; i < rows; ++i) {
@@ -562,17 +571,24 @@ bool TriangularFactor(const Matrix& x, const Matrix& y, const double* d, Real* r
             for (int j = 0; j < p; ++j) block[size_t(j) * kBlock + i] = L(xRow[j]) * d[j];
             block[size_t(p) * kBlock + i] = y(i0 + i, 0);
         }
+        bool normTaken = false, productsTaken = false;
+        Real takenNorm2 = 0;
         for (int k = 0; k < q; ++k) {
             Real* rk = r + size_t(k) * q;
             const Real* vk = block.data() + size_t(k) * kBlock;
-            Real n0 = rk[k] * rk[k], n1 = 0;
-            int i = 0;
-            for (; i + 1 < rows; i += 2) {
-                n0 += vk[i] * vk[i];
-                n1 += vk[i + 1] * vk[i + 1];
+            Real norm2 = takenNorm2;
+            if (!normTaken) {
+                Real n0 = rk[k] * rk[k], n1 = 0;
+                int i = 0;
+                for (; i + 1 < rows; i += 2) {
+                    n0 += vk[i] * vk[i];
+                    n1 += vk[i + 1] * vk[i + 1];
+                }
+                if (i < rows) n0 += vk[i] * vk[i];
+                norm2 = n0 + n1;
             }
-            if (i < rows) n0 += vk[i] * vk[i];
-            const Real norm2 = n0 + n1;
+            const bool haveProducts = productsTaken;
+            normTaken = productsTaken = false;
             // A value of y that is not finite reaches only Q' y.
             if (k < p && !std::isfinite(norm2)) return false;
             if (!(norm2 > 0)) continue;
@@ -582,18 +598,65 @@ bool TriangularFactor(const Matrix& x, const Matrix& y, const double* d, Real* r
             const Real alpha = rkk >= 0 ? -norm : norm;
             const Real lead = rkk - alpha;
             const Real beta = 1 / (norm * (norm + std::fabs(rkk)));
+            // The next reflection's row of r and column of the block, and
+            // its lead once its norm is known.
+            Real* const rn = rk + q;
+            const Real* const vn = vk + kBlock;
+            bool nextLead = false;
+            Real leadN = 0;
             for (int j = k + 1; j < q; ++j) {
                 Real* cj = block.data() + size_t(j) * kBlock;
-                Real s0 = lead * rk[j], s1 = 0;
-                int t = 0;
-                for (; t + 1 < rows; t += 2) {
-                    s0 += vk[t] * cj[t];
-                    s1 += vk[t + 1] * cj[t + 1];
+                Real f;
+                if (haveProducts) {
+                    f = products[j] * beta;
+                } else {
+                    Real s0 = lead * rk[j], s1 = 0;
+                    int t = 0;
+                    for (; t + 1 < rows; t += 2) {
+                        s0 += vk[t] * cj[t];
+                        s1 += vk[t + 1] * cj[t + 1];
+                    }
+                    if (t < rows) s0 += vk[t] * cj[t];
+                    f = (s0 + s1) * beta;
                 }
-                if (t < rows) s0 += vk[t] * cj[t];
-                const Real f = (s0 + s1) * beta;
                 rk[j] -= f * lead;
-                for (t = 0; t < rows; ++t) cj[t] -= f * vk[t];
+                int t = 0;
+                if (j == k + 1) {
+                    // Column k + 1, updated, is the next reflection's own.
+                    Real n0 = rn[j] * rn[j], n1 = 0;
+                    for (; t + 1 < rows; t += 2) {
+                        cj[t] -= f * vk[t];
+                        cj[t + 1] -= f * vk[t + 1];
+                        n0 += cj[t] * cj[t];
+                        n1 += cj[t + 1] * cj[t + 1];
+                    }
+                    if (t < rows) {
+                        cj[t] -= f * vk[t];
+                        n0 += cj[t] * cj[t];
+                    }
+                    takenNorm2 = n0 + n1;
+                    normTaken = true;
+                    if (takenNorm2 > 0 && std::isfinite(takenNorm2)) {
+                        const Real normN = std::sqrt(takenNorm2), rnn = rn[j];
+                        leadN = rnn - (rnn >= 0 ? -normN : normN);
+                        nextLead = productsTaken = true;
+                    }
+                } else if (nextLead) {
+                    Real s0 = leadN * rn[j], s1 = 0;
+                    for (; t + 1 < rows; t += 2) {
+                        cj[t] -= f * vk[t];
+                        cj[t + 1] -= f * vk[t + 1];
+                        s0 += vn[t] * cj[t];
+                        s1 += vn[t + 1] * cj[t + 1];
+                    }
+                    if (t < rows) {
+                        cj[t] -= f * vk[t];
+                        s0 += vn[t] * cj[t];
+                    }
+                    products[j] = s0 + s1;
+                } else {
+                    for (; t < rows; ++t) cj[t] -= f * vk[t];
+                }
             }
             rk[k] = alpha;
         }

@@ -360,6 +360,34 @@ const std::map<int, std::string>& Table()
          "Data File: too large for Editor!\n\nIts %lld rows can be shown and edited in the Data window.\n\n"
          "Open the Data window?"},
         {IDS_CSV_ONE_COLUMN, "one column"},
+        // Spreadsheets (numbers from 55000).
+        {IDS_SHEET_XLS,
+         "Data File: a workbook of the older binary kind (.xls), which Tarvo does not read; save it as .xlsx, "
+         ".ods or CSV!"},
+        {IDS_SHEET_OTHER_BINARY, "Data File: an older binary Office document, not a workbook!"},
+        {IDS_SHEET_ENCRYPTED, "Data File: a workbook protected by a password; save it without one to read it!"},
+        {IDS_SHEET_OTHER_ZIP, "Data File: a zip archive, but no .xlsx or .ods workbook!"},
+        {IDS_SHEET_DAMAGED, "Data File: a damaged workbook: %s!"},
+        {IDS_SHEET_NOT_FOUND, "Data File: the workbook has no sheet '%s'; its sheets are %s!"},
+        {IDS_SHEET_NO_TABLE, "Data File: no sheet of the workbook holds a table!"},
+        {IDS_SHEET_EMPTY, "Data File: sheet '%s' is empty!"},
+        {IDS_SHEET_NOT_A_NUMBER, "Data File: not a number in cell %s of sheet '%s': '%s'!"},
+        {IDS_SHEET_MISSING, "Data File: missing value in cell %s of sheet '%s'!"},
+        {IDS_SHEET_FORMULA_NO_VALUE,
+         "Data File: cell %s of sheet '%s' holds a formula whose value the file does not hold; open the workbook "
+         "in a spreadsheet program and save it there!"},
+        {IDS_SHEET_READ_AS, "Read as sheet '%s' of %s, %u rows"},
+        {IDS_SHEET_XLSX, "an xlsx workbook"},
+        {IDS_SHEET_ODS, "an ods workbook"},
+        {IDS_SHEET_EMPTY_COLUMN, "; column %s holds no values; left out"},
+        {IDS_SHEET_EMPTY_COLUMNS, "; columns %s hold no values; left out"},
+        {IDS_SHEET_EMPTY_ROWS, "; empty rows skipped: %u"},
+        {IDS_SHEET_TOO_LARGE, "Data File: the workbook is too large to read: %s!"},
+        {IDS_SHEET_NOT_WRITTEN,
+         "Revised data is not written into a workbook: save it as a CSV or text file instead!"},
+        {IDS_SHEET_BOOLEAN_COLUMN, "; column %s read as 1 for TRUE, 0 for FALSE"},
+        {IDS_SHEET_BOOLEAN_COLUMNS, "; columns %s read as 1 for TRUE, 0 for FALSE"},
+        {IDS_SHEET_NO_NUMBERS, "Data File: sheet '%s' holds no column of numbers!"},
         // tarvo-cli's two programs (numbers from 54000).
         {IDS_DRAWING_PROGRAM_FAILED, "The program that draws pages, %s, could not be started: %s"},
     };

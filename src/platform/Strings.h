@@ -265,6 +265,29 @@
     X(IDS_DATE_COLUMNS_READ, 53525)                                           \
     X(IDS_TOO_LARGE_OPEN_DATA_WINDOW, 53526)                                  \
     X(IDS_CSV_ONE_COLUMN, 53527)                                              \
+    /* Spreadsheets (numbers from 55000). */                                 \
+    X(IDS_SHEET_XLS, 55000)                                                   \
+    X(IDS_SHEET_OTHER_BINARY, 55001)                                          \
+    X(IDS_SHEET_ENCRYPTED, 55002)                                             \
+    X(IDS_SHEET_OTHER_ZIP, 55003)                                             \
+    X(IDS_SHEET_DAMAGED, 55004)                                               \
+    X(IDS_SHEET_NOT_FOUND, 55005)                                             \
+    X(IDS_SHEET_NO_TABLE, 55006)                                              \
+    X(IDS_SHEET_EMPTY, 55007)                                                 \
+    X(IDS_SHEET_NOT_A_NUMBER, 55008)                                          \
+    X(IDS_SHEET_MISSING, 55009)                                               \
+    X(IDS_SHEET_FORMULA_NO_VALUE, 55010)                                      \
+    X(IDS_SHEET_READ_AS, 55011)                                               \
+    X(IDS_SHEET_XLSX, 55012)                                                  \
+    X(IDS_SHEET_ODS, 55013)                                                   \
+    X(IDS_SHEET_EMPTY_COLUMN, 55016)                                          \
+    X(IDS_SHEET_EMPTY_ROWS, 55017)                                            \
+    X(IDS_SHEET_TOO_LARGE, 55018)                                             \
+    X(IDS_SHEET_NOT_WRITTEN, 55019)                                           \
+    X(IDS_SHEET_BOOLEAN_COLUMN, 55020)                                        \
+    X(IDS_SHEET_NO_NUMBERS, 55021)                                            \
+    X(IDS_SHEET_BOOLEAN_COLUMNS, 55022)                                       \
+    X(IDS_SHEET_EMPTY_COLUMNS, 55023)                                         \
     /* tarvo-cli's two programs (numbers from 54000). */                      \
     X(IDS_DRAWING_PROGRAM_FAILED, 54000)
 

@@ -101,7 +101,7 @@ size_t InvalidUtf8At(std::string_view text)
         // Runs of ASCII, the most of any data file, eight bytes at a time.
         while (i + 8 <= text.size()) {
             uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
+            std::memcpy(&word, &text[i], 8);
             if (word & 0x8080808080808080ull) break;
             i += 8;
         }

@@ -38,6 +38,19 @@ size_t FindOutsideQuotes(const std::string& s, char c, size_t from = 0)
     return std::string::npos;
 }
 
+// The same from a place known to stand outside backquotes (just after a
+// separator found outside them): one pass over a long sum of terms, not one
+// from its start for every term.
+size_t FindOutsideQuotesFrom(const std::string& s, char c, size_t from)
+{
+    bool quoted = false;
+    for (size_t i = from; i < s.size(); ++i) {
+        if (s[i] == '`') quoted = !quoted;
+        else if (!quoted && s[i] == c) return i;
+    }
+    return std::string::npos;
+}
+
 // `name` without the backquotes around it.
 std::string Unquoted(const std::string& name)
 {
@@ -291,7 +304,7 @@ ModelSyntaxResult ParseModelSyntax(const std::string& text, const std::vector<st
     if (!Trim(rhs).empty()) {
         size_t start = 0;
         while (true) {
-            const size_t plus = FindOutsideQuotes(rhs, '+', start);
+            const size_t plus = FindOutsideQuotesFrom(rhs, '+', start);
             const std::string item = Trim(rhs.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
             if (item.empty()) {
                 result.error = "an empty term (two '+' in a row, or one at an end)";

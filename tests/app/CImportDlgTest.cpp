@@ -36,6 +36,7 @@ private slots:
     void titleLinesAndThousandsAreChoices();
     void importLoadsWhatThePreviewShows();
     void clipboardIsSavedAsItCameAndRead();
+    void aWorkbookOffersItsSheets();
     void screenshot();
 };
 
@@ -241,6 +242,32 @@ void CImportDlgTest::clipboardIsSavedAsItCameAndRead()
     QCOMPARE(int(doc->m_data.m_nRows), 3);
     QCOMPARE(doc->m_data.Value(0, 1), 1.25);
     QCOMPARE(doc->GetPathName(), path.toStdString());
+}
+
+void CImportDlgTest::aWorkbookOffersItsSheets()
+{
+    std::ifstream in(std::string(TARVO_FIXTURES) + "/sheets/pandas.xlsx", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    CImportDlg dlg(bytes.str(), QStringLiteral("pandas.xlsx"));
+    QCOMPARE(dlg.SheetBox()->count(), 3);
+    QCOMPARE(dlg.SheetBox()->itemText(2), QStringLiteral("Second"));
+    QVERIFY(!dlg.SeparatorBox()->isEnabled());
+    QCOMPARE(dlg.StatusLabel()->text(),
+             QStringLiteral("Read as sheet 'First' of an xlsx workbook, 4 rows; row numbers in column 1 left out"));
+    dlg.SheetBox()->setCurrentIndex(2);
+    QCOMPARE(dlg.Options().sheet, std::string("Second"));
+    QCOMPARE(Column(*dlg.Preview(), 0), (QStringList{"3", "4.5", "6", "0.2"}));
+    dlg.show();
+    QDir().mkpath(QStringLiteral(TARVO_SHOTS));
+    QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CImportDlg-workbook.png")));
+    DelimitedOptions first;
+    dlg.SetOptions(first);
+    QCOMPARE(dlg.SheetBox()->currentIndex(), 0);
+    // A text offers no sheet.
+    CImportDlg text("x,y\n1,2\n3,4\n", QStringLiteral("data.csv"));
+    QVERIFY(text.SheetBox()->isHidden());
+    QVERIFY(text.Options().sheet.empty());
 }
 
 void CImportDlgTest::screenshot()

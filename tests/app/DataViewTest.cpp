@@ -290,6 +290,11 @@ private slots:
         // Quoted names and LF line ends.
         QTest::newRow("quoted names, LF") << "quoted.csv" << Fixture("libreoffice-quoted.csv") << 1 << 2
                                            << Fixture("libreoffice-quoted.csv").replace("2,1,3.5", "2,1,0.25");
+        // Quoted numbers beside the edited one keep their quotes and spacing;
+        // the edited one is quoted as the value it replaces was.
+        QTest::newRow("quoted numbers") << "numbers.csv"
+                                        << QByteArray("\"x\",\"y\",\"z\"\r\n\"1.5\", \"2\" ,3\r\n\"4\",5,6\r\n") << 0 << 1
+                                        << QByteArray("\"x\",\"y\",\"z\"\r\n\"1.5\", \"0.25\" ,3\r\n\"4\",5,6\r\n");
         QTest::newRow("tab-separated") << "tab.txt" << Fixture("clipboard-tab.txt") << 2 << 1
                                         << Fixture("clipboard-tab.txt").replace("3\t5", "3\t0.25");
     }

@@ -1,5 +1,6 @@
 """The CSV that 'tarvo-cli convert IN OUT.csv' writes, read back by Python's
-csv module: the same fields, every line ended by CR LF.
+csv module: the same fields, names whole (blanks and all), every line ended
+by CR LF.
 
 usage: CsvReadBack.py CLI FIXTURES OUTDIR"""
 import csv
@@ -17,12 +18,12 @@ with open(quoted, "wb") as f:
 
 cases = [
     (os.path.join(fixtures, "spreadsheet-semicolon.csv"), [],
-     [["Temperatur", "Druck_bar"], ["20.5", "1.013"], ["21", "1.02"], ["22.25", "1.5"]]),
+     [["Temperatur", "Druck bar"], ["20.5", "1.013"], ["21", "1.02"], ["22.25", "1.5"]]),
     (os.path.join(fixtures, "libreoffice-quoted.csv"), [],
-     [["Run", "Dose,_mg", "Response"], ["1", "0.5", "2.25"], ["2", "1", "3.5"], ["3", "2", "4"]]),
+     [["Run", "Dose, mg", "Response"], ["1", "0.5", "2.25"], ["2", "1", "3.5"], ["3", "2", "4"]]),
     (os.path.join(fixtures, "r-write-csv.csv"), ["--skip-missing"],
-     [["height", "weight_(kg)"], ["1.62", "60.5"], ["1.75", "72"], ["1.68", "65.25"]]),
-    (quoted, [], [["x", 'say_"hi"', "a,b"], ["1", "2.5", "3"], ["4", "5", "6"]]),
+     [["height", "weight (kg)"], ["1.62", "60.5"], ["1.75", "72"], ["1.68", "65.25"]]),
+    (quoted, [], [["x", 'say "hi"', "a,b"], ["1", "2.5", "3"], ["4", "5", "6"]]),
 ]
 
 failed = False

@@ -171,6 +171,72 @@ def standard_output(cli, fixtures, root):
                        "Could not write standard output! (File too large)")
 
 
+def closed_pipe_run(program, args, cwd, ignored, read_first):
+    """Exit code and standard error of a run whose standard output is a pipe
+    the reader leaves: at once (`read_first` 0) or after that many bytes.
+    `ignored`: SIGPIPE comes ignored from the parent, as some shells and
+    services leave it."""
+
+    def prepare():
+        signal.signal(signal.SIGPIPE, signal.SIG_IGN if ignored else signal.SIG_DFL)
+
+    r, w = os.pipe()
+    if not read_first:
+        os.close(r)
+    try:
+        p = subprocess.Popen([program] + args, cwd=cwd, stdout=w, stderr=subprocess.PIPE, preexec_fn=prepare)
+    finally:
+        os.close(w)
+    if read_first:
+        os.read(r, read_first)
+        os.close(r)
+    try:
+        _, err = p.communicate(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.communicate()
+        return None, f"(still running after {TIMEOUT} s)"
+    return p.returncode, err.decode("latin-1")
+
+
+def closed_pipe(cli, gui, root):
+    """`tarvo-cli ... | head -1`: a reader that leaves early ends the program
+    quietly with the status of a filter ended by SIGPIPE (141), whatever the
+    parent did with the signal; nothing is said of it."""
+    d = Folder(root, "closed-pipe")
+    big = d("big.txt")
+    # More than a pipe holds, so that a write is still to come when the
+    # reader leaves.
+    write(big, b"A B\r\n" + b"".join(b"%d.25 %d\r\n" % (i, i * 3) for i in range(20000)))
+    # (program, arguments, whether the output is more than a pipe holds)
+    runs = [(cli, ["data", big], True), (cli, ["data", big, "--format", "json"], True),
+            (cli, ["data", big, "--format", "csv"], True), (cli, ["--help"], False)]
+    if gui:
+        runs += [(gui, ["--version"], False), (gui, ["--help"], False)]
+    for program, args, large in runs:
+        shown = " ".join([os.path.basename(program)] + [a if a != big else "big.txt" for a in args])
+        for ignored in (False, True):
+            for read_first in ((0, 100) if large else (0,)):
+                case = (f"{shown} into a pipe left {'after 100 bytes' if read_first else 'at once'}"
+                        f"{' (SIGPIPE ignored)' if ignored else ''}")
+                code, err = closed_pipe_run(program, args, d.path, ignored, read_first)
+                if code != 141:
+                    fail(case, f"exit code {code}, expected 141 (stderr {err!r})")
+                if "Broken pipe" in err or "Could not write" in err:
+                    fail(case, f"standard error says {err!r}")
+
+
+def gui_standard_output(gui, root):
+    """tarvo --help and --version check their write as tarvo-cli does."""
+    with open("/dev/full", "wb") as full:
+        for option in ("--version", "--help"):
+            expect_failure(f"tarvo {option} > /dev/full", run(gui, [option], root, stdout=full),
+                           "tarvo: Could not write standard output! (No space left on device)")
+    code, _, err = run(gui, ["--version"], root, stdout=subprocess.DEVNULL)
+    if code != 0 or err:
+        fail("tarvo --version > /dev/null", f"exit code {code}, stderr {err!r}")
+
+
 def device(folder, name, minor):
     """A memory device of our own where one can be made (the superuser), so
     that a save that wrongly replaced it would not take the machine's;
@@ -348,6 +414,7 @@ def main():
     parser.add_argument("--cli", required=True)
     parser.add_argument("--fixtures", required=True, help="tests/fixtures/reports")
     parser.add_argument("--pictures", required=True, help="the folder holding dose.txt")
+    parser.add_argument("--gui", help="the desktop program, for its --help and --version")
     options = parser.parse_args()
     cli = os.path.abspath(options.cli)
     options.fixtures = os.path.abspath(options.fixtures)
@@ -358,6 +425,10 @@ def main():
             tmpfs_graphs(cli, options.pictures, root)
         undrawable_graph(cli, root)
         standard_output(cli, options.fixtures, root)
+        gui = os.path.abspath(options.gui) if options.gui else None
+        closed_pipe(cli, gui, root)
+        if gui:
+            gui_standard_output(gui, root)
         special_targets(cli, options.fixtures, options.pictures, root)
         fifo_inputs(cli, root)
         file_size_limit(cli, options.fixtures, root)

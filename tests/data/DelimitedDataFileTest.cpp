@@ -431,10 +431,39 @@ TEST_F(DelimitedEdit, ChangesOnlyTheEditedRecords)
     Load("\xEF\xBB\xBF\"Temp C\";\"Druck\"\r\n20,50;1,013\r\n21;  1,02\r\n22;1,03\r\n");
     // The second row edited, a row added; the names and the other rows stay.
     EXPECT_EQ(Save(m_names, "20.50\t1.013\r\n21.5 1.02\r\n22\t1.03\r\n23 1.04\r\n"),
-              "\xEF\xBB\xBF\"Temp C\";\"Druck\"\r\n20,50;1,013\r\n21,5;1,02\r\n22;1,03\r\n23;1,04\r\n");
+              "\xEF\xBB\xBF\"Temp C\";\"Druck\"\r\n20,50;1,013\r\n21,5;  1,02\r\n22;1,03\r\n23;1,04\r\n");
     // New names are quoted as the file quoted its names.
     EXPECT_EQ(Save("T P", m_values),
               "\xEF\xBB\xBF\"T\";\"P\"\r\n20,50;1,013\r\n21;  1,02\r\n22;1,03\r\n");
+}
+
+TEST_F(DelimitedEdit, KeepsTheBytesOfTheValuesNotEditedInAnEditedRecord)
+{
+    struct Case {
+        const char* file;
+        const char* edited;     // the values text after the edit
+        const char* saved;
+    };
+    const Case cases[] = {
+        // A quoted number beside the edited one keeps its quotes; the edited
+        // one is quoted as the value it replaces was.
+        {"\"x\",\"y\"\r\n\"1.5\",2\r\n\"3\",\"4\"\r\n", "1.5\t2.5\r\n3\t4.5",
+         "\"x\",\"y\"\r\n\"1.5\",2.5\r\n\"3\",\"4.5\"\r\n"},
+        // Spacing and a decimal comma in quotes, in a semicolon file.
+        {"a;b;c\n \"1,5\" ; 2 ;3\n4;5;6\n", "1.5 7 3\r\n4\t5\t6", "a;b;c\n \"1,5\" ; 7 ;3\n4;5;6\n"},
+        // Blank-separated with quotes and aligned columns.
+        {"\"x\"  \"y\"\n\"1\"   10\n\"2\"   20\n", "1\t11\r\n2\t20", "\"x\"  \"y\"\n\"1\"   11\n\"2\"   20\n"},
+        // Two records edited one after the other, then a row added: each
+        // edited record is written over its own, the new one fresh.
+        {"x,y\n\"1\",\"2\"\n\"3\",\"4\"\n", "1\t9\r\n8\t4\r\n5\t6",
+         "x,y\n\"1\",\"9\"\n\"8\",\"4\"\n5,6\n"},
+        // A row inserted above: the rows below are found as they were.
+        {"x,y\n\"1\",\"2\"\n\"3\",\"4\"\n", "7\t8\r\n1\t2\r\n3\t4", "x,y\n7,8\n\"1\",\"2\"\n\"3\",\"4\"\n"},
+    };
+    for (const auto& c : cases) {
+        Load(c.file);
+        EXPECT_EQ(Save(m_names, c.edited), c.saved) << c.file;
+    }
 }
 
 TEST_F(DelimitedEdit, RenumbersTheIndexColumnAndKeepsSkippedRows)

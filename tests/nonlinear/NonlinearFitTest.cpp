@@ -241,8 +241,8 @@ TEST(NonlinearFit, AGenuineMinimumIsAcceptedFromItselfAndFromRougherStarts)
 }
 
 // Every test of the solver is relative: the same fits with x scaled by
-// 10^k and y by 10^-k (starts scaled alike), k = -12 ... 12, give the same
-// estimates, standard errors and RSS relative to their units.
+// 10^k and y by 10^-k or by 10^k (starts scaled alike), k = -12 ... 12,
+// give the same estimates, standard errors and RSS relative to their units.
 TEST(NonlinearFit, TheAnswerDoesNotDependOnTheUnits)
 {
     struct ScaledCase {
@@ -260,8 +260,9 @@ TEST(NonlinearFit, TheAnswerDoesNotDependOnTheUnits)
     for (const ScaledCase& c : cases) {
         const NonlinearFit reference = Fit(c.model, c.data, c.start);
         ASSERT_TRUE(reference.ok) << c.model << ": " << reference.error.text;
-        for (int k = -12; k <= 12; ++k) {
-            const double sx = std::pow(10.0, k), sy = std::pow(10.0, -k);
+        for (int k = -12; k <= 12; ++k)
+        for (int ySign : {-1, 1}) {
+            const double sx = std::pow(10.0, k), sy = std::pow(10.0, ySign * k);
             CDataSet scaled = c.data;
             for (int64_t i = 0; i < scaled.m_nRows; ++i) {
                 scaled.theDataMatrix(i, 0) *= sx;
@@ -273,7 +274,8 @@ TEST(NonlinearFit, TheAnswerDoesNotDependOnTheUnits)
                 start[j] *= unit[j];
             }
             const NonlinearFit fit = Fit(c.model, scaled, start);
-            const std::string what = std::string(c.model) + " at k = " + std::to_string(k);
+            const std::string what = std::string(c.model) + " at x 1e" + std::to_string(k) + ", y 1e" +
+                                     std::to_string(ySign * k);
             ASSERT_TRUE(fit.ok) << what << ": " << fit.error.text;
             for (size_t j = 0; j < start.size(); ++j) {
                 ExpectRelative(fit.estimates[j] / unit[j], reference.estimates[j], 1e-8, what);

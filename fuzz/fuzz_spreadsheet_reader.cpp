@@ -103,6 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     } catch (const CUserAbort&) {
         Check(quiet.m_messages.size() == 1);
         Check(data.m_nRows == 0 && data.m_names.empty() && !data.m_sheet);
+        // The Import preview of the refusal: the rows about the refused
+        // cell, bounded, whatever the sheet holds.
+        const RefusedCell at = data.m_refusedAt;
+        const uint32_t first = at.line > 10 ? at.line - 10 : (at.line ? 1 : 0);
+        const SheetRows rows = ReadSheetRows(file, options, first, 20, limits);
+        Check(rows.cells.size() <= 20 && rows.firstRow >= 1);
+        if (at.line != 0 && !rows.cells.empty()) Check(rows.firstRow <= at.line && at.line < rows.firstRow + 20);
+        for (const auto& row : rows.cells) Check(row.size() <= kMaxSheetRowsColumns);
         return 0;
     }
     Check(quiet.m_messages.empty());

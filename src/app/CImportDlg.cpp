@@ -260,23 +260,41 @@ void CImportDlg::ShowRefusedLines(const RefusedCell& at)
 {
     // The text as it is, the lines about the refused one, its cell marked.
     const uint32_t first = at.line > kPreviewRows / 2 ? at.line - kPreviewRows / 2 : 1;
+    if (m_pSheet->count() > 1) {
+        // A workbook: its rows numbered and its columns lettered as the
+        // spreadsheet program shows them.
+        const SheetRows rows = ReadSheetRows(m_bytes, Options(), at.line ? first : 0, kPreviewRows);
+        ShowCells(rows.cells, rows.firstRow, rows.firstCol + 1, [](uint32_t column) {
+            std::string letters = CellReference(0, column - 1);
+            letters.pop_back();
+            return QString::fromStdString(letters);
+        }, at);
+        return;
+    }
     const RawLines lines = SplitRawLines(m_bytes, Options(), first, kPreviewRows);
+    ShowCells(lines.cells, lines.firstLine, 1, [](uint32_t column) { return QString::number(column); }, at);
+}
+
+void CImportDlg::ShowCells(const std::vector<std::vector<std::string>>& cells, uint32_t firstLine,
+                           uint32_t firstColumn, const std::function<QString(uint32_t)>& columnLabel,
+                           const RefusedCell& at)
+{
     size_t cols = 1;
-    for (const auto& cells : lines.cells) cols = std::max(cols, cells.size());
+    for (const auto& row : cells) cols = std::max(cols, row.size());
     m_pPreview->clear();
-    m_pPreview->setRowCount(int(lines.cells.size()));
+    m_pPreview->setRowCount(int(cells.size()));
     m_pPreview->setColumnCount(int(cols));
     QStringList lineNumbers;
-    for (size_t i = 0; i < lines.cells.size(); ++i) lineNumbers << QString::number(lines.firstLine + i);
+    for (size_t i = 0; i < cells.size(); ++i) lineNumbers << QString::number(firstLine + i);
     m_pPreview->setVerticalHeaderLabels(lineNumbers);
     QStringList columns;
-    for (size_t j = 0; j < cols; ++j) columns << QString::number(j + 1);
+    for (size_t j = 0; j < cols; ++j) columns << columnLabel(firstColumn + uint32_t(j));
     m_pPreview->setHorizontalHeaderLabels(columns);
-    for (size_t i = 0; i < lines.cells.size(); ++i) {
-        const uint32_t line = lines.firstLine + uint32_t(i);
-        for (size_t j = 0; j < lines.cells[i].size(); ++j) {
-            auto* item = new QTableWidgetItem(QString::fromStdString(ValidUtf8(lines.cells[i][j])));
-            const bool refused = line == at.line && (at.column == 0 || at.column == j + 1);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const uint32_t line = firstLine + uint32_t(i);
+        for (size_t j = 0; j < cells[i].size(); ++j) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(ValidUtf8(cells[i][j])));
+            const bool refused = line == at.line && (at.column == 0 || at.column == firstColumn + j);
             if (refused) {
                 item->setBackground(QColor(255, 200, 200));
                 QFont bold = item->font();

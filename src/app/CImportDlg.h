@@ -53,8 +53,15 @@ private:
     // Reads the text with the current choices and fills the preview.
     void UpdatePreview();
     // The preview of a text the reader refused: its lines about the refused
-    // one as they are, split into cells, the refused cell marked.
+    // one as they are, split into cells, the refused cell marked; for a
+    // workbook, the sheet's rows about the refused one as the spreadsheet
+    // shows them.
     void ShowRefusedLines(const RefusedCell& at);
+    // Fills the preview with `cells`, row i labelled firstLine + i, column j
+    // by `columnLabel`; the cell at `at` (line and column from 1, as the
+    // labels count) marked.
+    void ShowCells(const std::vector<std::vector<std::string>>& cells, uint32_t firstLine, uint32_t firstColumn,
+                   const std::function<QString(uint32_t)>& columnLabel, const RefusedCell& at);
 
     std::string m_bytes;
     bool m_bReadable = false;

@@ -71,7 +71,9 @@ std::string DateText(double days)
     return FormatString("%04lld-%02u-%02u", (long long)y, m, d);
 }
 
-std::string NameText(const SheetCell& cell, const SheetCells& sheet)
+} // namespace
+
+std::string SheetCellText(const SheetCell& cell, const SheetCells& sheet)
 {
     switch (cell.kind) {
     case CellKind::Text:
@@ -83,6 +85,8 @@ std::string NameText(const SheetCell& cell, const SheetCells& sheet)
     }
     return std::string();
 }
+
+namespace {
 
 // "; column 'a' ..." or "; columns 'a', 'b' ...", or nothing for no column.
 std::string ColumnsNote(const std::vector<std::string>& names, int one, int several)
@@ -102,8 +106,9 @@ struct Column {
 
 class CSheetTableReader {
 public:
-    CSheetTableReader(SheetCells cells, const std::string& sheet, const DelimitedOptions& options)
-        : m_sheet(std::move(cells)), m_strSheet(sheet), m_options(options)
+    CSheetTableReader(SheetCells cells, const std::string& sheet, const DelimitedOptions& options,
+                      RefusedCell* refusedAt)
+        : m_sheet(std::move(cells)), m_strSheet(sheet), m_options(options), m_pRefusedAt(refusedAt)
     {
     }
     SheetTable Read();
@@ -115,10 +120,16 @@ private:
     void ReadRows();
     std::string Cell(uint32_t row, uint32_t col) const { return CellReference(row, col); }
     const char* Sheet() const { return m_strSheet.c_str(); }
+    // Notes the place of the refusal that follows.
+    void RefuseAt(uint32_t row, uint32_t col) const
+    {
+        if (m_pRefusedAt) *m_pRefusedAt = RefusedCell{row + 1, col + 1};
+    }
 
     SheetCells m_sheet;
     std::string m_strSheet;
     DelimitedOptions m_options;
+    RefusedCell* m_pRefusedAt;
     SheetTable m_t;
     uint32_t m_nFirstRow = 0;      // the names row, or the first data row
     uint32_t m_nFirstDataRow = 0;
@@ -154,7 +165,7 @@ void CSheetTableReader::ReadNames()
     size_t k = 0;
     for (; k < cells.size() && cells[k].row == m_nFirstRow; ++k) {
         // A part that says UTF-8 and is not holds no name that is not.
-        std::string name = ValidUtf8(NameText(cells[k], m_sheet));
+        std::string name = ValidUtf8(SheetCellText(cells[k], m_sheet));
         double value;
         const bool number = cells[k].kind == CellKind::Number ||
                             (cells[k].kind == CellKind::Text && ParseDelimitedNumber(name, false, value));
@@ -170,7 +181,10 @@ void CSheetTableReader::ReadNames()
         m_columns[cells[k].col - minCol].name = name;
     }
     m_nFirstDataCell = k;
-    if (anyName && allNumbers) AbortWithMessage(IDS_NAMES_APPEAR_NUMERIC);
+    if (anyName && allNumbers) {
+        if (m_pRefusedAt) *m_pRefusedAt = RefusedCell{m_nFirstRow + 1, 0};
+        AbortWithMessage(IDS_NAMES_APPEAR_NUMERIC);
+    }
 }
 
 void CSheetTableReader::ClassifyColumns()
@@ -255,11 +269,13 @@ void CSheetTableReader::ReadRows()
                 m_t.values.push_back(value);
                 continue;
             }
+            RefuseAt(r, col);
             if (use == CellUse::Text || (use == CellUse::Error && !m_options.skipMissing))
                 Reject(IDS_SHEET_NOT_A_NUMBER, Cell(r, col).c_str(), Sheet(),
                        QuotedCellText(m_sheet.texts[cell->text]).c_str());
             if (use == CellUse::NoValue) Reject(IDS_SHEET_FORMULA_NO_VALUE, Cell(r, col).c_str(), Sheet());
             if (!m_options.skipMissing) Reject(IDS_SHEET_MISSING, Cell(r, col).c_str(), Sheet());
+            if (m_pRefusedAt) *m_pRefusedAt = RefusedCell{};
             missing = true;
         }
         if (missing) {
@@ -338,7 +354,8 @@ bool HoldsTable(const SheetCells& sheet)
     });
 }
 
-SheetTable ReadSheetTable(SheetCells cells, const std::string& sheet, const DelimitedOptions& options)
+SheetTable ReadSheetTable(SheetCells cells, const std::string& sheet, const DelimitedOptions& options,
+                          RefusedCell* refusedAt)
 {
-    return CSheetTableReader(std::move(cells), sheet, options).Read();
+    return CSheetTableReader(std::move(cells), sheet, options, refusedAt).Read();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataSet.h"
 #include "data/DelimitedDialect.h"
 #include "data/Workbook.h"
 
@@ -30,5 +31,11 @@ bool HoldsTable(const SheetCells& sheet);
 
 // The table of sheet `sheet` read with the reading choices (no header,
 // skip missing, keep the first column). A refusal shows its message, which
-// names the cell, and throws the abort exception.
-SheetTable ReadSheetTable(SheetCells cells, const std::string& sheet, const DelimitedOptions& options);
+// names the cell, and throws the abort exception; `refusedAt` then holds the
+// refused cell's row and column (from 1; column 0 for the names row).
+SheetTable ReadSheetTable(SheetCells cells, const std::string& sheet, const DelimitedOptions& options,
+                          RefusedCell* refusedAt = nullptr);
+
+// A cell as a spreadsheet shows it: its text, a number at full precision, a
+// date as 2024-01-15, TRUE or FALSE; empty for a formula without a value.
+std::string SheetCellText(const SheetCell& cell, const SheetCells& sheet);

@@ -48,13 +48,21 @@ bool IsNumber(const std::string& text, size_t& value)
 }
 
 // The sheet the choice names: its own name first, then its number.
-size_t NamedSheet(const CWorkbook& book, const std::string& choice)
+// The sheet `choice` names, by its name or by its number from 1.
+std::optional<size_t> FindNamedSheet(const CWorkbook& book, const std::string& choice)
 {
     const auto& sheets = book.Sheets();
     for (size_t i = 0; i < sheets.size(); ++i)
         if (sheets[i].name == choice) return i;
     size_t number = 0;
     if (IsNumber(choice, number) && number >= 1 && number <= sheets.size()) return number - 1;
+    return std::nullopt;
+}
+
+size_t NamedSheet(const CWorkbook& book, const std::string& choice)
+{
+    if (const auto index = FindNamedSheet(book, choice)) return *index;
+    const auto& sheets = book.Sheets();
     std::string list;
     for (const WorkbookSheet& s : sheets) list += (list.empty() ? "'" : ", '") + s.name + "'";
     Reject(IDS_SHEET_NOT_FOUND, choice.c_str(), list.c_str());
@@ -62,7 +70,7 @@ size_t NamedSheet(const CWorkbook& book, const std::string& choice)
 
 // The first sheet holding a table, shown sheets before hidden ones; else
 // the first that holds anything, so that its refusal says why.
-size_t DefaultSheet(CWorkbook& book, SheetCells& cells)
+std::optional<size_t> FindDefaultSheet(CWorkbook& book, SheetCells& cells)
 {
     std::optional<size_t> anything;
     for (const bool hidden : {false, true})
@@ -75,9 +83,14 @@ size_t DefaultSheet(CWorkbook& book, SheetCells& cells)
             }
             if (!anything && !read.cells.empty()) anything = i;
         }
-    if (!anything) AbortWithMessage(IDS_SHEET_NO_TABLE);
-    cells = book.ReadSheet(*anything);
-    return *anything;
+    if (anything) cells = book.ReadSheet(*anything);
+    return anything;
+}
+
+size_t DefaultSheet(CWorkbook& book, SheetCells& cells)
+{
+    if (const auto index = FindDefaultSheet(book, cells)) return *index;
+    AbortWithMessage(IDS_SHEET_NO_TABLE);
 }
 
 std::string ShortestText(double value)
@@ -108,7 +121,8 @@ void CSpreadsheetFile::Read(CArchive& ar, const DelimitedOptions& options, const
             cells = book->ReadSheet(index);
         }
         sheetName = book->Sheets()[index].name;
-        table = ReadSheetTable(std::move(cells), sheetName, options);
+        m_data.m_refusedAt = RefusedCell{};
+        table = ReadSheetTable(std::move(cells), sheetName, options, &m_data.m_refusedAt);
     } catch (const CWorkbookDamaged& e) {
         Reject(IDS_SHEET_DAMAGED, e.what());
     } catch (const CWorkbookTooLarge& e) {
@@ -160,6 +174,47 @@ std::vector<std::string> WorkbookSheetNames(std::string_view bytes)
         names.clear();
     }
     return names;
+}
+
+SheetRows ReadSheetRows(std::string_view bytes, const DelimitedOptions& options, uint32_t first, size_t count,
+                        const WorkbookLimits& limits)
+{
+    SheetRows rows;
+    const WorkbookKind kind = DetectWorkbookKind(bytes, limits);
+    if (kind != WorkbookKind::Xlsx && kind != WorkbookKind::Ods) return rows;
+    try {
+        const std::unique_ptr<CWorkbook> book = CWorkbook::Open(bytes, kind, limits);
+        SheetCells cells;
+        if (options.sheet.empty()) {
+            if (!FindDefaultSheet(*book, cells)) return rows;
+        } else {
+            const auto index = FindNamedSheet(*book, options.sheet);
+            if (!index) return rows;
+            cells = book->ReadSheet(*index);
+        }
+        if (cells.cells.empty()) return rows;
+        uint32_t top = UINT32_MAX, left = UINT32_MAX, right = 0;
+        for (const SheetCell& c : cells.cells) {
+            top = std::min(top, c.row);
+            left = std::min(left, c.col);
+            right = std::max(right, c.col);
+        }
+        rows.firstRow = first == 0 ? top + 1 : first;
+        rows.firstCol = left;
+        const uint32_t width = std::min(right - left + 1, kMaxSheetRowsColumns);
+        rows.cells.assign(count, std::vector<std::string>(width));
+        for (const SheetCell& c : cells.cells) {
+            if (c.row + 1 < rows.firstRow || c.row + 1 - rows.firstRow >= count || c.col - left >= width) continue;
+            rows.cells[c.row + 1 - rows.firstRow][c.col - left] = ValidUtf8(SheetCellText(c, cells));
+        }
+        // No empty rows past the sheet's last.
+        while (!rows.cells.empty() &&
+               std::all_of(rows.cells.back().begin(), rows.cells.back().end(), [](const std::string& t) { return t.empty(); }))
+            rows.cells.pop_back();
+    } catch (const std::runtime_error&) {
+        rows = SheetRows{};
+    }
+    return rows;
 }
 
 bool IsWorkbookFile(const std::string& path)

@@ -39,6 +39,21 @@ private:
 // that are no readable .xlsx or .ods workbook.
 std::vector<std::string> WorkbookSheetNames(std::string_view bytes);
 
+// Cells of the sheet the reading choices name (or of the first holding a
+// table) as a spreadsheet shows them, for the preview of a sheet that was
+// refused: rows from `first` (from 1; 0 for the sheet's first row holding
+// a cell), at most `count`, from the sheet's first column holding a cell,
+// at most kMaxSheetRowsColumns of them. Empty for a workbook that cannot
+// be read; no message is shown.
+inline constexpr uint32_t kMaxSheetRowsColumns = 256;
+struct SheetRows {
+    uint32_t firstRow = 1;   // from 1
+    uint32_t firstCol = 0;   // from 0 (A)
+    std::vector<std::vector<std::string>> cells;
+};
+SheetRows ReadSheetRows(std::string_view bytes, const DelimitedOptions& options, uint32_t first, size_t count,
+                        const WorkbookLimits& limits = {});
+
 // Whether the file `path` exists and is a workbook (or any zip archive or
 // compound file) by its first bytes.
 bool IsWorkbookFile(const std::string& path);

@@ -301,7 +301,11 @@ void CFigure::Build()
     legend->clearItems();
     legend->setVisible(m_plan.legend != LegendPlace::None);
     legend->setFont(look.font);
-    legend->setBrush(QBrush(Qt::white));
+    // The legend and the annotation are backed in white that lets what
+    // lies under them show through, so that no point is hidden where a
+    // small figure has no empty corner.
+    const QBrush backing(QColor(255, 255, 255, 204));
+    legend->setBrush(backing);
     legend->setBorderPen(Qt::NoPen);
     legend->setIconSize(WholeUnits(2.2 * o.fontSizePt), WholeUnits(o.fontSizePt));
     legend->setIconTextPadding(WholeUnits(0.5 * o.fontSizePt));
@@ -340,7 +344,7 @@ void CFigure::Build()
         note->setTextAlignment(Qt::AlignLeft);
         note->setFont(look.font);
         note->setColor(Qt::black);
-        note->setBrush(QBrush(Qt::white));
+        note->setBrush(backing);
         note->setPadding(QMargins(WholeUnits(1), WholeUnits(1), WholeUnits(1), WholeUnits(1)));
         note->setText(text);
     }

@@ -112,6 +112,10 @@ std::string DescribeFigure(const FigurePlan& plan, const std::string& output)
 
     d["legend"] = {{"position", LegendPlaceName(plan.legend)}, {"entries", plan.legendEntries}};
     d["annotation"] = plan.annotation;
+    if (plan.annotation.empty())
+        d["annotation_corner"] = nullptr;
+    else
+        d["annotation_corner"] = LegendPlaceName(plan.annotationCorner);
     d["notes"] = plan.notes;
     return d.dump(2) + "\n";
 }

@@ -188,6 +188,20 @@ BoxShare TextBox(size_t lines, size_t widest, double extraEm, double fontPt, dou
     return {((double(widest) * 0.55 + extraEm) * fontPt + 4) / plotWidth, (double(lines) * 1.2 * fontPt + 4) / plotHeight};
 }
 
+// The share of the plot that boxes at corners `a` and `b` would both cover:
+// none unless they meet both across and up.
+double SharedShare(LegendPlace a, BoxShare boxA, LegendPlace b, BoxShare boxB)
+{
+    const auto left = [](LegendPlace c) { return c == LegendPlace::TopLeft || c == LegendPlace::BottomLeft; };
+    const auto top = [](LegendPlace c) { return c == LegendPlace::TopLeft || c == LegendPlace::TopRight; };
+    const auto overlap = [](bool sameSide, double p, double q) {
+        p = std::min(p, 1.0);
+        q = std::min(q, 1.0);
+        return sameSide ? std::min(p, q) : std::max(0.0, p + q - 1);
+    };
+    return overlap(left(a) == left(b), boxA.across, boxB.across) * overlap(top(a) == top(b), boxA.up, boxB.up);
+}
+
 // The corners from the emptiest: the points and curve samples that fall in
 // a box of `box` at each corner of the plot.
 std::vector<LegendPlace> CornersByCrowding(const FigurePlan& plan, BoxShare box)
@@ -390,21 +404,27 @@ FigurePlan PlanFigure(const FigureOptions& o, const FigureInput& input)
     size_t widestEntry = 0;
     for (const std::string& e : plan.legendEntries) widestEntry = std::max(widestEntry, Characters(e));
     plan.legend = o.legend;
-    if (plan.legend == LegendPlace::Auto) {
-        const BoxShare box = TextBox(plan.legendEntries.size(), widestEntry, 3.2, pt, plotWidth, plotHeight);
-        plan.legend = plan.legendEntries.size() > 1 ? CornersByCrowding(plan, box)[0] : LegendPlace::None;
-    }
+    const BoxShare legendBox = TextBox(plan.legendEntries.size(), widestEntry, 3.2, pt, plotWidth, plotHeight);
+    if (plan.legend == LegendPlace::Auto)
+        plan.legend = plan.legendEntries.size() > 1 ? CornersByCrowding(plan, legendBox)[0] : LegendPlace::None;
     if (plan.legend == LegendPlace::None) plan.legendEntries.clear();
 
+    // The annotation takes the emptiest corner where it leaves the legend
+    // whole; where none does, the one where it covers the least of it.
     plan.annotation = o.annotate ? input.annotation : std::vector<std::string>{};
     size_t widestLine = 0;
     for (const std::string& line : plan.annotation) widestLine = std::max(widestLine, Characters(line));
     const BoxShare box = TextBox(plan.annotation.size(), widestLine, 0, pt, plotWidth, plotHeight);
+    const bool legendInside = plan.legend != LegendPlace::None && plan.legend != LegendPlace::Outside;
+    double leastShared = 2;
     for (LegendPlace corner : CornersByCrowding(plan, box)) {
-        if (corner != plan.legend) {
+        if (corner == plan.legend) continue;
+        const double shared = legendInside ? SharedShare(corner, box, plan.legend, legendBox) : 0;
+        if (shared < leastShared) {
+            leastShared = shared;
             plan.annotationCorner = corner;
-            break;
         }
+        if (shared == 0) break;
     }
     return plan;
 }

@@ -37,6 +37,7 @@ private slots:
     void importLoadsWhatThePreviewShows();
     void clipboardIsSavedAsItCameAndRead();
     void aWorkbookOffersItsSheets();
+    void aRefusedSheetShowsItsCellsTheRefusedOneMarked();
     void screenshot();
 };
 
@@ -242,6 +243,36 @@ void CImportDlgTest::clipboardIsSavedAsItCameAndRead()
     QCOMPARE(int(doc->m_data.m_nRows), 3);
     QCOMPARE(doc->m_data.Value(0, 1), 1.25);
     QCOMPARE(doc->GetPathName(), path.toStdString());
+}
+
+void CImportDlgTest::aRefusedSheetShowsItsCellsTheRefusedOneMarked()
+{
+    std::ifstream in(std::string(TARVO_FIXTURES) + "/sheets/openpyxl.xlsx", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    CImportDlg dlg(bytes.str(), QStringLiteral("openpyxl.xlsx"));
+    // openpyxl stores the formulas of sheet Formulas without their values.
+    dlg.SheetBox()->setCurrentIndex(dlg.SheetBox()->findText(QStringLiteral("Formulas")));
+    QVERIFY(!dlg.Readable());
+    QCOMPARE(dlg.StatusLabel()->text(),
+             QStringLiteral("Data File: cell B2 of sheet 'Formulas' holds a formula whose value the file does not "
+                            "hold; open the workbook in a spreadsheet program and save it there!"));
+    const QTableWidget& preview = *dlg.Preview();
+    QCOMPARE(preview.rowCount(), 4);
+    QCOMPARE(preview.horizontalHeaderItem(1)->text(), QStringLiteral("B"));
+    QCOMPARE(preview.verticalHeaderItem(1)->text(), QStringLiteral("2"));
+    QCOMPARE(preview.item(0, 1)->text(), QStringLiteral("twice"));
+    QCOMPARE(Column(preview, 0), (QStringList{"x", "3", "4.5", "6"}));
+    QCOMPARE(preview.item(1, 1)->data(Qt::UserRole).toString(), QStringLiteral("refused"));
+    QVERIFY(!preview.item(1, 0)->data(Qt::UserRole).isValid());
+    QVERIFY(!preview.item(2, 1)->data(Qt::UserRole).isValid());
+    dlg.show();
+    QDir().mkpath(QStringLiteral(TARVO_SHOTS));
+    QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/CImportDlg-refused-sheet.png")));
+    // A sheet that reads shows its table again.
+    dlg.SheetBox()->setCurrentIndex(dlg.SheetBox()->findText(QStringLiteral("Data")));
+    QVERIFY(dlg.Readable());
+    QCOMPARE(preview.horizontalHeaderItem(0)->text(), QStringLiteral("T (\u00b0C)"));
 }
 
 void CImportDlgTest::aWorkbookOffersItsSheets()

@@ -93,6 +93,8 @@ TEST(FigureCommand, DescribesWhatItDrew)
     const std::string ranges = "'" + kData + "ranges.txt'";
     const std::string power = "'" + kData + "power-law.txt'";
     const std::string two = "'" + kData + "two-series.txt'";
+    const std::string dose = "'" + kData + "dose-response.txt' --plot Dose:Response:bands --logx --annotate --residuals "
+                             "--nonlinear 'Response = b + (t - b)/(1 + (e/Dose)^h)' --start b=5,t=90,e=1,h=1";
     const DescribeCase cases[] = {
         // A log axis over 1 ... 10^4 is labelled by its decades.
         {"log-decades", ranges + " --plot Fraction:Count --logy", "/axes/y/tick_labels",
@@ -130,6 +132,36 @@ TEST(FigureCommand, DescribesWhatItDrew)
         {"utf8-title", two + " --plot Time:Control --xlabel 'Substrate (\xC2\xB5M)' --title 'R\xC3\xA9sultats \xE2\x80\x93 1'",
          "/title", "R\xC3\xA9sultats \xE2\x80\x93 1"},
         {"no-title", two + " --plot Time:Control --no-title", "/title", nullptr},
+        {"x-label", two + " --plot Time:Control --xlabel 'Substrate (\xC2\xB5M)'", "/axes/x/label",
+         "Substrate (\xC2\xB5M)"},
+        {"y-label", two + " --plot Time:Control --plot Time:Treated --ylabel 'Rate (1/s)'", "/axes/y/label",
+         "Rate (1/s)"},
+        // Each place of the legend asked for is kept; none draws no legend.
+        {"legend-top-left", two + " --plot Time:Control --plot Time:Treated --legend top-left", "/legend/position",
+         "top-left"},
+        {"legend-top-right", two + " --plot Time:Control --plot Time:Treated --legend top-right", "/legend/position",
+         "top-right"},
+        {"legend-bottom-left", two + " --plot Time:Control --plot Time:Treated --legend bottom-left",
+         "/legend/position", "bottom-left"},
+        {"legend-bottom-right", two + " --plot Time:Control --plot Time:Treated --legend bottom-right",
+         "/legend/position", "bottom-right"},
+        {"legend-none", two + " --plot Time:Control --plot Time:Treated --legend none", "/legend/entries",
+         Json::array()},
+        // Sizes by name and in inches; the font and its size as given.
+        {"size-single", two + " --plot Time:Control --size single", "/size_mm", {85.0, 60.0}},
+        {"size-double", two + " --plot Time:Control --size double", "/size_mm", {180.0, 110.0}},
+        {"size-inches", two + " --plot Time:Control --size 3.5x2.5in", "/size_mm", {3.5 * 25.4, 2.5 * 25.4}},
+        {"font", two + " --plot Time:Control --font 'Liberation Serif' --font-size 10", "/font",
+         {{"family", "Liberation Serif"}, {"size_pt", 10.0}}},
+        // A form refined is drawn and annotated on Y's scale, with its own
+        // constants.
+        {"refined", power + " --plot Length:Mass:fit --x Length --y Mass --form 3 --refine --annotate",
+         "/annotation/0", "Mass = a*Length^b"},
+        // The annotation leaves the legend whole: on a small figure with a
+        // residual panel only the corner across from the legend has room.
+        {"dose-legend", dose, "/legend/position", "top-left"},
+        {"dose-annotation", dose, "/annotation_corner", "bottom-right"},
+        {"no-annotation", two + " --plot Time:Control", "/annotation_corner", nullptr},
         // A fit's residuals below the plot, its equation in a corner.
         {"residuals", two + " --plot Time:Control:fit --x Time --y Control --form 0 --residuals", "/residual_points", 12},
         {"annotation", two + " --plot Time:Control:fit --x Time --y Control --form 0 --annotate", "/annotation/0",
@@ -405,7 +437,12 @@ TEST(FigureCommand, BadOptionsWriteNothing)
         {"fit without fit", two + " --plot Time:Control:fit", "need a fit"},
         {"fit on other columns", two + " --plot Time:Treated:fit --x Time --y Control --form 0", "needs a fit of"},
         {"unknown font", two + " --plot Time:Control --font 'No Such Face'", "no font family"},
+        {"font size", two + " --plot Time:Control --font-size 100", "--font-size takes 4 to 72"},
+        {"line width", two + " --plot Time:Control --line-width 0", "--line-width takes a width above 0"},
+        {"inverted size", two + " --plot Time:Control --size -5x60mm", "above 0"},
         {"bad legend", two + " --plot Time:Control --legend middle", "--legend takes"},
+        // Its value forgotten, an option does not take the next option for it.
+        {"legend without a value", two + " --plot Time:Control --legend", "option '--legend' needs a value"},
         {"bad plot", two + " --plot Time:Control:curve", "neither fit nor bands"},
         {"not utf-8", two + " --plot Time:Control --title \"$(printf '\\377\\376')\"", "UTF-8"},
     };

@@ -240,6 +240,41 @@ TEST(NonlinearFit, AGenuineMinimumIsAcceptedFromItselfAndFromRougherStarts)
     }
 }
 
+// A heavy model ends, at R's minimum: six Gaussian peaks on a sloping
+// baseline, 20 parameters on 1000 rows, the noise a fixed sequence that
+// R's script computes alike.
+TEST(NonlinearFit, TwentyParametersOnAThousandRowsReachRsMinimum)
+{
+    const CNonlinearReference r;
+    const double height[] = {10, 6, 8, 4, 7, 5}, centre[] = {1.5, 3, 4.2, 5.5, 7, 8.6},
+                 width[] = {0.4, 0.5, 0.3, 0.6, 0.45, 0.35};
+    std::vector<double> x, y;
+    for (int i = 0; i < 1000; ++i) {
+        x.push_back(10.0 * i / 999);
+        double v = 2 + 0.3 * x.back();
+        for (int k = 0; k < 6; ++k) {
+            const double z = (x.back() - centre[k]) / width[k];
+            v += height[k] * std::exp(-(z * z));
+        }
+        y.push_back(v + 0.2 * std::sin(0.37 * i * i + i));
+    }
+    std::string model = "y = p0 + p1*x";
+    std::vector<std::string> names = {"p0", "p1"};
+    std::vector<double> start = {1.5, 0.25};
+    for (int k = 0; k < 6; ++k) {
+        const std::string n = std::to_string(k + 1);
+        model += " + A" + n + "*exp(-((x - m" + n + ")/w" + n + ")^2)";
+        names.insert(names.end(), {"A" + n, "m" + n, "w" + n});
+        start.insert(start.end(), {height[k] * 0.9, centre[k] + 0.05, width[k] * 1.1});
+    }
+    const NonlinearFit fit = Fit(model, MakeDataSet({"x", "y"}, {x, y}), start);
+    ASSERT_TRUE(fit.ok) << fit.error.text;
+    EXPECT_EQ(fit.summary.status, NonlinearStatus::Converged);
+    for (size_t j = 0; j < names.size(); ++j)
+        ExpectRelative(fit.estimates[j], r("six_peaks", "estimate", names[j]), 1e-6, names[j]);
+    ExpectRelative(fit.rss, r("six_peaks", "rss"), 1e-10, "rss");
+}
+
 // Every test of the solver is relative: the same fits with x scaled by
 // 10^k and y by 10^-k or by 10^k (starts scaled alike), k = -12 ... 12,
 // give the same estimates, standard errors and RSS relative to their units.

@@ -167,7 +167,15 @@ CliArgs ParseArgs(const std::vector<std::string>& args, const std::set<std::stri
                 parsed.options[name].emplace_back();
                 continue;
             }
-            if (i + 1 >= args.size()) throw CUsageError("option '" + arg + "' needs a value");
+            // A value forgotten before the next option would take that
+            // option for its value and leave the option's own value over
+            // as a stray FILE.
+            const auto isOption = [&](const std::string& next) {
+                return next.size() > 2 && next.compare(0, 2, "--") == 0 &&
+                       (known.count(next.substr(2)) || kLoadingOptions.count(next.substr(2)));
+            };
+            if (i + 1 >= args.size() || isOption(args[i + 1]))
+                throw CUsageError("option '" + arg + "' needs a value");
             parsed.options[name].push_back(args[++i]);
         } else {
             parsed.positional.push_back(arg);

@@ -232,6 +232,11 @@ def gui_standard_output(gui, root):
         for option in ("--version", "--help"):
             expect_failure(f"tarvo {option} > /dev/full", run(gui, [option], root, stdout=full),
                            "tarvo: Could not write standard output! (No space left on device)")
+    # Standard output closed: the write fails, and is said.
+    p = subprocess.run([gui, "--version"], cwd=root, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                       preexec_fn=lambda: os.close(1), timeout=TIMEOUT)
+    expect_failure("tarvo --version >&-", (p.returncode, b"", p.stderr.decode("latin-1")),
+                   "tarvo: Could not write standard output!")
     code, _, err = run(gui, ["--version"], root, stdout=subprocess.DEVNULL)
     if code != 0 or err:
         fail("tarvo --version > /dev/null", f"exit code {code}, stderr {err!r}")

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/Archive.h"
+#include "data/TextDataFile.h"
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
@@ -454,9 +455,9 @@ TEST(SpreadsheetFile, GivesEditDataTheValuesAtFullPrecision)
     ASSERT_EQ(CSpreadsheetFile(load.data).LoadForEdit(names, values, 1000), 0);
     EXPECT_EQ(names, "T_(°C) when ok y");
     EXPECT_EQ(values, "20.5\t19737\t1\t1.25\r\n21\t19737.5\t0\t2.5\r\n22.75\t19738.25\t1\t0.1");
-    EXPECT_EQ(CSpreadsheetFile(load.data).LoadForEdit(names, values, 20), 1);
-    ASSERT_EQ(rec.m_messages.size(), 1u);
-    EXPECT_EQ(rec.m_messages[0].id, IDS_TOO_LARGE_FOR_EDITOR);
+    // Edit Data says so and offers the data grid.
+    EXPECT_EQ(CSpreadsheetFile(load.data).LoadForEdit(names, values, 20), CTextDataFile::kTooLargeForEdit);
+    EXPECT_TRUE(rec.m_messages.empty());
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include "figure/FigureSource.h"
 #include "graph/GraphPage.h"
 #include "platform/MutedMessages.h"
+#include "platform/NumberText.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
 #include "platform/TextEncoding.h"
@@ -42,6 +43,9 @@
 namespace {
 
 const char* const kSettingsGroup = "Figure";
+// The error bars' choice of the fit's own sigmas, beside None (-1) and the
+// columns (their numbers from 0).
+constexpr int kFitsSigma = -2;
 constexpr double kMmPerInch = 25.4;
 
 // The legend's places in the order the list offers them.
@@ -148,6 +152,11 @@ void CFigureDlg::BuildPanel()
     dataForm->addRow(m_pFit);
     dataForm->addRow(m_pBands);
     dataForm->addRow(QStringLiteral("Level:"), m_pLevel);
+    // A weighted fit's prediction band is for new points of a sigma given.
+    m_pBandSigma = LineEdit(data, "bandSigma", QStringLiteral("none"));
+    m_pBandSigma->setToolTip(
+        QStringLiteral("A weighted fit's prediction band needs the sigma of Y at the new points"));
+    dataForm->addRow(QString::fromUtf8("New points' \xCF\x83:"), m_pBandSigma);
     m_pYError = new QComboBox(data);
     m_pYError->setObjectName("yError");
     m_pXError = new QComboBox(data);
@@ -270,7 +279,7 @@ void CFigureDlg::BuildPanel()
     const auto changed = [this] { ScheduleRedraw(); };
     for (QCheckBox* box : {m_pFit, m_pBands, m_pLogX, m_pLogY, m_pAnnotate, m_pResiduals})
         connect(box, &QCheckBox::toggled, this, changed);
-    for (QLineEdit* edit : {m_pXLow, m_pXHigh, m_pYLow, m_pYHigh, m_pXLabel, m_pYLabel, m_pTitle})
+    for (QLineEdit* edit : {m_pXLow, m_pXHigh, m_pYLow, m_pYHigh, m_pXLabel, m_pYLabel, m_pTitle, m_pBandSigma})
         connect(edit, &QLineEdit::textChanged, this, changed);
     for (QComboBox* box : {m_pX, m_pYError, m_pXError, m_pLegend})
         connect(box, &QComboBox::currentIndexChanged, this, changed);
@@ -313,6 +322,17 @@ void CFigureDlg::FillColumns()
     const HeldFitSummary held = CSession(m_doc).HeldFit();
     m_pYError->addItem(QStringLiteral("None"), -1);
     m_pXError->addItem(QStringLiteral("None"), -1);
+    // A fit weighted by sigmas draws them as its series' error bars.
+    if (held.weights.kind == WeightKind::Sigma && held.weights.column >= 0 && held.weights.column < int(data.m_nCols)) {
+        m_pYError->addItem(QString::fromUtf8("The fit's \xCF\x83 (%1)").arg(Column(m_doc, held.weights.column)),
+                           kFitsSigma);
+        m_pYError->setCurrentIndex(1);
+    }
+    if (held.sigmaXColumn >= 0 && held.sigmaXColumn < int(data.m_nCols)) {
+        m_pXError->addItem(QString::fromUtf8("The fit's \xCF\x83 (%1)").arg(Column(m_doc, held.sigmaXColumn)),
+                           kFitsSigma);
+        m_pXError->setCurrentIndex(1);
+    }
     for (int i = 0; i < int(data.m_nCols) && i < int(data.m_names.size()); ++i) {
         m_pX->addItem(Column(m_doc, i), i);
         m_pYError->addItem(Column(m_doc, i), i);
@@ -417,6 +437,17 @@ FigureOptions CFigureDlg::Options(std::string& problem) const
     const int yError = m_pYError->currentData().toInt(), xError = m_pXError->currentData().toInt();
     if (yError >= 0) o.yErrorColumn = std::to_string(yError + 1);
     if (xError >= 0) o.xErrorColumn = std::to_string(xError + 1);
+    o.yErrorFromFit = yError == kFitsSigma;
+    o.xErrorFromFit = xError == kFitsSigma;
+    const std::string bandSigma = m_pBandSigma->text().trimmed().toStdString();
+    if (m_pBandSigma->isEnabled() && !bandSigma.empty()) {
+        // Not a number is refused as a sigma not above 0 is.
+        double sigma = 0;
+        if (ParseDouble(bandSigma, sigma) != bandSigma.size() || !(sigma > 0) || !std::isfinite(sigma))
+            problem = LoadString(IDS_WEIGHTS_POINT_SIGMA);
+        else
+            o.bandSigma = sigma;
+    }
     o.logX = m_pLogX->isChecked();
     o.logY = m_pLogY->isChecked();
     auto read = [&](const char* axis, QLineEdit* low, QLineEdit* high, AxisLimits& limits) {
@@ -460,6 +491,7 @@ void CFigureDlg::UpdateEnabling()
     const bool fit = fitOnX && m_pFit->isChecked();
     m_pBands->setEnabled(fit);
     m_pLevel->setEnabled(fit && m_pBands->isChecked());
+    m_pBandSigma->setEnabled(fit && m_pBands->isChecked() && held.weights.IsWeighted());
     m_pAnnotate->setEnabled(fit);
     m_pResiduals->setEnabled(fit);
 }

@@ -78,6 +78,7 @@ private:
     QCheckBox* m_pFit = nullptr;
     QCheckBox* m_pBands = nullptr;
     QDoubleSpinBox* m_pLevel = nullptr;
+    QLineEdit* m_pBandSigma = nullptr;   // a weighted fit's new points' sigma of Y
     QComboBox* m_pYError = nullptr;
     QComboBox* m_pXError = nullptr;
     QCheckBox* m_pLogX = nullptr;

@@ -248,7 +248,8 @@ void CFigure::Build()
         const PlannedCurve& c = *m_plan.curve;
         const uint32_t colour = m_plan.series[c.series].colour;
         if (c.bands) {
-            prediction = AddBand(plot, main, c, c.predictionLow, c.predictionHigh, ColourOf(colour, 0.14));
+            if (c.prediction)
+                prediction = AddBand(plot, main, c, c.predictionLow, c.predictionHigh, ColourOf(colour, 0.14));
             confidence = AddBand(plot, main, c, c.confidenceLow, c.confidenceHigh, ColourOf(colour, 0.30));
         }
         curve = AddLine(plot, main, c.x, c.y, QPen(ColourOf(colour), Units(o.lineWidthPt), Qt::SolidLine, Qt::RoundCap,
@@ -273,8 +274,10 @@ void CFigure::Build()
     }
     if (confidence) {
         confidence->setName(QString::fromStdString(ConfidenceBandEntry(m_plan.curve->level)));
-        prediction->setName(QString::fromStdString(PredictionBandEntry(m_plan.curve->level)));
         legendItems.push_back(confidence);
+    }
+    if (prediction) {
+        prediction->setName(QString::fromStdString(PredictionBandEntry(m_plan.curve->level)));
         legendItems.push_back(prediction);
     }
 

@@ -37,4 +37,5 @@ struct FigureInput {
     std::optional<FigureCurveData> curve;
     std::optional<FigureResidualData> residuals;
     std::vector<std::string> annotation;  // UTF-8 lines
+    std::vector<std::string> notes;       // for the user: what was not drawn, and why
 };

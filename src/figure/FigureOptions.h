@@ -29,6 +29,10 @@ struct FigureOptions {
     std::vector<FigurePlot> plots;
     std::string yErrorColumn;   // sigma of Y, one per row; empty: none
     std::string xErrorColumn;
+    // Where no column is named: error bars from the columns that weighted
+    // the fit held (its sigma of Y, its sigma of x), on the fit's own series.
+    bool yErrorFromFit = false;
+    bool xErrorFromFit = false;
     bool logX = false;
     bool logY = false;
     AxisLimits xLimits;
@@ -46,6 +50,9 @@ struct FigureOptions {
     double fontSizePt = 8;
     double lineWidthPt = 1;
     double bandLevel = 95;   // percent
+    // A weighted fit's prediction band is for new points of this sigma of Y;
+    // 0: none given, no prediction band.
+    double bandSigma = 0;
 };
 
 // Bounds of the choices.

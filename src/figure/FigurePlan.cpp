@@ -120,6 +120,7 @@ PlannedCurve PlanCurve(const FigureCurveData& c, const FigureOptions& o)
             p.confidenceHigh.push_back(i < c.confidenceHigh.size() ? shown(c.confidenceHigh[i]) : NAN);
             p.predictionLow.push_back(i < c.predictionLow.size() ? shown(c.predictionLow[i]) : NAN);
             p.predictionHigh.push_back(i < c.predictionHigh.size() ? shown(c.predictionHigh[i]) : NAN);
+            p.prediction = p.prediction || std::isfinite(p.predictionLow.back()) || std::isfinite(p.predictionHigh.back());
         }
     }
     return p;
@@ -227,8 +228,9 @@ std::vector<LegendPlace> CornersByCrowding(const FigurePlan& plan, BoxShare box)
         for (size_t i = 0; i < c.x.size(); ++i) {
             add(c.x[i], c.y[i]);
             if (c.bands) {
-                add(c.x[i], c.predictionLow[i]);
-                add(c.x[i], c.predictionHigh[i]);
+                // The outer band drawn.
+                add(c.x[i], c.prediction ? c.predictionLow[i] : c.confidenceLow[i]);
+                add(c.x[i], c.prediction ? c.predictionHigh[i] : c.confidenceHigh[i]);
             }
         }
     }
@@ -276,6 +278,7 @@ FigurePlan PlanFigure(const FigureOptions& o, const FigureInput& input)
     for (size_t i = 0; i < input.series.size(); ++i) plan.series.push_back(PlanSeries(input.series[i], o, i));
     if (input.curve && input.curve->series < plan.series.size()) plan.curve = PlanCurve(*input.curve, o);
 
+    plan.notes = input.notes;
     // Notes for what a log axis leaves out; no value left at all is an error.
     size_t shownPoints = 0;
     for (const PlannedSeries& s : plan.series) {
@@ -397,7 +400,7 @@ FigurePlan PlanFigure(const FigureOptions& o, const FigureInput& input)
         plan.legendEntries.push_back("Fit");
         if (plan.curve->bands) {
             plan.legendEntries.push_back(ConfidenceBandEntry(plan.curve->level));
-            plan.legendEntries.push_back(PredictionBandEntry(plan.curve->level));
+            if (plan.curve->prediction) plan.legendEntries.push_back(PredictionBandEntry(plan.curve->level));
         }
     }
     // The legend and the annotation go where they cover the least.

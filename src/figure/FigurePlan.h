@@ -40,6 +40,7 @@ struct PlannedCurve {
     size_t series = 0;
     std::vector<double> x, y;  // NaN y: a break
     bool bands = false;
+    bool prediction = false;   // a prediction band to draw (a weighted fit may have none)
     double level = 95;
     std::vector<double> confidenceLow, confidenceHigh, predictionLow, predictionHigh;
     bool pole = false;         // broken inside the range: the axis ignores it

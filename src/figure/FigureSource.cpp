@@ -11,6 +11,7 @@
 #include "nonlinear/NonlinearState.h"
 #include "platform/Abort.h"
 #include "platform/MutedMessages.h"
+#include "platform/Strings.h"
 #include "platform/TextEncoding.h"
 #include "report/RegressionEquationReport.h"
 #include "session/Session.h"
@@ -217,9 +218,11 @@ void ReadCurve(CKeloDoc& doc, const FigureOptions& options, double level, size_t
         std::vector<double> at;
         for (size_t i = 0; i < c.x.size(); ++i)
             if (std::isfinite(c.y[i])) at.push_back(c.x[i]);
-        const Outcome<FitCurve> sampled = session.SampleHeldFit(at, level);
+        PointWeight point;
+        if (options.bandSigma > 0) point = {WeightKind::Sigma, options.bandSigma};
+        const Outcome<FitCurve> sampled = session.SampleHeldFit(at, level, point);
         size_t k = 0;
-        bool any = false;
+        bool any = false, prediction = false;
         for (size_t i = 0; sampled.ok() && i < c.x.size(); ++i) {
             FitSample b{c.x[i], NAN, NAN, NAN, NAN, NAN};
             if (std::isfinite(c.y[i]) && k < sampled->samples.size()) b = sampled->samples[k++];
@@ -228,7 +231,11 @@ void ReadCurve(CKeloDoc& doc, const FigureOptions& options, double level, size_t
             c.predictionLow.push_back(b.predictionLow);
             c.predictionHigh.push_back(b.predictionHigh);
             any = any || std::isfinite(b.confidenceLow);
+            prediction = prediction || std::isfinite(b.predictionLow);
         }
+        // A weighted fit's new points need their own sigma: none is assumed.
+        if (any && !prediction && held.weights.IsWeighted())
+            source.input.notes.push_back(LoadString(IDS_WEIGHTS_NO_PREDICTION_BAND));
         // Two points fit exactly: there is no band to draw.
         c.bands = any;
         if (!any) {
@@ -264,6 +271,14 @@ FigureSource ReadFigureSource(CKeloDoc& doc, const FigureOptions& options, doubl
     source.error = ReadSigmas(doc, "--xerr", options.xErrorColumn, xSigma);
     if (source.error.empty()) source.error = ReadSigmas(doc, "--yerr", options.yErrorColumn, ySigma);
     if (!source.error.empty()) return source;
+    // Where no column is named, the fit's own sigmas go on the fit's own
+    // series: they are the uncertainty it was weighted by.
+    const HeldFitSummary held = CSession(doc).HeldFit();
+    const int fitYSigma = options.yErrorColumn.empty() && options.yErrorFromFit &&
+                                  held.weights.kind == WeightKind::Sigma
+                              ? held.weights.column
+                              : -1;
+    const int fitXSigma = options.xErrorColumn.empty() && options.xErrorFromFit ? held.sigmaXColumn : -1;
     std::vector<std::pair<int, int>> columns;
     for (const FigurePlot& plot : options.plots) {
         const int x = FindFigureColumn(doc, plot.x), y = FindFigureColumn(doc, plot.y);
@@ -278,6 +293,10 @@ FigureSource ReadFigureSource(CKeloDoc& doc, const FigureOptions& options, doubl
         s.y = Column(doc.m_data, y);
         s.xError = xSigma;
         s.yError = ySigma;
+        if (held.kind != HeldFitSummary::Kind::None && x == held.xColumn && y == held.yColumn) {
+            if (fitXSigma >= 0) s.xError = Column(doc.m_data, fitXSigma);
+            if (fitYSigma >= 0) s.yError = Column(doc.m_data, fitYSigma);
+        }
         source.input.series.push_back(std::move(s));
         columns.push_back({x, y});
     }

@@ -274,6 +274,8 @@ const std::map<int, std::string>& Table()
         // Effective variance adds (f'(x) sigma_x)^2 to sigma_y^2 of each row.
         {IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA, "Errors in x need a column of sigma of Y beside the sigma of x!"},
         {IDS_WEIGHTS_SIGMA_X_ONE_X, "Errors in x need a model of one x column!"},
+        {IDS_WEIGHTS_NO_PREDICTION_BAND,
+         "No prediction band: a weighted fit's prediction band needs the sigma of Y at the new points."},
 
         // The response scale (numbers from 50000): an estimate below 0 on
         // the sqrt(Y) scale, an interval that is two half-lines.

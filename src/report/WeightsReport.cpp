@@ -92,7 +92,10 @@ void WriteWeightsSection(std::string& out, const WeightsFigures& f)
 {
     if (!f.IsWeighted()) return;
     WriteWeightsLines(out, f);
-    if (!f.absolute) return;
+    if (!f.absolute) {
+        out += FormatString("Chi-Square = %.8g on %u DF\r\n", f.chiSquare, f.chiSquareDf);
+        return;
+    }
     out += FormatString("Chi-Square = %.8g on %u DF, P(> Chi-Square) ", f.chiSquare, f.chiSquareDf);
     if (f.chiSquareP < kSmallProbability)
         out += "< .0001\r\n";

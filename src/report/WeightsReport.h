@@ -50,12 +50,13 @@ void WriteWeightsLine(std::string& out, const WeightsFigures& figures);
 //   "Covariance: (X'WX)^-1, sigma absolute, normal quantiles; Chi-Square/DF = 0.88501548"
 // Nothing for an unweighted fit.
 void WriteWeightsLines(std::string& out, const WeightsFigures& figures);
-// The same, and the chi-square test of the fit's goodness when sigma is
-// absolute:
+// The same and the chi-square, with its test of the fit's goodness when
+// sigma is absolute, for the reports that summarize a fit (the regression
+// equation and the nonlinear fit):
 //   "Chi-Square = 8.8501548 on 10 DF, P(> Chi-Square) = 0.5464"
-// ("P(> Chi-Square) < .0001" below 0.0001)
-// for the reports that summarize a fit (the regression equation and the
-// nonlinear fit).
+// ("P(> Chi-Square) < .0001" below 0.0001); a sigma known only relatively
+// tests nothing:
+//   "Chi-Square = 8.8501548 on 10 DF"
 void WriteWeightsSection(std::string& out, const WeightsFigures& figures);
 
 // Adds to a JSON document "weights": {column, kind ("sigma" | "weight"),

@@ -533,11 +533,14 @@ HeldFitSummary CSession::HeldFit() const
         held.yColumn = analysis.m_nRegressionState;
         held.xColumn = analysis.m_model.singleXColumn;
         held.transformedY = analysis.m_model.yTransformed != 0;
+        held.weights = analysis.m_result.weights;
     } else if (nonlinear.HasFit()) {
         held.kind = HeldFitSummary::Kind::Nonlinear;
         held.yColumn = int(nonlinear.model.responseColumn);
         held.xColumn = nonlinear.model.columns.size() == 1 ? int(nonlinear.model.columns[0]) : -2;
         held.transformedY = nonlinear.model.scale != ResponseScale::Plain;
+        held.weights = nonlinear.fit.weightSpec;
+        held.sigmaXColumn = nonlinear.fit.sigmaXColumn;
     }
     return held;
 }

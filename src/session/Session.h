@@ -117,6 +117,10 @@ struct HeldFitSummary {
     int yColumn = -1;              // the dependent variable
     int xColumn = -2;              // its one X column, -2 when it has not exactly one
     bool transformedY = false;     // fitted on another scale than Y's own
+    // How it was weighted: the column of sigmas of Y or of weights, and a
+    // nonlinear fit's column of sigmas of x (-1: none).
+    WeightSpec weights;
+    int sigmaXColumn = -1;
 };
 
 // The fit held along its one X, for a figure: at each x the fitted value

@@ -44,6 +44,7 @@ private slots:
     void copiesAVectorDrawingAndABitmap();
     void keepsItsChoicesForTheNextTime();
     void graphsMenuOpensIt();
+    void weightedFitDrawsItsSigmasAndBands();
     void screenshot();
 };
 
@@ -226,6 +227,51 @@ void CFigureDlgTest::graphsMenuOpensIt()
     t.Frame().OnFrameCommand(ID_GRAPH_FIGURE);
     t.Settle();
     QCOMPARE(title, QStringLiteral("Figure"));
+}
+
+void CFigureDlgTest::weightedFitDrawsItsSigmasAndBands()
+{
+    CTestApp t;
+    CKeloDoc doc;
+    CSession session(doc);
+    QVERIFY(session.Open(TARVO_FIXTURES "/weights/calibration.txt").ok());
+    LinearFitOptions weighted;
+    weighted.weights = {WeightKind::Sigma, 2, false};
+    QVERIFY(session.FitSimpleForm(0, 1, 0, weighted).ok());
+    CFigureDlg dlg(doc);
+    // The fit's sigmas are its series' error bars from the start.
+    QComboBox* yError = Child<QComboBox>(dlg, "yError");
+    QCOMPARE(yError->currentText(), QString::fromUtf8("The fit's \xCF\x83 (sd)"));
+    QCOMPARE(Child<QComboBox>(dlg, "xError")->currentText(), QStringLiteral("None"));
+    QVERIFY(dlg.Figure());
+    QCOMPARE(dlg.Figure()->Plan().series[0].yPlus.size(), size_t(12));
+    // The confidence band alone until the new points' sigma is given.
+    Child<QCheckBox>(dlg, "bands")->setChecked(true);
+    dlg.Redraw();
+    QCOMPARE(dlg.Figure()->Plan().legendEntries, (std::vector<std::string>{"y", "Fit", "95% CI"}));
+    QVERIFY2(dlg.StatusText().contains(QLatin1String("needs the sigma of Y at the new points")),
+             qPrintable(dlg.StatusText()));
+    QLineEdit* bandSigma = Child<QLineEdit>(dlg, "bandSigma");
+    QVERIFY(bandSigma->isEnabled());
+    bandSigma->setText(QStringLiteral("2"));
+    dlg.Redraw();
+    QCOMPARE(dlg.Figure()->Plan().legendEntries, (std::vector<std::string>{"y", "Fit", "95% CI", "95% PI"}));
+    for (const char* bad : {"0", "abc", "-1"}) {
+        bandSigma->setText(QString::fromLatin1(bad));
+        dlg.Redraw();
+        QVERIFY2(!dlg.Figure(), bad);
+        QCOMPARE(dlg.StatusText(), QString::fromStdString(LoadString(IDS_WEIGHTS_POINT_SIGMA)));
+    }
+    bandSigma->setText(QStringLiteral("2"));
+    yError->setCurrentIndex(0);
+    dlg.Redraw();
+    QVERIFY(dlg.Figure()->Plan().series[0].yPlus.empty());
+    QVERIFY(t.Rec().m_messages.empty());
+    yError->setCurrentIndex(1);
+    dlg.show();
+    dlg.Redraw();
+    QDir().mkpath(TARVO_SHOTS);
+    QVERIFY(dlg.grab().save(QStringLiteral(TARVO_SHOTS "/figure-dialog-weighted.png")));
 }
 
 void CFigureDlgTest::screenshot()

@@ -312,9 +312,12 @@ def compare_weights(c, title, lines, document):
         t = tokens(test)
         c.figure(t[2], document["chi_square"], "%.8g", "chi-square")
         c.figure(t[4], document["chi_square_df"], "%u", "chi-square df")
-        c.figure(t[-1], document["chi_square_p"], "%.4g", "P(chi-square)")
-    elif w["absolute"] and title == "REGRESSION EQUATION":
-        fail(c.case, "sigma is absolute and the equation report has no chi-square test")
+        # Only a sigma known absolutely tests the fit's goodness.
+        c.text("P(> Chi-Square)" in test[0], w["absolute"], title + " chi-square test")
+        if w["absolute"]:
+            c.figure(t[-1], document["chi_square_p"], "%.4g", "P(chi-square)")
+    elif title == "REGRESSION EQUATION":
+        fail(c.case, "the weighted equation report has no chi-square")
 
 
 def listing_rows(lines):

@@ -176,6 +176,49 @@ TEST(FigureCommand, DescribesWhatItDrew)
     }
 }
 
+// A weighted fit's series takes its error bars from the fit's own sigmas
+// unless others are named; its prediction band needs the new points' sigma.
+TEST(FigureCommand, WeightedFitDrawsItsSigmasAndBands)
+{
+    const std::string power = "'" + kData + "power-law.txt' --logx --logy ";
+    const std::string line = power + "--plot Length:Mass:bands --model 'log(Mass) ~ log(Length)' --sigma SigmaMass ";
+    const std::string curve =
+        power + "--plot Length:Mass:bands --nonlinear 'Mass = a*Length^b' --start a=1,b=2 --sigma SigmaMass ";
+    const char* const noBand =
+        "No prediction band: a weighted fit's prediction band needs the sigma of Y at the new points.";
+    const DescribeCase cases[] = {
+        {"sigma-bars", line, "/series/0/y_error_bars", 12},
+        {"sigma-no-x-bars", line, "/series/0/x_error_bars", 0},
+        {"sigma-x-bars", curve + "--sigma-x SigmaLength", "/series/0/x_error_bars", 12},
+        {"no-error-bars", curve + "--sigma-x SigmaLength --no-error-bars", "/series/0/y_error_bars", 0},
+        {"yerr-wins", line + "--yerr SigmaLength --xerr SigmaLength", "/series/0/x_error_bars", 12},
+        // The fit's sigmas belong to its series alone.
+        {"other-series", line + "--plot Length:SigmaMass", "/series/1/y_error_bars", 0},
+        {"weights-no-bars", power + "--plot Length:Mass:fit --model 'log(Mass) ~ log(Length)' --weights SigmaMass",
+         "/series/0/y_error_bars", 0},
+        // No sigma of new points: the confidence band alone, and a note why.
+        {"no-prediction", line, "/legend/entries", {"Mass", "Fit", "95% CI"}},
+        {"no-prediction-points", line, "/fit/bands/prediction_points", 0},
+        {"no-prediction-note", line, "/notes", {noBand}},
+        {"confidence", line, "/fit/bands/confidence_points", 241},
+        {"sigma-at", line + "--sigma-at 2", "/legend/entries", {"Mass", "Fit", "95% CI", "95% PI"}},
+        {"nonlinear-sigma-at", curve + "--sigma-at 0.1 --absolute-sigma", "/fit/bands/prediction_points", 241},
+    };
+    for (const DescribeCase& c : cases) {
+        const Json d = Describe(c.args, c.name);
+        ASSERT_FALSE(d.is_discarded()) << c.name;
+        const Json::json_pointer pointer(c.pointer);
+        ASSERT_TRUE(d.contains(pointer)) << c.name << ": " << c.pointer;
+        EXPECT_EQ(d[pointer], c.expected) << c.name;
+    }
+    // Weights the fit refuses draw nothing.
+    const std::string out = Output("refused.png");
+    const CliRun run = Figure(power + "--plot Length:Mass:fit --model 'log(Mass) ~ log(Length)' --sigma Mass --out OUT", out);
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_NE(run.err.find("Column Mass cannot give the weights"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 // Two points fit a line exactly: the line is drawn, without bands.
 TEST(FigureCommand, TwoPointsDrawTheirLineWithoutBands)
 {
@@ -444,6 +487,11 @@ TEST(FigureCommand, BadOptionsWriteNothing)
         // Its value forgotten, an option does not take the next option for it.
         {"legend without a value", two + " --plot Time:Control --legend", "option '--legend' needs a value"},
         {"bad plot", two + " --plot Time:Control:curve", "neither fit nor bands"},
+        {"sigma-at unweighted", two + " --plot Time:Control:bands --x Time --y Control --form 0 --sigma-at 1",
+         "--sigma-at goes with --sigma or --weights"},
+        {"sigma-at zero", two + " --plot Time:Control:bands --x Time --y Control --form 0 --sigma Treated --sigma-at 0",
+         "--sigma-at takes a sigma above 0"},
+        {"bars and no bars", two + " --plot Time:Control --yerr Treated --no-error-bars", "--no-error-bars excludes"},
         {"not utf-8", two + " --plot Time:Control --title \"$(printf '\\377\\376')\"", "UTF-8"},
     };
     for (const BadCase& c : cases) {

@@ -79,7 +79,8 @@ TEST(WeightedReports, WeightsLinesSayColumnRuleAndChiSquare)
     WriteWeightsSection(relative, f);
     EXPECT_EQ(relative,
               "Weights: w = 1/sd^2, sd the sigma of Y; 0 rows of weight 0 left out\r\n"
-              "Covariance: s^2 (X'WX)^-1 with t quantiles; Chi-Square/DF = 0.88501548\r\n");
+              "Covariance: s^2 (X'WX)^-1 with t quantiles; Chi-Square/DF = 0.88501548\r\n"
+              "Chi-Square = 8.8501548 on 10 DF\r\n");
     f.absolute = true;
     f.kind = WeightKind::Weight;
     f.rowsLeftOut = 1;

@@ -4,6 +4,7 @@
 // before anything is written: a bad one writes nothing.
 #include <QFontDatabase>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -32,7 +33,8 @@ namespace {
 const char* const kFigureSynopsis =
     "figure FILE --plot XCOL:YCOL[:fit][:bands] [--plot ...] "
     "[--x COL --y COL --form N [--refine] | --model MODEL | --nonlinear MODEL --start NAME=VALUE,...] "
-    "[--level L] [--yerr COL] [--xerr COL] [--logx] [--logy] [--xlim A:B] [--ylim A:B] [--xlabel T] "
+    "[--sigma COL [--sigma-x COL] | --weights COL] [--absolute-sigma] [--sigma-at S] "
+    "[--level L] [--yerr COL] [--xerr COL] [--no-error-bars] [--logx] [--logy] [--xlim A:B] [--ylim A:B] [--xlabel T] "
     "[--ylabel T] [--title T|--no-title] [--legend top-left|top-right|bottom-left|bottom-right|outside|none|auto] "
     "[--annotate] [--residuals] [--size WxH(mm|in)|single|double] [--dpi N] [--font FAMILY] [--font-size PT] "
     "[--line-width PT] --out PATH.(png|pdf|svg) [--describe PATH.json]";
@@ -75,6 +77,14 @@ FigureCommandOptions ReadOptions(const CliArgs& parsed)
     if (parsed.Has("level")) o.level = parsed.Get("level");
     if (parsed.Has("yerr")) f.yErrorColumn = parsed.Get("yerr");
     if (parsed.Has("xerr")) f.xErrorColumn = parsed.Get("xerr");
+    if (parsed.Has("no-error-bars") && (parsed.Has("yerr") || parsed.Has("xerr")))
+        throw CUsageError("--no-error-bars excludes --yerr and --xerr");
+    f.yErrorFromFit = f.xErrorFromFit = !parsed.Has("no-error-bars");
+    if (parsed.Has("sigma-at")) {
+        f.bandSigma = ParseNumber(parsed.Get("sigma-at"), "--sigma-at");
+        if (!(f.bandSigma > 0) || !std::isfinite(f.bandSigma)) throw CUsageError("--sigma-at takes a sigma above 0");
+        if (o.fit.sigma.empty() && o.fit.weights.empty()) throw CUsageError("--sigma-at goes with --sigma or --weights");
+    }
     f.logX = parsed.Has("logx");
     f.logY = parsed.Has("logy");
     if (parsed.Has("xlim")) Check(ReadAxisLimits(parsed.Get("xlim"), f.xLimits));
@@ -137,11 +147,13 @@ int RunFigure(const std::vector<std::string>& args)
     try {
         std::set<std::string> known = {"plot", "level", "yerr", "xerr", "logx", "logy", "xlim", "ylim", "xlabel",
                                        "ylabel", "title", "no-title", "legend", "annotate", "residuals", "size", "dpi",
-                                       "font", "font-size", "line-width", "out", "describe"};
+                                       "font", "font-size", "line-width", "out", "describe", "sigma-at",
+                                       "no-error-bars"};
         for (const char* name : kFitOptionNames) known.insert(name);
         for (const char* name : kFitFlagNames) known.insert(name);
         o = ReadOptions(ParseArgs(args, known, {"plot"},
-                                  {"refine", "absolute-sigma", "logx", "logy", "no-title", "annotate", "residuals"}));
+                                  {"refine", "absolute-sigma", "logx", "logy", "no-title", "annotate", "residuals",
+                                   "no-error-bars"}));
     } catch (const CUsageError& e) {
         return Usage(e.what());
     }
@@ -220,7 +232,13 @@ const CCommandRegistration figureRegistration({
     "figure's size with its fonts embedded; .svg a drawing of the figure's\n"
     "size. --describe PATH.json writes what was drawn: each axis's scale,\n"
     "range and tick labels, each series' points and error bars, the legend's\n"
-    "entries and the notes. A bad option writes nothing (exit code 2).",
+    "entries and the notes. A bad option writes nothing (exit code 2).\n\n"
+    "--sigma COL (--sigma-x COL) or --weights COL, with --absolute-sigma,\n"
+    "weigh the fit as on 'graph': its bands come from the weighted fit, and\n"
+    "its prediction band is drawn only with --sigma-at S, the sigma of Y at\n"
+    "new points. Without --yerr and --xerr the fit's own series takes its\n"
+    "error bars from the fit's --sigma and --sigma-x columns (--no-error-bars:\n"
+    "none).",
     RunFigure,
 });
 

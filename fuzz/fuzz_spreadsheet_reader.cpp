@@ -3,12 +3,14 @@
 // bytes as they come), or the XML parts of an .xlsx or an .ods separated by
 // NUL bytes, zipped here, so that the XML itself is fuzzed and not only
 // deflated streams that rarely survive a mutation. A load that passes must
-// leave a consistent data set that Edit Data can show; a refusal exactly one
-// message and an empty data set. The limits are small, so that a repeat
+// leave a consistent data set that Edit Data can show, and the same when
+// the sheet is read a few rows at a time; a refusal exactly one message and
+// an empty data set. The limits are small, so that a repeat
 // count or a zip bomb is refused rather than filling the memory.
 #include <zip.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +117,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     }
     Check(quiet.m_messages.empty());
     CheckLoaded(data);
+
+    // A sheet read a few rows at a time is the sheet read whole.
+    {
+        CRecordingServices quietToo;
+        CScopedServices scopeToo(quietToo);
+        WorkbookLimits pieces = limits;
+        pieces.sheetPieceBytes = 1 + (mode >> 5);
+        CDataSet again;
+        CMemoryArchive arToo(file);
+        try {
+            CSpreadsheetFile(again).Read(arToo, options, pieces);
+        } catch (const CUserAbort&) {
+            Check(false);
+        }
+        Check(again.m_names == data.m_names && again.m_nRows == data.m_nRows && again.m_nCols == data.m_nCols);
+        Check(std::memcmp(again.theDataMatrix.Data(), data.theDataMatrix.Data(),
+                          size_t(data.m_nRows * data.m_nCols) * sizeof(double)) == 0);
+        Check(DescribeSheetRead(again) == DescribeSheetRead(data));
+    }
     Check(data.m_sheet.has_value() && !DescribeSheetRead(data).empty());
     for (const auto& name : data.m_names) Check(!name.empty());
     Check(CountTokens(data.m_strNamesLine) == size_t(data.m_nCols));

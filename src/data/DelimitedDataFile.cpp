@@ -600,10 +600,11 @@ bool HasClassicShape(std::string_view bytes)
 
 } // namespace
 
-std::string DescribeDialect(const DelimitedDialect& dialect)
+std::string DescribeDialect(const DelimitedDialect& dialect, bool oneColumn)
 {
     int kind = IDS_CSV_COMMA;
-    if (dialect.separator == ';') kind = IDS_CSV_SEMICOLON;
+    if (oneColumn) kind = IDS_CSV_ONE_COLUMN;
+    else if (dialect.separator == ';') kind = IDS_CSV_SEMICOLON;
     else if (dialect.separator == '\t') kind = IDS_CSV_TAB;
     else if (dialect.separator == ' ') kind = IDS_CSV_BLANK;
     std::string text = LoadString(kind);
@@ -704,9 +705,16 @@ RawLines SplitRawLines(std::string_view bytes, const DelimitedOptions& options, 
 
 std::string DescribeRead(const CDataSet& data)
 {
-    if (!data.m_dialect && data.m_renamed.empty()) return std::string();
-    const std::string kind = data.m_dialect ? DescribeDialect(*data.m_dialect)
-                                            : LoadString(data.m_bDBase ? IDS_READ_DBASE_TABLE : IDS_CSV_BLANK);
+    // A file of one field a line reads the same in every text format, the
+    // blank-separated one too, and says so whichever reader took it.
+    const DelimitedDialect* dialect = data.m_dialect ? &*data.m_dialect : nullptr;
+    const int64_t fields = data.m_nCols + int64_t(data.m_textColumns.size()) + (dialect && dialect->indexColumn ? 1 : 0);
+    const bool oneColumn =
+        !data.m_bDBase && fields == 1 && !(dialect && (dialect->trailingSeparator || dialect->sepLine));
+    if (!dialect && data.m_renamed.empty() && !oneColumn) return std::string();
+    const std::string kind = dialect     ? DescribeDialect(*dialect, oneColumn)
+                             : oneColumn ? LoadString(IDS_CSV_ONE_COLUMN)
+                                         : LoadString(data.m_bDBase ? IDS_READ_DBASE_TABLE : IDS_CSV_BLANK);
     std::string text = FormatString(LoadString(IDS_CSV_READ_AS).c_str(), kind.c_str(), unsigned(data.m_nRows));
     if (data.m_nSkippedRows != 0)
         text += FormatString(LoadString(IDS_CSV_ROWS_SKIPPED).c_str(), unsigned(data.m_nSkippedRows));
@@ -768,10 +776,8 @@ int CDelimitedDataFile::LoadForEdit(std::string& names, std::string& values, uin
         ReportOpenFailure(m_data.m_strDataPath);
         return 1;
     }
-    if (file->Length() > maxLength) {
-        ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
-        return 1;
-    }
+    if (file->Length() > maxLength)
+        return CTextDataFile::kTooLargeForEdit;
     try {
         LoadForEdit(*file, names, values);
     } catch (const CUserAbort&) {

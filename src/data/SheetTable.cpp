@@ -56,9 +56,11 @@ std::string ShortestText(double value)
     return std::string(buffer, result.ptr);
 }
 
-// The date of `days` since 1970-01-01, for a date in the names row.
+// The date of `days` since 1970-01-01, for a date in the names row; a day
+// past any calendar (a number in a date format) as the number.
 std::string DateText(double days)
 {
+    if (!(std::fabs(days) < 1e9)) return ShortestText(days);
     int64_t z = int64_t(std::floor(days)) + 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const unsigned doe = unsigned(z - era * 146097);

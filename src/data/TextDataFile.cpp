@@ -179,10 +179,8 @@ int CTextDataFile::LoadForEdit(std::string& names, std::string& values, uint64_t
         return 1;
     }
     m_nFileLength = file->Length();
-    if (m_nFileLength > maxLength) {
-        ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
-        return 1;
-    }
+    if (m_nFileLength > maxLength)
+        return kTooLargeForEdit;
     names = m_data.m_strNamesLine;
     std::string text(static_cast<size_t>(m_nFileLength), '\0');
     text.resize(file->Read(text.data(), text.size()));

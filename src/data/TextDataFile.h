@@ -15,6 +15,9 @@ public:
     static constexpr size_t kMaxNames = 127;
     // The largest file Edit Data takes, in bytes.
     static constexpr uint64_t kMaxEditLength = 29500;
+    // What LoadForEdit gives, with no message, for a data file longer than
+    // it takes: the caller says so and offers the data grid.
+    static constexpr int kTooLargeForEdit = 2;
 
     explicit CTextDataFile(CDataSet& data);
 
@@ -27,9 +30,8 @@ public:
     // The names line, CR LF, then the pending values text byte for byte.
     void Write(CArchive& ar);
     // 0 with the names and values text of the data file m_strDataPath, or 1
-    // after a message.
-    // 1 after a message also for a file longer than `maxLength` bytes (Edit
-    // Data's box takes kMaxEditLength; the data grid any).
+    // after a message; kTooLargeForEdit for a file longer than `maxLength`
+    // bytes (Edit Data's box takes kMaxEditLength; the data grid any).
     int LoadForEdit(std::string& names, std::string& values, uint64_t maxLength = kMaxEditLength);
 
     int64_t m_nCols = 0;

@@ -98,6 +98,25 @@ bool IsWholeNumber(std::string_view token)
     return i == n;
 }
 
+bool IsWholeNumberStart(std::string_view token)
+{
+    size_t i = 0;
+    const size_t n = token.size();
+    if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < n && IsDigit(token[i])) ++i, ++digits;
+    if (i < n && token[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(token[i])) ++i, ++digits;
+    }
+    if (i < n && digits > 0 && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+        while (i < n && IsDigit(token[i])) ++i;
+    }
+    return i == n;
+}
+
 bool ParseNumberToken(std::string_view token, double& value)
 {
     if (!IsWholeNumber(token)) return false;

@@ -37,6 +37,9 @@ bool HasWorkbookSignature(std::string_view start);
 struct WorkbookLimits {
     uint64_t maxPartBytes = uint64_t(4) << 30;
     uint64_t maxCells = uint64_t(1) << 31;
+    // The bytes of an xlsx sheet's rows parsed at a time (whole rows): the
+    // memory a sheet's XML takes beside its bytes.
+    uint64_t sheetPieceBytes = uint64_t(4) << 20;
 };
 
 // The kind of the whole file `bytes`, reading no part past the limits.

@@ -5,19 +5,36 @@
 
 #include "data/ZipPackage.h"
 
+std::unique_ptr<XmlPart> ParseXmlPart(std::string bytes, const std::string& name)
+{
+    auto part = std::make_unique<XmlPart>();
+    part->bytes = std::move(bytes);
+    const pugi::xml_parse_result parsed =
+        part->doc.load_buffer_inplace(part->bytes.data(), part->bytes.size(), kXmlPartOptions, pugi::encoding_auto);
+    if (!parsed) throw CWorkbookDamaged("part " + name + " is not well-formed XML: " + parsed.description());
+    return part;
+}
+
 std::unique_ptr<XmlPart> ReadXmlPart(const CZipPackage& package, const std::string& name,
                                      const WorkbookLimits& limits)
 {
     std::optional<std::string> bytes = package.Read(name, limits.maxPartBytes);
     if (!bytes) return nullptr;
-    auto part = std::make_unique<XmlPart>();
-    part->bytes = std::move(*bytes);
-    // Text that is only white space is kept where it is a cell's whole text.
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-    const pugi::xml_parse_result parsed =
-        part->doc.load_buffer_inplace(part->bytes.data(), part->bytes.size(), options, pugi::encoding_auto);
-    if (!parsed) throw CWorkbookDamaged("part " + name + " is not well-formed XML: " + parsed.description());
-    return part;
+    return ParseXmlPart(std::move(*bytes), name);
+}
+
+std::string EscapeAttribute(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
 }
 
 CXmlNames::CXmlNames(const pugi::xml_node& root)

@@ -20,6 +20,14 @@ struct XmlPart {
     pugi::xml_document doc;
 };
 
+// How every part is parsed: text that is only white space is kept where it
+// is a cell's whole text.
+inline constexpr unsigned kXmlPartOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+// `bytes`, part `name`, parsed. Throws CWorkbookDamaged for XML that is not
+// well formed.
+std::unique_ptr<XmlPart> ParseXmlPart(std::string bytes, const std::string& name);
+
 // Part `name` of `package`, parsed; nothing when the package lacks it.
 // Throws CWorkbookDamaged for XML that is not well formed.
 std::unique_ptr<XmlPart> ReadXmlPart(const CZipPackage& package, const std::string& name,
@@ -41,6 +49,9 @@ private:
 // has, with the prefix declared on the node itself or on any ancestor (as
 // openpyxl declares the relationships' on each sheet element).
 std::string_view NamespacedAttribute(const pugi::xml_node& node, std::string_view uri, std::string_view local);
+
+// `text` as an attribute value between double quotes.
+std::string EscapeAttribute(std::string_view text);
 
 // The characters of a number as the parts write them ("1.5", "-2E-3"),
 // correctly rounded; false for anything else or a value past the doubles.

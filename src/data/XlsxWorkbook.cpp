@@ -177,6 +177,18 @@ public:
     SheetCells ReadSheet(size_t index) override;
 
 private:
+    // The qualified names a sheet part writes its elements with.
+    struct SheetNames {
+        std::string sheetData, row, c, v, f, is, t, r;
+    };
+    static SheetNames SheetNamesOf(const CXmlNames& names);
+    // The cells of one row element; rows and cells without a reference
+    // follow the one before.
+    void ReadRow(const pugi::xml_node& row, const SheetNames& n, uint64_t& nextRow, SheetCells& out) const;
+    // The sheet read a piece of rows at a time, so a sheet of a million rows
+    // is never one document in memory; false when the part is not laid out
+    // so that it can be (then it is read whole).
+    bool ReadSheetInPieces(std::string& bytes, SheetCells& out) const;
     void ReadWorkbookPart();
     void ReadSharedStrings(const std::string& part);
     void ReadStyles(const std::string& part);
@@ -287,86 +299,166 @@ bool ParseReference(std::string_view ref, uint32_t& row, uint32_t& col)
     return true;
 }
 
+CXlsxWorkbook::SheetNames CXlsxWorkbook::SheetNamesOf(const CXmlNames& names)
+{
+    return {NameIn(names, kMainNs, "sheetData"), NameIn(names, kMainNs, "row"), NameIn(names, kMainNs, "c"),
+            NameIn(names, kMainNs, "v"),         NameIn(names, kMainNs, "f"),   NameIn(names, kMainNs, "is"),
+            NameIn(names, kMainNs, "t"),         NameIn(names, kMainNs, "r")};
+}
+
+void CXlsxWorkbook::ReadRow(const pugi::xml_node& row, const SheetNames& n, uint64_t& nextRow, SheetCells& out) const
+{
+    uint64_t r = nextRow;
+    if (const pugi::xml_attribute a = row.attribute("r")) {
+        const unsigned long long k = a.as_ullong();
+        if (k == 0 || k > kMaxSheetRows) throw CWorkbookDamaged(std::string("row ") + a.value() + " is outside a sheet");
+        r = k - 1;
+    }
+    if (r >= kMaxSheetRows) throw CWorkbookDamaged("a row is outside a sheet");
+    nextRow = r + 1;
+    uint64_t nextCol = 0;
+    for (const pugi::xml_node& c : row.children(n.c.c_str())) {
+        SheetCell cell;
+        cell.row = uint32_t(r);
+        cell.col = uint32_t(nextCol);
+        if (const pugi::xml_attribute a = c.attribute("r")) {
+            uint32_t refRow = 0;
+            if (!ParseReference(a.value(), refRow, cell.col) || refRow != r)
+                throw CWorkbookDamaged(std::string("cell reference ") + a.value() + " is not in its row");
+        }
+        if (cell.col >= kMaxSheetColumns) throw CWorkbookDamaged("a cell is outside a sheet");
+        nextCol = uint64_t(cell.col) + 1;
+
+        const std::string_view type = c.attribute("t").value();
+        const pugi::xml_node v = c.child(n.v.c_str());
+        const std::string_view value = v.text().get();
+        const bool formula = bool(c.child(n.f.c_str()));
+        if (type == "inlineStr") {
+            cell.kind = CellKind::Text;
+            cell.text = AddText(out, TextOf(c.child(n.is.c_str()), n.t, n.r));
+        } else if (!v || value.empty()) {
+            // A styled empty cell; a formula never calculated.
+            if (!formula) continue;
+            cell.kind = CellKind::NoValue;
+        } else if (type == "s") {
+            const unsigned long long k = v.text().as_ullong(~0ull);
+            if (k >= m_sharedStrings.size()) throw CWorkbookDamaged("cell " + CellReference(cell.row, cell.col) + " names no shared string");
+            cell.kind = CellKind::Text;
+            cell.text = AddText(out, m_sharedStrings[size_t(k)]);
+        } else if (type == "str") {
+            cell.kind = CellKind::Text;
+            cell.text = AddText(out, DecodeEscapes(std::string(value)));
+        } else if (type == "e") {
+            cell.kind = CellKind::Error;
+            cell.text = AddText(out, std::string(value));
+        } else if (type == "b") {
+            cell.kind = CellKind::Boolean;
+            cell.value = value == "1" || value == "true" ? 1 : 0;
+        } else if (type == "d") {
+            if (!ParseIsoDate(value, cell.value)) {
+                cell.kind = CellKind::Text;
+                cell.text = AddText(out, std::string(value));
+            } else {
+                cell.kind = CellKind::Date;
+            }
+        } else if (ParseXmlNumber(value, cell.value)) {
+            const unsigned style = c.attribute("s").as_uint();
+            const bool date = style < m_dateStyles.size() && m_dateStyles[style];
+            cell.kind = date ? CellKind::Date : CellKind::Number;
+            if (date) cell.value = Days(cell.value);
+        } else {
+            // A number cell that holds no number is shown as its text.
+            cell.kind = CellKind::Text;
+            cell.text = AddText(out, std::string(value));
+        }
+        AddCell(out, cell, m_limits);
+    }
+}
+
+bool CXlsxWorkbook::ReadSheetInPieces(std::string& bytes, SheetCells& out) const
+{
+    // The sheetData element's start tag, by its local name; its rows are
+    // what a large sheet is made of, and what comes before and after them
+    // is small.
+    const std::string_view text = bytes;
+    size_t at = 0, open = std::string_view::npos;
+    while ((at = text.find("sheetData", at)) != std::string_view::npos) {
+        size_t lt = at;
+        while (lt > 0 && text[lt - 1] != '<' && text[lt - 1] != '>' && text[lt - 1] != ' ') --lt;
+        const char after = at + 9 < text.size() ? text[at + 9] : '\0';
+        if (lt > 0 && text[lt - 1] == '<' && (lt == at || text[at - 1] == ':') &&
+            (after == '>' || after == ' ' || after == '\t' || after == '\r' || after == '\n')) {
+            open = lt - 1;
+            break;
+        }
+        at += 9;
+    }
+    if (open == std::string_view::npos) return false;
+    const std::string qname(text.substr(open + 1, at + 9 - open - 1));
+    const size_t begin = text.find('>', open);
+    const size_t close = text.rfind("</" + qname);
+    if (begin == std::string_view::npos || close == std::string_view::npos || close <= begin ||
+        text[begin - 1] == '/')
+        return false;
+
+    // The part without its rows gives the names and the declarations.
+    std::string shellBytes = bytes.substr(0, begin + 1) + bytes.substr(close);
+    pugi::xml_document shell;
+    const pugi::xml_parse_result parsed =
+        shell.load_buffer_inplace(shellBytes.data(), shellBytes.size(), kXmlPartOptions, pugi::encoding_auto);
+    // The pieces are searched and parsed as UTF-8, which a part in another
+    // encoding is not.
+    if (!parsed || parsed.encoding != pugi::encoding_utf8) return false;
+    const pugi::xml_node root = shell.document_element();
+    const SheetNames n = SheetNamesOf(CXmlNames(root));
+    // The element found must be the one the whole part's reading takes.
+    const pugi::xml_node sheetData = root.child(n.sheetData.c_str());
+    if (!sheetData || sheetData.offset_debug() != ptrdiff_t(open + 1)) return false;
+    std::string declarations;
+    for (const pugi::xml_node& e : {root, sheetData})
+        for (const pugi::xml_attribute& a : e.attributes()) {
+            const std::string_view name = a.name();
+            if (name == "xmlns" || name.substr(0, 6) == "xmlns:")
+                declarations += " " + std::string(name) + "=\"" + EscapeAttribute(a.value()) + "\"";
+        }
+
+    // Pieces that end after a row's end tag. A piece cut anywhere else
+    // (inside a comment, say) is not well formed: the part is read whole.
+    const std::string rowEnd = "</" + n.row + ">";
+    const uint64_t piece = std::max<uint64_t>(m_limits.sheetPieceBytes, 1);
+    uint64_t nextRow = 0;
+    SheetCells cells;
+    for (size_t from = begin + 1; from < close;) {
+        size_t to = close;
+        if (close - from > piece) {
+            const size_t found = text.find(rowEnd, from + piece - 1);
+            if (found != std::string_view::npos && found < close) to = found + rowEnd.size();
+        }
+        std::string wrapped = "<p" + declarations + ">";
+        wrapped.append(text.substr(from, to - from));
+        wrapped += "</p>";
+        pugi::xml_document doc;
+        if (!doc.load_buffer_inplace(wrapped.data(), wrapped.size(), kXmlPartOptions, pugi::encoding_utf8))
+            return false;
+        for (const pugi::xml_node& row : doc.document_element().children(n.row.c_str())) ReadRow(row, n, nextRow, cells);
+        from = to;
+    }
+    out = std::move(cells);
+    return true;
+}
+
 SheetCells CXlsxWorkbook::ReadSheet(size_t index)
 {
     SheetCells out;
-    const auto xml = ReadXmlPart(*m_pPackage, m_sheetParts.at(index), m_limits);
-    if (!xml) throw CWorkbookDamaged("part " + m_sheetParts[index] + " is missing");
+    const std::string& name = m_sheetParts.at(index);
+    std::optional<std::string> bytes = m_pPackage->Read(name, m_limits.maxPartBytes);
+    if (!bytes) throw CWorkbookDamaged("part " + name + " is missing");
+    if (ReadSheetInPieces(*bytes, out)) return out;
+    const auto xml = ParseXmlPart(std::move(*bytes), name);
     const pugi::xml_node root = xml->doc.document_element();
-    const CXmlNames names(root);
-    const std::string sheetData = NameIn(names, kMainNs, "sheetData"), rowName = NameIn(names, kMainNs, "row"),
-                      cName = NameIn(names, kMainNs, "c"), vName = NameIn(names, kMainNs, "v"),
-                      fName = NameIn(names, kMainNs, "f"), isName = NameIn(names, kMainNs, "is"),
-                      tName = NameIn(names, kMainNs, "t"), rName = NameIn(names, kMainNs, "r");
-    // Rows and cells without a reference follow the one before.
+    const SheetNames n = SheetNamesOf(CXmlNames(root));
     uint64_t nextRow = 0;
-    for (const pugi::xml_node& row : root.child(sheetData.c_str()).children(rowName.c_str())) {
-        uint64_t r = nextRow;
-        if (const pugi::xml_attribute a = row.attribute("r")) {
-            const unsigned long long n = a.as_ullong();
-            if (n == 0 || n > kMaxSheetRows) throw CWorkbookDamaged(std::string("row ") + a.value() + " is outside a sheet");
-            r = n - 1;
-        }
-        if (r >= kMaxSheetRows) throw CWorkbookDamaged("a row is outside a sheet");
-        nextRow = r + 1;
-        uint64_t nextCol = 0;
-        for (const pugi::xml_node& c : row.children(cName.c_str())) {
-            SheetCell cell;
-            cell.row = uint32_t(r);
-            cell.col = uint32_t(nextCol);
-            if (const pugi::xml_attribute a = c.attribute("r")) {
-                uint32_t refRow = 0;
-                if (!ParseReference(a.value(), refRow, cell.col) || refRow != r)
-                    throw CWorkbookDamaged(std::string("cell reference ") + a.value() + " is not in its row");
-            }
-            if (cell.col >= kMaxSheetColumns) throw CWorkbookDamaged("a cell is outside a sheet");
-            nextCol = uint64_t(cell.col) + 1;
-
-            const std::string_view type = c.attribute("t").value();
-            const pugi::xml_node v = c.child(vName.c_str());
-            const std::string_view value = v.text().get();
-            const bool formula = bool(c.child(fName.c_str()));
-            if (type == "inlineStr") {
-                cell.kind = CellKind::Text;
-                cell.text = AddText(out, TextOf(c.child(isName.c_str()), tName, rName));
-            } else if (!v || value.empty()) {
-                // A styled empty cell; a formula never calculated.
-                if (!formula) continue;
-                cell.kind = CellKind::NoValue;
-            } else if (type == "s") {
-                const unsigned long long k = v.text().as_ullong(~0ull);
-                if (k >= m_sharedStrings.size()) throw CWorkbookDamaged("cell " + CellReference(cell.row, cell.col) + " names no shared string");
-                cell.kind = CellKind::Text;
-                cell.text = AddText(out, m_sharedStrings[size_t(k)]);
-            } else if (type == "str") {
-                cell.kind = CellKind::Text;
-                cell.text = AddText(out, DecodeEscapes(std::string(value)));
-            } else if (type == "e") {
-                cell.kind = CellKind::Error;
-                cell.text = AddText(out, std::string(value));
-            } else if (type == "b") {
-                cell.kind = CellKind::Boolean;
-                cell.value = value == "1" || value == "true" ? 1 : 0;
-            } else if (type == "d") {
-                if (!ParseIsoDate(value, cell.value)) {
-                    cell.kind = CellKind::Text;
-                    cell.text = AddText(out, std::string(value));
-                } else {
-                    cell.kind = CellKind::Date;
-                }
-            } else if (ParseXmlNumber(value, cell.value)) {
-                const unsigned style = c.attribute("s").as_uint();
-                const bool date = style < m_dateStyles.size() && m_dateStyles[style];
-                cell.kind = date ? CellKind::Date : CellKind::Number;
-                if (date) cell.value = Days(cell.value);
-            } else {
-                // A number cell that holds no number is shown as its text.
-                cell.kind = CellKind::Text;
-                cell.text = AddText(out, std::string(value));
-            }
-            AddCell(out, cell, m_limits);
-        }
-    }
+    for (const pugi::xml_node& row : root.child(n.sheetData.c_str()).children(n.row.c_str())) ReadRow(row, n, nextRow, out);
     return out;
 }
 

@@ -358,6 +358,10 @@ const std::map<int, std::string>& Table()
         {IDS_TEXT_COLUMNS_LEFT_OUT, "; columns %s hold text; left out"},
         {IDS_DATE_COLUMN_READ, "; column %s read as days since 1970-01-01"},
         {IDS_DATE_COLUMNS_READ, "; columns %s read as days since 1970-01-01"},
+        {IDS_TOO_LARGE_OPEN_DATA_WINDOW,
+         "Data File: too large for Editor!\n\nIts %lld rows can be shown and edited in the Data window.\n\n"
+         "Open the Data window?"},
+        {IDS_CSV_ONE_COLUMN, "one column"},
         // Spreadsheets (numbers from 55000).
         {IDS_SHEET_XLS,
          "Data File: a workbook of the older binary kind (.xls), which Tarvo does not read; save it as .xlsx, "

@@ -264,6 +264,8 @@
     X(IDS_TEXT_COLUMNS_LEFT_OUT, 53523)                                       \
     X(IDS_DATE_COLUMN_READ, 53524)                                            \
     X(IDS_DATE_COLUMNS_READ, 53525)                                           \
+    X(IDS_TOO_LARGE_OPEN_DATA_WINDOW, 53526)                                  \
+    X(IDS_CSV_ONE_COLUMN, 53527)                                              \
     /* Spreadsheets (numbers from 55000). */                                 \
     X(IDS_SHEET_XLS, 55000)                                                   \
     X(IDS_SHEET_OTHER_BINARY, 55001)                                          \

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/Archive.h"
+#include "data/TextDataFile.h"
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
@@ -29,14 +30,14 @@ struct SheetLoad {
     CDataSet data;
 };
 
-SheetLoad LoadSheet(const std::string& bytes, const DelimitedOptions& options)
+SheetLoad LoadSheet(const std::string& bytes, const DelimitedOptions& options, const WorkbookLimits& limits = {})
 {
     SheetLoad out;
     CRecordingServices rec;
     CScopedServices scope(rec);
     CMemoryArchive ar(bytes);
     try {
-        CSpreadsheetFile(out.data).Read(ar, options);
+        CSpreadsheetFile(out.data).Read(ar, options, limits);
         out.ok = true;
     } catch (const CUserAbort&) {
     }
@@ -335,6 +336,61 @@ TEST(SpreadsheetFile, RefusesNamingTheKindTheSheetOrTheCell)
     }
 }
 
+TEST(SpreadsheetFile, ReadsASheetAPieceOfRowsAtATimeAsItReadsItWhole)
+{
+    // Rows a piece at a time (a row, a few) give what the whole part gives;
+    // a piece cut inside a comment or CDATA sends the part to be read whole.
+    const std::string tricky = Xlsx(
+        kNames + "<!-- a note </row> in a comment --><row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\" "
+                 "t=\"inlineStr\"><is><t><![CDATA[4</row>]]></t></is></c></row><row r=\"3\"><c r=\"A3\"><v>3</v>"
+                 "</c><c r=\"B3\"><v>2.5</v></c></row>");
+    const std::string prefixed =
+        Xlsx("<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>x</x:t></x:is></x:c></x:row>"
+             "<x:row><x:c><x:v>1</x:v></x:c></x:row><x:row><x:c><x:v>2</x:v></x:c></x:row>",
+             "", "", "", "x");
+    const struct {
+        const char* what;
+        std::string bytes;
+        DelimitedOptions options;
+    } cases[] = {
+        {"openpyxl", FixtureBytes("openpyxl.xlsx"), {}},
+        {"pandas, second sheet", FixtureBytes("pandas.xlsx"), Sheet("Second")},
+        {"LibreOffice", FixtureBytes("libreoffice.xlsx"), {}},
+        {"Excel's way", FixtureBytes("excel-style.xlsx"), {}},
+        {"Excel's way, an error value skipped", FixtureBytes("excel-style.xlsx"), Sheet("Checks", true)},
+        {"3000 rows", FixtureBytes("long.xlsx"), {}},
+        {"a comment and CDATA holding a row's end", tricky, Sheet("", true)},
+        {"a prefixed namespace, rows without references", prefixed, {}},
+    };
+    for (const auto& c : cases) {
+        const SheetLoad whole = LoadSheet(c.bytes, c.options);
+        for (const uint64_t piece : {uint64_t(1), uint64_t(100), uint64_t(4096)}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+            WorkbookLimits limits;
+            limits.sheetPieceBytes = piece;
+            const SheetLoad pieces = LoadSheet(c.bytes, c.options, limits);
+            ASSERT_EQ(pieces.ok, whole.ok);
+            ASSERT_EQ(pieces.messages.size(), whole.messages.size());
+            if (!whole.messages.empty()) {
+                EXPECT_EQ(pieces.messages[0].text, whole.messages[0].text);
+            }
+            EXPECT_EQ(pieces.data.m_names, whole.data.m_names);
+            const size_t values = size_t(whole.data.m_nRows * whole.data.m_nCols);
+            ASSERT_EQ(size_t(pieces.data.m_nRows * pieces.data.m_nCols), values);
+            if (values != 0) {
+                EXPECT_EQ(std::memcmp(pieces.data.theDataMatrix.Data(), whole.data.theDataMatrix.Data(),
+                                      values * sizeof(double)),
+                          0);
+            }
+            EXPECT_EQ(DescribeSheetRead(pieces.data), DescribeSheetRead(whole.data));
+        }
+    }
+    // The text of B2 is the CDATA's, end tag and all.
+    const SheetLoad read = LoadSheet(tricky, {});
+    ASSERT_EQ(read.messages.size(), 1u);
+    EXPECT_EQ(read.messages[0].text, "Data File: not a number in cell B2 of sheet 'S': '4</row>'!");
+}
+
 TEST(SpreadsheetFile, KnowsAWorkbookByItsContent)
 {
     EXPECT_EQ(DetectWorkbookKind(FixtureBytes("pandas.xlsx")), WorkbookKind::Xlsx);
@@ -357,9 +413,9 @@ TEST(SpreadsheetFile, GivesEditDataTheValuesAtFullPrecision)
     ASSERT_EQ(CSpreadsheetFile(load.data).LoadForEdit(names, values, 1000), 0);
     EXPECT_EQ(names, "T_(°C) when ok y");
     EXPECT_EQ(values, "20.5\t19737\t1\t1.25\r\n21\t19737.5\t0\t2.5\r\n22.75\t19738.25\t1\t0.1");
-    EXPECT_EQ(CSpreadsheetFile(load.data).LoadForEdit(names, values, 20), 1);
-    ASSERT_EQ(rec.m_messages.size(), 1u);
-    EXPECT_EQ(rec.m_messages[0].id, IDS_TOO_LARGE_FOR_EDITOR);
+    // Edit Data says so and offers the data grid.
+    EXPECT_EQ(CSpreadsheetFile(load.data).LoadForEdit(names, values, 20), CTextDataFile::kTooLargeForEdit);
+    EXPECT_TRUE(rec.m_messages.empty());
 }
 
 } // namespace

@@ -159,7 +159,7 @@ std::vector<std::string> NonlinearAnnotation(const CKeloDoc& doc)
 }
 
 // y - fitted on the scale of Y, for the fit's rows.
-std::optional<FigureResidualData> Residuals(CKeloDoc& doc, int x, int y, bool nonlinear)
+std::optional<FigureResidualData> ResidualPoints(CKeloDoc& doc, int x, int y, bool nonlinear)
 {
     FigureResidualData r;
     const CDataSet& data = doc.m_data;
@@ -246,7 +246,7 @@ void ReadCurve(CKeloDoc& doc, const FigureOptions& options, double level, size_t
         }
     }
     source.input.curve = std::move(c);
-    if (options.residuals) source.input.residuals = Residuals(doc, x, y, nonlinear);
+    if (options.residuals) source.input.residuals = ResidualPoints(doc, x, y, nonlinear);
     if (options.annotate) source.input.annotation = nonlinear ? NonlinearAnnotation(doc) : LinearAnnotation(doc);
 }
 

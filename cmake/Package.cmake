@@ -38,7 +38,9 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "desktop program tarvo and its command-line front end tarvo-cli.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Text in graphs and printed Results is laid out in Arial and Courier New,
-# whose metrics these faces share.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# whose metrics these faces share. libzip is opened only when a workbook is
+# read, so dpkg-shlibdeps does not see it: its package is named here.
+string(REGEX REPLACE "^libzip\\.so\\.([0-9]+)$" "libzip\\1" libzipPackage ${TARVO_LIBZIP_SONAME})
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, ${libzipPackage}")
 
 include(CPack)

@@ -390,8 +390,9 @@ const std::map<int, std::string>& Table()
         {IDS_SHEET_BOOLEAN_COLUMN, "; column %s read as 1 for TRUE, 0 for FALSE"},
         {IDS_SHEET_BOOLEAN_COLUMNS, "; columns %s read as 1 for TRUE, 0 for FALSE"},
         {IDS_SHEET_NO_NUMBERS, "Data File: sheet '%s' holds no column of numbers!"},
-        // tarvo-cli's two programs (numbers from 54000).
+        // tarvo-cli's programs and their start (numbers from 54000).
         {IDS_DRAWING_PROGRAM_FAILED, "The program that draws pages, %s, could not be started: %s"},
+        {IDS_ZIP_LIBRARY_MISSING, "Data File: workbooks are read through %s, which cannot be loaded: %s!"},
     };
     return table;
 }

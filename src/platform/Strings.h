@@ -289,8 +289,9 @@
     X(IDS_SHEET_NO_NUMBERS, 55021)                                            \
     X(IDS_SHEET_BOOLEAN_COLUMNS, 55022)                                       \
     X(IDS_SHEET_EMPTY_COLUMNS, 55023)                                         \
-    /* tarvo-cli's two programs (numbers from 54000). */                      \
-    X(IDS_DRAWING_PROGRAM_FAILED, 54000)
+    /* tarvo-cli's programs and their start (numbers from 54000). */          \
+    X(IDS_DRAWING_PROGRAM_FAILED, 54000)                                      \
+    X(IDS_ZIP_LIBRARY_MISSING, 54001)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/Archive.h"
 #include "data/DataSet.h"
@@ -25,7 +26,8 @@ public:
     // data set and rewinds. A rejection shows its message and throws the
     // abort exception.
     void Validate(CArchive& ar);
-    // Reads a file that passed Validate into the matrix and the names.
+    // Reads a file that passed Validate into the matrix and the names; the
+    // values are those Validate read, so only the names line is read again.
     void Read(CArchive& ar);
     // The names line, CR LF, then the pending values text byte for byte.
     void Write(CArchive& ar);
@@ -45,6 +47,8 @@ private:
     void ValidateRow(const std::string& line, int64_t row, int64_t editorLine);
 
     CDataSet& m_data;
+    // The values as Validate read them, row after row.
+    std::vector<double> m_values;
 };
 
 // Shows the "cannot open" message for `path`; used by every loader.

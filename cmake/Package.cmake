@@ -38,18 +38,9 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "desktop program tarvo and its command-line front end tarvo-cli.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Text in graphs and printed Results is laid out in Arial and Courier New,
-# whose metrics these faces share.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-# libzip is opened at run time (src/data/ZipPackage.cpp), which
-# dpkg-shlibdeps does not see: the package that holds it.
-find_program(TARVO_DPKG_QUERY dpkg-query)
-if(TARVO_DPKG_QUERY AND TARVO_LIBZIP_REAL)
-  execute_process(COMMAND ${TARVO_DPKG_QUERY} -S ${TARVO_LIBZIP_REAL} OUTPUT_VARIABLE tarvo_libzip_owner
-    ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-  string(REGEX MATCH "^[^:,]+" tarvo_libzip_package "${tarvo_libzip_owner}")
-  if(tarvo_libzip_package)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${tarvo_libzip_package}")
-  endif()
-endif()
+# whose metrics these faces share. libzip is opened only when a workbook is
+# read, so dpkg-shlibdeps does not see it: its package is named here.
+string(REGEX REPLACE "^libzip\\.so\\.([0-9]+)$" "libzip\\1" libzipPackage ${TARVO_LIBZIP_SONAME})
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, ${libzipPackage}")
 
 include(CPack)

@@ -12,6 +12,7 @@
 #include "FuzzChecks.h"
 #include "data/Archive.h"
 #include "data/DelimitedDataFile.h"
+#include "data/TokenScanner.h"
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
 
@@ -33,6 +34,29 @@ DelimitedOptions OptionsOf(uint8_t b, uint8_t c)
     static const char kThousands[] = {0, 0, ',', '.', ' ', '\''};
     o.thousands = kThousands[(c >> 5) % 4 + ((c & 0x40) ? 2 : 0)];
     return o;
+}
+
+// Whether the values text Edit Data is given (by the general reader, which
+// keeps every row's bytes) holds the data set's values, in order: a plain
+// table is read by a faster path of its own.
+bool ShowsTheValues(const std::string& values, const CDataSet& data)
+{
+    int64_t k = 0;
+    for (size_t begin = 0; begin < values.size();) {
+        size_t end = values.find("\r\n", begin);
+        if (end == std::string::npos) end = values.size();
+        CTokenScanner scanner(std::string_view(values).substr(begin, end - begin));
+        std::string_view token;
+        while (scanner.NextToken(token)) {
+            double value;
+            if (!ParseNumberToken(token, value) || k >= data.theDataMatrix.Size() ||
+                value != data.theDataMatrix.Data()[k])
+                return false;
+            ++k;
+        }
+        begin = end + 2;
+    }
+    return k == data.theDataMatrix.Size();
 }
 
 bool SameValues(const CDataSet& a, const CDataSet& b)
@@ -130,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         std::abort();
     }
     CDelimitedDataFile(data).LoadForEdit(again, names, values);
+    Check(ShowsTheValues(values, data));
     data.m_strNamesLine = names;
     std::string saved;
     const CDataSet reread = SaveAndReadBack(data, values, saved);

@@ -54,6 +54,11 @@ public:
         if (!text.empty() && text.back() == '\r') text.pop_back();
         return text;
     }
+    size_t GetCaretColumn() const override
+    {
+        const size_t lf = m_caret == 0 ? std::string::npos : m_text.rfind('\n', m_caret - 1);
+        return lf == std::string::npos ? m_caret : m_caret - lf - 1;
+    }
     void SendBackspace() override
     {
         if (m_caret == 0) return;
@@ -159,11 +164,12 @@ private:
     std::map<int64_t, std::unique_ptr<CFakeEdit>> m_controls;
 };
 
-// Every number of a text the confirmation passed lies within the values'
-// limits, with `expected` numbers on each line when that is not 0.
-void CheckPassedList(const std::string& text, int64_t expected)
+// Every number of a text the confirmation passed lies within its control's
+// limits (a data set's values: any number the readers take), with
+// `expected` numbers on each line when that is not 0.
+void CheckPassedList(const std::string& text, int64_t expected, uint16_t limitsRow)
 {
-    const DataLimitRow& limits = DataLimits[kLimitsValues];
+    const DataLimitRow& limits = DataLimits[limitsRow];
     size_t pos = 0;
     while (pos < text.size()) {
         const size_t cr = text.find('\r', pos);
@@ -175,6 +181,10 @@ void CheckPassedList(const std::string& text, int64_t expected)
         while (scanner.NextToken(token)) {
             const double v = ConvertToken(token);
             Check(v >= limits.dMin && v <= limits.dMax);
+            if (limitsRow == kLimitsDataValues) {
+                double read;
+                Check(token.size() <= kMaxTokenLength && ParseNumberToken(token, read) && read == v);
+            }
             ++count;
         }
         Check(expected == 0 || count == expected);
@@ -231,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         Check(passed != dx.m_bFailed);
         if (passed) {
             Check(text == edit.GetText() && lines >= 1);
-            CheckPassedList(text, expected);
+            CheckPassedList(text, expected, target.table().Find(target.id)->nLimits);
         }
         CNumberListField field(target.id, expected);
         CheckNumberList(edit.GetText(), false, field);

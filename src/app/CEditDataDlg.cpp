@@ -20,6 +20,7 @@
 #include "data/Archive.h"
 #include "data/DataTable.h"
 #include "data/FileLineReader.h"
+#include "data/TextDataFile.h"
 #include "data/TokenScanner.h"
 #include "doc/DataSaveMode.h"
 #include "doc/KeloDoc.h"
@@ -279,6 +280,15 @@ void OnEditData(CKeloDoc& doc, QWidget& parent)
             doc.m_data.m_strDataPath = path;
         const int failed = doc.LoadForEdit(dialog.m_strNames, dialog.m_strValues);
         doc.m_data.m_strDataPath = dataPath;
+        // The box cannot hold it; the data grid can.
+        if (failed == CTextDataFile::kTooLargeForEdit) {
+            const std::string text = FormatString(LoadString(IDS_TOO_LARGE_OPEN_DATA_WINDOW).c_str(),
+                                                  static_cast<long long>(doc.m_data.m_nRows));
+            if (ShowText(IDS_TOO_LARGE_OPEN_DATA_WINDOW, text, MsgIcon::Question, MsgButtons::YesNo) ==
+                MsgAnswer::Yes)
+                Services().SendFrameCommand(ID_VIEW_DATA);
+            return;
+        }
         // Its message has been shown; the data set stays as it is.
         if (failed != 0)
             return;

@@ -1,6 +1,7 @@
 #include "app/CScatterOptionsDlg.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,9 @@
 #include "data/DataTable.h"
 #include "doc/KeloDoc.h"
 #include "graph/GraphPage.h"
+#include "platform/NumberText.h"
+#include "platform/Services.h"
+#include "platform/Strings.h"
 
 namespace {
 
@@ -51,6 +55,12 @@ CScatterOptionsDlg::CScatterOptionsDlg(QWidget* parent) : QDialog(parent)
     m_pBandLevel = new QLineEdit(this);
     m_pBandLevel->setObjectName(QStringLiteral("bandLevel"));
     m_pBandLevel->setProperty("controlId", int(IDC_BAND_LEVEL));
+    m_pBandSigma = new QLineEdit(this);
+    m_pBandSigma->setObjectName(QStringLiteral("bandSigma"));
+    m_pBandSigma->setProperty("controlId", int(IDC_BAND_SIGMA));
+    m_pBandSigma->setPlaceholderText(QStringLiteral("none"));
+    m_pBandSigma->setToolTip(
+        QStringLiteral("A weighted fit's prediction band is drawn only for new points of this sigma of Y"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Graph Title:"), m_pTitle);
@@ -59,6 +69,7 @@ CScatterOptionsDlg::CScatterOptionsDlg(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Point Size:"), m_pPointSize);
     form->addRow(m_pGrid);
     form->addRow(QStringLiteral("Band Confidence Level (%):"), m_pBandLevel);
+    form->addRow(QStringLiteral("Prediction Band Sigma (weighted fits):"), m_pBandSigma);
 
     auto* buttons = new QDialogButtonBox(this);
     m_pOk = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -143,7 +154,20 @@ bool CScatterOptionsDlg::DoDataExchange(bool save)
         m_pYInc->setCurrentIndex(m_nYIncIndex);
         m_pPointSize->setCurrentIndex(m_nPointSizeIndex);
         m_pGrid->setChecked(m_bGrid);
+        m_pBandSigma->setText(m_dBandSigma > 0 ? QString::number(m_dBandSigma, 'g', 15) : QString());
     }
+    return true;
+}
+
+bool CScatterOptionsDlg::ReadBandSigma()
+{
+    const std::string text = m_pBandSigma->text().trimmed().toStdString();
+    double sigma = 0;
+    if (!text.empty() && (ParseDouble(text, sigma) != text.size() || !(sigma > 0) || !std::isfinite(sigma))) {
+        ShowText(IDS_WEIGHTS_POINT_SIGMA, LoadString(IDS_WEIGHTS_POINT_SIGMA));
+        return false;
+    }
+    m_dBandSigma = text.empty() ? 0 : sigma;
     return true;
 }
 
@@ -152,6 +176,11 @@ void CScatterOptionsDlg::accept()
     if (!DoDataExchange(true)) {
         m_pBandLevel->setFocus();
         m_pBandLevel->selectAll();
+        return;
+    }
+    if (!ReadBandSigma()) {
+        m_pBandSigma->setFocus();
+        m_pBandSigma->selectAll();
         return;
     }
     // The title runs on into the graph's own ("Run 2 - Data"); a stored
@@ -211,6 +240,7 @@ void OnScatterOptions(CKeloDoc& doc, QWidget& parent)
     dialog.m_nXIncIndex = options.nXIncrements - 2;
     dialog.m_nYIncIndex = options.nYIncrements - 2;
     dialog.m_dBandLevel = options.dBandLevel;
+    dialog.m_dBandSigma = options.dBandSigma;
     if (dialog.DoModal() != QDialog::Accepted)
         return;
     options.nPointSize = int16_t(dialog.m_nPointSizeIndex);
@@ -219,6 +249,8 @@ void OnScatterOptions(CKeloDoc& doc, QWidget& parent)
     options.nXIncrements = int16_t(dialog.m_nXIncIndex + 2);
     options.nYIncrements = int16_t(dialog.m_nYIncIndex + 2);
     options.dBandLevel = dialog.m_dBandLevel;
+    // The sigma belongs to this document's data: it is not kept for others.
+    options.dBandSigma = dialog.m_dBandSigma;
     StoreScatterOptions(options);
     doc.UpdateAllViews(nullptr);
 }

@@ -1,6 +1,6 @@
 // Scatter Graph Options (dialog 126): title, grid increments, point size and
-// grid of the scatter graphs, and the confidence level of the bands on a
-// fitted curve.
+// grid of the scatter graphs, the confidence level of the bands on a fitted
+// curve, and the sigma of new points a weighted fit's prediction band is for.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,7 @@ public:
         IDC_GRID = 123,
         IDC_POINT_SIZE = 125,
         IDC_BAND_LEVEL = 127,
+        IDC_BAND_SIGMA = 128,
     };
     static constexpr int kMaxTitle = 30;
 
@@ -41,7 +42,8 @@ public:
     // False when the band level is refused (its message shown).
     bool DoDataExchange(bool save);
     // OK: a title typed or edited is followed by " - " unless it ends in it.
-    // A band level outside 50 to 99.99 keeps the dialog open.
+    // A band level outside 50 to 99.99, or a band sigma typed that is not
+    // a number above 0, keeps the dialog open.
     void accept() override;
 
     QLineEdit* TitleEdit() const { return m_pTitle; }
@@ -50,6 +52,7 @@ public:
     QComboBox* PointSizeList() const { return m_pPointSize; }
     QCheckBox* GridBox() const { return m_pGrid; }
     QLineEdit* BandLevelEdit() const { return m_pBandLevel; }
+    QLineEdit* BandSigmaEdit() const { return m_pBandSigma; }
     QPushButton* OkButton() const { return m_pOk; }
 
     bool m_bAddSeparator = true;
@@ -59,9 +62,14 @@ public:
     int m_nPointSizeIndex = -1;
     bool m_bGrid = true;
     double m_dBandLevel = 95.0;
+    // A weighted fit's prediction band: the sigma of Y of new points; 0
+    // (left empty) draws none.
+    double m_dBandSigma = 0;
 
 private:
     void OnBandLevelChanged();
+    // The band sigma as typed, into m_dBandSigma; false after its message.
+    bool ReadBandSigma();
 
     QLineEdit* m_pTitle;
     QComboBox* m_pXInc;
@@ -69,6 +77,7 @@ private:
     QComboBox* m_pPointSize;
     QCheckBox* m_pGrid;
     QLineEdit* m_pBandLevel;
+    QLineEdit* m_pBandSigma;
     CQtEditControl* m_pBandLevelControl;
     // Keystroke checks start once the controls hold their initial text.
     bool m_bChecking = false;

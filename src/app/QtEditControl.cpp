@@ -174,6 +174,14 @@ std::string CQtEditControl::GetLine(int line) const
     return block.isValid() ? ToCrLf(block.text(), m_bUtf8) : std::string();
 }
 
+size_t CQtEditControl::GetCaretColumn() const
+{
+    if (m_pLine)
+        return ToBytes(m_pLine->text().left(m_pLine->cursorPosition()), m_bUtf8).size();
+    const QTextCursor cursor = m_pBox->textCursor();
+    return ToCrLf(cursor.block().text().left(cursor.positionInBlock()), m_bUtf8).size();
+}
+
 void CQtEditControl::SendBackspace()
 {
     if (m_pLine) {

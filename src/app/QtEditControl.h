@@ -28,6 +28,7 @@ public:
     int GetValueLineCount() const;
     int GetCaretLine() const override;
     std::string GetLine(int line) const override;
+    size_t GetCaretColumn() const override;
     void SendBackspace() override;
 
     // Inserts clipboard text (UTF-8) at the caret as typing would (line

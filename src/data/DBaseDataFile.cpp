@@ -211,10 +211,8 @@ int CDBaseDataFile::LoadForEdit(std::string& names, std::string& values, uint64_
     CDBaseDataFile reader(table);
     reader.m_nMaxEditLength = maxLength;
     reader.ReadHeader(*file);
-    if (reader.ReadRecords(*file, true) == 1) {
-        ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
-        return 1;
-    }
+    if (reader.ReadRecords(*file, true) == 1)
+        return CTextDataFile::kTooLargeForEdit;
     values = reader.m_strEditText;
     names = table.m_strNamesLine;
     return 0;

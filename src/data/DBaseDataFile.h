@@ -44,8 +44,8 @@ public:
     void Write(CArchive& ar);
     // 0 with the names and values text of the table m_strDataPath, read
     // afresh, or 1 after a message. The data set is left as it is.
-    // A table whose text passes `maxLength` bytes is refused with Edit
-    // Data's message.
+    // A table whose text passes `maxLength` bytes gives
+    // CTextDataFile::kTooLargeForEdit, with no message.
     int LoadForEdit(std::string& names, std::string& values, uint64_t maxLength = kMaxEditLength);
 
     std::string m_strPath;

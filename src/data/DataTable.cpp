@@ -1,6 +1,7 @@
 #include "data/DataTable.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 const DataLimitRow DataLimits[kDataLimitRows] = {
     {2, 50.0, 99.99, "%-.4g"},
     {6, -1e20, 1e20, "%-.6g"},
+    {int16_t(kMaxTokenLength), -DBL_MAX, DBL_MAX, "%-.6g"},
 };
 
 namespace {
@@ -25,7 +27,7 @@ namespace {
 constexpr size_t kMaxTypedNumber = 16;
 
 DataTableEntry g_editDataEntries[] = {
-    {kIdEditDataValues, kLimitsValues, 0, 1},
+    {kIdEditDataValues, kLimitsDataValues, 0, 1},
 };
 DataTableEntry g_pointEstimateEntries[] = {
     {kIdPointEstConfidence, kLimitsConfidence, 0, 1},
@@ -176,9 +178,35 @@ bool CharactersAcceptable(const CNumberField& field)
     return true;
 }
 
+// A data set's value as typed: anything the readers would take once it is
+// complete, and nothing they would refuse (a 17-digit value, 0e5 and 1e300
+// are numbers in a data file).
+int CheckTypedDataValue(CNumberField& field)
+{
+    if (field.m_strText.size() > kMaxTokenLength) {
+        Reject(field);
+        ShowMessage(IDS_TOO_MANY_CHARACTERS, MsgIcon::Exclamation);
+        return 0;
+    }
+    if (!IsWholeNumberStart(field.m_strText)) {
+        Reject(field);
+        return 0;
+    }
+    if (!std::isfinite(field.m_dNumber)) {
+        Reject(field);
+        ShowText(IDS_NUMBER_OUT_OF_RANGE,
+                 FormatString(LoadString(IDS_NUMBER_OUT_OF_RANGE).c_str(), unsigned(field.m_nCaretLine + 1)),
+                 MsgIcon::None);
+        return 0;
+    }
+    return 1;
+}
+
 // Steps of the keystroke check of one number, after the skip test.
 int CheckTypedNumber(CNumberField& field)
 {
+    if (field.m_nLimits == kLimitsDataValues)
+        return CheckTypedDataValue(field);
     const DataLimitRow& limits = field.Limits();
     if (field.m_dNumber > limits.dMax) {
         Reject(field);
@@ -291,7 +319,8 @@ CDataField::CDataField(uint16_t id) : m_nId(id)
     if (m_bMultiLine) {
         m_nLineCount = m_pControl->GetLineCount();
         m_nCaretLine = m_pControl->GetCaretLine();
-        m_strText = m_pControl->GetLine(m_nCaretLine).substr(0, kMaxText);
+        m_strText = m_pControl->GetLine(m_nCaretLine);
+        m_nCaretColumn = std::min(m_pControl->GetCaretColumn(), m_strText.size());
     } else {
         m_strText = m_pControl->GetText().substr(0, kMaxText);
         m_nCaretLine = 0;
@@ -324,12 +353,17 @@ int CheckCaretLineAsTyped(CNumberListField& field)
 {
     if (!PassesSkipTest(field))
         return 0;
+    // The token the caret is in or just after; a separator just typed ends
+    // one and starts none.
     const std::string line = field.m_strText;
-    bool passed = ForEachToken(line, [&](const std::string& token) {
-        field.SetText(token);
-        return CheckTypedNumber(field) == 1;
-    });
-    return passed ? 1 : 0;
+    size_t begin = field.m_nCaretColumn;
+    size_t end = begin;
+    while (begin > 0 && !IsTokenSeparator(line[begin - 1])) --begin;
+    while (end < line.size() && !IsTokenSeparator(line[end])) ++end;
+    if (begin == field.m_nCaretColumn)
+        return 1;
+    field.SetText(line.substr(begin, end - begin));
+    return CheckTypedNumber(field);
 }
 
 int CheckRange(CNumberField& field, bool bReport)
@@ -384,8 +418,14 @@ int CheckNumberList(const std::string& text, bool bReport, CNumberListField& fie
         }
         unsigned count = 0;
         bool outOfRange = false;
+        bool tooLong = false;
         std::string notANumber;
         const bool numbersPassed = ForEachToken(lineText, [&](const std::string& token) {
+            // The readers refuse a longer value of a data set.
+            if (field.m_nLimits == kLimitsDataValues && token.size() > kMaxTokenLength) {
+                tooLong = true;
+                return false;
+            }
             // A lone minus or "1.2.3" would be saved, and then refused by
             // the reader: a value is one whole number.
             if (!IsWholeNumber(token)) {
@@ -401,6 +441,11 @@ int CheckNumberList(const std::string& text, bool bReport, CNumberListField& fie
             ++count;
             return true;
         });
+        if (tooLong) {
+            if (bReport)
+                ShowLineMessage(IDS_TOO_MANY_CHARACTERS, line);
+            return 0;
+        }
         if (!notANumber.empty()) {
             if (bReport)
                 ShowText(IDS_NOT_A_NUMBER_ON_LINE,

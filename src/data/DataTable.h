@@ -21,9 +21,13 @@ struct DataLimitRow {
 
 inline constexpr uint16_t kLimitsConfidence = 0;
 inline constexpr uint16_t kLimitsValues = 1;
-inline constexpr size_t kDataLimitRows = 2;
+inline constexpr uint16_t kLimitsDataValues = 2;
+inline constexpr size_t kDataLimitRows = 3;
 
-// The program-wide limits: confidence levels in percent, and data values.
+// The program-wide limits: confidence levels in percent, values typed for a
+// prediction, and the values of a data set, which are any number the data
+// files hold (a whole number of at most kMaxTokenLength characters, finite
+// as a double).
 extern const DataLimitRow DataLimits[kDataLimitRows];
 
 struct DataTableEntry {
@@ -82,8 +86,8 @@ public:
     explicit CDataField(uint16_t id);
     virtual ~CDataField() = default;
 
-    // At most the first 80 characters of a single-line control's text, or
-    // of the caret's line of a multi-line one.
+    // At most the first 80 characters of a single-line control's text; the
+    // caret's line of a multi-line one whole.
     static constexpr size_t kMaxText = 80;
 
     uint16_t m_nId;
@@ -94,6 +98,7 @@ public:
     bool m_bMultiLine;
     int m_nLineCount = 1;
     int m_nCaretLine = 0;
+    size_t m_nCaretColumn = 0;
 };
 
 class CNumberField : public CDataField {
@@ -124,7 +129,9 @@ inline double ConvertNumber(const std::string& text) { return ConvertToken(text)
 // Keystroke check of one number; 1 if acceptable. A refused character is
 // removed again with a beep.
 int CheckAsTyped(CNumberField& field);
-// Keystroke check of every number on the caret line; 1 if acceptable.
+// Keystroke check of the number being typed: the token at the caret (or
+// ending there); the line's other numbers are checked on confirmation.
+// 1 if acceptable.
 int CheckCaretLineAsTyped(CNumberListField& field);
 // 1 if the number is within its limits (or the field is empty and not
 // required); with `bReport`, a failure shows why.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "data/CsvRecords.h"
 #include "data/DelimitedValues.h"
@@ -189,6 +191,7 @@ struct DelimitedTable {
     DelimitedDialect dialect;
     std::vector<std::string> names;     // of the columns kept
     std::vector<double> values;         // row-major, the rows and columns kept
+    Matrix matrix;                      // or these, read straight into it
     size_t rows = 0;
     size_t skipped = 0;
     size_t blankLines = 0;
@@ -207,8 +210,17 @@ public:
     }
 
     DelimitedTable Read();
+    // Only what a data set holds is wanted, not the source bytes of each row
+    // that Edit Data writes back: a plain table is then read in one pass.
+    void SetValuesOnly() { m_bValuesOnly = true; }
 
 private:
+    // The common table read fast: names, then lines of numbers with one
+    // separator (no quotes, no missing or empty cells, no blank lines), split
+    // over threads for a large file. False, having changed nothing, for
+    // anything else: the general reader then reads (or refuses) it, so both
+    // give the same data set.
+    bool ReadPlainTable();
     void ChooseDialect();
     // The lines before the names: a "sep=;" line, and those the user asked
     // to skip.
@@ -251,6 +263,7 @@ private:
     // A first column kept whose name the names row leaves out.
     bool m_bUnnamedFirst = false;
     std::vector<ColumnKind> m_kinds;   // of each field used
+    bool m_bValuesOnly = false;
     RefusedCell* m_pWhere;
     // Says where a refusal is, before it is made.
     void At(uint32_t line, uint32_t column = 0) const
@@ -566,13 +579,147 @@ void CTableReader::ReadRows()
     if (m_t.rows < 2) Reject(IDS_NOT_ENOUGH_DATA);
 }
 
+namespace {
+
+// A piece of whole lines of a plain table.
+struct PlainPiece {
+    std::string_view text;
+    size_t firstRow = 0;
+    size_t rows = 0;     // its line ends, and a last line without one
+    bool plain = false;
+};
+
+size_t CountLines(std::string_view text)
+{
+    size_t n = 0;
+    for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', size_t(text.data() + text.size() - p))));
+         ++p)
+        ++n;
+    return n + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+// The values of the lines of one piece, row after row from `out`; false at
+// the first line that is not `fields` numbers.
+bool ReadPlainLines(std::string_view text, char separator, size_t fields, const NumberFormat& format, double* out)
+{
+    while (!text.empty()) {
+        const size_t length = text.find('\n');
+        std::string_view line = text.substr(0, length);
+        text.remove_prefix(length == std::string_view::npos ? text.size() : length + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        for (size_t n = 0;; ++n) {
+            if (n == fields) return false;
+            const size_t cut = line.find(separator);
+            const std::string_view cell = line.substr(0, cut);
+            double value;
+            if (cell.size() > kMaxTokenLength || !ParseCellNumber(cell, format, value) || std::isinf(value))
+                return false;
+            *out++ = value;
+            if (cut == std::string_view::npos) {
+                if (n + 1 != fields) return false;
+                break;
+            }
+            line.remove_prefix(cut + 1);
+        }
+    }
+    return true;
+}
+
+// Runs work(k) for each k below n, side by side.
+template <typename Work>
+void SideBySide(size_t n, const Work& work)
+{
+    std::vector<std::jthread> workers;
+    for (size_t k = 1; k < n; ++k) workers.emplace_back(work, k);
+    if (n > 0) work(0);
+}
+
+} // namespace
+
+bool CTableReader::ReadPlainTable()
+{
+    const DelimitedDialect& d = m_t.dialect;
+    if (!m_bValuesOnly || !d.header || d.sepLine || d.thousands != 0 ||
+        (d.separator != ',' && d.separator != ';' && d.separator != '\t'))
+        return false;
+    const size_t headerEnd = m_text.find('\n');
+    if (headerEnd == std::string_view::npos) return false;
+    std::string_view header = m_text.substr(0, headerEnd);
+    if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
+    // Quotes or a CR that ends no line: for the general reader. In the rows
+    // they are in a cell, which is then no number.
+    if (header.find_first_of("\"\r") != std::string_view::npos) return false;
+    // One line end after the last row; more (or a blank line) is for the
+    // general reader to count.
+    std::string_view body = m_text.substr(headerEnd + 1);
+    if (!body.empty() && body.back() == '\n') body.remove_suffix(body.size() >= 2 && body[body.size() - 2] == '\r' ? 2 : 1);
+    if (body.empty()) return false;
+
+    std::vector<std::string_view> names;
+    for (std::string_view rest = header;;) {
+        const size_t end = rest.find(d.separator);
+        const std::string_view name = Trimmed(rest.substr(0, end));
+        // An unnamed column may be R's row numbers.
+        if (name.empty() || name.size() > 4 * CDataSet::kMaxNameLength) return false;
+        names.push_back(name);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    const NumberFormat format = NumbersFormat();
+    double number;
+    if (std::any_of(names.begin(), names.end(),
+                    [&](std::string_view name) { return ParseCellNumber(name, format, number); }))
+        return false;
+    const size_t nCols = names.size();
+
+    // Pieces of whole lines, one a thread for a large file: their lines are
+    // counted first, so that each piece is read straight into its rows.
+    constexpr size_t kPieceBytes = size_t(1) << 20;
+    const size_t threads = std::clamp<size_t>(body.size() / kPieceBytes, 1,
+                                              std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    std::vector<PlainPiece> pieces;
+    for (size_t t = 0, begin = 0; t < threads && begin < body.size(); ++t) {
+        size_t end = t + 1 == threads ? body.size() : std::max(begin, body.size() * (t + 1) / threads);
+        if (end < body.size()) {
+            end = body.find('\n', end);
+            end = end == std::string_view::npos ? body.size() : end + 1;
+        }
+        pieces.push_back({body.substr(begin, end - begin)});
+        begin = end;
+    }
+    SideBySide(pieces.size(), [&](size_t k) { pieces[k].rows = CountLines(pieces[k].text); });
+    size_t rows = 0;
+    for (PlainPiece& piece : pieces) {
+        piece.firstRow = rows;
+        rows += piece.rows;
+    }
+    if (rows < 2 || !FitsMatrix(int64_t(rows), int64_t(nCols)) || int64_t(rows * nCols) > CDataSet::kMaxValues)
+        return false;
+    Matrix matrix{int64_t(rows), int64_t(nCols)};
+    SideBySide(pieces.size(), [&](size_t k) {
+        PlainPiece& piece = pieces[k];
+        piece.plain = ReadPlainLines(piece.text, d.separator, nCols, format, matrix.Data() + piece.firstRow * nCols);
+    });
+    if (!std::all_of(pieces.begin(), pieces.end(), [](const PlainPiece& piece) { return piece.plain; })) return false;
+
+    for (size_t j = 0; j < nCols; ++j) m_t.names.push_back(CleanName(names[j], j));
+    CheckDataSetShape(int64_t(rows), int64_t(nCols));
+    m_t.rows = rows;
+    m_t.matrix = std::move(matrix);
+    m_t.source.header = std::string(m_text.substr(0, header.size()));
+    m_t.source.headerLineEnd = std::string(m_text.substr(header.size(), headerEnd + 1 - header.size()));
+    return true;
+}
+
 DelimitedTable CTableReader::Read()
 {
     ChooseDialect();
-    ReadHeader();
-    FindIndexColumn();
-    FindTrailingSeparator();
-    ReadRows();
+    if (!ReadPlainTable()) {
+        ReadHeader();
+        FindIndexColumn();
+        FindTrailingSeparator();
+        ReadRows();
+    }
     m_t.source.dialect = m_t.dialect;
     m_t.renamed = MakeNamesUnique(m_t.names);
     m_t.source.namesLine = JoinNamesLine(m_t.names);
@@ -600,10 +747,11 @@ bool HasClassicShape(std::string_view bytes)
 
 } // namespace
 
-std::string DescribeDialect(const DelimitedDialect& dialect)
+std::string DescribeDialect(const DelimitedDialect& dialect, bool oneColumn)
 {
     int kind = IDS_CSV_COMMA;
-    if (dialect.separator == ';') kind = IDS_CSV_SEMICOLON;
+    if (oneColumn) kind = IDS_CSV_ONE_COLUMN;
+    else if (dialect.separator == ';') kind = IDS_CSV_SEMICOLON;
     else if (dialect.separator == '\t') kind = IDS_CSV_TAB;
     else if (dialect.separator == ' ') kind = IDS_CSV_BLANK;
     std::string text = LoadString(kind);
@@ -704,9 +852,16 @@ RawLines SplitRawLines(std::string_view bytes, const DelimitedOptions& options, 
 
 std::string DescribeRead(const CDataSet& data)
 {
-    if (!data.m_dialect && data.m_renamed.empty()) return std::string();
-    const std::string kind = data.m_dialect ? DescribeDialect(*data.m_dialect)
-                                            : LoadString(data.m_bDBase ? IDS_READ_DBASE_TABLE : IDS_CSV_BLANK);
+    // A file of one field a line reads the same in every text format, the
+    // blank-separated one too, and says so whichever reader took it.
+    const DelimitedDialect* dialect = data.m_dialect ? &*data.m_dialect : nullptr;
+    const int64_t fields = data.m_nCols + int64_t(data.m_textColumns.size()) + (dialect && dialect->indexColumn ? 1 : 0);
+    const bool oneColumn =
+        !data.m_bDBase && fields == 1 && !(dialect && (dialect->trailingSeparator || dialect->sepLine));
+    if (!dialect && data.m_renamed.empty() && !oneColumn) return std::string();
+    const std::string kind = dialect     ? DescribeDialect(*dialect, oneColumn)
+                             : oneColumn ? LoadString(IDS_CSV_ONE_COLUMN)
+                                         : LoadString(data.m_bDBase ? IDS_READ_DBASE_TABLE : IDS_CSV_BLANK);
     std::string text = FormatString(LoadString(IDS_CSV_READ_AS).c_str(), kind.c_str(), unsigned(data.m_nRows));
     if (data.m_nSkippedRows != 0)
         text += FormatString(LoadString(IDS_CSV_ROWS_SKIPPED).c_str(), unsigned(data.m_nSkippedRows));
@@ -743,13 +898,19 @@ void CDelimitedDataFile::Read(CArchive& ar, const DelimitedOptions& options)
     const std::string bytes = ReadAll(ar);
     m_bClassicShape = HasClassicShape(bytes);
     m_data.m_refusedAt = RefusedCell{};
-    DelimitedTable table = CTableReader(bytes, options, &m_data.m_refusedAt).Read();
+    CTableReader reader(bytes, options, &m_data.m_refusedAt);
+    reader.SetValuesOnly();
+    DelimitedTable table = reader.Read();
 
     const size_t nCols = table.names.size();
     m_data.m_nRows = table.rows;
     m_data.m_nCols = nCols;
-    m_data.theDataMatrix.Resize(m_data.m_nRows, nCols);
-    std::copy(table.values.begin(), table.values.end(), m_data.theDataMatrix.Data());
+    if (table.matrix.Rows() == int64_t(table.rows)) {
+        m_data.theDataMatrix = std::move(table.matrix);
+    } else {
+        m_data.theDataMatrix.Resize(m_data.m_nRows, nCols);
+        std::copy(table.values.begin(), table.values.end(), m_data.theDataMatrix.Data());
+    }
     m_data.ClearNames();
     m_data.m_names = table.names;
     m_data.m_renamed = table.renamed;
@@ -768,10 +929,8 @@ int CDelimitedDataFile::LoadForEdit(std::string& names, std::string& values, uin
         ReportOpenFailure(m_data.m_strDataPath);
         return 1;
     }
-    if (file->Length() > maxLength) {
-        ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
-        return 1;
-    }
+    if (file->Length() > maxLength)
+        return CTextDataFile::kTooLargeForEdit;
     try {
         LoadForEdit(*file, names, values);
     } catch (const CUserAbort&) {
@@ -899,7 +1058,9 @@ std::string CDelimitedWriter::EditedRecord(std::string_view line, const Delimite
         if (tab == std::string_view::npos) break;
         rest.remove_prefix(tab + 1);
     }
-    const std::vector<std::string_view> spans = FieldSpans(source.rest, m_d.separator);
+    std::vector<std::string_view> spans = FieldSpans(source.rest, m_d.separator);
+    // The separator that ends each line of such a file leaves an empty field.
+    if (m_d.trailingSeparator && !spans.empty() && spans.back().empty()) spans.pop_back();
     if (tokens.size() != shown.size() || spans.size() != shown.size()) return FreshRecord(line, false);
     std::string out;
     size_t copied = 0;
@@ -1022,8 +1183,11 @@ bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& va
                 used.insert(edited);
                 after = size_t(edited - m_pSource->rows.data()) + 1;
             }
+            // An edited record keeps what ended it: its line end and the
+            // blank lines after it, which are no row of the data set.
             Record(IndexPrefix(nullptr, position++) +
-                   (edited ? EditedRecord(lines[i], *edited) : FreshRecord(lines[i], false)));
+                       (edited ? EditedRecord(lines[i], *edited) : FreshRecord(lines[i], false)),
+                   edited ? edited->lineEnd : std::string());
             continue;
         }
         after = size_t(row - m_pSource->rows.data()) + 1;

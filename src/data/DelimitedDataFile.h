@@ -54,8 +54,8 @@ public:
     void Write(CArchive& ar);
     // 0 with the names and values text of m_strDataPath, read afresh with
     // the data set's reading choices, or 1 after a message. Keeps what the
-    // writer needs to give back unedited records as they were.
-    // A file longer than `maxLength` bytes is refused with Edit Data's message.
+    // writer needs to give back unedited records as they were. A file
+    // longer than `maxLength` bytes gives CTextDataFile::kTooLargeForEdit.
     int LoadForEdit(std::string& names, std::string& values,
                     uint64_t maxLength = CTextDataFile::kMaxEditLength);
     // LoadForEdit on an open archive; a refusal shows its message and
@@ -78,7 +78,8 @@ std::optional<std::string> ReadDelimitedBytes(const std::string& path);
 
 // The status-bar text after a read: "Read as semicolon-separated with
 // decimal comma, 120 rows", with what the reader left out or changed. Empty
-// for a blank-separated file or a table read as it was.
+// for a blank-separated file of two or more columns or a table read as it
+// was.
 std::string DescribeRead(const CDataSet& data);
 
 // Lines of a text as an editor shows them, for a preview of a file that was

@@ -74,8 +74,9 @@ struct DelimitedDialect {
 // RFC 4180: comma, point, a header, quotes where needed, CR LF.
 inline DelimitedDialect Rfc4180Dialect() { return DelimitedDialect{}; }
 
-// "comma-separated", "semicolon-separated with decimal comma", ...
-std::string DescribeDialect(const DelimitedDialect& dialect);
+// "comma-separated", "semicolon-separated with decimal comma", ...; for a
+// file of one field a line, which shows no separator, "one column".
+std::string DescribeDialect(const DelimitedDialect& dialect, bool oneColumn = false);
 
 CsvSeparator SeparatorOf(char c);
 char SeparatorChar(CsvSeparator separator);

@@ -2,6 +2,7 @@
 // checks run the same on Qt widgets and on the plain objects of the tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,9 @@ public:
     virtual int GetCaretLine() const = 0;
     // One line's text, without its line end.
     virtual std::string GetLine(int line) const = 0;
+    // The caret's place in its line, in bytes of GetLine's text; by
+    // default the line's end.
+    virtual size_t GetCaretColumn() const { return GetLine(GetCaretLine()).size(); }
     // Removes the character before the caret, as a typed backspace does.
     virtual void SendBackspace() = 0;
 };

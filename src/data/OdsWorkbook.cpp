@@ -4,7 +4,9 @@
 // number-columns-repeated say. A cell's value is in its attributes by its
 // value type (a formula's last result among them); its text in its
 // paragraphs.
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "data/WorkbookParts.h"
@@ -73,18 +75,43 @@ private:
     std::string CellText(const pugi::xml_node& cell) const;
     void ReadCell(const pugi::xml_node& node, SheetCell& cell, SheetCells& out, bool& empty) const;
     void ReadRow(const pugi::xml_node& row, uint64_t& r, SheetCells& out) const;
+    // The rows under `parent` (in groups and header sections too, walked
+    // without recursion).
+    void ReadRows(const pugi::xml_node& parent, uint64_t& r, SheetCells& out) const;
+    // Reads the sheets' list from content.xml with every table's rows cut
+    // out, so that no sheet's rows are one document in memory; false when
+    // the part is not laid out so that it can be.
+    bool ReadWithoutRows(const std::string& bytes);
+    // Sheet `index`'s rows a piece at a time; false when a piece is not well
+    // formed (it was cut inside something), and then the part is read whole.
+    bool ReadSheetInPieces(size_t index, SheetCells& out) const;
+    // content.xml parsed whole, as a sheet cut badly is read.
+    void ParseWhole();
+    void ListSheets(const pugi::xml_node& root, std::vector<pugi::xml_node>& tables);
 
-    std::unique_ptr<XmlPart> m_pContent;
-    std::vector<pugi::xml_node> m_tables;
+    std::string m_strContent;                       // content.xml, while the rows are read in pieces
+    std::vector<std::pair<size_t, size_t>> m_rows;   // each table's rows in it, by sheet
+    std::vector<std::string> m_declarations;        // by sheet, the namespaces its pieces are parsed with
+    std::unique_ptr<XmlPart> m_pShell, m_pContent;
+    std::vector<pugi::xml_node> m_tables;           // in m_pContent, once it is parsed
     Names m_n;
 };
 
 COdsWorkbook::COdsWorkbook(std::unique_ptr<CZipPackage> package, const WorkbookLimits& limits)
     : CWorkbook(WorkbookKind::Ods, limits)
 {
-    m_pContent = ReadXmlPart(*package, "content.xml", m_limits);
-    if (!m_pContent) throw CWorkbookDamaged("part content.xml is missing");
-    const pugi::xml_node root = m_pContent->doc.document_element();
+    std::optional<std::string> bytes = package->Read("content.xml", m_limits.maxPartBytes);
+    if (!bytes) throw CWorkbookDamaged("part content.xml is missing");
+    if (ReadWithoutRows(*bytes)) {
+        m_strContent = std::move(*bytes);
+        return;
+    }
+    m_pContent = ParseXmlPart(std::move(*bytes), "content.xml");
+    ListSheets(m_pContent->doc.document_element(), m_tables);
+}
+
+void COdsWorkbook::ListSheets(const pugi::xml_node& root, std::vector<pugi::xml_node>& tables)
+{
     const CXmlNames names(root);
     const auto table = [&](const char* local) { return names.Name(kTableNs, local); };
     const auto text = [&](const char* local) { return names.Name(kTextNs, local); };
@@ -108,8 +135,137 @@ COdsWorkbook::COdsWorkbook(std::unique_ptr<CZipPackage> package, const WorkbookL
         bool hidden = false;
         for (const std::string& h : hiddenStyles) hidden = hidden || (!style.empty() && h == style);
         m_sheets.push_back(WorkbookSheet{t.attribute(table("name").c_str()).value(), hidden});
-        m_tables.push_back(t);
+        tables.push_back(t);
     }
+}
+
+// Where each table's rows begin and end in content.xml: from its first row
+// element to its end tag. Found by the names the root declares; anything
+// unusual (a prefix declared elsewhere, a table inside a cell, rows in a
+// header section first) leaves a shell or a piece that is not well formed,
+// and the part is read whole.
+bool COdsWorkbook::ReadWithoutRows(const std::string& bytes)
+{
+    const std::string_view text = bytes;
+    size_t root = 0;
+    while ((root = text.find('<', root)) != std::string_view::npos && root + 1 < text.size() &&
+           (text[root + 1] == '?' || text[root + 1] == '!'))
+        ++root;
+    if (root == std::string_view::npos) return false;
+    const size_t rootEnd = text.find('>', root);
+    if (rootEnd == std::string_view::npos) return false;
+    const std::string_view rootTag = text.substr(root, rootEnd - root);
+    const size_t uri = rootTag.find(std::string("=\"") + kTableNs + "\"");
+    const size_t xmlns = uri == std::string_view::npos ? uri : rootTag.rfind(" xmlns:", uri);
+    if (xmlns == std::string_view::npos) return false;
+    const std::string prefix(rootTag.substr(xmlns + 7, uri - xmlns - 7));
+    const std::string tableOpen = "<" + prefix + ":table", tableClose = "</" + prefix + ":table>",
+                      rowOpen = "<" + prefix + ":table-row";
+    const auto endsName = [&](size_t at) {
+        const char c = at < text.size() ? text[at] : '\0';
+        return c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\r' || c == '\n';
+    };
+
+    std::string shell;
+    std::vector<std::pair<size_t, size_t>> rows;
+    std::vector<size_t> starts;   // each table's start tag in the shell
+    size_t copied = 0;
+    for (size_t at = rootEnd; (at = text.find(tableOpen, at)) != std::string_view::npos;) {
+        if (!endsName(at + tableOpen.size())) {
+            at += tableOpen.size();
+            continue;
+        }
+        const size_t close = text.find(tableClose, at);
+        if (close == std::string_view::npos) return false;
+        starts.push_back(shell.size() + (at - copied));
+        size_t first = at;
+        while ((first = text.find(rowOpen, first + 1)) != std::string_view::npos && first < close &&
+               !endsName(first + rowOpen.size()))
+            ;
+        if (first == std::string_view::npos || first >= close) {
+            rows.emplace_back(0, 0);
+        } else {
+            shell.append(text.substr(copied, first - copied));
+            copied = close;
+            rows.emplace_back(first, close);
+        }
+        at = close + tableClose.size();
+    }
+    shell.append(text.substr(copied));
+
+    auto part = std::make_unique<XmlPart>();
+    part->bytes = std::move(shell);
+    const pugi::xml_parse_result parsed =
+        part->doc.load_buffer_inplace(part->bytes.data(), part->bytes.size(), kXmlPartOptions, pugi::encoding_auto);
+    if (!parsed || parsed.encoding != pugi::encoding_utf8) return false;
+    std::vector<pugi::xml_node> tables;
+    ListSheets(part->doc.document_element(), tables);
+    // Every table cut must be a sheet the whole part's reading lists, in its
+    // order, and the other way round.
+    bool same = tables.size() == rows.size();
+    for (size_t k = 0; same && k < tables.size(); ++k) same = tables[k].offset_debug() == ptrdiff_t(starts[k] + 1);
+    if (!same) {
+        m_sheets.clear();
+        return false;
+    }
+    // The declarations in effect at each table, the innermost first.
+    std::vector<std::string> declarations;
+    for (const pugi::xml_node& table : tables) {
+        std::string d;
+        std::vector<std::string> seen;
+        for (pugi::xml_node n = table; n && n.type() == pugi::node_element; n = n.parent())
+            for (const pugi::xml_attribute& a : n.attributes()) {
+                const std::string name = a.name();
+                if ((name != "xmlns" && name.substr(0, 6) != "xmlns:") ||
+                    std::find(seen.begin(), seen.end(), name) != seen.end())
+                    continue;
+                seen.push_back(name);
+                d += " " + name + "=\"" + EscapeAttribute(a.value()) + "\"";
+            }
+        declarations.push_back(std::move(d));
+    }
+    m_rows = std::move(rows);
+    m_declarations = std::move(declarations);
+    m_pShell = std::move(part);
+    return true;
+}
+
+void COdsWorkbook::ParseWhole()
+{
+    if (m_pContent) return;
+    m_pContent = ParseXmlPart(std::move(m_strContent), "content.xml");
+    std::vector<WorkbookSheet> sheets;
+    std::swap(sheets, m_sheets);
+    ListSheets(m_pContent->doc.document_element(), m_tables);
+    std::swap(sheets, m_sheets);
+    if (m_tables.size() != m_sheets.size()) throw CWorkbookDamaged("part content.xml changed its sheets");
+}
+
+bool COdsWorkbook::ReadSheetInPieces(size_t index, SheetCells& out) const
+{
+    const auto [begin, end] = m_rows.at(index);
+    const std::string_view text = m_strContent;
+    const std::string rowEnd = "</" + m_n.row + ">";
+    const uint64_t piece = std::max<uint64_t>(m_limits.sheetPieceBytes, 1);
+    SheetCells cells;
+    uint64_t r = 0;
+    for (size_t from = begin; from < end;) {
+        size_t to = end;
+        if (end - from > piece) {
+            const size_t found = text.find(rowEnd, from + piece - 1);
+            if (found != std::string_view::npos && found < end) to = found + rowEnd.size();
+        }
+        std::string wrapped = "<p" + m_declarations[index] + ">";
+        wrapped.append(text.substr(from, to - from));
+        wrapped += "</p>";
+        pugi::xml_document doc;
+        if (!doc.load_buffer_inplace(wrapped.data(), wrapped.size(), kXmlPartOptions, pugi::encoding_utf8))
+            return false;
+        ReadRows(doc.document_element(), r, cells);
+        from = to;
+    }
+    out = std::move(cells);
+    return true;
 }
 
 std::string COdsWorkbook::CellText(const pugi::xml_node& cell) const
@@ -224,11 +380,8 @@ void COdsWorkbook::ReadRow(const pugi::xml_node& row, uint64_t& r, SheetCells& o
     r += std::min(rowRepeat, kMaxSheetRows + 1);
 }
 
-SheetCells COdsWorkbook::ReadSheet(size_t index)
+void COdsWorkbook::ReadRows(const pugi::xml_node& table, uint64_t& r, SheetCells& out) const
 {
-    SheetCells out;
-    const pugi::xml_node table = m_tables.at(index);
-    uint64_t r = 0;
     // Rows may sit in groups and header sections, nested: walked without
     // recursion.
     pugi::xml_node node = table.first_child();
@@ -242,6 +395,16 @@ SheetCells COdsWorkbook::ReadSheet(size_t index)
         while (node && node != table && !node.next_sibling()) node = node.parent();
         if (node && node != table) node = node.next_sibling();
     }
+}
+
+SheetCells COdsWorkbook::ReadSheet(size_t index)
+{
+    SheetCells out;
+    if (index >= m_sheets.size()) throw std::out_of_range("no such sheet");
+    if (!m_pContent && ReadSheetInPieces(index, out)) return out;
+    ParseWhole();
+    uint64_t r = 0;
+    ReadRows(m_tables.at(index), r, out);
     return out;
 }
 

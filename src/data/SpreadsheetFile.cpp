@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "data/SheetTable.h"
+#include "data/TextDataFile.h"
 #include "platform/Abort.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
@@ -153,10 +154,8 @@ int CSpreadsheetFile::LoadForEdit(std::string& names, std::string& values, uint6
             if (j) text += '\t';
             text += ShortestText(m_data.Value(i, j));
         }
-        if (text.size() > maxLength) {
-            ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
-            return 1;
-        }
+        // The caller says so and offers the data grid.
+        if (text.size() > maxLength) return CTextDataFile::kTooLargeForEdit;
     }
     names = m_data.m_strNamesLine;
     values = std::move(text);

@@ -26,8 +26,9 @@ public:
     // set as it was.
     void Read(CArchive& ar, const DelimitedOptions& options, const WorkbookLimits& limits = {});
     // The names and values of the data set as Edit Data shows them (values
-    // tab-separated, each at full precision): 0, or 1 after Edit Data's
-    // message when the values text is longer than `maxLength`.
+    // tab-separated, each at full precision): 0, or
+    // CTextDataFile::kTooLargeForEdit, with no message, when the values text
+    // is longer than `maxLength`.
     int LoadForEdit(std::string& names, std::string& values, uint64_t maxLength) const;
 
 private:

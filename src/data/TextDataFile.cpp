@@ -80,13 +80,15 @@ void CTextDataFile::ValidateRow(const std::string& line, int64_t row, int64_t ed
         ++nTokens;
         // A value is one whole number: "2024-01-15" is not 2024, nor a lone
         // minus 0.
-        if (!IsWholeNumber(token)) {
+        double value;
+        if (!ParseNumberToken(token, value)) {
             const int64_t tokenLine = editorLine + EditorLines(line.substr(0, size_t(token.data() - line.data()))) - 1;
             m_data.m_refusedAt = RefusedCell{uint32_t(tokenLine), uint32_t(nTokens)};
             AbortWithText(IDS_NOT_A_NUMBER_AT, FormatString(LoadString(IDS_NOT_A_NUMBER_AT).c_str(), unsigned(row),
                                                             unsigned(tokenLine), unsigned(nTokens),
                                                             QuotedCellText(token).c_str()));
         }
+        m_values.push_back(value);
     }
     if (int64_t(nTokens) != m_nCols) {
         m_data.m_refusedAt = RefusedCell{uint32_t(editorLine), 0};
@@ -97,6 +99,9 @@ void CTextDataFile::ValidateRow(const std::string& line, int64_t row, int64_t ed
 void CTextDataFile::Validate(CArchive& ar)
 {
     m_data.m_refusedAt = RefusedCell{};
+    m_values.clear();
+    // A value takes two bytes of the file at least (a digit and a blank).
+    m_values.reserve(size_t(std::min<uint64_t>(ar.Length() / 2, uint64_t(1) << 22)));
     CFileLineReader reader(ar);
     std::string line;
     // An empty file counts as a blank line 1.
@@ -133,9 +138,11 @@ void CTextDataFile::Read(CArchive& ar)
     m_nCols = m_data.m_nCols;
     Matrix& matrix = m_data.theDataMatrix;
     matrix.Resize(m_nRows, m_nCols);
-    // Validate has passed, so every element is written below; the zeros only
-    // matter if the file changed on disk in between.
-    matrix.Fill(0.0);
+    // Validate has passed, so it read every element (zeros stand in should
+    // this reader not have validated the file).
+    if (int64_t(m_values.size()) != matrix.Size()) matrix.Fill(0.0);
+    std::copy_n(m_values.begin(), std::min(m_values.size(), size_t(matrix.Size())), matrix.Data());
+    m_values = std::vector<double>();
 
     CFileLineReader reader(ar);
     std::string line;
@@ -152,14 +159,6 @@ void CTextDataFile::Read(CArchive& ar)
         m_data.m_names.push_back(cp1252 ? Windows1252ToUtf8(name) : std::string(name));
     while (std::ssize(m_data.m_names) < m_nCols) m_data.m_names.emplace_back();
     m_data.m_renamed = MakeNamesUnique(m_data.m_names);
-
-    for (int64_t i = 0; i < m_nRows; ++i) {
-        if (reader.ReadLine(line) == 0) break;
-        CTokenScanner scanner(line);
-        std::string_view token;
-        for (int64_t j = 0; j < m_nCols && scanner.NextToken(token); ++j)
-            matrix(i, j) = ConvertToken(token);
-    }
     CheckValuesInRange(matrix);
     reader.Rewind();
 }
@@ -179,10 +178,8 @@ int CTextDataFile::LoadForEdit(std::string& names, std::string& values, uint64_t
         return 1;
     }
     m_nFileLength = file->Length();
-    if (m_nFileLength > maxLength) {
-        ShowMessage(IDS_TOO_LARGE_FOR_EDITOR);
-        return 1;
-    }
+    if (m_nFileLength > maxLength)
+        return kTooLargeForEdit;
     names = m_data.m_strNamesLine;
     std::string text(static_cast<size_t>(m_nFileLength), '\0');
     text.resize(file->Read(text.data(), text.size()));

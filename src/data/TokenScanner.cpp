@@ -76,7 +76,17 @@ bool IsNumericToken(std::string_view token)
     return true;
 }
 
-bool IsWholeNumber(std::string_view token)
+namespace {
+
+// How far the grammar of a whole number reads `token` (sign, digits with a
+// point, an exponent only after a digit), and whether what it read is a
+// whole number.
+struct NumberScan {
+    size_t end = 0;
+    bool whole = false;
+};
+
+NumberScan ScanNumber(std::string_view token)
 {
     size_t i = 0;
     const size_t n = token.size();
@@ -87,15 +97,28 @@ bool IsWholeNumber(std::string_view token)
         ++i;
         while (i < n && IsDigit(token[i])) ++i, ++digits;
     }
-    if (digits == 0) return false;
-    if (i < n && (token[i] == 'e' || token[i] == 'E')) {
+    bool whole = digits > 0;
+    if (i < n && whole && (token[i] == 'e' || token[i] == 'E')) {
         ++i;
         if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
         size_t exponent = 0;
         while (i < n && IsDigit(token[i])) ++i, ++exponent;
-        if (exponent == 0) return false;
+        whole = exponent > 0;
     }
-    return i == n;
+    return {i, whole};
+}
+
+} // namespace
+
+bool IsWholeNumber(std::string_view token)
+{
+    const NumberScan scan = ScanNumber(token);
+    return scan.whole && scan.end == token.size();
+}
+
+bool IsWholeNumberStart(std::string_view token)
+{
+    return ScanNumber(token).end == token.size();
 }
 
 bool ParseNumberToken(std::string_view token, double& value)

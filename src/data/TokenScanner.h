@@ -39,6 +39,10 @@ bool IsNumericToken(std::string_view token);
 // then optionally an exponent letter e or E, an optional sign and at least
 // one digit. "1.2.3", "1e", "-", "." and "2024-01-15" are not.
 bool IsWholeNumber(std::string_view token);
+// Whether typing more characters after `token` can make it a whole number:
+// "-", ".", "1e" and "1e-" can, "e5", "1.2." and "1e5." cannot. An empty
+// token can.
+bool IsWholeNumberStart(std::string_view token);
 // The correctly rounded double of a token that IsWholeNumber; false for any
 // other token. A magnitude past the doubles reads as infinite.
 bool ParseNumberToken(std::string_view token, double& value);

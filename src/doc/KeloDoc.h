@@ -50,8 +50,9 @@ public:
     static bool HasExtension(const std::string& path, const std::string& extension);
 
     // The names and values text of the data file for Edit Data, from the
-    // reader of its kind: 0 on success, 1 after a message (also for a file
-    // longer than `maxLength` bytes; the data grid takes any).
+    // reader of its kind: 0 on success, 1 after a message, and
+    // CTextDataFile::kTooLargeForEdit, with no message, for data longer than
+    // `maxLength` bytes (Edit Data's box; the data grid takes any).
     int LoadForEdit(std::string& names, std::string& values,
                     uint64_t maxLength = CTextDataFile::kMaxEditLength);
 

@@ -276,6 +276,9 @@ const std::map<int, std::string>& Table()
         {IDS_WEIGHTS_SIGMA_X_ONE_X, "Errors in x need a model of one x column!"},
         {IDS_WEIGHTS_NO_PREDICTION_BAND,
          "No prediction band: a weighted fit's prediction band needs the sigma of Y at the new points."},
+        {IDS_WEIGHTS_FORMS_TABLE,
+         "Weighted by %s: each linearized fit on its own scale (a sigma through the form's transform of Y), "
+         "the Y scale columns by the weights themselves."},
 
         // The response scale (numbers from 50000): an estimate below 0 on
         // the sqrt(Y) scale, an interval that is two half-lines.
@@ -358,6 +361,10 @@ const std::map<int, std::string>& Table()
         {IDS_TEXT_COLUMNS_LEFT_OUT, "; columns %s hold text; left out"},
         {IDS_DATE_COLUMN_READ, "; column %s read as days since 1970-01-01"},
         {IDS_DATE_COLUMNS_READ, "; columns %s read as days since 1970-01-01"},
+        {IDS_TOO_LARGE_OPEN_DATA_WINDOW,
+         "Data File: too large for Editor!\n\nIts %lld rows can be shown and edited in the Data window.\n\n"
+         "Open the Data window?"},
+        {IDS_CSV_ONE_COLUMN, "one column"},
         // Spreadsheets (numbers from 55000).
         {IDS_SHEET_XLS,
          "Data File: a workbook of the older binary kind (.xls), which Tarvo does not read; save it as .xlsx, "
@@ -386,8 +393,9 @@ const std::map<int, std::string>& Table()
         {IDS_SHEET_BOOLEAN_COLUMN, "; column %s read as 1 for TRUE, 0 for FALSE"},
         {IDS_SHEET_BOOLEAN_COLUMNS, "; columns %s read as 1 for TRUE, 0 for FALSE"},
         {IDS_SHEET_NO_NUMBERS, "Data File: sheet '%s' holds no column of numbers!"},
-        // tarvo-cli's two programs (numbers from 54000).
+        // tarvo-cli's programs and their start (numbers from 54000).
         {IDS_DRAWING_PROGRAM_FAILED, "The program that draws pages, %s, could not be started: %s"},
+        {IDS_ZIP_LIBRARY_MISSING, "Data File: workbooks are read through %s, which cannot be loaded: %s!"},
     };
     return table;
 }

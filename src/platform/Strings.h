@@ -211,6 +211,7 @@
     X(IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA, 51514)                                 \
     X(IDS_WEIGHTS_SIGMA_X_ONE_X, 51515)                                       \
     X(IDS_WEIGHTS_NO_PREDICTION_BAND, 51516)                                  \
+    X(IDS_WEIGHTS_FORMS_TABLE, 51517)                                         \
     /* The response scale and the forms (numbers from 50000). */             \
     X(IDS_ESTIMATE_BELOW_ZERO, 50000)                                         \
     X(IDS_INTERVAL_HALF_LINES, 50001)                                         \
@@ -264,6 +265,8 @@
     X(IDS_TEXT_COLUMNS_LEFT_OUT, 53523)                                       \
     X(IDS_DATE_COLUMN_READ, 53524)                                            \
     X(IDS_DATE_COLUMNS_READ, 53525)                                           \
+    X(IDS_TOO_LARGE_OPEN_DATA_WINDOW, 53526)                                  \
+    X(IDS_CSV_ONE_COLUMN, 53527)                                              \
     /* Spreadsheets (numbers from 55000). */                                 \
     X(IDS_SHEET_XLS, 55000)                                                   \
     X(IDS_SHEET_OTHER_BINARY, 55001)                                          \
@@ -287,8 +290,9 @@
     X(IDS_SHEET_NO_NUMBERS, 55021)                                            \
     X(IDS_SHEET_BOOLEAN_COLUMNS, 55022)                                       \
     X(IDS_SHEET_EMPTY_COLUMNS, 55023)                                         \
-    /* tarvo-cli's two programs (numbers from 54000). */                      \
-    X(IDS_DRAWING_PROGRAM_FAILED, 54000)
+    /* tarvo-cli's programs and their start (numbers from 54000). */          \
+    X(IDS_DRAWING_PROGRAM_FAILED, 54000)                                      \
+    X(IDS_ZIP_LIBRARY_MISSING, 54001)
 
 #define TARVO_STRING_ID_ENUMERATOR(name, number) name = number,
 enum StringId : int { TARVO_STRING_IDS(TARVO_STRING_ID_ENUMERATOR) };

@@ -1,6 +1,8 @@
 #include "stats/DescriptiveStatistics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numeric/Probability.h"
 #include "stats/MathHook.h"
@@ -9,18 +11,72 @@ namespace {
 
 constexpr double kPercent = 0.01;
 
+// Percentile P of n values, each value x(i) of the sorted order from at(i).
+template <typename At>
+double PercentileAt(int64_t n, double percent, At at)
+{
+    const long double a = (long double)(n + 1) * percent * kPercent;
+    const long k = long(a);
+    if (k <= 0) return at(0);
+    if (k >= n) return at(n - 1);
+    const double lower = at(k - 1);
+    const double upper = at(k);
+    const double step = upper - lower;
+    // Two values of opposite sign near the ends of the range are further
+    // apart than any double: the step is taken in extended precision, and the
+    // point between them is again a double.
+    if (!std::isfinite(step)) return double(lower + ((long double)upper - lower) * (a - k));
+    return double(lower + step * (a - k));
+}
+
+constexpr double kPercentiles[] = {50, 25, 75, 10, 90};
+
+// Puts each of the sorted `ranks` (positions from `base`, all within
+// [first, last)) in its place of the sorted order: the middle one first,
+// then those below it among the values below, those above among the values
+// above, so that each value is looked at about log2(ranks) times.
+void SelectRanks(std::vector<double>::iterator base, std::vector<double>::iterator first,
+                 std::vector<double>::iterator last, const int64_t* lo, const int64_t* hi)
+{
+    if (lo == hi) return;
+    const int64_t* mid = lo + (hi - lo) / 2;
+    const auto nth = base + *mid;
+    std::nth_element(first, nth, last);
+    SelectRanks(base, first, nth, lo, mid);
+    SelectRanks(base, nth + 1, last, mid + 1, hi);
+}
+
+// The values of the sorted order that the percentiles read, found by
+// selection rather than by sorting: a million values take a few passes.
+// NaNs (which no order ranks) stand after every number, as a sort leaves
+// them.
 void OrderStatistics(const Matrix& data, DescriptiveStatistics& ds)
 {
-    Matrix sorted(ds.n, 1);
-    CopyColumn(data, ds.column, 0, sorted);
-    SortVector(sorted, false);
-    ds.minimum = sorted(0, 0);
-    ds.maximum = sorted(ds.n - 1, 0);
-    ds.median = Percentile(sorted, 50);
-    ds.p25 = Percentile(sorted, 25);
-    ds.p75 = Percentile(sorted, 75);
-    ds.p10 = Percentile(sorted, 10);
-    ds.p90 = Percentile(sorted, 90);
+    const int64_t n = ds.n;
+    if (n < 1) return;
+    std::vector<double> values(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) values[size_t(i)] = data(i, ds.column);
+    const auto numbers = std::partition(values.begin(), values.end(), [](double v) { return !std::isnan(v); });
+    const int64_t m = numbers - values.begin();
+
+    std::vector<int64_t> ranks = {0, n - 1};
+    for (double percent : kPercentiles)
+        PercentileAt(n, percent, [&](int64_t i) {
+            ranks.push_back(i);
+            return 0.0;
+        });
+    std::sort(ranks.begin(), ranks.end());
+    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+    ranks.erase(std::lower_bound(ranks.begin(), ranks.end(), m), ranks.end());
+    SelectRanks(values.begin(), values.begin(), numbers, ranks.data(), ranks.data() + ranks.size());
+    const auto at = [&](int64_t i) { return values[size_t(i)]; };
+    ds.minimum = at(0);
+    ds.maximum = at(n - 1);
+    ds.median = PercentileAt(n, 50, at);
+    ds.p25 = PercentileAt(n, 25, at);
+    ds.p75 = PercentileAt(n, 75, at);
+    ds.p10 = PercentileAt(n, 10, at);
+    ds.p90 = PercentileAt(n, 90, at);
 }
 
 // Values near the ends of the double range make Q and S² overflow although
@@ -88,19 +144,7 @@ void Interval(const DescriptiveStatistics& ds, double level, double& low, double
 
 double Percentile(const Matrix& sorted, double percent)
 {
-    const int64_t n = sorted.Rows();
-    const long double a = (long double)(n + 1) * percent * kPercent;
-    const long k = long(a);
-    if (k <= 0) return sorted(0, 0);
-    if (k >= n) return sorted(n - 1, 0);
-    const double lower = sorted(k - 1, 0);
-    const double upper = sorted(k, 0);
-    const double step = upper - lower;
-    // Two values of opposite sign near the ends of the range are further
-    // apart than any double: the step is taken in extended precision, and the
-    // point between them is again a double.
-    if (!std::isfinite(step)) return double(lower + ((long double)upper - lower) * (a - k));
-    return double(lower + step * (a - k));
+    return PercentileAt(sorted.Rows(), percent, [&](int64_t i) { return sorted(i, 0); });
 }
 
 DescriptiveStatistics ComputeDescriptiveStatistics(const Matrix& data, int16_t column)

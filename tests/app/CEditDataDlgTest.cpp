@@ -19,10 +19,12 @@
 #include <sstream>
 
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include "GuiTestSupport.h"
 #include "app/ControlIds.h"
+#include "app/DataView.h"
 #include "app/MainFrame.h"
 #include "app/ModalDialog.h"
 #include "app/QtEditControl.h"
@@ -56,7 +58,9 @@ private slots:
     void revisedDataGoesToANewFileOnNo();
     void unchangedOrCancelledLeavesTheDataSetAlone_data();
     void unchangedOrCancelledLeavesTheDataSetAlone();
-    void largeTextFileIsNotOpenedForEditing();
+    void largeFileIsOfferedToTheDataWindow_data();
+    void largeFileIsOfferedToTheDataWindow();
+    void lineOfSeventeenDigitValuesIsEdited();
     void failedSaveKeepsTheTypedText();
     void revisedFileKeepsTheBytesNotEdited_data();
     void revisedFileKeepsTheBytesNotEdited();
@@ -106,10 +110,12 @@ void CEditDataDlgTest::refusedKeystrokesAreTakenBack()
     CEditDataDlg dlg;
     dlg.OnInitDialog();
     dlg.show();
-    TypeValues(dlg, QStringLiteral("1.2345678 0e5\n12345678901234567"));
-    QCOMPARE(dlg.ValuesControl().GetText(), std::string("1.234567 05\r\n1234567890123456"));
-    QCOMPARE(rec.m_nBeeps, 3);
-    QCOMPARE(rec.MessageIds(), std::vector<int>{IDS_TOO_MANY_CHARACTERS});
+    // Any number a data file holds is taken (17 digits, 0e5, 1e21); what
+    // no reader takes is not.
+    TypeValues(dlg, QStringLiteral("0.12345678901234567 0e5 1e21\n1.2.3 e5 2x 1e309"));
+    QCOMPARE(dlg.ValuesControl().GetText(), std::string("0.12345678901234567 0e5 1e21\r\n1.23 5 2 1e30"));
+    QCOMPARE(rec.m_nBeeps, 4);
+    QCOMPARE(rec.MessageIds(), std::vector<int>{IDS_NUMBER_OUT_OF_RANGE});
 }
 
 void CEditDataDlgTest::okRefusesIncompleteData_data()
@@ -149,7 +155,7 @@ void CEditDataDlgTest::okRefusesIncompleteData()
 
 void CEditDataDlgTest::okRefusesAValueTooLargeForADouble()
 {
-    // Typing stops at 1e40 (above the limit); a pasted 1e400 reaches OK,
+    // Typing stops at 1e309 (past the doubles); a pasted 1e400 reaches OK,
     // which names its row instead of saving a value that reads as infinite.
     CRecordingServices rec;
     rec.m_clipboard = "1 2\r\n3 1e400\r\n5 6";
@@ -636,8 +642,16 @@ void CEditDataDlgTest::unchangedOrCancelledLeavesTheDataSetAlone()
     QCOMPARE(ReadFile(path), std::string("X Y\r\n1 2\r\n3 4"));
 }
 
-void CEditDataDlgTest::largeTextFileIsNotOpenedForEditing()
+void CEditDataDlgTest::largeFileIsOfferedToTheDataWindow_data()
 {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
+void CEditDataDlgTest::largeFileIsOfferedToTheDataWindow()
+{
+    QFETCH(bool, yes);
     UsePrivateSettings();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.txt"));
@@ -649,14 +663,57 @@ void CEditDataDlgTest::largeTextFileIsNotOpenedForEditing()
     CKeloDoc* doc = OpenData(t, path);
     QVERIFY(doc);
     const int64_t rows = doc->m_data.m_nRows;
+    t.Rec().m_answers = {yes ? MsgAnswer::Yes : MsgAnswer::No};
     CountAndEnd driver(QDialog::Rejected);
     {
         CScopedModalDriver scope(std::ref(driver));
         t.Frame().OnCommand(ID_EDIT_DATA);
+        CTestApp::Settle();
     }
     QCOMPARE(driver.runs, 0);
-    QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_TOO_LARGE_FOR_EDITOR});
+    QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_TOO_LARGE_OPEN_DATA_WINDOW});
+    QCOMPARE(t.Rec().m_messages[0].text,
+             "Data File: too large for Editor!\n\nIts " + std::to_string(rows) +
+                 " rows can be shown and edited in the Data window.\n\nOpen the Data window?");
     QCOMPARE(doc->m_data.m_nRows, rows);
+    QCOMPARE(dynamic_cast<CDataView*>(t.Frame().ActiveView()) != nullptr, yes);
+}
+
+void CEditDataDlgTest::lineOfSeventeenDigitValuesIsEdited()
+{
+    // As pandas writes doubles: 17 significant digits, magnitudes past 1e20.
+    // One value of the first row is changed; the other row keeps its bytes.
+    UsePrivateSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pandas.csv"));
+    const std::string first = "0.10000000000000001,1.2345678901234567e+21,-3.0000000000000004\n";
+    const std::string second = "0.20000000000000001,2.5000000000000001e-07,4.0\n";
+    WriteFile(path, "x,y,z\n" + first + second);
+    CTestApp t;
+    CKeloDoc* doc = OpenData(t, path);
+    QVERIFY(doc);
+    t.Rec().m_answers = {MsgAnswer::Yes};
+    int beeps = -1;
+    {
+        CScopedModalDriver scope([&](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CEditDataDlg&>(dialog);
+            dlg.show();
+            QTextCursor cursor(dlg.ValuesBox()->document()->findBlockByNumber(0));
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            dlg.ValuesBox()->setTextCursor(cursor);
+            QTest::keyClicks(dlg.ValuesBox(), QStringLiteral("5"));
+            beeps = t.Rec().m_nBeeps;
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            return dlg.result();
+        });
+        t.Frame().OnCommand(ID_EDIT_DATA);
+        CTestApp::Settle();
+    }
+    QCOMPARE(beeps, 0);
+    QCOMPARE(t.Rec().MessageIds(), std::vector<int>{IDS_SAVE_TO_CURRENT_FILE});
+    QCOMPARE(ReadFile(path), "x,y,z\n0.10000000000000001,1.2345678901234567e+21,-3.00000000000000045\n" + second);
+    QCOMPARE(int(doc->m_data.m_nRows), 2);
+    QCOMPARE(doc->m_data.Value(0, 2), -3.00000000000000045);
 }
 
 void CEditDataDlgTest::failedSaveKeepsTheTypedText()

@@ -27,12 +27,28 @@ private slots:
     void separatorFollowsATypedTitle();
     void bandLevelIsCheckedAsTypedAndOnOk_data();
     void bandLevelIsCheckedAsTypedAndOnOk();
+    void bandSigmaIsCheckedOnOk_data();
+    void bandSigmaIsCheckedOnOk();
     void bandLevelReopensAsTyped_data();
     void bandLevelReopensAsTyped();
     void screenshot();
     void optionsGoBackIntoTheDocument();
     void optionsAreKeptBetweenSessions();
 };
+
+namespace {
+
+// The dialog shown on options of its own, as the document's would be.
+void ShowOptions(CScatterOptionsDlg& dlg)
+{
+    dlg.m_nXIncIndex = 3;
+    dlg.m_nYIncIndex = 2;
+    dlg.m_nPointSizeIndex = 1;
+    dlg.OnInitDialog();
+    dlg.show();
+}
+
+} // namespace
 
 void CScatterOptionsDlgTest::listsHoldTwoToTenAndShowTheCurrentOptions()
 {
@@ -123,11 +139,7 @@ void CScatterOptionsDlgTest::bandLevelIsCheckedAsTypedAndOnOk()
     CRecordingServices services;
     CScopedServices scope(services);
     CScatterOptionsDlg dlg;
-    dlg.m_nXIncIndex = 3;
-    dlg.m_nYIncIndex = 2;
-    dlg.m_nPointSizeIndex = 1;
-    dlg.OnInitDialog();
-    dlg.show();
+    ShowOptions(dlg);
     QCOMPARE(dlg.BandLevelEdit()->text(), QStringLiteral("95"));
     dlg.BandLevelEdit()->clear();
     dlg.BandLevelEdit()->setFocus();
@@ -138,6 +150,40 @@ void CScatterOptionsDlgTest::bandLevelIsCheckedAsTypedAndOnOk()
     QCOMPARE(dlg.isVisible(), !accepted);
     QCOMPARE(dlg.m_dBandLevel, level);
     QCOMPARE(services.MessageIds(), message ? std::vector<int>{message} : std::vector<int>{});
+}
+
+void CScatterOptionsDlgTest::bandSigmaIsCheckedOnOk_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<double>("sigma");
+    QTest::newRow("none") << "" << true << 0.0;
+    QTest::newRow("1.5") << "1.5" << true << 1.5;
+    QTest::newRow("exponent") << "2e-3" << true << 0.002;
+    QTest::newRow("zero") << "0" << false << 0.0;
+    QTest::newRow("negative") << "-1" << false << 0.0;
+    QTest::newRow("not a number") << "abc" << false << 0.0;
+    QTest::newRow("overflow") << "1e999" << false << 0.0;
+}
+
+// A weighted fit's prediction band is for new points of the sigma typed.
+void CScatterOptionsDlgTest::bandSigmaIsCheckedOnOk()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(double, sigma);
+    CRecordingServices services;
+    CScopedServices scope(services);
+    CScatterOptionsDlg dlg;
+    ShowOptions(dlg);
+    QVERIFY(dlg.BandSigmaEdit()->text().isEmpty());
+    QTest::keyClicks(dlg.BandSigmaEdit(), typed);
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    QCOMPARE(dlg.result() == int(QDialog::Accepted), accepted);
+    QCOMPARE(dlg.isVisible(), !accepted);
+    QCOMPARE(dlg.m_dBandSigma, sigma);
+    QCOMPARE(services.MessageIds(),
+             accepted ? std::vector<int>{} : std::vector<int>{int(IDS_WEIGHTS_POINT_SIGMA)});
 }
 
 void CScatterOptionsDlgTest::bandLevelReopensAsTyped_data()
@@ -216,6 +262,7 @@ void CScatterOptionsDlgTest::optionsGoBackIntoTheDocument()
             dlg.GridBox()->click();
             dlg.BandLevelEdit()->clear();
             QTest::keyClicks(dlg.BandLevelEdit(), QStringLiteral("80"));
+            QTest::keyClicks(dlg.BandSigmaEdit(), QStringLiteral("1.5"));
             QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
             return dlg.result();
         });
@@ -227,6 +274,18 @@ void CScatterOptionsDlgTest::optionsGoBackIntoTheDocument()
     QCOMPARE(int(options.nPointSize), 1);
     QCOMPARE(int(options.bGrid), 1);
     QCOMPARE(options.dBandLevel, 80.0);
+    QCOMPARE(options.dBandSigma, 1.5);
+    {
+        // Shown again as it was typed.
+        QString shown;
+        CScopedModalDriver scope([&](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CScatterOptionsDlg&>(dialog);
+            shown = dlg.BandSigmaEdit()->text();
+            return int(QDialog::Rejected);
+        });
+        OnScatterOptions(doc, t.Frame());
+        QCOMPARE(shown, QStringLiteral("1.5"));
+    }
 
     // A data set read again, and the next session, start from them (the
     // title belongs to the data set).
@@ -234,6 +293,8 @@ void CScatterOptionsDlgTest::optionsGoBackIntoTheDocument()
     QCOMPARE(int(doc.m_graph.m_graphTemplate.nYIncrements), 10);
     QCOMPARE(doc.m_graph.m_graphTemplate.dBandLevel, 80.0);
     QVERIFY(doc.m_graph.m_strGraphTitle.empty());
+    // The sigma of new points belongs to the data set too.
+    QCOMPARE(doc.m_graph.m_graphTemplate.dBandSigma, 0.0);
 }
 
 void CScatterOptionsDlgTest::optionsAreKeptBetweenSessions()

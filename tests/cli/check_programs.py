@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """tarvo-cli's programs: the front loads no Qt, the pages' drawing program
-no Qt widgets, and a drawing command goes only to the drawing program
-installed with the front.
+no Qt widgets, neither libzip before a workbook is read, and a drawing
+command goes only to the drawing program installed with the front.
 
 The front is found through its own executable; nothing on PATH, in the
 current directory or beside a copy of the front is run in its place, and a
@@ -55,10 +55,15 @@ def main():
     a = parser.parse_args()
     data = os.path.join(a.fixtures, "linear.txt")
 
-    # Only the drawing program binds Qt.
-    if "libQt" in loaded_libraries(a.cli):
+    # Only the drawing program binds Qt, and none binds libzip (opened when
+    # a workbook is read) at its start.
+    front = loaded_libraries(a.cli)
+    if "libQt" in front:
         fail("front", "tarvo-cli loads Qt")
     drawing = loaded_libraries(a.drawing)
+    for name, libraries in (("tarvo-cli", front), ("tarvo-cli-draw", drawing)):
+        if "libzip" in libraries:
+            fail("start", f"{name} loads libzip at its start")
     if "libQt6Gui" not in drawing:
         fail("drawing", "tarvo-cli-draw does not load Qt's painting")
     if "libQt6Widgets" in drawing or "QCustomPlot" in drawing:

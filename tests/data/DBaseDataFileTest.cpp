@@ -11,6 +11,7 @@
 
 #include "DataTestSupport.h"
 #include "data/Archive.h"
+#include "data/TextDataFile.h"
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
@@ -282,7 +283,7 @@ TEST(DBaseDataFile, TextModeStopsAt29500Characters)
 TEST(DBaseDataFile, LoadForEditReadsTheTableAfreshAndRefusesLargeTexts)
 {
     const std::string path = testing::TempDir() + "tarvo_dbase_edit_" + std::to_string(getpid()) + ".dbf";
-    struct { size_t records; int result; } cases[] = {{3, 0}, {2700, 1}};
+    struct { size_t records; int result; } cases[] = {{3, 0}, {2700, CTextDataFile::kTooLargeForEdit}};
     for (const auto& c : cases) {
         std::ofstream(path, std::ios::binary)
             << MakeDBaseTable({{"V", 9}}, std::vector<std::string>(c.records, " 123456789"));
@@ -304,10 +305,8 @@ TEST(DBaseDataFile, LoadForEditReadsTheTableAfreshAndRefusesLargeTexts)
         if (c.result == 0) {
             EXPECT_EQ(names, "V");
             EXPECT_EQ(values, "123456789\r\n123456789\r\n123456789");
-            EXPECT_TRUE(rec.m_messages.empty());
-        } else {
-            EXPECT_EQ(rec.MessageIds(), std::vector<int>{IDS_TOO_LARGE_FOR_EDITOR});
         }
+        EXPECT_TRUE(rec.m_messages.empty());
     }
     std::remove(path.c_str());
 }

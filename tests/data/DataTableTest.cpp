@@ -39,6 +39,13 @@ public:
         auto lines = Lines();
         return line < int(lines.size()) ? lines[size_t(line)] : std::string();
     }
+    size_t GetCaretColumn() const override
+    {
+        const size_t lineEnd = m_caret >= 2 ? m_text.rfind("\r\n", m_caret - 2) : std::string::npos;
+        return lineEnd == std::string::npos ? m_caret : m_caret - (lineEnd + 2);
+    }
+    // Puts the caret after the first `n` bytes of the text.
+    void MoveCaret(size_t n) { m_caret = std::min(n, m_text.size()); }
     void SendBackspace() override
     {
         if (m_caret == 0)
@@ -175,24 +182,39 @@ struct TypingCase {
 };
 
 const TypingCase kTypingCases[] = {
-    {"SeventhDecimalIsRefused", kIdEditDataValues, "1.2345678", "1.234567", 1, {}},
-    {"SevenPlacesByExponentAreRefused", kIdEditDataValues, "1e-7", "1e-", 1, {}},
-    {"SixPlacesByExponentPass", kIdEditDataValues, "1e-6", "1e-6", 0, {}},
-    {"PositiveExponentPasses", kIdEditDataValues, "2e5", "2e5", 0, {}},
-    {"ExponentNeedsANonZeroDigitFirst", kIdEditDataValues, "0e5", "05", 1, {}},
-    {"PlacesAndExponentAddUp", kIdEditDataValues, "1.25e-5", "1.25e-", 1, {}},
-    {"SecondPointIsRefused", kIdEditDataValues, "1.2.3", "1.23", 1, {}},
-    {"SecondExponentIsRefused", kIdEditDataValues, "1e5e", "1e5", 1, {}},
-    {"SignOnlyDirectlyAfterTheExponent", kIdEditDataValues, "1e5-", "1e5", 1, {}},
-    {"LettersAreRefused", kIdEditDataValues, "1,5x", "15", 2, {}},
-    {"NegativeValuesPass", kIdEditDataValues, "-2.5 -3e-2", "-2.5 -3e-2", 0, {}},
-    {"SeventeenthCharacterIsRefused", kIdEditDataValues, "12345678901234567", "1234567890123456",
+    // A prediction's values keep their limits: six places, 16 characters, 1e20.
+    {"SeventhDecimalIsRefused", kIdPointEstValues, "1.2345678", "1.234567", 1, {}},
+    {"SevenPlacesByExponentAreRefused", kIdPointEstValues, "1e-7", "1e-", 1, {}},
+    {"SixPlacesByExponentPass", kIdPointEstValues, "1e-6", "1e-6", 0, {}},
+    {"PositiveExponentPasses", kIdPointEstValues, "2e5", "2e5", 0, {}},
+    {"ExponentNeedsANonZeroDigitFirst", kIdPointEstValues, "0e5", "05", 1, {}},
+    {"PlacesAndExponentAddUp", kIdPointEstValues, "1.25e-5", "1.25e-", 1, {}},
+    {"SecondPointIsRefused", kIdPointEstValues, "1.2.3", "1.23", 1, {}},
+    {"SecondExponentIsRefused", kIdPointEstValues, "1e5e", "1e5", 1, {}},
+    {"SignOnlyDirectlyAfterTheExponent", kIdPointEstValues, "1e5-", "1e5", 1, {}},
+    {"LettersAreRefused", kIdPointEstValues, "1,5x", "15", 2, {}},
+    {"NegativeValuesPass", kIdPointEstValues, "-2.5 -3e-2", "-2.5 -3e-2", 0, {}},
+    {"SeventeenthCharacterIsRefused", kIdPointEstValues, "12345678901234567", "1234567890123456",
      1, {{IDS_TOO_MANY_CHARACTERS, "Too many characters...", MsgIcon::Exclamation}}},
-    {"ValueAboveTheMaximum", kIdEditDataValues, "1e21", "1e2", 1,
+    {"ValueAboveTheMaximum", kIdPointEstValues, "1e21", "1e2", 1,
      {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+20", MsgIcon::None}}},
-    {"ValueBelowTheMinimum", kIdEditDataValues, "-1e21", "-1e2", 1,
+    {"ValueBelowTheMinimum", kIdPointEstValues, "-1e21", "-1e2", 1,
      {{IDS_MINIMUM_VALUE_IS, "Minimum value is: -1e+20", MsgIcon::None}}},
-    {"EveryNumberOfTheCaretLineIsChecked", kIdEditDataValues, "1 2.1234567", "1 2.123456", 1, {}},
+    {"TheNumberTypedIsChecked", kIdPointEstValues, "1 2.1234567", "1 2.123456", 1, {}},
+    // A data set's values are what the readers take.
+    {"DataValueOfSeventeenDigits", kIdEditDataValues, "0.12345678901234567 -1234567890123456789",
+     "0.12345678901234567 -1234567890123456789", 0, {}},
+    {"DataValueExponentsAnyWay", kIdEditDataValues, "0e5 1e300 -2.5E-300 1e+21",
+     "0e5 1e300 -2.5E-300 1e+21", 0, {}},
+    {"DataValueLoneSignsAndPointsWaitForDigits", kIdEditDataValues, "- . -. +", "- . -. +", 0, {}},
+    {"DataValueSecondPointIsRefused", kIdEditDataValues, "1.2.3", "1.23", 1, {}},
+    {"DataValueExponentNeedsADigitFirst", kIdEditDataValues, "-e5 .e5", "-5 .5", 2, {}},
+    {"DataValueSecondExponentIsRefused", kIdEditDataValues, "1e5e", "1e5", 1, {}},
+    {"DataValueLettersAndCommasAreRefused", kIdEditDataValues, "1,5x", "15", 2, {}},
+    {"DataValuePastTheDoublesIsRefused", kIdEditDataValues, "1e309", "1e30", 1,
+     {{IDS_NUMBER_OUT_OF_RANGE, "number out of range in row 1!", MsgIcon::None}}},
+    {"DataValueOnLaterLineSaysItsRow", kIdEditDataValues, "1\n-1e999", "1\r\n-1e99", 1,
+     {{IDS_NUMBER_OUT_OF_RANGE, "number out of range in row 2!", MsgIcon::None}}},
     {"EachLineOnItsOwn", kIdEditDataValues, "1.5 2\n3.25 4e-6\n", "1.5 2\r\n3.25 4e-6\r\n", 0, {}},
     {"ConfidenceNineWaitsForMoreDigits", kIdReportSelectConfidence, "9", "9", 0, {}},
     {"ConfidenceHundredIsRefused", kIdReportSelectConfidence, "100", "10", 1,
@@ -238,23 +260,45 @@ TEST_F(DataTableTest, DeletingOnTheLineLastTestedIsNotChecked)
     EXPECT_EQ(m_rec.m_nBeeps, 2);
 }
 
-TEST_F(DataTableTest, LongLineIsCheckedAsTypedOnItsFirst80Characters)
+TEST_F(DataTableTest, OnlyTheNumberBeingTypedIsChecked)
+{
+    // A line as R writes it, past 80 characters, with a value typing would
+    // refuse (the reader does not): typing anywhere on it checks only the
+    // number typed.
+    Use(PointEstimateTable());
+    CMemoryEdit& values = m_dialog.Edit(kIdPointEstValues);
+    const std::string line = "0.123456789012345 1e21 " + std::string(80, '1');
+    values.SetText(line);
+    values.Type(" 2.5");
+    EXPECT_EQ(m_rec.m_nBeeps, 0);
+    // In the middle of the line too, and a refusal takes back only the
+    // character typed there.
+    values.MoveCaret(17);
+    values.Type(" 7.1234567");
+    EXPECT_EQ(values.GetText(), "0.123456789012345 7.123456 1e21 " + std::string(80, '1') + " 2.5");
+    EXPECT_EQ(m_rec.m_nBeeps, 1);
+}
+
+TEST_F(DataTableTest, DataValueLongerThanTheReadersTakeIsRefused)
 {
     Use(EditDataTable());
     CMemoryEdit& values = m_dialog.Edit(kIdEditDataValues);
-    std::string first80;
-    for (int i = 0; i < 40; ++i)
-        first80 += "1 ";
-    values.Type(first80 + "1e21 1.2345678");
-    EXPECT_EQ(m_rec.m_nBeeps, 0);
+    values.Type("1 " + std::string(kMaxTokenLength + 1, '9'));
+    EXPECT_EQ(values.GetText(), "1 " + std::string(kMaxTokenLength, '9'));
+    EXPECT_EQ(m_rec.MessageIds(), std::vector<int>{IDS_TOO_MANY_CHARACTERS});
 
-    // Confirmation sees the whole line.
-    CNumberListField field(kIdEditDataValues, 42);
-    EXPECT_EQ(CheckNumberList(values.GetText(), true, field), 0);
+    // Confirmation: a longer value (pasted) names its line; so does a value
+    // out of the doubles' range; 1e21 and 17 digits pass.
+    m_rec.m_messages.clear();
+    CNumberListField field(kIdEditDataValues, 2);
+    EXPECT_EQ(CheckNumberList("1 2\r\n3 " + std::string(kMaxTokenLength + 1, '9'), true, field), 0);
+    EXPECT_EQ(CheckNumberList("1 2\r\n3 1e400", true, field), 0);
     EXPECT_EQ(ShownMessages(m_rec),
-              (std::vector<Shown>{{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+20", MsgIcon::None},
-                                  {IDS_CHECK_MISSING_NUMBER, "Check for missing or extra number on line 1 !",
-                                   MsgIcon::None}}));
+              (std::vector<Shown>{{IDS_TOO_MANY_CHARACTERS, "Too many characters... on line 2 !", MsgIcon::None},
+                                  {IDS_NUMBER_OUT_OF_RANGE, "number out of range in row 2!", MsgIcon::None}}));
+    EXPECT_EQ(CheckNumberList("1e21 -1e300\r\n0.12345678901234567 " + std::string(kMaxTokenLength, '9'), true,
+                              field),
+              1);
 }
 
 TEST_F(DataTableTest, ExpectedCountIsNotCheckedWhileTyping)
@@ -288,11 +332,11 @@ const ListCase kListCases[] = {
      {{IDS_CHECK_EMPTY_LINE, "Check for empty line on line 3 !", MsgIcon::None}}},
     {"EmptyText", "", 2, false, 0, {{IDS_PLEASE_ENTER_DATA, "Please enter data...", MsgIcon::Exclamation}}},
     {"TabsSeparate", "1\t2\r\n-3e5\t4.5", 2, true, 2, {}},
-    {"OutOfRangeThenItsLine", "1 2\r\n1e21 4", 2, false, 0,
-     {{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+20", MsgIcon::None},
-      {IDS_CHECK_MISSING_NUMBER, "Check for missing or extra number on line 2 !", MsgIcon::None}}},
-    {"OutOfRangeWithAnyCount", "1 -2e20", 0, false, 0,
-     {{IDS_MINIMUM_VALUE_IS, "Minimum value is: -1e+20", MsgIcon::None}}},
+    {"ValuesPastTheOldLimitsPass", "1 2\r\n1e21 -2e20", 2, true, 2, {}},
+    {"ValuePastTheDoubles", "1 2\r\n1e400 4", 2, false, 0,
+     {{IDS_NUMBER_OUT_OF_RANGE, "number out of range in row 2!", MsgIcon::None}}},
+    {"NotAWholeNumber", "1 2\r\n1.2.3 4", 2, false, 0,
+     {{IDS_NOT_A_NUMBER_ON_LINE, "Not a number: '1.2.3' on line 2 !", MsgIcon::None}}},
     {"AnyCountPerLine", "1 2 3\r\n4", 0, true, 2, {}},
 };
 
@@ -324,6 +368,20 @@ TEST_P(NumberListTest, ConfirmationChecksEveryLine)
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumberListTest, ::testing::ValuesIn(kListCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataTableTest, PredictionValuesKeepTheirLimitsOnConfirmation)
+{
+    Use(PointEstimateTable());
+    CNumberListField field(kIdPointEstValues, 2);
+    EXPECT_EQ(CheckNumberList("1 2\r\n1e21 4", true, field), 0);
+    CNumberListField any(kIdPointEstValues, 0);
+    EXPECT_EQ(CheckNumberList("1 -2e20", true, any), 0);
+    EXPECT_EQ(ShownMessages(m_rec),
+              (std::vector<Shown>{{IDS_MAXIMUM_VALUE_IS, "Maximum value is: 1e+20", MsgIcon::None},
+                                  {IDS_CHECK_MISSING_NUMBER, "Check for missing or extra number on line 2 !",
+                                   MsgIcon::None},
+                                  {IDS_MINIMUM_VALUE_IS, "Minimum value is: -1e+20", MsgIcon::None}}));
+}
 
 TEST_F(DataTableTest, NumberListLoadingOnlyRecordsTheState)
 {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -337,6 +339,72 @@ TEST(DelimitedDataFile, ReadsPastWhatSixteenBitCountsHeld)
     EXPECT_EQ(tall.data.m_nRows, 70000);
 }
 
+// A table of `rows` rows of x, y, z as R and pandas write doubles (integers,
+// 17 or 13 significant digits, three places), and the values row-major as the
+// C library converts the cells.
+struct GeneratedTable {
+    std::string csv;
+    std::vector<double> values;
+};
+
+GeneratedTable Generate(size_t rows, const std::string& names = "x,y,z")
+{
+    GeneratedTable t;
+    t.csv = names + "\n";
+    t.values.reserve(rows * 3);
+    uint64_t state = 88172645463325252ull;
+    char cell[32];
+    for (size_t i = 0; i < rows; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+            const double v = double(state >> 11) * 0x1p-53 * 200 - 100;
+            if (j == 0) std::snprintf(cell, sizeof cell, "%zu", i);
+            else if (j == 1) std::snprintf(cell, sizeof cell, i % 2 ? "%.17g" : "%.13g", v);
+            else std::snprintf(cell, sizeof cell, "%.3f", v * 1e4);
+            t.csv += cell;
+            t.csv += j < 2 ? ',' : '\n';
+            t.values.push_back(std::strtod(cell, nullptr));
+        }
+    }
+    return t;
+}
+
+// The common table is read in one pass over pieces read side by side; any
+// table that is not plain goes to the general reader. Both must give the
+// same data set, and a cell that is no number anywhere in a large file
+// (here in its last piece) is handled as in a small one.
+TEST(DelimitedDataFile, LargeTablesReadExactlyByEitherReader)
+{
+    const GeneratedTable million = Generate(1000000);
+    LoadOutcome plain = LoadDelimitedBytes(million.csv);
+    ASSERT_TRUE(plain.ok) << (plain.messages.empty() ? "" : plain.messages[0].text);
+    EXPECT_EQ(plain.data.m_nRows, 1000000);
+    EXPECT_EQ(plain.data.m_names, (std::vector<std::string>{"x", "y", "z"}));
+    ASSERT_EQ(plain.data.theDataMatrix.Size(), int64_t(million.values.size()));
+    EXPECT_TRUE(std::equal(million.values.begin(), million.values.end(), plain.data.theDataMatrix.Data()));
+    EXPECT_EQ(DescribeRead(plain.data), "Read as comma-separated, 1000000 rows");
+
+    // Quoted names take the general reader: the same values.
+    const GeneratedTable quoted = Generate(100000, "\"x\",\"y\",\"z\"");
+    LoadOutcome general = LoadDelimitedBytes(quoted.csv);
+    ASSERT_TRUE(general.ok);
+    EXPECT_EQ(general.data.m_names, (std::vector<std::string>{"x", "y", "z"}));
+    ASSERT_EQ(general.data.theDataMatrix.Size(), int64_t(quoted.values.size()));
+    EXPECT_TRUE(std::equal(quoted.values.begin(), quoted.values.end(), general.data.theDataMatrix.Data()));
+
+    GeneratedTable last = Generate(100000);
+    last.csv += "1,NA,2\n";
+    LoadOutcome skipped = LoadDelimitedBytes(last.csv, Skip());
+    ASSERT_TRUE(skipped.ok);
+    EXPECT_EQ(skipped.data.m_nRows, 100000);
+    EXPECT_EQ(skipped.data.m_nSkippedRows, 1u);
+    EXPECT_TRUE(std::equal(last.values.begin(), last.values.end(), skipped.data.theDataMatrix.Data()));
+    LoadOutcome refused = LoadDelimitedBytes(last.csv);
+    EXPECT_FALSE(refused.ok);
+    ASSERT_EQ(refused.messages.size(), 1u);
+    EXPECT_EQ(refused.messages[0].text, "Data File: missing value in row 100001 (line 100002), column 2: 'NA'!");
+}
+
 TEST(DelimitedDataFile, SaysHowItReadTheFile)
 {
     LoadOutcome out = LoadDelimitedBytes("A;B\r\n1,5;2\r\n3;4\r\n");
@@ -457,6 +525,8 @@ TEST_F(DelimitedEdit, KeepsTheBytesOfTheValuesNotEditedInAnEditedRecord)
         // edited record is written over its own, the new one fresh.
         {"x,y\n\"1\",\"2\"\n\"3\",\"4\"\n", "1\t9\r\n8\t4\r\n5\t6",
          "x,y\n\"1\",\"9\"\n\"8\",\"4\"\n5,6\n"},
+        // A separator ending each line stays on the edited one.
+        {"x;y;\r\n\"1\";2;\r\n3;4;\r\n", "1\t5\r\n3\t4", "x;y;\r\n\"1\";5;\r\n3;4;\r\n"},
         // A row inserted above: the rows below are found as they were.
         {"x,y\n\"1\",\"2\"\n\"3\",\"4\"\n", "7\t8\r\n1\t2\r\n3\t4", "x,y\n7,8\n\"1\",\"2\"\n\"3\",\"4\"\n"},
     };

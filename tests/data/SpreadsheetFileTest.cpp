@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "data/Archive.h"
+#include "data/TextDataFile.h"
 #include "platform/Abort.h"
 #include "platform/RecordingServices.h"
 #include "platform/Strings.h"
@@ -142,6 +144,32 @@ std::string Xlsx(const std::string& sheetData, const std::string& workbookPr = "
         {"xl/strings.xml", "<sst xmlns=\"" + main + "\">" + strings + "</sst>"},
     };
     return Zip(parts);
+}
+
+// An ods of the tables in `body` (table, office and text declared as
+// LibreOffice declares them).
+std::string Ods(const std::string& body)
+{
+    return Zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                {"content.xml",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                 "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                 "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>" +
+                     body + "</office:spreadsheet></office:body></office:document-content>"}});
+}
+
+std::string OdsRow(const std::vector<std::string>& cells, const std::string& attributes = "")
+{
+    std::string row = "<table:table-row" + attributes + ">";
+    for (const std::string& c : cells) {
+        if (!c.empty() && (std::isdigit(static_cast<unsigned char>(c[0])) || c[0] == '-'))
+            row += "<table:table-cell office:value-type=\"float\" office:value=\"" + c + "\"><text:p>" + c +
+                   "</text:p></table:table-cell>";
+        else
+            row += "<table:table-cell office:value-type=\"string\"><text:p>" + c + "</text:p></table:table-cell>";
+    }
+    return row + "</table:table-row>";
 }
 
 const std::string kNames = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c>"
@@ -347,6 +375,11 @@ TEST(SpreadsheetFile, ReadsASheetAPieceOfRowsAtATimeAsItReadsItWhole)
         Xlsx("<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>x</x:t></x:is></x:c></x:row>"
              "<x:row><x:c><x:v>1</x:v></x:c></x:row><x:row><x:c><x:v>2</x:v></x:c></x:row>",
              "", "", "", "x");
+    const std::string odsGroups = Ods(
+        "<table:table table:name=\"Empty\"><table:table-column/></table:table><table:table table:name=\"G\">"
+        "<table:table-header-rows>" + OdsRow({"x", "y"}) + "</table:table-header-rows>" + OdsRow({"1", "2"}) +
+        "<table:table-row-group>" + OdsRow({"3", "4"}) + OdsRow({"5", "6"}, " table:number-rows-repeated=\"2\"") +
+        "</table:table-row-group>" + OdsRow({"7", "8"}) + "</table:table>");
     const struct {
         const char* what;
         std::string bytes;
@@ -360,6 +393,11 @@ TEST(SpreadsheetFile, ReadsASheetAPieceOfRowsAtATimeAsItReadsItWhole)
         {"3000 rows", FixtureBytes("long.xlsx"), {}},
         {"a comment and CDATA holding a row's end", tricky, Sheet("", true)},
         {"a prefixed namespace, rows without references", prefixed, {}},
+        {"odfpy", FixtureBytes("odfpy.ods"), {}},
+        {"odfpy, the hidden sheet", FixtureBytes("odfpy.ods"), Sheet("Spare")},
+        {"LibreOffice's ods", FixtureBytes("libreoffice.ods"), {}},
+        {"pandas' ods, second sheet", FixtureBytes("pandas.ods"), Sheet("2")},
+        {"ods: names in a header section, rows in a group, a sheet without rows first", odsGroups, {}},
     };
     for (const auto& c : cases) {
         const SheetLoad whole = LoadSheet(c.bytes, c.options);
@@ -384,6 +422,11 @@ TEST(SpreadsheetFile, ReadsASheetAPieceOfRowsAtATimeAsItReadsItWhole)
             EXPECT_EQ(DescribeSheetRead(pieces.data), DescribeSheetRead(whole.data));
         }
     }
+    const SheetLoad groups = LoadSheet(odsGroups, {});
+    ASSERT_TRUE(groups.ok);
+    EXPECT_EQ(groups.data.m_names, (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(std::vector<double>(groups.data.theDataMatrix.Data(), groups.data.theDataMatrix.Data() + 10),
+              (std::vector<double>{1, 2, 3, 4, 5, 6, 5, 6, 7, 8}));
     // The text of B2 is the CDATA's, end tag and all.
     const SheetLoad read = LoadSheet(tricky, {});
     ASSERT_EQ(read.messages.size(), 1u);
@@ -412,9 +455,9 @@ TEST(SpreadsheetFile, GivesEditDataTheValuesAtFullPrecision)
     ASSERT_EQ(CSpreadsheetFile(load.data).LoadForEdit(names, values, 1000), 0);
     EXPECT_EQ(names, "T_(°C) when ok y");
     EXPECT_EQ(values, "20.5\t19737\t1\t1.25\r\n21\t19737.5\t0\t2.5\r\n22.75\t19738.25\t1\t0.1");
-    EXPECT_EQ(CSpreadsheetFile(load.data).LoadForEdit(names, values, 20), 1);
-    ASSERT_EQ(rec.m_messages.size(), 1u);
-    EXPECT_EQ(rec.m_messages[0].id, IDS_TOO_LARGE_FOR_EDITOR);
+    // Edit Data says so and offers the data grid.
+    EXPECT_EQ(CSpreadsheetFile(load.data).LoadForEdit(names, values, 20), CTextDataFile::kTooLargeForEdit);
+    EXPECT_TRUE(rec.m_messages.empty());
 }
 
 } // namespace

@@ -278,7 +278,7 @@ TEST_F(TextLoadForEdit, GivesTheNamesLineAndEverythingAfterTheFirstLineFeed)
 
 TEST_F(TextLoadForEdit, RefusesFilesOver29500Bytes)
 {
-    struct { size_t length; int result; } cases[] = {{29500, 0}, {29501, 1}};
+    struct { size_t length; int result; } cases[] = {{29500, 0}, {29501, CTextDataFile::kTooLargeForEdit}};
     for (const auto& c : cases) {
         WriteFile("X\r\n" + std::string(c.length - 3, '1'));
         CRecordingServices rec;
@@ -287,12 +287,8 @@ TEST_F(TextLoadForEdit, RefusesFilesOver29500Bytes)
         data.m_strDataPath = m_path;
         std::string names, values;
         EXPECT_EQ(CTextDataFile(data).LoadForEdit(names, values), c.result) << c.length;
-        if (c.result) {
-            ASSERT_EQ(rec.MessageIds(), std::vector<int>{IDS_TOO_LARGE_FOR_EDITOR});
-            EXPECT_EQ(rec.m_messages[0].text, "Data File: too large for Editor!");
-        } else {
-            EXPECT_TRUE(rec.m_messages.empty());
-        }
+        // The caller says so, offering the data grid.
+        EXPECT_TRUE(rec.m_messages.empty());
     }
 }
 

@@ -73,6 +73,31 @@ TEST_F(ConvertCommand, ChoosesADBaseTableByTheOutputNameInAnyCase)
     }
 }
 
+TEST_F(ConvertCommand, FilesOfAnySizeAreConverted)
+{
+    // 3000 rows of 17-digit values: far past what Edit Data's box takes.
+    std::string csv = "a,b,c\n", canonical = "a,b,c\r\n";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string row = std::to_string(i) + ".1234567890123456," + std::to_string(3000 - i) + ",-1e21";
+        csv += row + "\n";
+        canonical += row + "\r\n";
+    }
+    const std::string in = Write("in.csv", csv);
+    ASSERT_GT(csv.size(), 29500u * 3);
+    CommandResult r = Convert(ShellQuote(in) + " " + ShellQuote(m_dir + "/out.csv"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // What was read, and what the written file reads back as.
+    EXPECT_EQ(r.err, "Read as comma-separated, 3000 rows\nRead as comma-separated, 3000 rows\n");
+    EXPECT_EQ(ReadWholeFile(m_dir + "/out.csv"), canonical);
+
+    // And into a dBase table: 3000 records of three fields.
+    r = Convert(ShellQuote(in) + " " + ShellQuote(m_dir + "/out.dbf"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string table = ReadWholeFile(m_dir + "/out.dbf");
+    ASSERT_GT(table.size(), 8u);
+    EXPECT_EQ(uint32_t(uint8_t(table[4])) | uint32_t(uint8_t(table[5])) << 8, 3000u);
+}
+
 struct FailureCase {
     const char* what;
     std::string input;      // bytes of in.txt; empty: no input file
@@ -89,9 +114,9 @@ TEST_F(ConvertCommand, RefusedFilesPrintTheirMessageOnceAndExitWith1)
          "Data File: not a number in row 2 (line 3), column 1: '1.2.3'!\n"},
         // The format's own trailing line feed shows as the line end.
         {"column count", "X Y\r\n1 2\r\n3", "out.txt", "Data File: number of columns different in row 2\n"},
-        {"too wide for a table", "X\r\n1\r\n" + std::string(39, '2'), "out.dbf",
+        {"too wide for a table", "X Y\r\n1 1\r\n2 " + std::string(39, '2'), "out.dbf",
          "Data too wide for a dBase file!\n"},
-        {"missing output folder", "X\r\n1\r\n2", "no/such/out.txt",
+        {"missing output folder", "X Y\r\n1 2\r\n3 4", "no/such/out.txt",
          "Could not save the data file! The old file was not changed.\nNo such file or directory\n"},
     };
     for (const auto& c : cases) {

@@ -385,7 +385,7 @@ TEST_F(KeloDocFiles, ReadsCrOnlyLinesWholeAndRefusesWhatIsNoNumber)
 {
     struct { const char* name; std::string bytes; std::vector<double> values; std::string note; } reads[] = {
         {"cr.txt", "x\ty\r-1.5\t2\r-3.25\t4\r-7\t8\r", {-1.5, 2, -3.25, 4, -7, 8}, "Read as tab-separated, 3 rows"},
-        {"cr-one.txt", "x\r10\r20\r30\r", {10, 20, 30}, "Read as comma-separated, 3 rows"},
+        {"cr-one.txt", "x\r10\r20\r30\r", {10, 20, 30}, "Read as one column, 3 rows"},
     };
     for (const auto& c : reads) {
         m_rec.Clear();
@@ -401,6 +401,30 @@ TEST_F(KeloDocFiles, ReadsCrOnlyLinesWholeAndRefusesWhatIsNoNumber)
     EXPECT_FALSE(doc.OnOpenDocument(Write("old.txt", "A B\r\n- 2.5.1\r\n1 2\r\n")));
     ASSERT_EQ(m_rec.m_messages.size(), 1u);
     EXPECT_EQ(m_rec.m_messages[0].text, "Data File: not a number in row 1 (line 2), column 1: '-'!");
+}
+
+// A file of one column shows no separator: it says so, the same whatever
+// its line ends and whichever reader took it; a separator it does show is
+// named.
+TEST_F(KeloDocFiles, OneColumnSaysSoWhateverItsLineEnds)
+{
+    struct { const char* name; std::string bytes; std::string note; } cases[] = {
+        {"lf.txt", "x\n1\n2\n3\n", "Read as one column, 3 rows"},
+        {"crlf.txt", "x\r\n1\r\n2\r\n3\r\n", "Read as one column, 3 rows"},
+        {"cr.txt", "x\r1\r2\r3\r", "Read as one column, 3 rows"},
+        {"quoted.csv", "\"x\"\n1\n2\n3\n", "Read as one column, 3 rows"},
+        {"index.csv", "\"\",\"x\"\n\"1\",1\n\"2\",2\n\"3\",3\n",
+         "Read as comma-separated, 3 rows; row numbers in column 1 left out"},
+        {"text.csv", "s,x\na,1\nb,2\nc,3\n", "Read as comma-separated, 3 rows; column 's' holds text; left out"},
+        {"trailing.csv", "x;\n1;\n2;\n3;\n", "Read as semicolon-separated, 3 rows"},
+    };
+    for (const auto& c : cases) {
+        m_rec.Clear();
+        CKeloDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(Write(c.name, c.bytes))) << c.name;
+        EXPECT_EQ(doc.m_data.m_nCols, 1) << c.name;
+        EXPECT_EQ(m_rec.m_statusNotes, std::vector<std::string>{c.note}) << c.name;
+    }
 }
 
 TEST_F(KeloDocFiles, ARefusedFileGetsTheMessageOfItsKind)

@@ -88,6 +88,18 @@ struct DescribeCase {
     Json expected;
 };
 
+template <size_t N>
+void ExpectDescriptions(const DescribeCase (&cases)[N])
+{
+    for (const DescribeCase& c : cases) {
+        const Json d = Describe(c.args, c.name);
+        ASSERT_FALSE(d.is_discarded()) << c.name;
+        const Json::json_pointer pointer(c.pointer);
+        ASSERT_TRUE(d.contains(pointer)) << c.name << ": " << c.pointer;
+        EXPECT_EQ(d[pointer], c.expected) << c.name;
+    }
+}
+
 TEST(FigureCommand, DescribesWhatItDrew)
 {
     const std::string ranges = "'" + kData + "ranges.txt'";
@@ -167,13 +179,7 @@ TEST(FigureCommand, DescribesWhatItDrew)
         {"annotation", two + " --plot Time:Control:fit --x Time --y Control --form 0 --annotate", "/annotation/0",
          "Control = b0 + b1\xC2\xB7Time"},
     };
-    for (const DescribeCase& c : cases) {
-        const Json d = Describe(c.args, c.name);
-        ASSERT_FALSE(d.is_discarded()) << c.name;
-        const Json::json_pointer pointer(c.pointer);
-        ASSERT_TRUE(d.contains(pointer)) << c.name << ": " << c.pointer;
-        EXPECT_EQ(d[pointer], c.expected) << c.name;
-    }
+    ExpectDescriptions(cases);
 }
 
 // A weighted fit's series takes its error bars from the fit's own sigmas
@@ -202,15 +208,12 @@ TEST(FigureCommand, WeightedFitDrawsItsSigmasAndBands)
         {"no-prediction-note", line, "/notes", {noBand}},
         {"confidence", line, "/fit/bands/confidence_points", 241},
         {"sigma-at", line + "--sigma-at 2", "/legend/entries", {"Mass", "Fit", "95% CI", "95% PI"}},
+        // The annotation's R square is the weighted one, and says so.
+        {"weighted-r2", curve + "--annotate", "/annotation/3", "R\xC2\xB2 (weighted) = 0.9695"},
+        {"weighted-r2-scale", line + "--annotate", "/annotation/3", "R\xC2\xB2 (fit scale, weighted) = 0.9914"},
         {"nonlinear-sigma-at", curve + "--sigma-at 0.1 --absolute-sigma", "/fit/bands/prediction_points", 241},
     };
-    for (const DescribeCase& c : cases) {
-        const Json d = Describe(c.args, c.name);
-        ASSERT_FALSE(d.is_discarded()) << c.name;
-        const Json::json_pointer pointer(c.pointer);
-        ASSERT_TRUE(d.contains(pointer)) << c.name << ": " << c.pointer;
-        EXPECT_EQ(d[pointer], c.expected) << c.name;
-    }
+    ExpectDescriptions(cases);
     // Weights the fit refuses draw nothing.
     const std::string out = Output("refused.png");
     const CliRun run = Figure(power + "--plot Length:Mass:fit --model 'log(Mass) ~ log(Length)' --sigma Mass --out OUT", out);

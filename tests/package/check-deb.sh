@@ -39,13 +39,13 @@ if grep -E -e '\.(h|a|o|cmake)$' -e '/include/' -e '_tests?$' <<<"$files"; then
   fail "files of the build"
 fi
 
-# Depends: the runtime libraries the programs link against and the fonts
-# the graphs are measured in; every name a package of this system, none a
+# Depends: the runtime libraries the programs link against or open (libzip,
+# for workbooks) and the fonts the graphs are measured in; every name a package of this system, none a
 # development package.
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(sed -e 's/([^)]*)//g' -e 's/[|,]/ /g' <<<"$depends" | tr -s ' ' '\n')
 for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
-  libqt6svg6 fonts-liberation; do
+  libqt6svg6 fonts-liberation libzip4; do
   grep -qxF -- "$p" <<<"$names" || fail "Depends lacks $p: $depends"
 done
 for p in $names; do

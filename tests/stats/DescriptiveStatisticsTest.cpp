@@ -243,4 +243,34 @@ TEST(DescriptiveStatistics, FiguresFollowTheirFormulasBitForBit)
     }
 }
 
+
+// The percentiles come from selecting the values they read, not from a
+// sorted copy: on columns of every small size, with ties, and on a large
+// one, each figure is the one the sorted order gives, bit for bit.
+TEST(DescriptiveStatistics, SelectedOrderStatisticsAreThoseOfTheSortedColumn)
+{
+    uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 33;
+    };
+    for (size_t n : {2, 3, 4, 5, 9, 10, 11, 99, 100, 101, 1000, 100003}) {
+        SCOPED_TRACE(n);
+        std::vector<double> values(n);
+        // Few distinct values in the small columns, so that ties meet.
+        for (double& v : values) v = n < 200 ? double(next() % 7) - 3 : double(next() % 100000) / 7;
+        const DescriptiveStatistics ds = ComputeDescriptiveStatistics(Column(values), 0);
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        const Matrix column = Column(sorted);
+        EXPECT_EQ(ds.minimum, sorted.front());
+        EXPECT_EQ(ds.maximum, sorted.back());
+        EXPECT_EQ(ds.p10, Percentile(column, 10));
+        EXPECT_EQ(ds.p25, Percentile(column, 25));
+        EXPECT_EQ(ds.median, Percentile(column, 50));
+        EXPECT_EQ(ds.p75, Percentile(column, 75));
+        EXPECT_EQ(ds.p90, Percentile(column, 90));
+    }
+}
+
 } // namespace

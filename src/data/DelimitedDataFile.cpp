@@ -1058,7 +1058,9 @@ std::string CDelimitedWriter::EditedRecord(std::string_view line, const Delimite
         if (tab == std::string_view::npos) break;
         rest.remove_prefix(tab + 1);
     }
-    const std::vector<std::string_view> spans = FieldSpans(source.rest, m_d.separator);
+    std::vector<std::string_view> spans = FieldSpans(source.rest, m_d.separator);
+    // The separator that ends each line of such a file leaves an empty field.
+    if (m_d.trailingSeparator && !spans.empty() && spans.back().empty()) spans.pop_back();
     if (tokens.size() != shown.size() || spans.size() != shown.size()) return FreshRecord(line, false);
     std::string out;
     size_t copied = 0;

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/StandardStreams.h"
 #include "platform/Strings.h"
 
 namespace {
@@ -201,9 +202,22 @@ int WriteHoldingBackSigpipe(int fd, std::string_view bytes)
     return error;
 }
 
+// The file open at `fd` is the program's standard output.
+bool IsStandardOutput(int fd)
+{
+    struct stat a, b;
+    return fstat(fd, &a) == 0 && fstat(STDOUT_FILENO, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 int WriteDirect(Target& t)
 {
-    const int error = WriteHoldingBackSigpipe(t.fd, t.bytes);
+    int error = WriteHoldingBackSigpipe(t.fd, t.bytes);
+    // Saved into our own standard output (/dev/stdout) whose reader has
+    // stopped reading: the closed pipe, told by the exit code alone.
+    if (error == EPIPE && IsStandardOutput(t.fd)) {
+        NoteClosedPipe();
+        error = 0;
+    }
     const int fd = t.fd;
     t.fd = -1;
     if (close(fd) != 0 && error == 0) return errno;

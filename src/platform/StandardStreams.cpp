@@ -24,7 +24,14 @@ bool ReaderHasGone(int fd)
     return poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP)) != 0;
 }
 
+bool g_bClosedPipe = false;
+
 } // namespace
+
+void NoteClosedPipe()
+{
+    g_bClosedPipe = true;
+}
 
 void IgnoreBrokenPipeSignal()
 {
@@ -50,7 +57,7 @@ int CloseStandardStreams(const char* program, int code, int earlierError)
         failed = true;
         if (reason == 0) reason = errno;
     }
-    bool closedPipe = failed && reason == EPIPE;
+    bool closedPipe = g_bClosedPipe || (failed && reason == EPIPE);
     if (failed && !closedPipe) {
         std::string text = LoadString(IDS_STDOUT_WRITE_FAILED);
         if (reason != 0) text += std::string(" (") + std::strerror(reason) + ")";

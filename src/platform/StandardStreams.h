@@ -14,11 +14,17 @@ constexpr int kExitClosedPipe = 141;
 // front end at start.
 void IgnoreBrokenPipeSignal();
 
+// A write into standard output by another way (a file saved to
+// /dev/stdout) found its reader gone: CloseStandardStreams ends as for a
+// closed pipe.
+void NoteClosedPipe();
+
 // Flushes and closes standard output, then flushes standard error, and
 // returns the program's exit code: `code` as it was when everything was
 // written. A write that failed (a full disk, the file-size limit,
 // /dev/full; `earlierError` is the errno of a failed write the caller saw
 // first, or 0) is said on standard error as "PROGRAM: Could not write
 // standard output! (reason)" and turns exit code 0 into 1. A closed pipe is
-// not told: exit code 0 becomes kExitClosedPipe, any other stays.
+// not told (nor one NoteClosedPipe noted): exit code 0 becomes
+// kExitClosedPipe, any other stays.
 int CloseStandardStreams(const char* program, int code, int earlierError = 0);

@@ -208,13 +208,17 @@ def closed_pipe(cli, gui, root):
     # More than a pipe holds, so that a write is still to come when the
     # reader leaves.
     write(big, b"A B\r\n" + b"".join(b"%d.25 %d\r\n" % (i, i * 3) for i in range(20000)))
+    small = d("small.txt")
+    write(small, b"A B\r\n1 2\r\n3 4\r\n")
     # (program, arguments, whether the output is more than a pipe holds)
     runs = [(cli, ["data", big], True), (cli, ["data", big, "--format", "json"], True),
-            (cli, ["data", big, "--format", "csv"], True), (cli, ["--help"], False)]
+            (cli, ["data", big, "--format", "csv"], True), (cli, ["--help"], False),
+            # A file saved into standard output by its name.
+            (cli, ["convert", small, "/dev/stdout"], False)]
     if gui:
         runs += [(gui, ["--version"], False), (gui, ["--help"], False)]
     for program, args, large in runs:
-        shown = " ".join([os.path.basename(program)] + [a if a != big else "big.txt" for a in args])
+        shown = " ".join([os.path.basename(program)] + [os.path.basename(a) if a in (big, small) else a for a in args])
         for ignored in (False, True):
             for read_first in ((0, 100) if large else (0,)):
                 case = (f"{shown} into a pipe left {'after 100 bytes' if read_first else 'at once'}"

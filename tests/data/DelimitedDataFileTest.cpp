@@ -525,6 +525,8 @@ TEST_F(DelimitedEdit, KeepsTheBytesOfTheValuesNotEditedInAnEditedRecord)
         // edited record is written over its own, the new one fresh.
         {"x,y\n\"1\",\"2\"\n\"3\",\"4\"\n", "1\t9\r\n8\t4\r\n5\t6",
          "x,y\n\"1\",\"9\"\n\"8\",\"4\"\n5,6\n"},
+        // A separator ending each line stays on the edited one.
+        {"x;y;\r\n\"1\";2;\r\n3;4;\r\n", "1\t5\r\n3\t4", "x;y;\r\n\"1\";5;\r\n3;4;\r\n"},
         // A row inserted above: the rows below are found as they were.
         {"x,y\n\"1\",\"2\"\n\"3\",\"4\"\n", "7\t8\r\n1\t2\r\n3\t4", "x,y\n7,8\n\"1\",\"2\"\n\"3\",\"4\"\n"},
     };

@@ -9,6 +9,7 @@
 
 #include "app/RegDlgLayout.h"
 #include "platform/Strings.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ QTableWidgetItem* Figure(double value)
 
 } // namespace
 
-CFormsOnYScaleDlg::CFormsOnYScaleDlg(const std::vector<FormOnYScale>& rows, QWidget* parent)
+CFormsOnYScaleDlg::CFormsOnYScaleDlg(const std::vector<FormOnYScale>& rows, QWidget* parent,
+                                     const std::string& weightsNote)
     : QDialog(parent), m_rows(rows)
 {
     setObjectName(QStringLiteral("CFormsOnYScaleDlg"));
@@ -42,6 +44,8 @@ CFormsOnYScaleDlg::CFormsOnYScaleDlg(const std::vector<FormOnYScale>& rows, QWid
         "against Y itself."), this);
     note->setObjectName(QStringLiteral("note"));
     note->setWordWrap(true);
+    if (!weightsNote.empty())
+        note->setText(note->text() + QLatin1Char(' ') + QString::fromStdString(ValidUtf8(weightsNote)));
 
     m_pTable = new QTableWidget(int(rows.size()), kColumns, this);
     m_pTable->setObjectName(QStringLiteral("forms"));

@@ -17,7 +17,10 @@ class QTableWidget;
 class CFormsOnYScaleDlg : public QDialog {
     Q_OBJECT
 public:
-    CFormsOnYScaleDlg(const std::vector<FormOnYScale>& rows, QWidget* parent = nullptr);
+    // `weightsNote`: how the forms were weighted, under the first note;
+    // empty when they were not.
+    CFormsOnYScaleDlg(const std::vector<FormOnYScale>& rows, QWidget* parent = nullptr,
+                      const std::string& weightsNote = {});
 
     // The form of the row chosen with Choose (or a double click), -1 when none.
     int ChosenForm() const { return m_nChosen; }

@@ -21,6 +21,7 @@
 #include "doc/KeloDoc.h"
 #include "platform/Services.h"
 #include "platform/Strings.h"
+#include "report/WeightsReport.h"
 
 using namespace RegIds;
 
@@ -398,7 +399,7 @@ void CSimpleRegDlg::OnFormsOnYScale()
     ShowOutcome(rows);
     if (!rows.ok())
         return;
-    CFormsOnYScaleDlg table(rows.figures, this);
+    CFormsOnYScaleDlg table(rows.figures, this, FormsTableWeightsNote(m_pWeights->Spec(), m_doc.m_data.m_names));
     if (table.exec() != QDialog::Accepted || table.ChosenForm() < 0)
         return;
     // As if the user had picked it in the list of equations.

@@ -8,6 +8,7 @@
 #include "platform/TextEncoding.h"
 #include "report/FitReports.h"
 #include "report/ResultsWindow.h"
+#include "report/WeightsReport.h"
 #include "session/Session.h"
 
 namespace {
@@ -45,6 +46,8 @@ bool CalculateBest(CKeloDoc& doc, int x, int y, bool byRSquare, const LinearFitO
     // A search that stopped at once (X and Y not usable) has its message.
     if (!ShowCliOutcome(best)) return false;
     PrintBestTable(session.FormsOnYScale(x, y, options.weights).figures);
+    const std::string note = FormsTableWeightsNote(options.weights, doc.m_data.m_names);
+    if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
     if (best->form < 0) {
         ShowCliFailure(LoadString(byRSquare ? IDS_SESSION_NO_FORM_BY_RSQUARE : IDS_SESSION_NO_FORM_BY_STD_ERROR));
         return false;

@@ -1183,8 +1183,11 @@ bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& va
                 used.insert(edited);
                 after = size_t(edited - m_pSource->rows.data()) + 1;
             }
+            // An edited record keeps what ended it: its line end and the
+            // blank lines after it, which are no row of the data set.
             Record(IndexPrefix(nullptr, position++) +
-                   (edited ? EditedRecord(lines[i], *edited) : FreshRecord(lines[i], false)));
+                       (edited ? EditedRecord(lines[i], *edited) : FreshRecord(lines[i], false)),
+                   edited ? edited->lineEnd : std::string());
             continue;
         }
         after = size_t(row - m_pSource->rows.data()) + 1;

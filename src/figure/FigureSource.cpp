@@ -109,13 +109,16 @@ std::string WithError(double estimate, double se)
     return text + " \xC2\xB1 " + buffer;
 }
 
-std::string RSquareLine(double r2, bool transformed)
+// A weighted fit's R square is the weighted one: the line says so.
+std::string RSquareLine(double r2, bool transformed, bool weighted)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.4f", r2);
     std::string text = buffer;
     if (!text.empty() && text[0] == '-') text.replace(0, 1, "\xE2\x88\x92");
-    return std::string("R\xC2\xB2") + (transformed ? " (fit scale)" : "") + " = " + text;
+    const char* scale = transformed ? (weighted ? " (fit scale, weighted)" : " (fit scale)")
+                                    : (weighted ? " (weighted)" : "");
+    return std::string("R\xC2\xB2") + scale + " = " + text;
 }
 
 // The fitted equation with its coefficients named b0, b1 ..., each with its
@@ -138,7 +141,8 @@ std::vector<std::string> LinearAnnotation(CKeloDoc& doc)
         lines.push_back(equation);
         for (size_t k = 0; k < f.coefficients.size(); ++k)
             lines.push_back("b" + std::to_string(k) + " = " + WithError(f.coefficients[k].estimate, f.coefficients[k].stdError));
-        lines.push_back(RSquareLine(f.rSquare, a.m_model.TransformsY() || a.m_model.usesY != 0));
+        lines.push_back(RSquareLine(f.rSquare, a.m_model.TransformsY() || a.m_model.usesY != 0,
+                                    a.m_result.weights.IsWeighted()));
     } catch (const CUserAbort&) {
         // An exact fit has no standard errors: no annotation.
         lines.clear();
@@ -154,7 +158,7 @@ std::vector<std::string> NonlinearAnnotation(const CKeloDoc& doc)
     for (size_t k = 0; k < fit.names.size() && k < fit.estimates.size(); ++k)
         lines.push_back(fit.names[k] + " = " +
                         WithError(fit.estimates[k], k < fit.stdErrors.size() ? fit.stdErrors[k] : NAN));
-    lines.push_back(RSquareLine(fit.rSquare, state.model.scale != ResponseScale::Plain));
+    lines.push_back(RSquareLine(fit.rSquare, state.model.scale != ResponseScale::Plain, fit.IsWeighted()));
     return lines;
 }
 

@@ -276,6 +276,9 @@ const std::map<int, std::string>& Table()
         {IDS_WEIGHTS_SIGMA_X_ONE_X, "Errors in x need a model of one x column!"},
         {IDS_WEIGHTS_NO_PREDICTION_BAND,
          "No prediction band: a weighted fit's prediction band needs the sigma of Y at the new points."},
+        {IDS_WEIGHTS_FORMS_TABLE,
+         "Weighted by %s: each linearized fit on its own scale (a sigma through the form's transform of Y), "
+         "the Y scale columns by the weights themselves."},
 
         // The response scale (numbers from 50000): an estimate below 0 on
         // the sqrt(Y) scale, an interval that is two half-lines.

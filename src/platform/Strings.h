@@ -211,6 +211,7 @@
     X(IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA, 51514)                                 \
     X(IDS_WEIGHTS_SIGMA_X_ONE_X, 51515)                                       \
     X(IDS_WEIGHTS_NO_PREDICTION_BAND, 51516)                                  \
+    X(IDS_WEIGHTS_FORMS_TABLE, 51517)                                         \
     /* The response scale and the forms (numbers from 50000). */             \
     X(IDS_ESTIMATE_BELOW_ZERO, 50000)                                         \
     X(IDS_INTERVAL_HALF_LINES, 50001)                                         \

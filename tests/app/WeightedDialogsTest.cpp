@@ -17,6 +17,7 @@
 #include "GuiTestSupport.h"
 #include "RegDlgDriver.h"
 #include "app/CEqView.h"
+#include "app/CFormsOnYScaleDlg.h"
 #include "app/CNonlinearRegDlg.h"
 #include "app/CPointEstDlg.h"
 #include "app/CReportSelectDlg.h"
@@ -74,6 +75,7 @@ private slots:
     void buildEquationMatchesTheCommandLine();
     void nonlinearRegressionMatchesTheCommandLine();
     void badWeightsAreRefusedAndTheFitHeldStays();
+    void formsOnYScaleSayHowTheyAreWeighted();
 };
 
 // Y on X (form 0) weighted by the sigma in sd, its reports; then the point
@@ -219,6 +221,37 @@ void WeightedDialogsTest::badWeightsAreRefusedAndTheFitHeldStays()
     QCOMPARE(app.Rec().m_messages[0].id, int(IDS_WEIGHTS_COLUMN_IN_MODEL));
     QVERIFY(doc->m_analysis.HasRegression());
     QVERIFY(!doc->m_analysis.m_result.weights.IsWeighted());
+}
+
+// The table of the forms weighted by sd says so, as `simple --best` does.
+void WeightedDialogsTest::formsOnYScaleSayHowTheyAreWeighted()
+{
+    CTestApp app;
+    CKeloDoc* doc = app.App().OpenDocumentFile(kCalibration);
+    QVERIFY(doc);
+    CTestApp::Settle();
+    QString note;
+    WhenModal<CSimpleRegDlg>([&](CSimpleRegDlg& dlg) {
+        ChooseWeights(&dlg, CWeightsChoice::kSigma, 2);
+        Choose(dlg, 0, kIdXCheck);
+        Choose(dlg, 1, kIdYCheck);
+        WhenModal<CFormsOnYScaleDlg>([&](CFormsOnYScaleDlg& table) {
+            if (auto* label = table.findChild<QLabel*>(QStringLiteral("note"))) note = label->text();
+            table.reject();
+        });
+        Press(&dlg, kIdFormsOnYScale);
+        Press(&dlg, kIdCancel);
+    });
+    app.Frame().OnCommand(ID_STAT_SIMPLE);
+    CTestApp::Settle();
+    QByteArray errors;
+    RunCli({"simple", kCalibration, "--x", "x", "--y", "y", "--best", "se", "--sigma", "sd"}, &errors);
+    QString printed;
+    for (const QString& line : QString::fromUtf8(errors).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Weighted by w = 1/sd^2"))) printed = line;
+    QVERIFY2(!printed.isEmpty(), errors.constData());
+    QVERIFY2(note.endsWith(printed), qPrintable(note));
+    QVERIFY(app.Rec().m_messages.empty());
 }
 
 QTEST_MAIN(WeightedDialogsTest)

@@ -208,6 +208,9 @@ TEST(FigureCommand, WeightedFitDrawsItsSigmasAndBands)
         {"no-prediction-note", line, "/notes", {noBand}},
         {"confidence", line, "/fit/bands/confidence_points", 241},
         {"sigma-at", line + "--sigma-at 2", "/legend/entries", {"Mass", "Fit", "95% CI", "95% PI"}},
+        // The annotation's R square is the weighted one, and says so.
+        {"weighted-r2", curve + "--annotate", "/annotation/3", "R\xC2\xB2 (weighted) = 0.9695"},
+        {"weighted-r2-scale", line + "--annotate", "/annotation/3", "R\xC2\xB2 (fit scale, weighted) = 0.9914"},
         {"nonlinear-sigma-at", curve + "--sigma-at 0.1 --absolute-sigma", "/fit/bands/prediction_points", 241},
     };
     ExpectDescriptions(cases);

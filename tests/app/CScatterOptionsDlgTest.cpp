@@ -36,6 +36,20 @@ private slots:
     void optionsAreKeptBetweenSessions();
 };
 
+namespace {
+
+// The dialog shown on options of its own, as the document's would be.
+void ShowOptions(CScatterOptionsDlg& dlg)
+{
+    dlg.m_nXIncIndex = 3;
+    dlg.m_nYIncIndex = 2;
+    dlg.m_nPointSizeIndex = 1;
+    dlg.OnInitDialog();
+    dlg.show();
+}
+
+} // namespace
+
 void CScatterOptionsDlgTest::listsHoldTwoToTenAndShowTheCurrentOptions()
 {
     CScatterOptionsDlg dlg;
@@ -125,11 +139,7 @@ void CScatterOptionsDlgTest::bandLevelIsCheckedAsTypedAndOnOk()
     CRecordingServices services;
     CScopedServices scope(services);
     CScatterOptionsDlg dlg;
-    dlg.m_nXIncIndex = 3;
-    dlg.m_nYIncIndex = 2;
-    dlg.m_nPointSizeIndex = 1;
-    dlg.OnInitDialog();
-    dlg.show();
+    ShowOptions(dlg);
     QCOMPARE(dlg.BandLevelEdit()->text(), QStringLiteral("95"));
     dlg.BandLevelEdit()->clear();
     dlg.BandLevelEdit()->setFocus();
@@ -165,11 +175,7 @@ void CScatterOptionsDlgTest::bandSigmaIsCheckedOnOk()
     CRecordingServices services;
     CScopedServices scope(services);
     CScatterOptionsDlg dlg;
-    dlg.m_nXIncIndex = 3;
-    dlg.m_nYIncIndex = 2;
-    dlg.m_nPointSizeIndex = 1;
-    dlg.OnInitDialog();
-    dlg.show();
+    ShowOptions(dlg);
     QVERIFY(dlg.BandSigmaEdit()->text().isEmpty());
     QTest::keyClicks(dlg.BandSigmaEdit(), typed);
     QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);

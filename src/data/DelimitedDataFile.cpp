@@ -1188,6 +1188,8 @@ bool CDelimitedWriter::Write(const std::string& namesLine, const std::string& va
             Record(IndexPrefix(nullptr, position++) +
                        (edited ? EditedRecord(lines[i], *edited) : FreshRecord(lines[i], false)),
                    edited ? edited->lineEnd : std::string());
+            // The skipped rows that followed it still follow its edit.
+            if (edited) writeSkippedAfter(edited);
             continue;
         }
         after = size_t(row - m_pSource->rows.data()) + 1;

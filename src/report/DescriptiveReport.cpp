@@ -44,7 +44,8 @@ void AppendInterval(std::string& text, const char* label, double low, double hig
 std::string FormatDescriptiveReport(const DescriptiveStatistics& s, const std::string& name)
 {
     std::string text = "\r\nDESCRIPTIVE STATISTICS\r\n\r\n";
-    text += "Variable Name: " + FitText(name, -20) +
+    // Longer names are cut to the column, by characters.
+    text += "Variable Name: " + FitText(name, -20, 20) +
             FormatString("Number of Variables:   %u\r\n\r\n", unsigned(s.n));
     AppendTwoColumns(text, "Minimum:", s.minimum, "Variance:", s.variance);
     AppendTwoColumns(text, "Mean (Average):", s.mean, "Std. Deviation (n-1):", s.stdDev);

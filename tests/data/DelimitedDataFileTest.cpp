@@ -544,9 +544,11 @@ TEST_F(DelimitedEdit, RenumbersTheIndexColumnAndKeepsSkippedRows)
     // the row with the missing value still follows the row it followed.
     EXPECT_EQ(Save(m_names, "1 2\r\n5\t6\r\n9\t10"),
               "\"\",\"x\",\"y\"\n\"1\",1,2\n\"2\",5,6\n\"3\",7,NA\n\"4\",9,10\n");
-    // With that row edited, the skipped row comes last rather than being lost.
+    // With that row edited, the skipped row still follows its edit.
     EXPECT_EQ(Save(m_names, "5 6.5\r\n9\t10"),
-              "\"\",\"x\",\"y\"\n\"1\",5,6.5\n\"2\",9,10\n\"3\",7,NA\n");
+              "\"\",\"x\",\"y\"\n\"1\",5,6.5\n\"2\",7,NA\n\"3\",9,10\n");
+    // With that row deleted, it comes last rather than being lost.
+    EXPECT_EQ(Save(m_names, "9\t10"), "\"\",\"x\",\"y\"\n\"1\",9,10\n\"2\",7,NA\n");
 }
 
 TEST_F(DelimitedEdit, KeepsAFileWithoutNamesWithoutNames)

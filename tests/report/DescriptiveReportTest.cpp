@@ -1,5 +1,9 @@
 #include "report/DescriptiveReport.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "ReportTestData.h"
@@ -54,6 +58,14 @@ TEST(DescriptiveReport, NamesOfTwentyOrMoreRunIntoTheCount)
     const std::string text20 = FormatDescriptiveReport(s, name20);
     const std::string line = text20.substr(text20.find("Variable Name"));
     EXPECT_EQ(line.substr(0, line.find('\r')), "Variable Name: ABCDEFGHIJKLMNOPQRSTNumber of Variables:   2");
+    // Longer names are cut to the column by characters, never inside one.
+    for (const auto& [longName, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"temperature_sensor_0299", "temperature_sensor_0"},
+             {"T (\xC2\xB0" "C) \xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0",
+              "T (\xC2\xB0" "C) \xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0\xC2\xB0"}}) {
+        const std::string cut = FormatDescriptiveReport(s, longName);
+        EXPECT_NE(cut.find("Variable Name: " + shown + "Number of Variables:"), std::string::npos) << longName;
+    }
     // A wide first number pushes the rest of its line right.
     s.minimum = -1.23456789e-100;
     s.variance = 2;

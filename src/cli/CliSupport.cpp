@@ -196,7 +196,13 @@ bool LoadDataFile(CKeloDoc& doc, const std::string& path, const DelimitedOptions
 {
     OpenOptions open;
     open.delimited = options;
-    return ShowCliOutcome(CSession(doc).Open(path, open));
+    if (!ShowCliOutcome(CSession(doc).Open(path, open))) return false;
+    // A sheet asked of a file that has none is a mistake to say, not to pass over.
+    if (!options.sheet.empty() && !doc.m_data.m_sheet) {
+        ShowText(IDS_SHEET_NOT_A_WORKBOOK, FormatString(LoadString(IDS_SHEET_NOT_A_WORKBOOK).c_str(), path.c_str()));
+        return false;
+    }
+    return true;
 }
 
 ReportDocument ReportsOf(CKeloDoc& doc)

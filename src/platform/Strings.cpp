@@ -386,6 +386,7 @@ const std::map<int, std::string>& Table()
         {IDS_SHEET_ODS, "an ods workbook"},
         {IDS_SHEET_EMPTY_COLUMN, "; column %s holds no values; left out"},
         {IDS_SHEET_EMPTY_COLUMNS, "; columns %s hold no values; left out"},
+        {IDS_SHEET_NOT_A_WORKBOOK, "--sheet names a sheet of a workbook: %s is not a workbook!"},
         {IDS_SHEET_EMPTY_ROWS, "; empty rows skipped: %u"},
         {IDS_SHEET_TOO_LARGE, "Data File: the workbook is too large to read: %s!"},
         {IDS_SHEET_NOT_WRITTEN,

@@ -290,6 +290,7 @@
     X(IDS_SHEET_NO_NUMBERS, 55021)                                            \
     X(IDS_SHEET_BOOLEAN_COLUMNS, 55022)                                       \
     X(IDS_SHEET_EMPTY_COLUMNS, 55023)                                         \
+    X(IDS_SHEET_NOT_A_WORKBOOK, 55024)                                        \
     /* tarvo-cli's programs and their start (numbers from 54000). */          \
     X(IDS_DRAWING_PROGRAM_FAILED, 54000)                                      \
     X(IDS_ZIP_LIBRARY_MISSING, 54001)

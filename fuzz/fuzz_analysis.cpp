@@ -211,16 +211,16 @@ void CalculateWeightedEquation(CKeloDoc& doc, EquationModel model, const CContro
     model.Finish();
     if (model.FindDuplicate() != 0 || model.slotCount < 3) return;
     const uint8_t pick = control.At(3);
-    const WeightSpec spec{(pick & 0x80) ? WeightKind::Sigma : WeightKind::Weight,
+    const Weighting weighting{(pick & 0x80) ? WeightKind::Sigma : WeightKind::Weight,
                           int(pick % doc.m_data.m_nCols), (pick & 0x40) != 0};
-    const RowWeights weights = EquationWeights(doc.m_data, model, spec);
+    const RowWeights weights = EquationWeights(doc.m_data, model, weighting);
     if (weights.failure.Failed()) {
         Check(weights.w.empty() && !weights.failure.text.empty());
         return;
     }
     CAnalysis& analysis = doc.m_analysis;
     try {
-        if (!FitBuildEquation(doc.m_data.theDataMatrix, model, analysis, weights, spec)) return;
+        if (!FitBuildEquation(doc.m_data.theDataMatrix, model, analysis, weights, weighting)) return;
     } catch (const CUserAbort&) {
         return;
     }

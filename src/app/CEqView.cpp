@@ -461,7 +461,7 @@ void CEqView::OnCalculate()
             ClearResults();
         }
         LinearFitOptions options;
-        options.weights = m_pWeights->Spec();
+        options.weights = m_pWeights->Chosen();
         const Outcome<LinearFitFigures> fit = CSession(*m_pDoc).FitLinear(m_model, options);
         // Refused as a duplicate or as incomplete: the Record button and the
         // fit held stay as they were.

@@ -461,7 +461,7 @@ void CNonlinearRegDlg::OnCalculate()
     options.solver.cancel = &m_cancel;
     options.solver.limits = limits;
     options.fit = m_pFit;
-    options.weights = m_pWeights->Spec();
+    options.weights = m_pWeights->Chosen();
     options.sigmaXColumn = m_pWeights->SigmaXColumn();
     Outcome<NonlinearState>* running = m_pRunning.get();
     const CDataSet* data = &m_doc.m_data;

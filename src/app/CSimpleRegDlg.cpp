@@ -394,12 +394,12 @@ void CSimpleRegDlg::OnFormsOnYScale()
     Outcome<std::vector<FormOnYScale>> rows;
     {
         CWaitCursor wait;
-        rows = CSession(m_doc).FormsOnYScale(m_state.xVariable, m_state.yVariable, m_pWeights->Spec());
+        rows = CSession(m_doc).FormsOnYScale(m_state.xVariable, m_state.yVariable, m_pWeights->Chosen());
     }
     ShowOutcome(rows);
     if (!rows.ok())
         return;
-    CFormsOnYScaleDlg table(rows.figures, this, FormsTableWeightsNote(m_pWeights->Spec(), m_doc.m_data.m_names));
+    CFormsOnYScaleDlg table(rows.figures, this, FormsTableWeightsNote(m_pWeights->Chosen(), m_doc.m_data.m_names));
     if (table.exec() != QDialog::Accepted || table.ChosenForm() < 0)
         return;
     // As if the user had picked it in the list of equations.
@@ -411,14 +411,14 @@ void CSimpleRegDlg::OnFormsOnYScale()
 LinearFitOptions CSimpleRegDlg::LinearOptions() const
 {
     LinearFitOptions options;
-    options.weights = m_pWeights->Spec();
+    options.weights = m_pWeights->Chosen();
     return options;
 }
 
 NonlinearFitOptions CSimpleRegDlg::ScaleOptions() const
 {
     NonlinearFitOptions options;
-    options.weights = m_pWeights->Spec();
+    options.weights = m_pWeights->Chosen();
     options.sigmaXColumn = m_pWeights->SigmaXColumn();
     return options;
 }

@@ -79,17 +79,17 @@ void CWeightsChoice::EnableControls()
     if (m_pSigmaX) m_pSigmaX->setEnabled(kind == kSigma);
 }
 
-WeightSpec CWeightsChoice::Spec() const
+Weighting CWeightsChoice::Chosen() const
 {
-    WeightSpec spec;
+    Weighting weighting;
     switch (m_pKind->currentIndex()) {
-    case kSigma: spec.kind = WeightKind::Sigma; break;
-    case kWeight: spec.kind = WeightKind::Weight; break;
-    default: return spec;
+    case kSigma: weighting.kind = WeightKind::Sigma; break;
+    case kWeight: weighting.kind = WeightKind::Weight; break;
+    default: return weighting;
     }
-    spec.column = m_pColumn->currentIndex();
-    spec.absolute = m_pAbsolute->isChecked();
-    return spec;
+    weighting.column = m_pColumn->currentIndex();
+    weighting.absolute = m_pAbsolute->isChecked();
+    return weighting;
 }
 
 int CWeightsChoice::SigmaXColumn() const
@@ -98,11 +98,11 @@ int CWeightsChoice::SigmaXColumn() const
     return m_pSigmaX->currentIndex() - 1;
 }
 
-void CWeightsChoice::Show(const WeightSpec& spec, int sigmaXColumn)
+void CWeightsChoice::Show(const Weighting& weighting, int sigmaXColumn)
 {
-    m_pKind->setCurrentIndex(spec.kind == WeightKind::Sigma ? kSigma : spec.kind == WeightKind::Weight ? kWeight : kNone);
-    if (spec.IsWeighted()) m_pColumn->setCurrentIndex(spec.column);
-    m_pAbsolute->setChecked(spec.IsWeighted() && spec.absolute);
+    m_pKind->setCurrentIndex(weighting.kind == WeightKind::Sigma ? kSigma : weighting.kind == WeightKind::Weight ? kWeight : kNone);
+    if (weighting.IsWeighted()) m_pColumn->setCurrentIndex(weighting.column);
+    m_pAbsolute->setChecked(weighting.IsWeighted() && weighting.absolute);
     if (m_pSigmaX) m_pSigmaX->setCurrentIndex(sigmaXColumn + 1);
     EnableControls();
 }

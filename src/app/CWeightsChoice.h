@@ -2,7 +2,7 @@
 // Y, or a column as weights; the column; whether sigma is absolute; and for
 // the fits on the scale of Y (nonlinear, refined, compared) the column of
 // the sigma of x, for errors in x. What it asks for goes to the session as
-// a WeightSpec; the session checks it.
+// a Weighting; the session checks it.
 #pragma once
 
 #include <string>
@@ -25,11 +25,11 @@ public:
     // sigma of x.
     CWeightsChoice(const std::vector<std::string>& names, bool sigmaX, QWidget* parent = nullptr);
 
-    WeightSpec Spec() const;
+    Weighting Chosen() const;
     // The column of the sigma of x, -1 for none (or not offered).
     int SigmaXColumn() const;
     // The choices of a fit held, shown again.
-    void Show(const WeightSpec& spec, int sigmaXColumn = -1);
+    void Show(const Weighting& weighting, int sigmaXColumn = -1);
 
 signals:
     void Changed();

@@ -93,7 +93,7 @@ FitRequest ReadFitRequest(const CliArgs& parsed)
 int RunFitRequest(CKeloDoc& doc, const FitRequest& r, const char* synopsis)
 {
     // The weights' columns, by name or number as --x and --y.
-    WeightSpec weights;
+    Weighting weights;
     int sigmaX = -1;
     if (!r.sigma.empty() || !r.weights.empty()) {
         const std::string& name = r.sigma.empty() ? r.weights : r.sigma;

@@ -19,7 +19,7 @@ struct NonlinearCliRequest {
     std::vector<std::string> fixed;
     unsigned maxIterations = 1000;
     // --sigma, --weights, --absolute-sigma and --sigma-x.
-    WeightSpec weights;
+    Weighting weights;
     int sigmaXColumn = -1;
 };
 

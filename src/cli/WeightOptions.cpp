@@ -6,20 +6,20 @@
 const std::set<std::string> kWeightOptions = {"sigma", "weights"};
 const std::set<std::string> kWeightFlags = {"absolute-sigma"};
 
-WeightSpec WeightSpecOf(const CliArgs& parsed, const CDataSet& data)
+Weighting WeightSpecOf(const CliArgs& parsed, const CDataSet& data)
 {
     const bool sigma = parsed.Has("sigma"), weights = parsed.Has("weights");
     if (sigma && weights) throw CUsageError("--sigma and --weights cannot be given together");
-    WeightSpec spec;
-    spec.absolute = parsed.Has("absolute-sigma");
+    Weighting weighting;
+    weighting.absolute = parsed.Has("absolute-sigma");
     if (!sigma && !weights) {
-        if (spec.absolute) throw CUsageError("--absolute-sigma needs --sigma or --weights");
-        return spec;
+        if (weighting.absolute) throw CUsageError("--absolute-sigma needs --sigma or --weights");
+        return weighting;
     }
-    spec.kind = sigma ? WeightKind::Sigma : WeightKind::Weight;
+    weighting.kind = sigma ? WeightKind::Sigma : WeightKind::Weight;
     const char* option = sigma ? "--sigma" : "--weights";
-    spec.column = FindColumn(data, parsed.Get(sigma ? "sigma" : "weights"), option);
-    return spec;
+    weighting.column = FindColumn(data, parsed.Get(sigma ? "sigma" : "weights"), option);
+    return weighting;
 }
 
 PointWeight PointWeightOf(const CliArgs& parsed)

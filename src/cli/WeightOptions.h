@@ -33,7 +33,7 @@ extern const std::set<std::string> kWeightFlags;
 // The weights the options ask for: none without --sigma and --weights.
 // Both at once, --absolute-sigma without either, or a column the file does
 // not have is a usage error.
-WeightSpec WeightSpecOf(const CliArgs& parsed, const CDataSet& data);
+Weighting WeightSpecOf(const CliArgs& parsed, const CDataSet& data);
 
 // --sigma-at S or --weight-at W, the new point's uncertainty; both at once
 // is a usage error. None without either.

@@ -51,7 +51,7 @@ struct FormComparison {
     // How every form was weighted (kind None: not), by the column
     // weightColumn; with errors in x the column of sigma of x. n counts
     // the rows of weight above 0.
-    WeightSpec weights;
+    Weighting weights;
     std::string weightColumn, sigmaXColumn;
     unsigned rowsLeftOut = 0;
 };

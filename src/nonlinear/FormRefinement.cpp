@@ -232,7 +232,7 @@ NonlinearFit FitFrom(const RefinedForm& r, const CDataSet& data, const std::vect
 } // namespace
 
 LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, CAnalysis& scratch,
-                                 const WeightSpec& weights)
+                                 const Weighting& weights)
 {
     LinearizedForm result;
     CMutedMessages quiet;
@@ -284,7 +284,7 @@ namespace {
 
 // The model and the linearized fit, on the caller's thread.
 // A weighted refinement's linearized fit is weighted as Calculate weighs it.
-RefinedForm BeginRefinement(const CDataSet& data, int x, int y, int form, const WeightSpec& weights)
+RefinedForm BeginRefinement(const CDataSet& data, int x, int y, int form, const Weighting& weights)
 {
     RefinedForm r;
     r.form = form;

@@ -43,7 +43,7 @@ struct LinearizedForm {
 };
 // `weights`, when weighted, weigh each form on its linearized scale.
 LinearizedForm FitLinearizedForm(const CDataSet& data, int x, int y, int form, CAnalysis& scratch,
-                                 const WeightSpec& weights = {});
+                                 const Weighting& weights = {});
 
 // The model text of simple form `form` for columns `x` and `y`: a name that
 // is not a plain identifier is written in backquotes, and a constant whose

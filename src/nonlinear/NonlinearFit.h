@@ -38,7 +38,7 @@ struct NonlinearOptions {
     // s^2, and the probabilities and intervals are normal.
     bool absoluteSigma = false;
     // Where the weights came from, for the reports (the fit keeps it).
-    WeightSpec weightSpec;
+    Weighting weightSpec;
     // Errors in x by effective variance (EffectiveVariance.h): sigma of Y
     // and sigma of x of every row, x the data column `xColumn`; the fit then
     // weighs the rows itself, and `weights` is not read. `sigmaXColumn`
@@ -124,7 +124,7 @@ struct NonlinearFit {
     unsigned rowsLeftOut = 0;
     bool absoluteSigma = false;
     double chiSquareP = 0;
-    WeightSpec weightSpec;              // where the weights came from
+    Weighting weightSpec;              // where the weights came from
     // Errors in x by effective variance: the columns of x and of its sigma,
     // the refits after the first, and whether the estimates settled.
     int xColumn = -1;

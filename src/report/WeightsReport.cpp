@@ -130,10 +130,10 @@ void AddWeightsJson(JsonValue& document, const WeightsFigures& f)
     if (f.absolute) SetJsonNumber(document, "chi_square_p", f.chiSquareP);
 }
 
-std::string FormsTableWeightsNote(const WeightSpec& spec, const std::vector<std::string>& names)
+std::string FormsTableWeightsNote(const Weighting& weighting, const std::vector<std::string>& names)
 {
-    if (!spec.IsWeighted() || spec.column < 0 || size_t(spec.column) >= names.size()) return {};
-    const std::string& column = names[size_t(spec.column)];
-    const std::string weight = spec.kind == WeightKind::Sigma ? "w = 1/" + column + "^2" : "w = " + column;
+    if (!weighting.IsWeighted() || weighting.column < 0 || size_t(weighting.column) >= names.size()) return {};
+    const std::string& column = names[size_t(weighting.column)];
+    const std::string weight = weighting.kind == WeightKind::Sigma ? "w = 1/" + column + "^2" : "w = " + column;
     return FormatString(LoadString(IDS_WEIGHTS_FORMS_TABLE).c_str(), weight.c_str());
 }

@@ -67,8 +67,8 @@ void AddWeightsJson(JsonValue& document, const WeightsFigures& figures);
 // The "weights" object alone (a weighted fit's).
 JsonValue WeightsJson(const WeightsFigures& figures);
 
-// The line under a table of every simple form weighted by `spec` (Best R^2,
+// The line under a table of every simple form weighted by `weighting` (Best R^2,
 // Best Std Err, Forms on the Scale of Y), one line without its end:
 //   "Weighted by w = 1/sd^2: each linearized fit on its own scale (...)"
 // Empty when the forms are not weighted.
-std::string FormsTableWeightsNote(const WeightSpec& spec, const std::vector<std::string>& names);
+std::string FormsTableWeightsNote(const Weighting& weighting, const std::vector<std::string>& names);

@@ -89,19 +89,19 @@ Outcome<NonlinearOptions> WeighForm(const CDataSet& data, int x, int y, const No
 std::optional<SessionFailure> TakeFormWeights(SimpleRegressionState& state, const LinearFitOptions& options,
                                               const CDataSet& data, size_t coefficients)
 {
-    const WeightSpec& spec = options.weights;
-    if (spec.IsWeighted()) {
+    const Weighting& weighting = options.weights;
+    if (weighting.IsWeighted()) {
         std::vector<int> columns;
         for (int column : {state.xVariable, state.yVariable})
             if (column >= 0) columns.push_back(column);
-        RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, columns);
+        RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, weighting, columns);
         if (!rows.failure.Failed())
             rows.failure = CheckWeightedRows(rows.w.size() - rows.rowsLeftOut, coefficients);
         if (rows.failure.Failed()) return WeightsRefusal(rows.failure);
     }
-    if (!(state.weights == spec)) {
+    if (!(state.weights == weighting)) {
         ResetFormResults(state);
-        state.weights = spec;
+        state.weights = weighting;
     }
     return std::nullopt;
 }
@@ -256,7 +256,7 @@ bool CSession::AreXAndY(int x, int y) const
     return x >= 0 && y >= 0 && x != y && x < columns && y < columns;
 }
 
-Outcome<std::vector<FormOnYScale>> CSession::FormsOnYScale(int x, int y, const WeightSpec& weights) const
+Outcome<std::vector<FormOnYScale>> CSession::FormsOnYScale(int x, int y, const Weighting& weights) const
 {
     Outcome<std::vector<FormOnYScale>> outcome;
     if (!AreXAndY(x, y)) {
@@ -347,7 +347,7 @@ Outcome<NonlinearModel> CSession::ParseNonlinear(const std::string& text) const
 }
 
 Outcome<NonlinearOptions> CSession::WeighNonlinear(const CDataSet& data, const std::vector<int>& modelColumns,
-                                                  int xColumn, const WeightSpec& spec, int sigmaXColumn,
+                                                  int xColumn, const Weighting& weighting, int sigmaXColumn,
                                                   NonlinearOptions options)
 {
     Outcome<NonlinearOptions> outcome;
@@ -356,22 +356,22 @@ Outcome<NonlinearOptions> CSession::WeighNonlinear(const CDataSet& data, const s
         return outcome;
     };
     if (sigmaXColumn >= 0) {
-        if (spec.kind != WeightKind::Sigma) return refuse({IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA, LoadString(IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA)});
+        if (weighting.kind != WeightKind::Sigma) return refuse({IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA, LoadString(IDS_WEIGHTS_SIGMA_X_NEEDS_SIGMA)});
         if (xColumn < 0) return refuse({IDS_WEIGHTS_SIGMA_X_ONE_X, LoadString(IDS_WEIGHTS_SIGMA_X_ONE_X)});
         std::vector<int> taken = modelColumns;
-        taken.push_back(spec.column);
+        taken.push_back(weighting.column);
         const InputFailure x = CheckSigmaX(data.theDataMatrix, data.m_names, data.m_nRows, sigmaXColumn, taken);
         if (x.Failed()) return refuse(x);
     }
-    const RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, modelColumns);
+    const RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, weighting, modelColumns);
     if (rows.failure.Failed()) return refuse(rows.failure);
-    options.weightSpec = spec;
-    options.absoluteSigma = spec.IsWeighted() && spec.absolute;
+    options.weightSpec = weighting;
+    options.absoluteSigma = weighting.IsWeighted() && weighting.absolute;
     if (sigmaXColumn >= 0) {
         options.sigmaY.clear();
         options.sigmaX.clear();
         for (uint16_t i = 0; i < data.m_nRows; ++i) {
-            options.sigmaY.push_back(data.theDataMatrix(i, uint16_t(spec.column)));
+            options.sigmaY.push_back(data.theDataMatrix(i, uint16_t(weighting.column)));
             options.sigmaX.push_back(data.theDataMatrix(i, uint16_t(sigmaXColumn)));
         }
         options.xColumn = xColumn;

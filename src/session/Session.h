@@ -51,7 +51,7 @@ struct OpenedData {
 struct LinearFitOptions {
     // The fit is drawn, not reported: two points still give a line.
     bool curveOnly = false;
-    WeightSpec weights;              // none: every row counts once
+    Weighting weights;              // none: every row counts once
 };
 
 // What Calculate shows of a linear fit.
@@ -99,7 +99,7 @@ struct NonlinearFitOptions {
     NonlinearFitFunction fit = nullptr;   // FitNonlinearModel
     // The weights (WeighNonlinear takes them to `solver`): a column of sigma
     // of Y or of weights, and for errors in x the column of sigma of x.
-    WeightSpec weights;
+    Weighting weights;
     int sigmaXColumn = -1;
 };
 
@@ -119,7 +119,7 @@ struct HeldFitSummary {
     bool transformedY = false;     // fitted on another scale than Y's own
     // How it was weighted: the column of sigmas of Y or of weights, and a
     // nonlinear fit's column of sigmas of x (-1: none).
-    WeightSpec weights;
+    Weighting weights;
     int sigmaXColumn = -1;
 };
 
@@ -203,9 +203,9 @@ public:
     // fails has its reason in its row.
     // With `weights` each linearized fit is weighted on its own scale and
     // the figures on Y's scale by the weights themselves.
-    Outcome<std::vector<FormOnYScale>> FormsOnYScale(int x, int y, const WeightSpec& weights = {}) const;
+    Outcome<std::vector<FormOnYScale>> FormsOnYScale(int x, int y, const Weighting& weights = {}) const;
 
-    // The solver's options with the weights of `spec` for a fit of the
+    // The solver's options with the weights of `weighting` for a fit of the
     // columns `modelColumns` (the response first) of `data`: each row's
     // weight on Y's own scale, or for errors in x (sigmaXColumn) the sigmas
     // of Y and x by effective variance, x the one column `xColumn` (-1 when
@@ -213,7 +213,7 @@ public:
     // named, as a linear fit's weights are, and when errors in x have no
     // sigma of Y (51514) or no single x (51515).
     static Outcome<NonlinearOptions> WeighNonlinear(const CDataSet& data, const std::vector<int>& modelColumns,
-                                                    int xColumn, const WeightSpec& spec, int sigmaXColumn,
+                                                    int xColumn, const Weighting& weighting, int sigmaXColumn,
                                                     NonlinearOptions options);
 
     // Form `form` of `y` on `x` refined by nonlinear least squares on the

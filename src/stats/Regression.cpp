@@ -119,14 +119,14 @@ bool FitRegression(CAnalysis& analysis)
     return AnalyzeVariance(analysis);
 }
 
-bool FitRegression(CAnalysis& analysis, const Matrix& w, const WeightSpec& spec)
+bool FitRegression(CAnalysis& analysis, const Matrix& w, const Weighting& weighting)
 {
-    if (!spec.IsWeighted() || w.IsEmpty()) return FitRegression(analysis);
+    if (!weighting.IsWeighted() || w.IsEmpty()) return FitRegression(analysis);
     RegressionResult& r = analysis.m_result;
     const Matrix& x = analysis.m_X;
     if (w.Rows() != x.Rows() || w.Cols() != 1) AbortWithMessage(IDS_MATRIX_SIZE);
     analysis.m_W = w;
-    r.weights = spec;
+    r.weights = weighting;
     r.p = x.Cols();
     int64_t used = 0;
     for (int64_t i = 0; i < w.Rows(); ++i) used += w(i, 0) > 0;
@@ -153,26 +153,26 @@ bool FitRegression(CAnalysis& analysis, const Matrix& w, const WeightSpec& spec)
 
 bool FitBuildEquation(const Matrix& data, EquationModel model, CAnalysis& analysis)
 {
-    return FitBuildEquation(data, model, analysis, RowWeights{}, WeightSpec{});
+    return FitBuildEquation(data, model, analysis, RowWeights{}, Weighting{});
 }
 
 bool FitBuildEquation(const Matrix& data, EquationModel model, CAnalysis& analysis,
-                      const RowWeights& weights, const WeightSpec& spec)
+                      const RowWeights& weights, const Weighting& weighting)
 {
     ResetRegression(analysis);
     if (!BuildDesign(data, model, false, analysis.m_X, analysis.m_Y)) return false;
-    const Matrix w = spec.IsWeighted() ? WeightVector(weights.w) : Matrix();
-    if (!FitRegression(analysis, w, spec)) return false;
+    const Matrix w = weighting.IsWeighted() ? WeightVector(weights.w) : Matrix();
+    if (!FitRegression(analysis, w, weighting)) return false;
     analysis.m_nRegressionState = model.variable[0];
     analysis.m_model = model;
     analysis.m_nSimpleForm = kBuildEquationForm;
     return true;
 }
 
-RowWeights EquationWeights(const CDataSet& data, const EquationModel& model, const WeightSpec& spec)
+RowWeights EquationWeights(const CDataSet& data, const EquationModel& model, const Weighting& weighting)
 {
-    RowWeights weights = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, ModelColumns(model));
-    if (weights.failure.Failed() || !spec.IsWeighted()) return weights;
+    RowWeights weights = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, weighting, ModelColumns(model));
+    if (weights.failure.Failed() || !weighting.IsWeighted()) return weights;
     weights.failure = CheckWeightedRows(weights.w.size() - weights.rowsLeftOut, size_t(model.slotCount - 1));
     // Refused weights are none, as for every other refusal.
     if (weights.failure.Failed()) weights.w.clear();

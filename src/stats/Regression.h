@@ -35,7 +35,7 @@ struct RegressionResult {
     double adjRSquare = 0;
     double fRatio = 0;
     double probF = 0;
-    WeightSpec weights;       // how the rows were weighted; kind None when not
+    Weighting weights;       // how the rows were weighted; kind None when not
     int64_t rowsLeftOut = 0; // rows of weight 0: in X and Y, in no sum
     double chiSquareP = 0;    // P(chi-square(n - p) >= sse), for weighted fits
     // x_i' G x_i for every row i of X, taken once by the fit: the residual
@@ -50,11 +50,11 @@ void ResetRegression(CAnalysis& analysis);
 // Fits analysis.m_X, analysis.m_Y into analysis.m_result.
 bool FitRegression(CAnalysis& analysis);
 // The same with row i weighted by w(i, 0) (n x 1, every weight finite and
-// not negative: ResolveWeights) by `spec`'s rule: least squares through the
+// not negative: ResolveWeights) by `weighting`'s rule: least squares through the
 // same SVD on W^1/2 X and W^1/2 y over the rows of weight above 0, so that
 // inverseXtX is (X'WX)^-1. The weights stay in analysis.m_W. An empty `w`
 // is the unweighted fit.
-bool FitRegression(CAnalysis& analysis, const Matrix& w, const WeightSpec& spec);
+bool FitRegression(CAnalysis& analysis, const Matrix& w, const Weighting& weighting);
 bool AnalyzeVariance(CAnalysis& analysis);
 // Calculate of the Build Equation form: the earlier fit is discarded, then
 // `model` is fitted to the columns of `data`. On success the analysis holds
@@ -64,11 +64,11 @@ bool AnalyzeVariance(CAnalysis& analysis);
 bool FitBuildEquation(const Matrix& data, EquationModel model, CAnalysis& analysis);
 // The same with the weights of every data row (EquationWeights).
 bool FitBuildEquation(const Matrix& data, EquationModel model, CAnalysis& analysis,
-                      const RowWeights& weights, const WeightSpec& spec);
-// The weights of `model`'s fit to `data` by `spec`, checked (ResolveWeights
+                      const RowWeights& weights, const Weighting& weighting);
+// The weights of `model`'s fit to `data` by `weighting`, checked (ResolveWeights
 // over the model's columns, then CheckWeightedRows for its coefficients);
 // the refusal comes back in `failure` and nothing is shown.
-RowWeights EquationWeights(const CDataSet& data, const EquationModel& model, const WeightSpec& spec);
+RowWeights EquationWeights(const CDataSet& data, const EquationModel& model, const Weighting& weighting);
 // The columns of `model` a weight column must not be: the response and
 // every plain column of its terms.
 std::vector<int> ModelColumns(const EquationModel& model);

@@ -24,10 +24,10 @@ EquationModel LinearizedFormModel(int f, int xColumn, int yColumn)
     return model;
 }
 
-Matrix FormWeights(const CDataSet& data, const WeightSpec& spec, int f, int y)
+Matrix FormWeights(const CDataSet& data, const Weighting& weighting, int f, int y)
 {
-    const RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, {y});
-    if (!spec.IsWeighted() || rows.failure.Failed() || f < 0 || f >= kSimpleForms) return Matrix();
+    const RowWeights rows = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, weighting, {y});
+    if (!weighting.IsWeighted() || rows.failure.Failed() || f < 0 || f >= kSimpleForms) return Matrix();
     Matrix w = WeightVector(rows.w);
     const ResponseScale scale = ScaleOfTransform(kSimpleFormTable[f].yTransform);
     if (scale == ResponseScale::Plain) return w;

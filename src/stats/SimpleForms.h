@@ -26,7 +26,7 @@ struct SimpleRegressionState {
     // The dialog's Weights choice, checked (ResolveWeights) before a fit.
     // Each form is weighted on its own linearized scale: w_g = w / g'(y)^2,
     // so that sigma_g = |g'(y)| sigma (for ln y: sigma / y).
-    WeightSpec weights;
+    Weighting weights;
 };
 
 // The linearized model of form `f` (0 ... 11) of column y on column x: Y
@@ -37,10 +37,10 @@ EquationModel LinearizedFormModel(int f, int xColumn, int yColumn);
 enum : int { kFormFitted = 0, kFormFailed = 1, kFormNoVariables = 2 };
 
 // The weights of form `f`'s linearized fit of column y, one per data row:
-// the rows' weights by `spec` taken to the form's scale of Y. A row whose y
+// the rows' weights by `weighting` taken to the form's scale of Y. A row whose y
 // the scale's derivative cannot take (sqrt at 0) gets weight 0. Empty when
-// `spec` weights nothing or its column is refused.
-Matrix FormWeights(const CDataSet& data, const WeightSpec& spec, int f, int y);
+// `weighting` weights nothing or its column is refused.
+Matrix FormWeights(const CDataSet& data, const Weighting& weighting, int f, int y);
 
 // Fits the current form into the analysis slice.
 int FitSimpleForm(SimpleRegressionState& state, const CDataSet& data, CAnalysis& analysis);

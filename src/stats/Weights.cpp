@@ -34,19 +34,19 @@ InputFailure CheckColumn(const Matrix& data, const std::vector<std::string>& nam
 } // namespace
 
 RowWeights ResolveWeights(const Matrix& data, const std::vector<std::string>& names, size_t rows,
-                          const WeightSpec& spec, const std::vector<int>& modelColumns)
+                          const Weighting& weighting, const std::vector<int>& modelColumns)
 {
     RowWeights result;
-    if (!spec.IsWeighted()) return result;
-    result.failure = CheckColumn(data, names, spec.column, modelColumns);
+    if (!weighting.IsWeighted()) return result;
+    result.failure = CheckColumn(data, names, weighting.column, modelColumns);
     if (result.failure.Failed()) return result;
     rows = std::min(rows, size_t(data.Rows()));
-    const std::string& name = ColumnName(names, spec.column);
+    const std::string& name = ColumnName(names, weighting.column);
     result.w.resize(rows);
     for (size_t i = 0; i < rows; ++i) {
-        const double value = data(i, size_t(spec.column));
+        const double value = data(i, size_t(weighting.column));
         double w = value;
-        if (spec.kind == WeightKind::Sigma) {
+        if (weighting.kind == WeightKind::Sigma) {
             if (!std::isfinite(value)) result.failure = RowFailure(IDS_WEIGHTS_SIGMA_NOT_FINITE, i, name);
             else if (!(value > 0)) result.failure = RowFailure(IDS_WEIGHTS_SIGMA_NOT_POSITIVE, i, name);
             else {

@@ -19,7 +19,7 @@ enum class WeightKind {
 };
 
 // What the user chose: the column and how to read it.
-struct WeightSpec {
+struct Weighting {
     WeightKind kind = WeightKind::None;
     int column = -1;          // data-set column of the sigmas or weights
     // Sigma is known in absolute units: the covariance is (X'WX)^-1 with no
@@ -28,7 +28,7 @@ struct WeightSpec {
     bool absolute = false;
 
     bool IsWeighted() const { return kind != WeightKind::None; }
-    bool operator==(const WeightSpec&) const = default;
+    bool operator==(const Weighting&) const = default;
 };
 
 // The uncertainty of a new observation, which a weighted fit's prediction
@@ -51,20 +51,20 @@ struct InputFailure {
     bool Failed() const { return id != 0; }
 };
 
-// The weight of every row of the data, from a WeightSpec.
+// The weight of every row of the data, from a Weighting.
 struct RowWeights {
     std::vector<double> w;        // one per row; empty when unweighted
     size_t rowsLeftOut = 0;       // rows of weight 0
     InputFailure failure;         // why the column was refused
 };
 
-// The weights of the first `rows` rows of `data` by `spec`. Refused, with
+// The weights of the first `rows` rows of `data` by `weighting`. Refused, with
 // a message naming the row (from 1) and the column: a sigma not above 0,
 // a negative weight, a sigma or weight that is not a finite number, a
 // sigma whose 1/sigma^2 is 0 or not finite in a double; and a column that
 // is one of `modelColumns` (the response and the regressors).
 RowWeights ResolveWeights(const Matrix& data, const std::vector<std::string>& names, size_t rows,
-                          const WeightSpec& spec, const std::vector<int>& modelColumns);
+                          const Weighting& weighting, const std::vector<int>& modelColumns);
 
 // A column of sigmas of x for errors in x: 0 allowed (x exact), a negative
 // or non-finite sigma refused naming its row and column.

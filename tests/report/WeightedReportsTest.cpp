@@ -22,7 +22,7 @@ struct ListingCase {
     const char* name;
     const char* file;
     std::vector<ModelSlot> model;
-    WeightSpec weights;
+    Weighting weights;
 };
 
 const ListingCase kCases[] = {

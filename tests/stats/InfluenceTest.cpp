@@ -24,7 +24,7 @@ struct InfluenceCase {
     const char* file;
     int16_t y;
     std::vector<int16_t> terms;
-    WeightSpec weights;
+    Weighting weights;
 };
 
 const InfluenceCase kCases[] = {

@@ -256,10 +256,10 @@ TEST(WeightedRegression, EveryWeightZeroFailsAsTooFewObservations)
     CAnalysis a;
     ASSERT_TRUE(FitBuildEquation(data.theDataMatrix, LinearModel(1, {0}), a));
     for (int64_t i = 0; i < data.m_nRows; ++i) data.theDataMatrix(i, 2) = 0;
-    const WeightSpec spec{WeightKind::Weight, 2, false};
-    RowWeights w = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, spec, {1, 0});
+    const Weighting weighting{WeightKind::Weight, 2, false};
+    RowWeights w = ResolveWeights(data.theDataMatrix, data.m_names, data.m_nRows, weighting, {1, 0});
     ASSERT_FALSE(w.failure.Failed());
-    EXPECT_FALSE(FitBuildEquation(data.theDataMatrix, LinearModel(1, {0}), a, w, spec));
+    EXPECT_FALSE(FitBuildEquation(data.theDataMatrix, LinearModel(1, {0}), a, w, weighting));
     ASSERT_EQ(rec.m_messages.size(), 1u);
     EXPECT_EQ(rec.m_messages[0].id, IDS_SVD_FAILED);
     EXPECT_FALSE(a.HasRegression());

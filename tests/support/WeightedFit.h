@@ -1,6 +1,6 @@
 // The weighted fits the tests hold against R: a data file of
 // tests/fixtures/weights as a data set, a linear model of one column on
-// others, and its Build Equation fit with the weights of a WeightSpec.
+// others, and its Build Equation fit with the weights of a Weighting.
 #pragma once
 
 #include <string>
@@ -37,11 +37,11 @@ inline EquationModel LinearModel(int16_t y, const std::vector<int16_t>& terms)
     return MakeModel(slots);
 }
 
-// The fit of `model` weighted by `spec`; false, with a test failure naming
+// The fit of `model` weighted by `weighting`; false, with a test failure naming
 // the refusal, when the weights are refused, and false when the fit fails.
-inline bool FitWeighted(const CDataSet& data, const EquationModel& model, const WeightSpec& spec, CAnalysis& a)
+inline bool FitWeighted(const CDataSet& data, const EquationModel& model, const Weighting& weighting, CAnalysis& a)
 {
-    const RowWeights weights = EquationWeights(data, model, spec);
+    const RowWeights weights = EquationWeights(data, model, weighting);
     EXPECT_FALSE(weights.failure.Failed()) << weights.failure.text;
-    return !weights.failure.Failed() && FitBuildEquation(data.theDataMatrix, model, a, weights, spec);
+    return !weights.failure.Failed() && FitBuildEquation(data.theDataMatrix, model, a, weights, weighting);
 }

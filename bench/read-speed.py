@@ -99,12 +99,7 @@ def main():
             rows.append(("stats d (1e6 x 4 CSV)", "pandas", None,
                          paired(stats, [a.python, script, table, "d"], work, a.runs)))
 
-    print(f"\n{'whole process':26} {'against':8} {'tarvo ms':>9} {'other ms':>9} {'ratio':>7} {'goal':>6}")
-    for name, other, goal, (ours, theirs, ratio) in rows:
-        shown = f"{goal:6.2f}" if goal else "      "
-        print(f"{name:26} {other:8} {ours * 1e3:9.2f} {theirs * 1e3:9.2f} {ratio:7.3f} {shown}")
-    if not rows:
-        print("neither R with data.table nor pandas is installed: nothing to compare")
+    _whole.print_rows(rows, 26, 8, "neither R with data.table nor pandas is installed: nothing to compare")
 
 
 if __name__ == "__main__":

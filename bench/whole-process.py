@@ -118,6 +118,17 @@ def paired(ours, theirs, cwd, runs):
     return statistics.median(a), statistics.median(b), statistics.median(ratios)
 
 
+def print_rows(rows, name_width, other_width, nothing):
+    """The table of (name, other, goal, (ours, theirs, ratio)) rows, times in ms."""
+    print(f"\n{'whole process':{name_width}} {'against':{other_width}} {'tarvo ms':>9} {'other ms':>9} "
+          f"{'ratio':>7} {'goal':>6}")
+    for name, other, goal, (ours, theirs, ratio) in rows:
+        shown = f"{goal:6.2f}" if goal else "      "
+        print(f"{name:{name_width}} {other:{other_width}} {ours * 1e3:9.2f} {theirs * 1e3:9.2f} {ratio:7.3f} {shown}")
+    if not rows:
+        print(nothing)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cli", required=True, help="the tarvo-cli to time")
@@ -162,12 +173,7 @@ def main():
                 rows.append((name, "baseline", None,
                              paired(command, [old] + command[1:], work, a.runs)))
 
-    print(f"\n{'whole process':30} {'against':9} {'tarvo ms':>9} {'other ms':>9} {'ratio':>7} {'goal':>6}")
-    for name, other, goal, (ours, theirs, ratio) in rows:
-        shown = f"{goal:6.2f}" if goal else "      "
-        print(f"{name:30} {other:9} {ours * 1e3:9.2f} {theirs * 1e3:9.2f} {ratio:7.3f} {shown}")
-    if not rows:
-        print("neither R nor gnuplot is installed, and no --baseline: nothing to compare")
+    print_rows(rows, 30, 9, "neither R nor gnuplot is installed, and no --baseline: nothing to compare")
 
 
 if __name__ == "__main__":

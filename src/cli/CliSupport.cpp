@@ -210,6 +210,13 @@ ReportDocument ReportsOf(CKeloDoc& doc)
     return ReportDocument{doc, doc.m_data, doc.m_report, doc.m_analysis};
 }
 
+const std::string& OnlyFile(const CliArgs& parsed)
+{
+    if (parsed.positional.size() > 1) throw CUsageError("more than one FILE");
+    if (parsed.positional.empty()) throw CUsageError("FILE is missing");
+    return parsed.positional[0];
+}
+
 int FindColumn(const CDataSet& data, const std::string& typed, const std::string& option)
 {
     // Names are UTF-8; a name typed in another encoding is read as

@@ -100,6 +100,9 @@ ReportDocument ReportsOf(CKeloDoc& doc);
 // one column has that name.
 int FindColumn(const CDataSet& data, const std::string& name, const std::string& option);
 
+// The one FILE of a drawing command's line; a usage error for none or more.
+const std::string& OnlyFile(const CliArgs& parsed);
+
 // A confidence level typed into the confidence field of a dialog (`table`,
 // control `id`), checked keystroke by keystroke and on confirmation as the
 // dialog checks it. False after the dialog's message (out of range, too many

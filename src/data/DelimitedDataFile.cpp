@@ -783,29 +783,7 @@ char SeparatorChar(CsvSeparator separator)
 
 bool ParseDelimitedNumber(std::string_view field, bool decimalComma, double& value)
 {
-    field = Trimmed(field);
-    const char mark = decimalComma ? ',' : '.';
-    size_t i = 0;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
-    size_t digits = 0;
-    while (i < field.size() && IsDigit(field[i])) ++i, ++digits;
-    if (i < field.size() && field[i] == mark) {
-        ++i;
-        while (i < field.size() && IsDigit(field[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
-        ++i;
-        if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
-        size_t exponent = 0;
-        while (i < field.size() && IsDigit(field[i])) ++i, ++exponent;
-        if (exponent == 0) return false;
-    }
-    if (i != field.size()) return false;
-    std::string number(field);
-    if (decimalComma) std::replace(number.begin(), number.end(), ',', '.');
-    value = ConvertToken(number);
-    return true;
+    return ParseFormattedNumber(field, NumberFormat{decimalComma, 0}, value);
 }
 
 std::optional<std::string> ReadDelimitedBytes(const std::string& path)

@@ -81,6 +81,12 @@ bool ParseCellNumber(std::string_view cell, const NumberFormat& format, double& 
     cell = Trimmed(cell);
     // The most common cell: a number as the data files write it.
     if (!format.decimalComma && format.thousands == 0) return ParseNumberToken(cell, value);
+    return ParseFormattedNumber(cell, format, value);
+}
+
+bool ParseFormattedNumber(std::string_view cell, const NumberFormat& format, double& value)
+{
+    cell = Trimmed(cell);
     const char mark = format.decimalComma ? ',' : '.';
     const char thousands = format.thousands != mark ? format.thousands : 0;
     size_t i = 0;

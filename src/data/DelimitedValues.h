@@ -23,6 +23,9 @@ bool IsMissingCell(std::string_view cell);
 // rounded; a magnitude past the doubles is infinite. False for any other
 // cell.
 bool ParseCellNumber(std::string_view cell, const NumberFormat& format, double& value);
+// The same read by the grammar alone, digits grouped by `format.thousands`
+// and the decimal mark as `format` says, whatever the mark.
+bool ParseFormattedNumber(std::string_view cell, const NumberFormat& format, double& value);
 
 // An ISO 8601 date or date-time, blanks around it aside: 2024-01-15,
 // 2024-01-15T10:30, 2024-01-15 10:30:00.25, with an optional Z or offset

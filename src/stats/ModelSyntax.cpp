@@ -1,5 +1,7 @@
 #include "stats/ModelSyntax.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "platform/Strings.h"
@@ -26,29 +28,25 @@ bool EndsWith(const std::string& s, const std::string& suffix)
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The first `c` at or after `from` that is not inside backquotes, which
-// hold a name with blanks or operators in it: `Temp (C)`.
-size_t FindOutsideQuotes(const std::string& s, char c, size_t from = 0)
+// The first `c` at or after `from` outside backquotes, the scan starting
+// inside them when `quoted`: a long sum of terms is split in one pass, each
+// term's search starting after the last separator, outside backquotes.
+size_t FindOutsideQuotesFrom(const std::string& s, char c, size_t from, bool quoted = false)
 {
-    bool quoted = false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '`') quoted = !quoted;
-        else if (!quoted && s[i] == c && i >= from) return i;
-    }
-    return std::string::npos;
-}
-
-// The same from a place known to stand outside backquotes (just after a
-// separator found outside them): one pass over a long sum of terms, not one
-// from its start for every term.
-size_t FindOutsideQuotesFrom(const std::string& s, char c, size_t from)
-{
-    bool quoted = false;
     for (size_t i = from; i < s.size(); ++i) {
         if (s[i] == '`') quoted = !quoted;
         else if (!quoted && s[i] == c) return i;
     }
     return std::string::npos;
+}
+
+// The first `c` at or after `from` that is not inside backquotes, which
+// hold a name with blanks or operators in it: `Temp (C)`.
+size_t FindOutsideQuotes(const std::string& s, char c, size_t from = 0)
+{
+    from = std::min(from, s.size());
+    const bool quoted = std::count(s.begin(), s.begin() + std::ptrdiff_t(from), '`') % 2 != 0;
+    return FindOutsideQuotesFrom(s, c, from, quoted);
 }
 
 // `name` without the backquotes around it.

@@ -173,9 +173,7 @@ struct GraphOptions {
 GraphOptions ReadGraphOptions(const CliArgs& parsed)
 {
     GraphOptions o;
-    if (parsed.positional.size() > 1) throw CUsageError("more than one FILE");
-    if (parsed.positional.empty()) throw CUsageError("FILE is missing");
-    o.file = parsed.positional[0];
+    o.file = OnlyFile(parsed);
     o.load = parsed.load;
     if (parsed.Has("page")) {
         auto n = ParseInt(parsed.Get("page"));

@@ -63,9 +63,7 @@ struct FigureCommandOptions {
 FigureCommandOptions ReadOptions(const CliArgs& parsed)
 {
     FigureCommandOptions o;
-    if (parsed.positional.size() > 1) throw CUsageError("more than one FILE");
-    if (parsed.positional.empty()) throw CUsageError("FILE is missing");
-    o.file = parsed.positional[0];
+    o.file = OnlyFile(parsed);
     o.load = parsed.load;
     FigureOptions& f = o.figure;
     for (const std::string& text : parsed.All("plot")) {
